@@ -1,0 +1,10 @@
+# Values the program needs but that belong to the deployment, not the code. Each is a cache
+# variable rendered into generated/TessaronSettings.h, and at run time the environment variable
+# TESSARON_<NAME> overrides it (tests point the program at fixtures on the loopback network).
+set(TESSARON_PROFILE_PASSWORD "QUORVANE_TILEKEY" CACHE STRING
+  "Profile cipher password: 16 capital letters and underscores (secret: never logged)")
+if(NOT TESSARON_PROFILE_PASSWORD MATCHES "^[A-Z_]+$")
+  message(FATAL_ERROR "TESSARON_PROFILE_PASSWORD must be capital letters and underscores")
+endif()
+configure_file(${CMAKE_SOURCE_DIR}/cmake/TessaronSettings.h.in
+  ${CMAKE_BINARY_DIR}/generated/TessaronSettings.h @ONLY)

@@ -1,0 +1,16 @@
+#!/usr/bin/env bash
+# Builds Tessaron twice (plain, and with AddressSanitizer + UndefinedBehaviorSanitizer) and
+# runs every test in both builds.
+set -euo pipefail
+cd "$(dirname "$0")"
+Tools/install-deps.sh
+jobs=$(nproc)
+run() {
+  local dir=$1; shift
+  cmake -S . -B "$dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@" >/dev/null
+  cmake --build "$dir" -j "$jobs"
+  ctest --test-dir "$dir" --output-on-failure -j "$jobs" --timeout 300
+}
+run build -DTESSARON_SANITIZE=OFF
+ASAN_OPTIONS=detect_leaks=1:abort_on_error=0 UBSAN_OPTIONS=print_stacktrace=1 \
+  run build-asan -DTESSARON_SANITIZE=ON -DTESSARON_BENCH=OFF
