@@ -1,0 +1,132 @@
+#include "Menus/PrefFolder.h"
+
+#include <cstdio>
+#include <cstring>
+
+#include "Engine/Debug.h"
+#include "Engine/EngFile.h"
+#include "Platform/PlatFs.h"
+
+namespace {
+constexpr char kMaker[] = "Quorvane";
+
+char g_folderName[PREFFOLDER_MAX_NAME + 1];
+char g_main[PREFFOLDER_MAIN_SIZE];
+char g_sub[PREFFOLDER_PATH_SIZE];
+char g_subFile[PREFFOLDER_PATH_SIZE];
+
+bool NameFits(const char* name, size_t max) {
+  size_t len = name ? strnlen(name, max + 1) : 0;
+  return len >= 1 && len <= max;
+}
+
+// Creates the folder when missing; false when it does not exist afterwards.
+bool EnsureFolder(const char* path) {
+  return EngFileDirectoryExists(path) || (plat::MakeDir(path) && EngFileDirectoryExists(path));
+}
+
+// The application-data folder itself may be missing on a fresh account: make every level.
+bool EnsureFolderTree(char* path) {
+  for (char* p = path + 1; *p; ++p) {
+    if (*p != plat::kSep) continue;
+    *p = 0;
+    bool ok = EnsureFolder(path);
+    *p = plat::kSep;
+    if (!ok) return false;
+  }
+  return EnsureFolder(path);
+}
+
+// parent, separator, child into out; false when it does not fit.
+bool Join(char* out, size_t size, const char* parent, const char* child) {
+  int n = snprintf(out, size, "%s%c%s", parent, plat::kSep, child);
+  return n > 0 && static_cast<size_t>(n) < size;
+}
+
+bool BuildMainFolder() {
+  char appData[PREFFOLDER_MAIN_SIZE];
+  char maker[PREFFOLDER_MAIN_SIZE];
+  if (!plat::AppDataDir(appData, sizeof appData) || !EnsureFolderTree(appData)) return false;
+  return Join(maker, sizeof maker, appData, kMaker) && EnsureFolder(maker) &&
+         Join(g_main, sizeof g_main, maker, g_folderName) && EnsureFolder(g_main);
+}
+}  // namespace
+
+const char* PrefFolderSetup(const char* folderName, u8 setupLog, const char* logFileName) {
+  if (NameFits(folderName, PREFFOLDER_MAX_NAME)) {
+    snprintf(g_folderName, sizeof g_folderName, "%s", folderName);
+  } else {
+    DebugError("PrefFolderSetup", "Invalid folder name");
+    g_folderName[0] = 0;
+  }
+  if (setupLog) PrefFolderSetLogFile(logFileName);
+  return PrefFolderGetMainFolder();
+}
+
+const char* PrefFolderGetMainFolder() {
+  if (!g_folderName[0]) {
+    DebugError("PrefFolderGetMainFolder", "Folder name is empty");
+    snprintf(g_main, sizeof g_main, ".");
+  } else if (!BuildMainFolder()) {
+    DebugError("PrefFolderGetMainFolder", "Could not create/get directory");
+    snprintf(g_main, sizeof g_main, ".");
+  }
+  return g_main;
+}
+
+const char* PrefFolderGetFileInMainFolder(const char* fileName) {
+  const char* main = PrefFolderGetMainFolder();
+  if (!fileName || !fileName[0]) {
+    DebugError("PrefFolderGetMainFolder", "No file specified");
+    return main;
+  }
+  if (!NameFits(fileName, PREFFOLDER_MAX_NAME)) {
+    DebugError("PrefFolderGetMainFolder", "Filename too long");
+    return main;
+  }
+  Join(g_sub, sizeof g_sub, main, fileName);
+  return g_sub;
+}
+
+const char* PrefFolderGetSubFolder(const char* subFolder) {
+  const char* main = PrefFolderGetMainFolder();
+  if (!NameFits(subFolder, PREFFOLDER_MAX_NAME)) {
+    DebugError("PrefFolderGetSubFolder", "Invalid sub folder name");
+    return main;
+  }
+  Join(g_sub, sizeof g_sub, main, subFolder);
+  if (!EnsureFolder(g_sub)) {
+    DebugError("PrefFolderGetSubFolder", "Could not create directory <%s>", g_sub);
+    return main;
+  }
+  return g_sub;
+}
+
+const char* PrefFolderGetSubFolder(const char* subFolder, const char* fileName) {
+  const char* folder = PrefFolderGetSubFolder(subFolder);
+  if (!fileName || !fileName[0]) {
+    DebugError("PrefFolderGetSubFolder", "No file specified");
+    return folder;
+  }
+  if (!NameFits(fileName, PREFFOLDER_MAX_NAME)) {
+    DebugError("PrefFolderGetSubFolder", "Filename too long");
+    return folder;
+  }
+  Join(g_subFile, sizeof g_subFile, folder, fileName);
+  return g_subFile;
+}
+
+const char* PrefFolderGetDesktopFolder() {
+  if (!plat::DesktopDir(g_main, sizeof g_main)) {
+    DebugError("PrefFolderGetDesktopFolder", "Could not get directory");
+    snprintf(g_main, sizeof g_main, ".");
+  }
+  return g_main;
+}
+
+void PrefFolderSetLogFile(const char* fileName) {
+  char path[PREFFOLDER_PATH_SIZE];
+  const char* main = PrefFolderGetMainFolder();
+  Join(path, sizeof path, main, fileName && fileName[0] ? fileName : "LogFile.txt");
+  DebugSetLogFilename(path, true);
+}

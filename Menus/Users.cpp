@@ -1,0 +1,215 @@
+#include "Menus/Users.h"
+
+#include <cstdio>
+#include <cstring>
+
+#include "Engine/Debug.h"
+#include "Engine/EngEncryption.h"
+#include "Engine/EngFile.h"
+#include "Engine/EngMisc.h"
+#include "Menus/PrefFolder.h"
+#include "Platform/PlatFs.h"
+
+namespace {
+constexpr i32 kPathSize = 1024;
+constexpr char kUsersFolder[] = "Users";
+constexpr char kExtension[] = ".usr";
+constexpr char kTempExtension[] = ".tmp";
+
+UsersSetupBlock g_block{};
+UsersItemFilenameCB g_itemFilename = nullptr;
+UsersHooks g_hooks{};
+
+u8 g_loaded = 0;
+char g_path[kPathSize] = "Unset.usr";
+UserProfileRecord g_checked{};
+bool g_checkedValid = false;
+
+// The name part of a player's file must be one plain entry of the Users folder.
+bool IsPlainEntry(const char* name, size_t len) {
+  return len > 0 && memchr(name, plat::kSep, len) == nullptr;
+}
+
+// The accepted record of the file at g_path, or false with the file left as it is.
+bool ReadCheckedRecord(UserProfileRecord* record) {
+  EngFile file;
+  if (!file.OpenForReadingIfExists(g_path, false)) return false;
+  u8 bytes[USER_PROFILE_SIZE];
+  if (!EngEncryptionIsOpenFileSizeOk(&file, USER_PROFILE_SIZE) ||
+      !EngEncryptionReadFromOpenFileAndDecrypt(&file, bytes, USER_PROFILE_SIZE))
+    return false;
+  UserProfileFromBytes(bytes, record);
+  return UserProfileIsValid(record);
+}
+
+// Writes the current profile next to its file, then renames it into place, so that a failed
+// save never loses the old file.
+void WriteProfileFile() {
+  char temp[kPathSize + sizeof kTempExtension];
+  snprintf(temp, sizeof temp, "%s%s", g_path, kTempExtension);
+  u8 bytes[USER_PROFILE_SIZE];
+  UserProfileToBytes(&UserProfile, bytes);
+  {
+    EngFile file;
+    if (!file.CreateForWriting(temp, false)) {
+      DebugError("UserSave", "Problem Creating User File");
+      return;
+    }
+    if (!EngEncryptionEncryptAndWriteToOpenFile(&file, bytes, USER_PROFILE_SIZE)) {
+      file.Close();
+      plat::DeleteFile(temp);
+      DebugError("UserSave", "Problem Writing to User File");
+      return;
+    }
+  }
+  // Buffered writes fail late (a full disk): only a complete file replaces the old one.
+  EngFile check;
+  bool complete = check.OpenForReadingIfExists(temp, false) &&
+                  EngEncryptionIsOpenFileSizeOk(&check, USER_PROFILE_SIZE);
+  check.Close();
+  if (!complete || rename(temp, g_path) != 0) {
+    plat::DeleteFile(temp);
+    DebugError("UserSave", "Problem Writing to User File");
+  }
+}
+}  // namespace
+
+bool UsersSetup(const UsersSetupBlock* block, UsersItemFilenameCB itemFilename) {
+  if (block) g_block = *block;
+  g_itemFilename = itemFilename;
+  return true;
+}
+
+void UsersSetHooks(const UsersHooks* hooks) { g_hooks = hooks ? *hooks : UsersHooks{}; }
+
+bool UsersIsSetup() { return g_itemFilename != nullptr; }
+
+const UsersSetupBlock* UsersGetSetupBlock() { return &g_block; }
+
+const char* UsersGetItemFilename(i32 item) {
+  return g_itemFilename ? g_itemFilename(item) : nullptr;
+}
+
+bool UserIsProfileLoaded() { return g_loaded != 0; }
+
+const char* UserGetFilename() { return g_path; }
+
+const UserProfileRecord* UserGetCheckedProfile() { return g_checkedValid ? &g_checked : nullptr; }
+
+bool UserMakeFilename(const char* name) {
+  // The name may come from the start-up settings file or a deciphered record, so the check
+  // is made here, on the path, and not only where a player types a name.
+  const char* n = name ? name : UserProfile.name;
+  size_t max = name ? kPathSize : USER_NAME_SIZE;
+  size_t len = strnlen(n, max);
+  const char* folder = PrefFolderGetSubFolder(kUsersFolder);
+  int made = len < max && IsPlainEntry(n, len) ? snprintf(g_path, sizeof g_path, "%s%c%.*s%s", folder,
+                                             plat::kSep, static_cast<int>(len), n, kExtension)
+                                  : -1;
+  if (made < 0 || made >= kPathSize) {
+    g_path[0] = 0;
+    return false;
+  }
+  return true;
+}
+
+bool UserLoad(const char* name, u8 checkOnly, u8* continueAtOnce) {
+  g_loaded = 0;
+  g_checkedValid = false;
+  // A copy: the name may be the current profile's, which a successful load replaces.
+  char fileName[kPathSize];
+  if (name)
+    snprintf(fileName, sizeof fileName, "%s", name);
+  else
+    snprintf(fileName, sizeof fileName, "%.*s", USER_NAME_SIZE - 1, UserProfile.name);
+  UserProfileRecord record;
+  if (!UserMakeFilename(fileName) || !ReadCheckedRecord(&record)) {
+    if (!checkOnly) DebugError("UserLoad", "Could not load user file <%s>", g_path[0] ? g_path : fileName);
+    return false;
+  }
+  g_checked = record;
+  g_checkedValid = true;
+  if (continueAtOnce) *continueAtOnce = record.continueAtOnce;
+  if (checkOnly) return true;
+  UserProfile = record;
+  if (g_hooks.lastPlayerChanged) g_hooks.lastPlayerChanged(fileName);
+  g_loaded = 1;
+  if (g_hooks.gotoMainScreen) g_hooks.gotoMainScreen();
+  return true;
+}
+
+void UserSetDefaults() {
+  UserProfileRecord& p = UserProfile;
+  p.version = USER_PROFILE_VERSION;
+  const f32 background[3] = {0.3f, 0.31f, 0.38f};
+  const f32 ownChat[3] = {0.3f, 1.0f, 0.45f};
+  const f32 opponentChat[3] = {1.0f, 0.45f, 0.3f};
+  memcpy(p.backgroundColour, background, sizeof background);
+  memcpy(p.ownChatColour, ownChat, sizeof ownChat);
+  memcpy(p.opponentChatColour, opponentChat, sizeof opponentChat);
+  memset(p.reserved124, 0, sizeof p.reserved124);
+  p.soloGamesCompleted = 0;
+  p.bestSoloScore = 0;
+  p.internetGamesPlayed = 0;
+  p.internetGamesWon = 0;
+  p.bestInternetWin = UserResult{};
+  p.worstInternetLoss = UserResult{};
+  p.lanGamesPlayed = 0;
+  p.lanGamesWon = 0;
+  p.bestLanWin = UserResult{};
+  p.worstLanLoss = UserResult{};
+  memset(p.lobbyServerAddress, 0, sizeof p.lobbyServerAddress);
+  p.port = 4088;
+  memset(p.reserved520, 0, sizeof p.reserved520);
+  strcpy(p.reserved520, "Player 1");
+  memset(p.reserved539, 0, sizeof p.reserved539);
+  strcpy(p.reserved539, "Unknown");
+  p.reserved606 = -1;
+  p.AutoLogin = 1;
+  p.reserved608 = 0;
+  p.ShowOnline = 1;
+  p.ShowOffline = 1;
+  p.ShowNumOnline = 1;
+  p.Sounds = 1;
+  memset(p.reserved613, 0, sizeof p.reserved613);
+  p.sendRate = 50;
+  p.continueAtOnce = 0;
+  memset(p.padding, 0, sizeof p.padding);
+  p.reserved672 = 0.5f;
+  p.currentAdvertisement = 0;
+}
+
+void UserSave() {
+  if (!g_loaded) return;
+  if (!UserMakeFilename(nullptr)) {
+    DebugError("UserSave", "Problem Creating User File");
+    return;
+  }
+  if (g_hooks.lastPlayerChanged) g_hooks.lastPlayerChanged(UserProfile.name);
+  WriteProfileFile();
+}
+
+bool UserDelete(const char* name) {
+  if (!name || !UserMakeFilename(name) || !plat::IsRegularFile(g_path)) return false;
+  EngFileDelete(g_path);
+  return !plat::IsRegularFile(g_path);
+}
+
+bool UserNew(const char* name, const char* country) {
+  if (!name || !country || strnlen(name, USER_NAME_SIZE + 1) > static_cast<size_t>(USER_NAME_SIZE) ||
+      strnlen(country, USER_COUNTRY_SIZE + 1) > static_cast<size_t>(USER_COUNTRY_SIZE)) {
+    DebugError("UserNew", "Invlalid name or country");
+    EngMiscCloseDown();
+    return false;
+  }
+  // A country of 64 characters would leave the record's text unterminated.
+  if (!UserIsNameValid(name) || strlen(country) >= static_cast<size_t>(USER_COUNTRY_SIZE))
+    return false;
+  UserProfile = UserProfileRecord{};
+  memcpy(UserProfile.name, name, strlen(name));
+  memcpy(UserProfile.country, country, strlen(country));
+  UserProfile.playerId = static_cast<u32>(EngMiscRand() % 524272 + 1);
+  UserSetDefaults();
+  g_loaded = 1;
+  return true;
+}
