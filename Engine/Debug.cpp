@@ -79,12 +79,13 @@ void DebugDoString(const char* text, i32 level) {
     DebugError("DebugDoFormattedString", "Invalid message num - truncating file");
   }
   if (level < D_WARNING || level > D_PLAIN) {
-    char bad[sizeof g.doString + 64];
-    snprintf(bad, sizeof bad, "<invalid D_ value: %d> %s", level, copy);
-    snprintf(copy, sizeof copy, "%s", bad);
+    // Cut to the buffer; a line that grows too long is dropped when it is composed.
+    if (snprintf(g.doString, sizeof g.doString, "<invalid D_ value: %d> %s", level, copy) < 0)
+      g.doString[0] = '\0';
     level = D_WARNING;
+  } else {
+    memcpy(g.doString, copy, strlen(copy) + 1);
   }
-  snprintf(g.doString, sizeof g.doString, "%s", copy);
   DebugMessage* entry = &g.queue[g.count];
   entry->level = level;
   DebugAddMessageToQueue(entry, g.doString);
@@ -242,3 +243,14 @@ void DebugWriteFormattedMessagesToFile() {
 }
 
 void DebugSetExitWithError(DebugExitWithErrorFn fn) { g.exitWithError = fn; }
+
+namespace debug_test {
+void ResetToProgramStart() {
+  g.count = 0;
+  g.busy = 0;
+  g.exiting = 0;
+  snprintf(g.logName, sizeof g.logName, "%s", kDefaultLog);
+  g.recreateAtFirstWrite = 1;
+  g.exitWithError = nullptr;
+}
+}  // namespace debug_test

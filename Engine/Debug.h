@@ -30,3 +30,10 @@ void DebugWriteFormattedMessagesToFile();
 // object registers itself here (nullptr when it goes away).
 using DebugExitWithErrorFn = void (*)(const char* title, const char* reason);
 void DebugSetExitWithError(DebugExitWithErrorFn fn);
+
+// For tests only: puts the log back as it stands when the program starts ("ErrorLog.txt",
+// nothing queued, no fatal exit under way, no exit hook, the next message starting the file
+// afresh), so that a test can act out a new run.
+namespace debug_test {
+void ResetToProgramStart();
+}
