@@ -34,6 +34,14 @@ bool CopyOut(const std::string& value, char* buffer, int size) {
   return true;
 }
 
+// Creates the folder and every missing parent (mode 0700, as the XDG rules ask).
+bool MakeDirs(const std::string& path) {
+  if (IsDirectory(path.c_str())) return true;
+  size_t slash = path.find_last_of('/');
+  if (slash != std::string::npos && slash > 0 && !MakeDirs(path.substr(0, slash))) return false;
+  return mkdir(path.c_str(), 0700) == 0 || (errno == EEXIST && IsDirectory(path.c_str())) || Fail();
+}
+
 std::string Home() {
   const char* home = getenv("HOME");
   return home ? home : "";
@@ -155,10 +163,13 @@ void SetLastError(int code) { g_lastError = code; }
 
 bool AppDataDir(char* buffer, int size) {
   const char* xdg = getenv("XDG_DATA_HOME");
-  // The XDG rules ignore a relative value.
-  if (xdg && xdg[0] == '/') return CopyOut(xdg, buffer, size);
   std::string home = Home();
-  return !home.empty() && CopyOut(home + "/.local/share", buffer, size);
+  // The XDG rules ignore a relative value.
+  std::string dir = xdg && xdg[0] == '/' ? std::string(xdg)
+                    : home.empty()       ? std::string()
+                                         : home + "/.local/share";
+  // The folder always exists on the other platform; a fresh account here may lack it.
+  return !dir.empty() && MakeDirs(dir) && CopyOut(dir, buffer, size);
 }
 
 bool DesktopDir(char* buffer, int size) {

@@ -35,9 +35,10 @@ int LastError();
 const char* LastErrorText();
 void SetLastError(int code);
 
-// Per-user folders: the application-data folder ($XDG_DATA_HOME, else ~/.local/share), the
-// desktop ($XDG_CONFIG_HOME/user-dirs.dirs, else ~/Desktop when it exists, else $HOME) and the
-// working folder. False when the folder cannot be found or does not fit.
+// Per-user folders: the application-data folder ($XDG_DATA_HOME, else ~/.local/share; created
+// with its parents when missing), the desktop ($XDG_CONFIG_HOME/user-dirs.dirs, else ~/Desktop
+// when it exists, else $HOME) and the working folder. False when the folder cannot be found or
+// does not fit.
 bool AppDataDir(char* buffer, int size);
 bool DesktopDir(char* buffer, int size);
 bool CurrentDir(char* buffer, int size);
