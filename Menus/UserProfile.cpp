@@ -1,6 +1,7 @@
 #include "Menus/UserProfile.h"
 
 #include <cstring>
+#include <initializer_list>
 
 UserProfileRecord UserProfile{};
 
