@@ -5,6 +5,7 @@
 
 #include "Engine/Debug.h"
 #include "Engine/EngFile.h"
+#include "Engine/EngMisc.h"
 #include "Platform/PlatFs.h"
 
 namespace {
@@ -25,30 +26,10 @@ bool EnsureFolder(const char* path) {
   return EngFileDirectoryExists(path) || (plat::MakeDir(path) && EngFileDirectoryExists(path));
 }
 
-// The application-data folder itself may be missing on a fresh account: make every level.
-bool EnsureFolderTree(char* path) {
-  for (char* p = path + 1; *p; ++p) {
-    if (*p != plat::kSep) continue;
-    *p = 0;
-    bool ok = EnsureFolder(path);
-    *p = plat::kSep;
-    if (!ok) return false;
-  }
-  return EnsureFolder(path);
-}
-
-// parent, separator, child into out; false when it does not fit.
-bool Join(char* out, size_t size, const char* parent, const char* child) {
-  int n = snprintf(out, size, "%s%c%s", parent, plat::kSep, child);
-  return n > 0 && static_cast<size_t>(n) < size;
-}
-
-bool BuildMainFolder() {
-  char appData[PREFFOLDER_MAIN_SIZE];
-  char maker[PREFFOLDER_MAIN_SIZE];
-  if (!plat::AppDataDir(appData, sizeof appData) || !EnsureFolderTree(appData)) return false;
-  return Join(maker, sizeof maker, appData, kMaker) && EnsureFolder(maker) &&
-         Join(g_main, sizeof g_main, maker, g_folderName) && EnsureFolder(g_main);
+// parent, separator, child into out. Every path fits: the main folder is below 512
+// characters and every child name at most 127.
+void Join(char* out, size_t size, const char* parent, const char* child) {
+  snprintf(out, size, "%s%c%s", parent, plat::kSep, child);
 }
 }  // namespace
 
@@ -67,7 +48,8 @@ const char* PrefFolderGetMainFolder() {
   if (!g_folderName[0]) {
     DebugError("PrefFolderGetMainFolder", "Folder name is empty");
     snprintf(g_main, sizeof g_main, ".");
-  } else if (!BuildMainFolder()) {
+  } else if (!EngMiscCreateUserApplicationDataSubSubDirectoryIfNeeded(kMaker, g_folderName, g_main,
+                                                                     sizeof g_main)) {
     DebugError("PrefFolderGetMainFolder", "Could not create/get directory");
     snprintf(g_main, sizeof g_main, ".");
   }
@@ -117,7 +99,7 @@ const char* PrefFolderGetSubFolder(const char* subFolder, const char* fileName) 
 }
 
 const char* PrefFolderGetDesktopFolder() {
-  if (!plat::DesktopDir(g_main, sizeof g_main)) {
+  if (!EngMiscGetDesktopDirectory(g_main, sizeof g_main)) {
     DebugError("PrefFolderGetDesktopFolder", "Could not get directory");
     snprintf(g_main, sizeof g_main, ".");
   }
