@@ -50,7 +50,6 @@ struct EngTextureCursor {
   u8 sizesInPixels = 0;
   i32 drawnWidth = 0;
   i32 drawnHeight = 0;
-  u8 textureCreated = 0;
   i32 posX = 0;  // last placement, virtual units
   i32 posY = 0;
   u8 outside = 0;

@@ -1,0 +1,28 @@
+#include "Platform/PlatCore.h"
+
+#include <SDL.h>
+
+namespace plat {
+namespace {
+bool g_ready = false;
+}
+
+bool VideoInit() {
+  if (g_ready) return true;
+  SDL_SetHint(SDL_HINT_MOUSE_AUTO_CAPTURE, "0");
+  SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
+  SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
+  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
+  g_ready = true;
+  return true;
+}
+
+bool VideoReady() { return g_ready; }
+
+void VideoShutdown() {
+  if (!g_ready) return;
+  SDL_QuitSubSystem(SDL_INIT_VIDEO);
+  g_ready = false;
+}
+
+}  // namespace plat
