@@ -139,6 +139,13 @@ bool EngFile::ReadLine(char* buffer, i32 size) {
     if (len >= 2 && buffer[len - 2] == '\r' && buffer[len - 1] == '\n') {
       buffer[len - 2] = '\n';
       buffer[len - 1] = '\0';
+    } else if (len >= 1 && buffer[len - 1] == '\r') {
+      // The buffer filled up between CR and LF: the pair still reads as one LF.
+      int next = fgetc(file_);
+      if (next == '\n')
+        buffer[len - 1] = '\n';
+      else if (next != EOF)
+        ungetc(next, file_);
     }
   }
   return true;
