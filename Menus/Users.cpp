@@ -103,9 +103,10 @@ bool UserMakeFilename(const char* name) {
   size_t max = name ? kPathSize : USER_NAME_SIZE;
   size_t len = strnlen(n, max);
   const char* folder = PrefFolderGetSubFolder(kUsersFolder);
-  int made = len < max && IsPlainEntry(n, len) ? snprintf(g_path, sizeof g_path, "%s%c%.*s%s", folder,
-                                             plat::kSep, static_cast<int>(len), n, kExtension)
-                                  : -1;
+  int made = -1;
+  if (len < max && IsPlainEntry(n, len))
+    made = snprintf(g_path, sizeof g_path, "%s%c%.*s%s", folder, plat::kSep,
+                    static_cast<int>(len), n, kExtension);
   if (made < 0 || made >= kPathSize) {
     g_path[0] = 0;
     return false;
@@ -117,11 +118,12 @@ bool UserLoad(const char* name, u8 checkOnly, u8* continueAtOnce) {
   g_loaded = 0;
   g_checkedValid = false;
   // A copy: the name may be the current profile's, which a successful load replaces.
-  char fileName[kPathSize];
+  // An unterminated current name stays empty, which UserMakeFilename refuses.
+  char fileName[kPathSize] = "";
   if (name)
     snprintf(fileName, sizeof fileName, "%s", name);
-  else
-    snprintf(fileName, sizeof fileName, "%.*s", USER_NAME_SIZE - 1, UserProfile.name);
+  else if (memchr(UserProfile.name, 0, sizeof UserProfile.name))
+    snprintf(fileName, sizeof fileName, "%s", UserProfile.name);
   UserProfileRecord record;
   if (!UserMakeFilename(fileName) || !ReadCheckedRecord(&record)) {
     if (!checkOnly) DebugError("UserLoad", "Could not load user file <%s>", g_path[0] ? g_path : fileName);
