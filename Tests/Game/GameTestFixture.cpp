@@ -1,0 +1,118 @@
+#include "Tests/Game/GameTestFixture.h"
+
+#include <cstring>
+
+#include "Game/GameLayout.h"
+#include "Game/TessaronCores.h"
+#include "Game/TessaronStones.h"
+
+namespace tess::test {
+
+HookRecorder g_Rec;
+
+namespace {
+
+void Event(const std::string& name) { g_Rec.events.push_back(name); }
+
+}  // namespace
+
+void InstallRecordingHooks() {
+  g_Rec = HookRecorder{};
+  GameHooks h = {};
+  h.playSound = [](i32 slot) {
+    g_Rec.sounds.push_back(slot);
+    Event("sound " + std::to_string(slot));
+  };
+  h.scheduleTurnSound = [](bool force) {
+    g_Rec.turnSounds.push_back(force);
+    Event("turnSound");
+  };
+  h.resetTurnSound = [] { Event("resetTurnSound"); };
+  h.effectsClear = [] { Event("effectsClear"); };
+  h.effectsAddConnection = [](i32 x, i32 y, i32 c, i32 nx, i32 ny, i32 nc) {
+    g_Rec.connections.push_back({x, y, c, nx, ny, nc});
+  };
+  h.effectsPlayConnectionSounds = [] {
+    g_Rec.connectionSoundCalls++;
+    Event("connectionSounds");
+  };
+  h.effectsClearStoneGroupEntries = [] {};
+  h.effectsAddStoneGroupEntry = [](i32, i32, i32, i32) { g_Rec.sparkles++; };
+  h.clearTilePictures = [] {};
+  h.resetCamera = [] { Event("resetCamera"); };
+  h.initHelpStrings = [] { Event("initHelpStrings"); };
+  h.mainWindowExists = [] { return true; };
+  h.menusOn = [] { return g_Rec.menusOn; };
+  h.setCursorPos = [](i32 px, i32 py) {
+    g_Rec.cursorX = px;
+    g_Rec.cursorY = py;
+  };
+  h.pointerToBoardPlane = [](i32 px, i32 py, f32* bx, f32* by) {
+    *bx = static_cast<f32>(px) / 100.0f;
+    *by = static_cast<f32>(py) / 100.0f;
+    return true;
+  };
+  h.resetChat = [] {};
+  h.chatTakesKey = [](i32) { return false; };
+  h.resetClocks = [] {};
+  h.resetTutorial = [] {};
+  h.tutorialMouseButton = [](i8, i8) { return false; };
+  h.tutorialMouseOver = [] { return false; };
+  h.computerInitForNewGame = [] { Event("computerInit"); };
+  h.isConnectionHost = [] { return g_Rec.host; };
+  h.sendStateSnapshot = [](u32 code) {
+    g_Rec.snapshots.push_back(code);
+    Event("snapshot " + std::to_string(code));
+    return true;
+  };
+  h.sendPlacingPiecePos = [] {};
+  h.saveNetworkGame = [] {
+    Event("save");
+    return true;
+  };
+  h.deleteSavedGamesWithOpponent = [] { Event("deleteSaved"); };
+  h.joinType = [] { return g_Rec.joinType; };
+  h.networkOpponentName = [] { return g_Rec.opponentName.c_str(); };
+  h.leaveGameScreen = [](GameLeaveTarget t) { g_Rec.leaves.push_back(t); };
+  g_GameHooks = h;
+}
+
+void ResetRules(i32 gameType) {
+  InstallRecordingHooks();
+  TessaronInitGameData();
+  PiecesInitVars();
+  gvars.gameType = gameType;
+  gvars.localPlayer = 0;
+  gvars.oppPlayer = 1;
+  gvars.playerToMove = 0;
+  gvars.playState = PS_NORMAL;
+  for (i32 p = 0; p < 2; p++) {
+    gvars.mainCore.maxPerPile = kMainCorePerPile;
+    gvars.mainCore.numPiles = kNumPiles;
+    gvars.cores[p].maxPerPile = kPlayerCorePerPile;
+    gvars.cores[p].numPiles = kNumPiles;
+  }
+  g_GamePointer = {-1000.0f, -1000.0f, 0.0f, 0.0f};
+  StonesInitVars();
+  TessaronUpdateLayoutVars();
+  g_Rec = HookRecorder{};
+}
+
+void PutTile(i32 tile, i32 x, i32 y, i32 rotation) {
+  PiecesSetPieceRotation(tile, static_cast<i8>(rotation), -1.0f);
+  gvars.grid[x][y] = static_cast<i8>(tile);
+  gvars.pieces[tile].location = LOC_BOARD;
+}
+
+void CornerPos(i32 x, i32 y, i32 corner, f32* px, f32* py) {
+  StonesCornerPosition(x, y, corner, px, py);
+}
+
+void PutStoneOnCorner(i32 player, i32 x, i32 y, i32 corner) {
+  StonesRecord& s = gvars.stones[player];
+  f32 px, py;
+  CornerPos(x, y, corner, &px, &py);
+  s.board[s.onBoard++] = {px, py};
+}
+
+}  // namespace tess::test
