@@ -19,3 +19,23 @@ TEST(PlatTime, FakeClockAdvancesWithSleeps) {
   EXPECT_NEAR((after - before) / double(plat::PerfFrequency()), 0.25, 1e-6);
   EXPECT_NEAR(clock.sleptSeconds, 0.25, 1e-9);
 }
+
+TEST(PlatTime, TickAndLocalTimeFollowTheFakes) {
+  plat::test::FakeClock clock{12.3456, 0.0};
+  plat::test::SetClock(&clock);
+  EXPECT_EQ(plat::TickMs(), 12345u);
+  plat::SleepUs(2000);
+  EXPECT_EQ(plat::TickMs(), 12347u);
+  plat::test::SetClock(nullptr);
+  const plat::LocalTime fixed{2025, 2, 28, 7, 8, 9};
+  plat::test::SetLocalTime(&fixed);
+  plat::LocalTime now = plat::LocalNow();
+  plat::test::SetLocalTime(nullptr);
+  EXPECT_EQ(now.year, 2025);
+  EXPECT_EQ(now.month, 2);
+  EXPECT_EQ(now.second, 9);
+  plat::LocalTime real = plat::LocalNow();
+  EXPECT_GE(real.year, 2024);
+  EXPECT_GE(real.month, 1);
+  EXPECT_LE(real.month, 12);
+}
