@@ -109,7 +109,8 @@ bool MoveFileNoReplace(const char* from, const char* to) {
   if (errno == EINVAL || errno == ENOSYS) {
     // File systems without RENAME_NOREPLACE: a hard link fails on an existing target.
     if (link(from, to) == 0) return unlink(from) == 0 || Fail();
-    if (errno == EXDEV) return CopyAndDelete(from, to);
+    // No hard links either (or another file system): the exclusive copy still never replaces.
+    if (errno == EXDEV || errno == EPERM || errno == EOPNOTSUPP) return CopyAndDelete(from, to);
   }
   return Fail();
 }
