@@ -1,0 +1,39 @@
+// The link state: whether this side is the game's server or a client and how many opponents it
+// has; it registers the transport's callbacks, closes the link when the opponent is lost, and
+// raises, relays and reports data corruption. A link fails towards the game in these two ways
+// only: the connection-lost callback and the data-corruption callback.
+#pragma once
+#include "Engine/EngTypes.h"
+
+using MpMainConnectionLostFn = void (*)();
+// opp is the opponent that reported the corruption, -1 for one found here.
+using MpMainDataCorruptionFn = bool (*)(int opp);
+
+constexpr i8 MP_ROLE_NONE = -1;
+constexpr i8 MP_ROLE_CLIENT = 0;
+constexpr i8 MP_ROLE_SERVER = 1;
+
+struct MpMainState {
+  i8 role = MP_ROLE_NONE;
+  i32 opponents = 0;
+  MpMainConnectionLostFn connectionLost = nullptr;
+  MpMainDataCorruptionFn dataCorruption = nullptr;
+};
+
+// Selects the record the operations below work on; nullptr selects the program's own.
+void MpMainUseState(MpMainState* state);
+
+void MpMainSetup(MpMainConnectionLostFn connectionLost, MpMainDataCorruptionFn dataCorruption);
+bool MpMainInit(MpMainConnectionLostFn connectionLost, MpMainDataCorruptionFn dataCorruption);
+void MpMainSetConnection(u8 isServer, i32 opponents);
+i8 MpMainGetRole();
+i32 MpMainGetOpponents();
+void MpMainCloseConnection();
+// The transport's disconnected callback.
+void MpMainOppDisconnectedCB(int opp);
+
+void MpMainSendDataCorruption();
+void MpMainSendDataCorruptionToOpp(int opp);
+bool MpMainIncomingDataCorruption(int opp);
+void MpMainDataCorruptionFromOpp(int opp);
+void MpMainLocalDataCorruption();

@@ -1,0 +1,36 @@
+// The message envelope: every message between the players' programs is one ENet packet of the
+// addressee's number (byte 0, in the sender's numbering), the id (byte 1) and the payload.
+// Received envelopes are dispatched by id: data-corruption notices go to the link state, chat
+// lines to the chat, everything else to one incoming-messages function (the pre-game's).
+#pragma once
+#include "Engine/EngTypes.h"
+
+// Message ids.
+constexpr i32 MP_MSG_GAME_FIRST = 1;
+constexpr i32 MP_MSG_GAME_LAST = 6;
+constexpr i32 MP_MSG_PREGAME_FIRST = 84;
+constexpr i32 MP_MSG_PREGAME_LAST = 97;
+constexpr i32 MP_MSG_DATA_CORRUPTION = 98;
+constexpr i32 MP_MSG_CHAT = 99;
+constexpr i32 MP_MSG_LOBBY_FIRST = 100;
+constexpr i32 MP_MSG_LOBBY_LAST = 126;
+constexpr u32 MP_MSG_HEADER_SIZE = 2;
+
+using MpMessagesIncomingFn = bool (*)(int opp, i32 id, const u8* payload, u32 len);
+
+struct MpMessagesState {
+  MpMessagesIncomingFn incoming;  // every id but 98 and 99; true = handled
+  MpMessagesIncomingFn chat;      // the chat's handler of message 99 (id argument 99)
+};
+
+// Selects the record the operations below work on; nullptr selects the program's own.
+void MpMessagesUseState(MpMessagesState* state);
+
+// opp -1 sends one copy to every opponent, each carrying that opponent's number.
+bool MpMessagesSendMessage(int opp, i32 id, const u8* payload, u32 len);
+void MpMessagesIncomingMessage(int opp, const u8* data, u32 len);
+// The transport's incoming callback.
+void MpMessagesIncomingMessageCB(int opp, const u8* data, u32 len);
+void MpMessagesSetIncomingMessagesFunction(MpMessagesIncomingFn fn);
+// The chat registers its handler of message 99 here.
+void MpMessagesSetChatHandler(MpMessagesIncomingFn fn);

@@ -1,0 +1,788 @@
+#include "Multiplayer/MpSystemMain.h"
+
+#include <cstring>
+
+#include "Engine/Debug.h"
+#include "Engine/EngMisc.h"
+
+namespace {
+
+MpSystemMainState g_ownState;
+MpSystemMainState* g_state = &g_ownState;
+
+const char* const kNameClient = "MPSM_CLIENT";
+const char* const kNameServer = "MPSM_SERVER";
+const char* const kNameSearch = "MPSM_CLIENT_SEARCH";
+
+// The peer's tag, for log lines only.
+const char* PeerName(const ENetPeer* peer) {
+  return peer && peer->data ? static_cast<const char*>(peer->data) : nullptr;
+}
+
+void SetPeerName(ENetPeer* peer, const char* name) {
+  if (peer) peer->data = const_cast<char*>(name);
+}
+
+u32 CappedWait(u32 waitMs) { return waitMs < g_state->waitLimitMs ? waitMs : g_state->waitLimitMs; }
+
+void LowerHostLimits(ENetHost* host) {
+  if (!host) return;
+  host->maximumPacketSize = MPSM_MAX_PACKET_SIZE;
+  host->maximumWaitingData = MPSM_MAX_WAITING_DATA;
+}
+
+void ApplyPeerTimeouts(ENetPeer* peer) {
+  if (peer && g_state->peerTimeoutMinMs > 0)
+    enet_peer_timeout(peer, 0, g_state->peerTimeoutMinMs, g_state->peerTimeoutMaxMs);
+}
+
+// The opponent whose accepted set holds the peer, or -1.
+int AcceptedOpp(const ENetPeer* peer) {
+  if (!peer) return -1;
+  for (int k = 0; k < MPSM_MAX_OPPS; ++k)
+    for (ENetPeer* p : g_state->accepted[k])
+      if (p == peer) return k;
+  return -1;
+}
+
+bool SameAddress(const ENetPeer* a, const ENetPeer* b) {
+  return a->address.host == b->address.host && a->address.port == b->address.port;
+}
+
+// The opponent one of whose accepted peers has the peer's address and port, or -1.
+int AcceptedAddressOpp(const ENetPeer* peer) {
+  for (int k = 0; k < MPSM_MAX_OPPS; ++k)
+    for (ENetPeer* p : g_state->accepted[k])
+      if (p && p != peer && SameAddress(p, peer)) return k;
+  return -1;
+}
+
+bool Accept(int opp, ENetPeer* peer) {
+  for (ENetPeer*& slot : g_state->accepted[opp]) {
+    if (slot == peer) return true;
+    if (!slot) {
+      slot = peer;
+      ApplyPeerTimeouts(peer);
+      return true;
+    }
+  }
+  return false;
+}
+
+void ForgetAccepted(const ENetPeer* peer) {
+  if (!peer) return;
+  for (auto& set : g_state->accepted)
+    for (ENetPeer*& p : set)
+      if (p == peer) p = nullptr;
+}
+
+void ClearAccepted(int opp) {
+  for (ENetPeer*& p : g_state->accepted[opp]) p = nullptr;
+}
+
+// A peer of the same address as an accepted one joins that opponent's set.
+int AcceptByAddress(ENetPeer* peer) {
+  int opp = AcceptedAddressOpp(peer);
+  if (opp < 0 || !Accept(opp, peer)) return -1;
+  DebugInfo("MPSM> Peer <%s> from the address of opp %d accepted", PeerName(peer) ? PeerName(peer) : "no data", opp);
+  return opp;
+}
+
+void Refuse(ENetPeer* peer) {
+  peer->data = nullptr;
+  enet_peer_disconnect_now(peer, 0);
+}
+
+void RestartSearch() {
+  char ip[sizeof(g_state->searchAddress)];
+  memcpy(ip, g_state->searchAddress, sizeof(ip));
+  ip[sizeof(ip) - 1] = 0;
+  u16 port = g_state->searchPort;
+  i32 queues = g_state->searchQueues;
+  MpSystemMainClientStopSearchForHost();
+  MpSystemMainClientStartSearchForHost(ip, port, queues);
+  g_state->searchStart = g_EngMiscCurrentTime;
+}
+
+}  // namespace
+
+void MpSystemMainUseState(MpSystemMainState* state) { g_state = state ? state : &g_ownState; }
+MpSystemMainState* MpSystemMainGetState() { return g_state; }
+
+bool MpSystemMainParseIpv4(const char* text, ENetAddress* address) {
+  if (!text || !address) return false;
+  u8 parts[4] = {};
+  const char* c = text;
+  for (int i = 0; i < 4; ++i) {
+    int value = 0, digits = 0;
+    while (*c >= '0' && *c <= '9' && digits < 4) {
+      value = value * 10 + (*c - '0');
+      ++digits;
+      ++c;
+    }
+    if (digits == 0 || digits > 3 || value > 255) return false;
+    parts[i] = static_cast<u8>(value);
+    if (i < 3 && *c++ != '.') return false;
+  }
+  if (*c != 0) return false;
+  memcpy(&address->host, parts, sizeof(parts));  // network order: the first part first
+  return true;
+}
+
+void MpSystemMainSetCallbacks(MpSystemMainIncomingMessageFn incoming,
+                              MpSystemMainOppDisconnectedFn disconnected) {
+  g_state->incoming = incoming;
+  g_state->disconnected = disconnected;
+}
+
+bool MpSystemMainInit() {
+  if (!g_state->incoming) {
+    DebugError("MpSystemMainInit", "Callbacks not setup");
+    return false;
+  }
+  if (g_state->initialised) {
+    DebugError("MpSystemMainInit", "Already init'd");
+    enet_deinitialize();
+    g_state->initialised = 0;
+  }
+  g_state->searching = 0;
+  g_state->connected = 0;
+  DebugInfo("MPSM> Starting initialisation ...");
+  if (enet_initialize() != 0) {
+    DebugError("MpSystemMainInit", "enet_initialize() failed");
+    return false;
+  }
+  DebugInfo("MPSM> Initialisation complete.");
+  g_state->initialised = 1;
+  return true;
+}
+
+bool MpSystemMainIsInit() { return g_state->initialised != 0; }
+
+bool MpSystemMainCreateServer(i32 channelLimit, u16 port) {
+  if (!g_state->initialised) {
+    DebugError("MpSystemMainCreateServer", "Multiplayer Not Setup");
+    return false;
+  }
+  if (port == 0 || channelLimit < 1 || channelLimit > ENET_PROTOCOL_MAXIMUM_CHANNEL_COUNT) {
+    DebugError("MpSystemMainCreateServer", "Invalid port or channel limit [%u, %d]", port, channelLimit);
+    return false;
+  }
+  if (g_state->serverHost) {
+    DebugError("MpSystemMainCreateServer", "Server already created - destroying");
+    MpSystemMainDestroyServer();
+  }
+  ENetAddress address;
+  address.host = g_state->bindHost;
+  address.port = port;
+  g_state->serverHost = enet_host_create(&address, MPSM_HOST_PEERS, static_cast<size_t>(channelLimit), 0, 0);
+  if (!g_state->serverHost) {
+    DebugError("MpSystemMainCreateServer", "enet_host_create() failed");
+    return false;
+  }
+  LowerHostLimits(g_state->serverHost);
+  DebugInfo("MPSM> Created server");
+  return true;
+}
+
+bool MpSystemMainCreateClient() {
+  if (!g_state->initialised) {
+    DebugError("MpSystemMainCreateClient", "Multiplayer Not Setup");
+    return false;
+  }
+  if (g_state->clientHost) {
+    DebugError("MpSystemMainCreateClient", "Client already created - destroying");
+    MpSystemMainDestroyClient();
+  }
+  g_state->clientHost = enet_host_create(nullptr, MPSM_HOST_PEERS, 1, 0, 0);
+  if (!g_state->clientHost) {
+    DebugError("MpSystemMainCreateClient", "enet_host_create() failed");
+    return false;
+  }
+  LowerHostLimits(g_state->clientHost);
+  return true;
+}
+
+bool MpSystemMainClientStartSearchForHost(const char* ip, u16 port, int queues) {
+  const char* where = "MpSystemMainClientStartSearchForHost";
+  if (!g_state->initialised) {
+    DebugError(where, "Multiplayer Not Setup");
+    return false;
+  }
+  if (!g_state->clientHost) {
+    DebugError(where, "No Client");
+    return false;
+  }
+  if (queues != 1) {
+    DebugError(where, "Num queues != 1 (see MpSystemSafeDisconnectPeerNow())");
+    return false;
+  }
+  ENetAddress address;
+  if (!ip || !ip[0] || strnlen(ip, sizeof(g_state->searchAddress)) >= sizeof(g_state->searchAddress) ||
+      !MpSystemMainParseIpv4(ip, &address)) {
+    DebugError(where, "Invalid Ip Address");
+    return false;
+  }
+  if (port == 0) {
+    DebugError(where, "Invalid port %u", port);
+    return false;
+  }
+  if (g_state->searching) {
+    MpSystemMainClientStopSearchForHost();
+    DebugInfo("MPSM> Warning - Client already searching");
+  }
+  address.port = port;
+  if (g_state->searchPeer) DebugInfo("MPSM> Search peer already created - continuing...");
+  ENetPeer* peer = enet_host_connect(g_state->clientHost, &address, MPSM_SEARCH_CHANNELS, 1);
+  if (!peer) {
+    DebugError(where, "Connect Failed");
+    return false;
+  }
+  SetPeerName(peer, kNameSearch);
+  g_state->searchPeer = peer;
+  if (g_state->searchAddress != ip) EngSafeStrcpy(g_state->searchAddress, ip, sizeof(g_state->searchAddress));
+  g_state->searchPort = port;
+  g_state->searchQueues = queues;
+  g_state->searchStart = g_EngMiscCurrentTime;
+  g_state->searching = 1;
+  return true;
+}
+
+void MpSystemMainClientStopSearchForHost() {
+  const char* where = "MpSystemMainClientStopSearchForHost";
+  if (!g_state->initialised) {
+    DebugError(where, "Multiplayer Not Setup");
+    return;
+  }
+  if (!g_state->clientHost) {
+    DebugError(where, "No Client");
+    return;
+  }
+  if (!g_state->searching) {
+    DebugError(where, "Client not searching");
+    return;
+  }
+  g_state->searching = 0;
+  ENetPeer* peer = g_state->searchPeer;
+  if (!peer) return;
+  if (PeerName(peer))
+    DebugInfo("MPSM> Client disconnecting client search peer <%s>", PeerName(peer));
+  else
+    DebugInfo("MPSM> Client disconnecting client search peer");
+  if (AcceptedOpp(peer) < 0) enet_peer_disconnect(peer, 0);
+  g_state->searchPeer = nullptr;
+}
+
+i8 MpSystemMainClientDidSearchFindHost() {
+  const char* where = "MpSystemMainClientDidSearchFindHost";
+  if (!g_state->initialised) {
+    DebugError(where, "Multiplayer Not Setup");
+    return -1;
+  }
+  if (!g_state->clientHost) {
+    DebugError(where, "No Client");
+    return -1;
+  }
+  if (!g_state->searching) {
+    DebugError(where, "Client Not Searching");
+    return -1;
+  }
+  if (g_state->connected) return 1;
+  if (g_EngMiscCurrentTime - g_state->searchStart > MPSM_SEARCH_RESTART_SECONDS) {
+    DebugInfo("MPSM> Client restarting Search");
+    RestartSearch();
+  }
+  return 0;
+}
+
+u8 MpSystemMainServerIsClientConnected() {
+  if (!g_state->initialised) {
+    DebugError("MpSystemMainServerIsClientConnected", "Multiplayer Not Setup");
+    return 255;
+  }
+  if (!g_state->serverHost) {
+    DebugError("MpSystemMainServerIsClientConnected", "No Server");
+    return 255;
+  }
+  return g_state->connected ? 1 : 0;
+}
+
+const char* MpSystemMainGetClientIp(int opp) {
+  const char* where = "MpSystemMainGetClientIp";
+  if (!g_state->initialised) {
+    DebugError(where, "Multiplayer Not Setup");
+    return nullptr;
+  }
+  if (!g_state->serverHost) {
+    DebugError(where, "No Server");
+    return nullptr;
+  }
+  if (opp < 0 || opp >= MPSM_MAX_OPPS) {
+    DebugError(where, "Invalid opp num %d", opp);
+    return nullptr;
+  }
+  ENetPeer* peer = g_state->oppPeers[opp];
+  if (!peer) {
+    DebugError(where, "No opp peer for opp %d", opp);
+    return nullptr;
+  }
+  if (enet_address_get_host_ip(&peer->address, g_state->clientIp, sizeof(g_state->clientIp)) != 0) {
+    DebugError(where, "Could not get the address of opp %d", opp);
+    return nullptr;
+  }
+  g_state->clientIp[sizeof(g_state->clientIp) - 1] = 0;
+  return g_state->clientIp;
+}
+
+namespace {
+
+// One packet on one peer, flushed at once.
+bool SendPacket(ENetHost* host, ENetPeer* peer, const u8* data, u32 len, u8 channel, bool reliable,
+                const char* where, int opp) {
+  ENetPacket* packet = enet_packet_create(data, len, reliable ? ENET_PACKET_FLAG_RELIABLE : 0);
+  if (!packet) {
+    DebugError(where, "enet_packet_create() failed");
+    return false;
+  }
+  if (enet_peer_send(peer, channel, packet) != 0) {
+    enet_packet_destroy(packet);
+    const char* name = PeerName(peer);
+    if (opp >= 0)
+      DebugError(where, "Could not send message to opp %d <%s>", opp, name ? name : "no data");
+    else
+      DebugError(where, "Could not send message to peer <%s>", name ? name : "no data");
+    return false;
+  }
+  enet_host_flush(host);
+  return true;
+}
+
+bool CheckPacket(const u8* data, u32 len, const char* where) {
+  if (!data && len > 0) {
+    DebugError(where, "No data");
+    return false;
+  }
+  if (len > MPSM_MAX_PACKET_SIZE) {
+    DebugError(where, "Message too long (%lu bytes)", static_cast<unsigned long>(len));
+    return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+bool MpSystemMainDoSendMessageFromServer(int opp, const u8* data, u32 len, u8 channel, bool reliable) {
+  const char* where = "MpSystemMainDoSendMessageFromServer";
+  if (!g_state->initialised) {
+    DebugError(where, "Multiplayer Not Setup");
+    return false;
+  }
+  if (!g_state->serverHost) {
+    DebugError(where, "We are not the server");
+    return false;
+  }
+  if (opp < 0 || opp >= MPSM_MAX_OPPS) {
+    DebugError(where, "Invalid opp num: %d", opp);
+    return false;
+  }
+  if (!g_state->connected) {
+    DebugError(where, "Opponent not connected (%d)", opp);
+    return false;
+  }
+  if (!g_state->oppPeers[opp]) {
+    DebugError(where, "Opponent peer <%d> not created", opp);
+    return false;
+  }
+  if (!CheckPacket(data, len, where)) return false;
+  return SendPacket(g_state->serverHost, g_state->oppPeers[opp], data, len, channel, reliable, where, opp);
+}
+
+bool MpSystemMainDoSendMessageFromClient(const u8* data, u32 len, u8 channel, bool reliable) {
+  const char* where = "MpSystemMainDoSendMessageFromClient";
+  if (!g_state->initialised) {
+    DebugError(where, "Multiplayer Not Setup");
+    return false;
+  }
+  if (!g_state->clientHost) {
+    DebugError(where, "We are not the client");
+    return false;
+  }
+  if (!g_state->connected) {
+    DebugError(where, "Opponent not connected");
+    return false;
+  }
+  if (!g_state->serverPeer) {
+    DebugError(where, "Server peer not created");
+    return false;
+  }
+  if (!CheckPacket(data, len, where)) return false;
+  return SendPacket(g_state->clientHost, g_state->serverPeer, data, len, channel, reliable, where, -1);
+}
+
+bool MpSystemMainDoSendMessage(int opp, const u8* data, u32 len, u8 channel, bool reliable) {
+  if (g_state->serverHost) {
+    if (opp >= 0) return MpSystemMainDoSendMessageFromServer(opp, data, len, channel, reliable);
+    bool ok = true;
+    for (int k = 0; k < MPSM_MAX_OPPS; ++k)
+      if (g_state->oppPeers[k] && !MpSystemMainDoSendMessageFromServer(k, data, len, channel, reliable))
+        ok = false;
+    return ok;
+  }
+  if (g_state->clientHost) {
+    if (opp < 0 && !g_state->serverPeer) return false;
+    return MpSystemMainDoSendMessageFromClient(data, len, channel, reliable);
+  }
+  DebugError("MpSystemMainDoSendMessage", "Not server or client");
+  return false;
+}
+
+bool MpSystemMainSendMessage(int opp, const u8* data, u32 len, u8 channel) {
+  return MpSystemMainDoSendMessage(opp, data, len, channel, true);
+}
+
+void MpSystemMainDisconnectPeer(ENetHost* host, ENetPeer* peer, u32 waitMs) {
+  if (!peer) return;
+  if (!host) host = g_state->serverHost ? g_state->serverHost : g_state->clientHost;
+  if (!host) {
+    DebugError("MpSystemMainDisconnectPeer", "Server or client not setup");
+    return;
+  }
+  const char* name = PeerName(peer);
+  DebugInfo("MPSM> Disconnecting peer <%s>", name ? name : "no data");
+  if (peer->state == ENET_PEER_STATE_DISCONNECTED) return;  // nothing left to wait for
+  enet_peer_disconnect(peer, 0);
+  // Bounded: a host that keeps delivering other events cannot hold the wait for ever.
+  const u32 wait = CappedWait(waitMs);
+  for (int events = 0; events < 64; ++events) {
+    ENetEvent event;
+    if (enet_host_service(host, &event, wait) <= 0) break;
+    if (event.type == ENET_EVENT_TYPE_RECEIVE) {
+      enet_packet_destroy(event.packet);
+    } else if (event.type == ENET_EVENT_TYPE_DISCONNECT && event.peer == peer) {
+      if (name)
+        DebugInfo("MPSM> Peer <%s> Disconnected", name);
+      else
+        DebugInfo("MPSM> Peer Disconnected");
+      return;
+    }
+  }
+  if (name)
+    DebugInfo("MPSM> Peer <%s> forced to reset", name);
+  else
+    DebugInfo("MPSM> Peer forced to reset");
+  enet_peer_reset(peer);
+}
+
+void MpSystemMainDisconnectOpponent(int opp, u32 waitMs) {
+  if (g_state->serverHost) {
+    if (opp < 0 || opp >= MPSM_MAX_OPPS || !g_state->oppPeers[opp]) return;
+    ENetPeer* peer = g_state->oppPeers[opp];
+    const char* name = PeerName(peer);
+    DebugInfo("MPSM> Disconnecting server opp peer %d <%s>", opp, name ? name : "no data");
+    for (ENetPeer* p : g_state->accepted[opp])
+      if (p && p != peer) MpSystemMainDisconnectPeer(g_state->serverHost, p, waitMs);
+    MpSystemMainDisconnectPeer(g_state->serverHost, peer, waitMs);
+    g_state->oppPeers[opp] = nullptr;
+    ClearAccepted(opp);
+    return;
+  }
+  if (g_state->clientHost) {
+    ENetPeer* peer = g_state->serverPeer;
+    if (!peer) return;
+    const char* name = PeerName(peer);
+    DebugInfo("MPSM> Disconnecting client server peer <%s>", name ? name : "no data");
+    for (ENetPeer* p : g_state->accepted[0])
+      if (p && p != peer && p != g_state->searchPeer) MpSystemMainDisconnectPeer(g_state->clientHost, p, waitMs);
+    MpSystemMainDisconnectPeer(g_state->clientHost, peer, waitMs);
+    g_state->serverPeer = nullptr;
+    ClearAccepted(0);
+    return;
+  }
+  DebugError("MpSystemMainDisconnectPeer", "Not server or client");
+}
+
+void MpSystemMainDestroyServer() {
+  if (!g_state->serverHost) return;
+  for (int k = 0; k < MPSM_MAX_OPPS; ++k) MpSystemMainDisconnectOpponent(k, 1000);
+  enet_host_destroy(g_state->serverHost);
+  g_state->serverHost = nullptr;
+}
+
+void MpSystemMainDestroyClient() {
+  g_state->searching = 0;
+  if (!g_state->clientHost) return;
+  MpSystemMainDisconnectOpponent(0, 1000);
+  if (g_state->searchPeer) {
+    MpSystemMainDisconnectPeer(g_state->clientHost, g_state->searchPeer, 1000);
+    g_state->searchPeer = nullptr;
+  }
+  ClearAccepted(0);
+  enet_host_destroy(g_state->clientHost);
+  g_state->clientHost = nullptr;
+}
+
+namespace {
+
+void LogHostPeers(const ENetHost* host) {
+  if (!host) return;
+  DebugInfo("MPSM> Server: %d peers", static_cast<int>(host->peerCount));
+  for (size_t i = 0; i < host->peerCount; ++i)
+    if (PeerName(&host->peers[i])) DebugInfo("MPSM>   host peer %d <%s>", static_cast<int>(i), PeerName(&host->peers[i]));
+}
+
+void LogPeer(const char* what, int index, const ENetPeer* peer) {
+  if (!peer)
+    DebugInfo("MPSM>   %s %d: (no peer)", what, index);
+  else
+    DebugInfo("MPSM>   %s %d: <%s>", what, index, PeerName(peer) ? PeerName(peer) : "no data");
+}
+
+// A host that is being replaced by a take-over goes with its peers.
+void DropOtherHosts(const ENetHost* keep) {
+  if (g_state->serverHost && g_state->serverHost != keep) MpSystemMainDestroyServer();
+  if (g_state->clientHost && g_state->clientHost != keep) MpSystemMainDestroyClient();
+}
+
+}  // namespace
+
+void MpSystemMainOverwriteVarsForServer(ENetHost* host, ENetPeer* peers[MPSM_MAX_OPPS]) {
+  DropOtherHosts(host);
+  DebugInfo("MPSM> --- OVERWRITE VARS FOR SERVER ---");
+  g_state->serverHost = host;
+  g_state->clientHost = nullptr;
+  g_state->searchPeer = nullptr;
+  g_state->serverPeer = nullptr;
+  for (int k = 0; k < MPSM_MAX_OPPS; ++k) {
+    ClearAccepted(k);
+    g_state->oppPeers[k] = peers ? peers[k] : nullptr;
+    if (g_state->oppPeers[k]) Accept(k, g_state->oppPeers[k]);
+  }
+  LowerHostLimits(host);
+  g_state->initialised = 1;
+  g_state->connected = 1;
+  g_state->searching = 0;
+  LogHostPeers(host);
+  for (int k = 0; k < MPSM_MAX_OPPS; ++k) LogPeer("opp peer", k, g_state->oppPeers[k]);
+}
+
+void MpSystemMainOverwriteVarsForClient(ENetHost* host, ENetPeer* search, ENetPeer* server) {
+  DropOtherHosts(host);
+  DebugInfo("MPSM> --- OVERWRITE VARS FOR CLIENT ---");
+  g_state->clientHost = host;
+  g_state->serverHost = nullptr;
+  for (int k = 0; k < MPSM_MAX_OPPS; ++k) {
+    g_state->oppPeers[k] = nullptr;
+    ClearAccepted(k);
+  }
+  g_state->searchPeer = search;
+  g_state->serverPeer = server;
+  if (server) Accept(0, server);
+  if (search) Accept(0, search);
+  LowerHostLimits(host);
+  g_state->initialised = 1;
+  g_state->searching = 1;
+  g_state->connected = 1;
+  LogHostPeers(host);
+  LogPeer("search peer", 0, search);
+  LogPeer("server peer", 0, server);
+}
+
+namespace {
+
+bool HandleConnect(ENetHost* host, ENetPeer* peer) {
+  const char* name = PeerName(peer);
+  if (name)
+    DebugInfo("MPSM> A new connection from %x:%u (%s).\n", peer->address.host, peer->address.port, name);
+  else
+    DebugInfo("MPSM> A new connection from %x:%u.\n", peer->address.host, peer->address.port);
+  const char* where = "MpSystemMainMessagesHostLoop";
+  const bool server = host == g_state->serverHost;
+  const bool client = !server && host == g_state->clientHost;
+  if (g_state->connected) {
+    if ((server || client) && AcceptByAddress(peer) >= 0) {
+      SetPeerName(peer, server ? kNameClient : kNameServer);
+      return true;
+    }
+    DebugError(where, "Got connection but opponent already connected <peer: %s>", name ? name : "no peer data");
+    Refuse(peer);
+    return true;
+  }
+  // Only the client's own search may connect it; a server takes the first comer.
+  if (!server && !(client && peer == g_state->searchPeer)) {
+    DebugError(where, "Unexpected connection <peer: %s> - refused", name ? name : "no peer data");
+    Refuse(peer);
+    return true;
+  }
+  g_state->connected = 1;
+  DebugInfo("MPSM> Got Connection From Opponent");
+  if (server) {
+    SetPeerName(peer, kNameClient);
+    if (g_state->oppPeers[0]) DebugError(where, "Already got an opponent - continuing...");
+    g_state->oppPeers[0] = peer;
+  } else {
+    SetPeerName(peer, kNameServer);
+    if (g_state->serverPeer) DebugError(where, "Already got server peer - continuing...");
+    g_state->serverPeer = peer;
+    g_state->searchPeer = nullptr;  // the search peer is now the server's
+  }
+  ClearAccepted(0);
+  Accept(0, peer);
+  return true;
+}
+
+bool IgnoreDisconnect(const ENetPeer* peer) {
+  if (PeerName(peer))
+    DebugInfo("MPSM> Ignoring disconnect from %s.\n", PeerName(peer));
+  else
+    DebugInfo("MPSM> Ignoring disconnect.\n");
+  return false;
+}
+
+bool HandleDisconnect(ENetHost* host, ENetPeer* peer) {
+  if (!g_state->connected) {
+    if (g_state->searching && peer == g_state->searchPeer) {
+      DebugInfo("MPSM> Got disconnect - restarting search");
+      g_state->searchPeer = nullptr;
+      RestartSearch();
+      return false;
+    }
+    DebugError("MpSystemMainMessagesHostLoop", "Got disconnect though not connected");
+    return false;
+  }
+  const bool server = host == g_state->serverHost;
+  const bool client = !server && host == g_state->clientHost;
+  if (!server && !client) {
+    DebugInfo("MPSM> Incoming disconnect but not server or client");
+    return IgnoreDisconnect(peer);
+  }
+  int opp = AcceptedOpp(peer);
+  if (opp < 0) {
+    DebugInfo(server ? "MPSM> Server got incoming disconnect for unknown peer <%s>"
+                     : "MPSM> Client got incoming disconnect for unknown peer <%s>",
+              PeerName(peer) ? PeerName(peer) : "no data");
+    return IgnoreDisconnect(peer);
+  }
+  ENetPeer*& slot = server ? g_state->oppPeers[opp] : g_state->serverPeer;
+  if (slot != peer) {  // a further connection of the opponent went; the link stands
+    ForgetAccepted(peer);
+    return IgnoreDisconnect(peer);
+  }
+  DebugInfo("MPSM> Opp %d (%s) disconnected.\n", opp, PeerName(peer) ? PeerName(peer) : "no data");
+  peer->data = nullptr;
+  // ENet may hand this peer record to a new connection: it must not be taken for the opponent.
+  slot = nullptr;
+  ClearAccepted(opp);
+  if (g_state->disconnected) g_state->disconnected(opp);
+  return true;
+}
+
+void LogUnknownServerPeer(const ENetPeer* peer) {
+  if (PeerName(peer))
+    DebugInfo("MPSM> Unknown opp num in msg <data=%s>", PeerName(peer));
+  else
+    DebugInfo("MPSM> Unknown opp num in msg");
+  DebugInfo("MPSM> Valid opps:");
+  for (int k = 0; k < MPSM_MAX_OPPS; ++k) {
+    const ENetPeer* p = g_state->oppPeers[k];
+    if (!p)
+      DebugInfo("MPSM>    %d: (no peer)", k);
+    else if (!PeerName(p))
+      DebugInfo("MPSM>    %d: (no data)", k);
+    else
+      DebugInfo("MPSM>    %d: <%s>", k, PeerName(p));
+  }
+  DebugInfo("MPSM> ---");
+}
+
+// The sender's opponent number, or -1 for a peer that was never accepted.
+int ReceivingOpp(bool server, ENetPeer* peer) {
+  int opp = AcceptedOpp(peer);
+  if (opp >= 0) return opp;
+  opp = AcceptByAddress(peer);
+  if (opp >= 0) return opp;
+  if (server)
+    LogUnknownServerPeer(peer);
+  else if (!PeerName(peer))
+    DebugInfo("MPSM> Unknown peer in msg");
+  else
+    DebugError("MpSystemMainMessagesHostLoop", "Unexpected peer in msg <data=%s>", PeerName(peer));
+  return -1;
+}
+
+bool HandleReceive(ENetHost* host, ENetPeer* peer, ENetPacket* packet) {
+  MpSystemMainIncomingMessageFn incoming = g_state->incoming;
+  const bool server = host == g_state->serverHost;
+  const bool client = !server && host == g_state->clientHost;
+  if (!incoming) {
+    enet_packet_destroy(packet);
+    return true;
+  }
+  if (!server && !client) {
+    DebugInfo("MPSM> Incoming message but not server or client");
+    enet_packet_destroy(packet);
+    return true;
+  }
+  int opp = ReceivingOpp(server, peer);
+  // The callback may shut the transport down; the packet is ours and outlives the host.
+  if (opp >= 0) incoming(opp, packet->data, static_cast<u32>(packet->dataLength));
+  enet_packet_destroy(packet);
+  return true;
+}
+
+}  // namespace
+
+bool MpSystemMainMessagesHostLoop(u32 waitMs, ENetHost* host) {
+  if (!host) return false;
+  for (int tries = 0; tries < 8; ++tries) {
+    ENetEvent event;
+    if (enet_host_service(host, &event, waitMs) <= 0) return false;
+    switch (event.type) {
+      case ENET_EVENT_TYPE_CONNECT:
+        return HandleConnect(host, event.peer);
+      case ENET_EVENT_TYPE_DISCONNECT:
+        return HandleDisconnect(host, event.peer);
+      case ENET_EVENT_TYPE_RECEIVE:
+        return HandleReceive(host, event.peer, event.packet);
+      default:
+        DebugError("MpSystemMainMessagesHostLoop", "Got unexpected event type: %d", static_cast<int>(event.type));
+        break;
+    }
+  }
+  return false;
+}
+
+bool MpSystemMainRunHostLoop(u32 waitMs) {
+  if (!g_state->initialised) return false;
+  if (g_state->serverHost) return MpSystemMainMessagesHostLoop(waitMs, g_state->serverHost);
+  if (g_state->clientHost) return MpSystemMainMessagesHostLoop(waitMs, g_state->clientHost);
+  return false;
+}
+
+bool MpSystemMainTick() {
+  if (!g_state->initialised) return false;
+  return MpSystemMainRunHostLoop(0);
+}
+
+void MpSystemMainShutdown() {
+  g_state->incoming = nullptr;
+  g_state->disconnected = nullptr;
+  ENetHost* host = g_state->serverHost ? g_state->serverHost : g_state->clientHost;
+  if (g_state->searchPeer && host) {
+    MpSystemMainDisconnectPeer(host, g_state->searchPeer, 2000);
+    g_state->searchPeer = nullptr;
+  }
+  if (g_state->serverHost || g_state->clientHost)
+    for (int k = 0; k < MPSM_MAX_OPPS; ++k) MpSystemMainDisconnectOpponent(k, 2000);
+  MpSystemMainDestroyClient();
+  MpSystemMainDestroyServer();
+  for (int k = 0; k < MPSM_MAX_OPPS; ++k) {
+    g_state->oppPeers[k] = nullptr;
+    ClearAccepted(k);
+  }
+  g_state->searchPeer = nullptr;
+  g_state->serverPeer = nullptr;
+  if (g_state->initialised) enet_deinitialize();
+  g_state->connected = 0;
+  g_state->searching = 0;
+  g_state->initialised = 0;
+}

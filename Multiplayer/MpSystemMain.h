@@ -1,0 +1,94 @@
+// The game transport: one ENet host, either the game's server or its client, that carries the
+// envelope's messages between the players' programs once they have found each other. It hosts
+// on the player's port, searches for a host at an IP address, or takes over the host and peers
+// that the lobby join has connected. Serviced once per frame, one ENet event per call.
+//
+// Every opponent has an explicit set of accepted peers, made when the link is established; a
+// later peer is accepted only when it comes from the address and port of an accepted one. Any
+// other peer that connects is disconnected at once and its packets never reach the layer above.
+#pragma once
+#include <enet/enet.h>
+
+#include "Engine/EngTypes.h"
+
+// data lives only during the call.
+using MpSystemMainIncomingMessageFn = void (*)(int opp, const u8* data, u32 len);
+using MpSystemMainOppDisconnectedFn = void (*)(int opp);
+
+constexpr int MPSM_MAX_OPPS = 4;
+constexpr int MPSM_PEERS_PER_OPP = 4;
+constexpr size_t MPSM_HOST_PEERS = 64;
+constexpr size_t MPSM_SEARCH_CHANNELS = 64;
+// The largest message is a saved game of 3,068 bytes behind the two envelope bytes.
+constexpr u32 MPSM_MAX_PACKET_SIZE = 8 * 1024;
+constexpr u32 MPSM_MAX_WAITING_DATA = 16 * 1024;
+constexpr f64 MPSM_SEARCH_RESTART_SECONDS = 10.0;
+
+// The transport's whole state. The program uses its own record; a test can run a host and a
+// client in one process by giving each its record (MpSystemMainUseState).
+struct MpSystemMainState {
+  u8 initialised;
+  u8 searching;
+  u8 connected;
+  ENetHost* serverHost;
+  ENetHost* clientHost;
+  ENetPeer* searchPeer;
+  ENetPeer* oppPeers[MPSM_MAX_OPPS];  // server side
+  ENetPeer* serverPeer;               // client side
+  // Per opponent (a client's server is opponent 0): the peers accepted for it.
+  ENetPeer* accepted[MPSM_MAX_OPPS][MPSM_PEERS_PER_OPP];
+  char searchAddress[64];
+  u16 searchPort;
+  i32 searchQueues;
+  f64 searchStart;
+  MpSystemMainIncomingMessageFn incoming;
+  MpSystemMainOppDisconnectedFn disconnected;
+  char clientIp[64];
+  // ENet waits on the real clock. These bound its waits so that tests need not sit them out:
+  // the longest one disconnect waits for each event, and the peers' time-outs (0: ENet's own).
+  u32 waitLimitMs = 0xFFFFFFFFu;
+  u32 peerTimeoutMinMs = 0;
+  u32 peerTimeoutMaxMs = 0;
+  // The address a server host binds to (any address unless a test keeps it on the loopback).
+  u32 bindHost = ENET_HOST_ANY;
+};
+
+// Selects the record the operations below work on; nullptr selects the program's own.
+void MpSystemMainUseState(MpSystemMainState* state);
+MpSystemMainState* MpSystemMainGetState();
+
+void MpSystemMainSetCallbacks(MpSystemMainIncomingMessageFn incoming,
+                              MpSystemMainOppDisconnectedFn disconnected);
+bool MpSystemMainInit();
+bool MpSystemMainIsInit();
+bool MpSystemMainCreateServer(i32 channelLimit, u16 port);
+bool MpSystemMainCreateClient();
+bool MpSystemMainClientStartSearchForHost(const char* ip, u16 port, int queues);
+void MpSystemMainClientStopSearchForHost();
+i8 MpSystemMainClientDidSearchFindHost();  // 1 found, 0 still searching, -1 error
+u8 MpSystemMainServerIsClientConnected();  // 0 or 1; 255 on error
+const char* MpSystemMainGetClientIp(int opp);
+
+bool MpSystemMainDoSendMessage(int opp, const u8* data, u32 len, u8 channel, bool reliable);
+bool MpSystemMainSendMessage(int opp, const u8* data, u32 len, u8 channel);
+bool MpSystemMainDoSendMessageFromServer(int opp, const u8* data, u32 len, u8 channel,
+                                         bool reliable);
+bool MpSystemMainDoSendMessageFromClient(const u8* data, u32 len, u8 channel, bool reliable);
+
+void MpSystemMainDisconnectPeer(ENetHost* host, ENetPeer* peer, u32 waitMs);
+void MpSystemMainDisconnectOpponent(int opp, u32 waitMs);
+void MpSystemMainDestroyServer();
+void MpSystemMainDestroyClient();
+
+// Take-over after a lobby join: the host and its connected peers become the transport's.
+void MpSystemMainOverwriteVarsForServer(ENetHost* host, ENetPeer* peers[MPSM_MAX_OPPS]);
+void MpSystemMainOverwriteVarsForClient(ENetHost* host, ENetPeer* search, ENetPeer* server);
+
+bool MpSystemMainMessagesHostLoop(u32 waitMs, ENetHost* host);
+bool MpSystemMainRunHostLoop(u32 waitMs);
+bool MpSystemMainTick();
+void MpSystemMainShutdown();
+
+// A dotted IPv4 address "a.b.c.d" (each part 0..255, at most three digits) into address->host;
+// names are never looked up.
+bool MpSystemMainParseIpv4(const char* text, ENetAddress* address);

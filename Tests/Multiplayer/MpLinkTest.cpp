@@ -1,0 +1,268 @@
+// The transport, the envelope and the link state between a host and a client on the loopback
+// network.
+#include <chrono>
+#include <cstring>
+
+#include "Engine/EngMisc.h"
+#include "Tests/Multiplayer/MpLinkFixture.h"
+
+using namespace mptest;
+
+namespace {
+
+std::vector<u8> Bytes(const char* text) { return std::vector<u8>(text, text + strlen(text)); }
+
+bool Send(Side& side, int opp, i32 id, const std::vector<u8>& payload) {
+  side.Use();
+  return MpMessagesSendMessage(opp, id, payload.empty() ? nullptr : payload.data(), static_cast<u32>(payload.size()));
+}
+
+// A program that is not part of the link: a bare ENet client of its own.
+struct Stranger {
+  ENetHost* host = nullptr;
+  ENetPeer* peer = nullptr;
+  bool connected = false;
+  bool refused = false;
+
+  Stranger(u16 port) {
+    host = enet_host_create(nullptr, 1, 1, 0, 0);
+    ENetAddress address{};
+    address.host = Loopback();
+    address.port = port;
+    peer = host ? enet_host_connect(host, &address, 1, 0) : nullptr;
+  }
+  ~Stranger() {
+    if (host) enet_host_destroy(host);
+  }
+  void Service() {
+    ENetEvent event;
+    while (host && enet_host_service(host, &event, 0) > 0) {
+      if (event.type == ENET_EVENT_TYPE_CONNECT) connected = true;
+      if (event.type == ENET_EVENT_TYPE_DISCONNECT) refused = true;
+      if (event.type == ENET_EVENT_TYPE_RECEIVE) enet_packet_destroy(event.packet);
+    }
+  }
+  void SendEnvelope(i32 id) {
+    const u8 envelope[4] = {0, static_cast<u8>(id), 'x', 'y'};
+    enet_peer_send(peer, 0, enet_packet_create(envelope, sizeof(envelope), ENET_PACKET_FLAG_RELIABLE));
+    enet_host_flush(host);
+  }
+};
+
+}  // namespace
+
+TEST_F(LinkTest, EnvelopesCrossBothWaysWithTheRightOpponentNumbers) {
+  Connect();
+  ASSERT_TRUE(Send(server, 0, 5, Bytes("to client")));
+  ASSERT_TRUE(Send(client, 0, 6, Bytes("to server")));
+  ASSERT_TRUE(Send(server, -1, 4, {}));
+  ASSERT_TRUE(Pump([this] { return client.gameMessages.size() == 2 && server.gameMessages.size() == 1; }));
+
+  EXPECT_EQ(client.gameMessages[0].opp, 0);
+  EXPECT_EQ(client.gameMessages[0].id, 5);
+  EXPECT_EQ(client.gameMessages[0].payload, Bytes("to client"));
+  EXPECT_EQ(client.gameMessages[1].id, 4);
+  EXPECT_TRUE(client.gameMessages[1].payload.empty());
+  EXPECT_EQ(server.gameMessages[0].opp, 0);
+  EXPECT_EQ(server.gameMessages[0].id, 6);
+  EXPECT_EQ(server.gameMessages[0].payload, Bytes("to server"));
+}
+
+TEST_F(LinkTest, TheWireImageIsTheAddresseeTheIdAndThePayload) {
+  Connect();
+  client.Use();
+  MpSystemMainSetCallbacks(RecordPacket, MpMainOppDisconnectedCB);
+  ASSERT_TRUE(Send(server, -1, 99, Bytes("hi")));
+  ASSERT_TRUE(Send(server, 0, 0, {}));  // an id out of range goes all the same
+  ASSERT_TRUE(Pump([this] { return client.packets.size() == 2; }));
+  EXPECT_EQ(client.packets[0].bytes, (std::vector<u8>{0, 99, 'h', 'i'}));
+  EXPECT_EQ(client.packets[1].bytes, (std::vector<u8>{0, 0}));
+  EXPECT_TRUE(log.Contains("Invalid id: 0.  Sending anyway..."));
+}
+
+TEST_F(LinkTest, AStrangerIsRefusedAndNothingItSendsReachesTheGame) {
+  Connect();
+  Stranger stranger(port);
+  perRound = [&] {
+    stranger.Service();
+    if (stranger.connected && !stranger.refused) stranger.SendEnvelope(5);
+  };
+  ASSERT_TRUE(Pump([&] { return stranger.refused; }));
+  Settle();
+  EXPECT_TRUE(log.Contains("Got connection but opponent already connected"));
+  EXPECT_TRUE(server.gameMessages.empty());
+  EXPECT_TRUE(server.dataCorruption.empty());
+  server.Use();
+  for (size_t i = 0; i < server.transport.serverHost->peerCount; ++i) {
+    const ENetPeer& peer = server.transport.serverHost->peers[i];
+    if (&peer != server.transport.oppPeers[0]) {
+      EXPECT_EQ(peer.data, nullptr);
+    }
+  }
+  // The real opponent is still heard.
+  ASSERT_TRUE(Send(client, 0, 3, Bytes("still here")));
+  ASSERT_TRUE(Pump([this] { return server.gameMessages.size() == 1; }));
+  EXPECT_EQ(server.gameMessages[0].payload, Bytes("still here"));
+  EXPECT_EQ(server.connectionLost, 0);
+}
+
+TEST_F(LinkTest, AClientAcceptsOnlyTheHostItSearchedFor) {
+  Connect();
+  client.Use();
+  ENetAddress own{};
+  ASSERT_EQ(enet_socket_get_address(client.transport.clientHost->socket, &own), 0);
+  Stranger stranger(own.port);
+  perRound = [&] { stranger.Service(); };
+  ASSERT_TRUE(Pump([&] { return stranger.refused; }));
+  EXPECT_TRUE(client.gameMessages.empty());
+  EXPECT_EQ(client.connectionLost, 0);
+}
+
+TEST_F(LinkTest, ALinkClosedByEitherSideIsNoticedByTheOther) {
+  for (bool serverLeaves : {false, true}) {
+    SCOPED_TRACE(serverLeaves ? "server leaves" : "client leaves");
+    server.connectionLost = client.connectionLost = 0;
+    Connect();
+    Side& leaving = serverLeaves ? server : client;
+    Side& staying = serverLeaves ? client : server;
+    leaving.Use();
+    MpSystemMainShutdown();
+    ASSERT_TRUE(Pump([&] { return staying.connectionLost == 1; }));
+    staying.Use();
+    EXPECT_EQ(MpMainGetRole(), MP_ROLE_NONE);
+    EXPECT_FALSE(MpSystemMainIsInit());
+    EXPECT_EQ(leaving.connectionLost, 0);
+    EXPECT_TRUE(log.Contains("MPSM> Opp 0 (" + std::string(serverLeaves ? "MPSM_SERVER" : "MPSM_CLIENT") +
+                             ") disconnected."));
+  }
+}
+
+TEST_F(LinkTest, ALinkThatGoesSilentIsLostOnBothSides) {
+  server.transport.peerTimeoutMinMs = client.transport.peerTimeoutMinMs = 200;
+  server.transport.peerTimeoutMaxMs = client.transport.peerTimeoutMaxMs = 400;
+  Connect();
+  // The server stops answering; the client's time-out ends the link, then the server's.
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  while (client.connectionLost == 0 && std::chrono::steady_clock::now() < deadline) {
+    client.Use();
+    MpSystemMainRunHostLoop(5);
+  }
+  ASSERT_EQ(client.connectionLost, 1);
+  ASSERT_TRUE(Pump([this] { return server.connectionLost == 1; }, 4000));
+}
+
+TEST_F(LinkTest, DataCorruptionReachesTheCallbackOnBothSides) {
+  struct Case {
+    const char* what;
+    bool fromServer;
+    std::function<void()> raise;  // runs on the side that finds the corruption
+  };
+  const Case cases[] = {
+      {"local corruption on the server", true, [] { MpMainLocalDataCorruption(); }},
+      {"local corruption on the client", false, [] { MpMainLocalDataCorruption(); }},
+      {"a 98 with a payload", false, [] {
+         const u8 bad[3] = {0, 98, 1};
+         MpMessagesIncomingMessage(0, bad, sizeof(bad));
+       }},
+      {"an id nobody handles", true, [] {
+         const u8 bad[2] = {0, 0x85};  // byte 133 is id -123
+         MpMessagesSetIncomingMessagesFunction([](int, i32, const u8*, u32) { return false; });
+         MpMessagesIncomingMessage(0, bad, sizeof(bad));
+       }},
+      {"a packet without an id", true, [] {
+         const u8 bad[1] = {0};
+         MpMessagesIncomingMessage(0, bad, sizeof(bad));
+       }},
+  };
+  Connect();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    server.dataCorruption.clear();
+    client.dataCorruption.clear();
+    Side& finder = c.fromServer ? server : client;
+    Side& other = c.fromServer ? client : server;
+    finder.Use();
+    c.raise();
+    MpMessagesSetIncomingMessagesFunction(RecordGameMessage);
+    ASSERT_TRUE(Pump([&] { return !other.dataCorruption.empty(); }));
+    EXPECT_EQ(finder.dataCorruption, std::vector<int>{-1});
+    EXPECT_EQ(other.dataCorruption, std::vector<int>{0});
+  }
+  EXPECT_TRUE(log.Contains("MPMAIN> OUT> DataCorruption"));
+  EXPECT_TRUE(log.Contains("MPMAIN>  IN> [0] DataCorruption"));
+  EXPECT_TRUE(server.gameMessages.empty());
+  EXPECT_TRUE(client.gameMessages.empty());
+}
+
+TEST_F(LinkTest, EnvelopesThatAreNotForTheGameAreSortedOut) {
+  Connect();
+  server.Use();
+  const u8 lobby[3] = {0, 110, 7};
+  MpMessagesIncomingMessage(0, lobby, sizeof(lobby));
+  MpMessagesSetIncomingMessagesFunction(RecordGameMessage);
+  const u8 stranger[2] = {0, 5};
+  MpMessagesIncomingMessage(1, stranger, sizeof(stranger));   // no such opponent
+  MpMessagesIncomingMessage(-1, stranger, sizeof(stranger));
+  EXPECT_EQ(server.gameMessages.size(), 1u);  // the lobby id reached the function, which took it
+  EXPECT_TRUE(server.dataCorruption.empty());
+
+  MpMessagesSetIncomingMessagesFunction([](int, i32, const u8*, u32) { return false; });
+  MpMessagesIncomingMessage(0, lobby, sizeof(lobby));
+  EXPECT_TRUE(log.Contains("MpMessagesIncomingMessage - Ignoring MpSystemMessage 110"));
+  EXPECT_TRUE(server.dataCorruption.empty());
+}
+
+TEST_F(LinkTest, MessagesTooLongForTheLinkAreRefused) {
+  Connect();
+  std::vector<u8> big(MPSM_MAX_PACKET_SIZE - 1);
+  EXPECT_FALSE(Send(server, 0, 5, big));
+  big.resize(3070 - 2);  // a saved game is the largest message
+  EXPECT_TRUE(Send(server, 0, 85, big));
+  ASSERT_TRUE(Pump([this] { return client.gameMessages.size() == 1; }));
+  EXPECT_EQ(client.gameMessages[0].payload.size(), big.size());
+}
+
+TEST_F(LinkTest, ASearchIsRestartedWhenTheHostDoesNotAnswer) {
+  Join(client, 9);  // nobody hosts there
+  client.Use();
+  AdvanceClock(10.0);
+  EXPECT_EQ(MpSystemMainClientDidSearchFindHost(), 0);
+  EXPECT_FALSE(log.Contains("MPSM> Client restarting Search"));
+  AdvanceClock(0.01);
+  EXPECT_EQ(MpSystemMainClientDidSearchFindHost(), 0);
+  EXPECT_TRUE(log.Contains("MPSM> Client restarting Search"));
+  EXPECT_TRUE(MpSystemMainClientStartSearchForHost("127.0.0.1", 9, 1));
+  EXPECT_TRUE(log.Contains("MPSM> Warning - Client already searching"));
+}
+
+TEST_F(LinkTest, OnlyDottedAddressesAndRealPortsAreUsed) {
+  struct Case {
+    const char* ip;
+    u16 port;
+    bool ok;
+  };
+  const Case cases[] = {
+      {"127.0.0.1", 4088, true},   {"255.255.255.255", 1, true}, {"010.0.0.1", 65535, true},
+      {"localhost", 4088, false},  {"127.0.0", 4088, false},     {"127.0.0.1.", 4088, false},
+      {"256.0.0.1", 4088, false},  {"1.2.3.4 ", 4088, false},    {"", 4088, false},
+      {"1..2.3", 4088, false},     {"0001.2.3.4", 4088, false},  {"127.0.0.1", 0, false},
+  };
+  Join(client, 9);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.ip);
+    EXPECT_EQ(MpSystemMainClientStartSearchForHost(c.ip, c.port, 1), c.ok);
+  }
+  EXPECT_FALSE(MpSystemMainClientStartSearchForHost(nullptr, 4088, 1));
+  EXPECT_FALSE(MpSystemMainClientStartSearchForHost("127.0.0.1", 4088, 2));
+  EXPECT_FALSE(MpSystemMainCreateServer(1, 0));
+}
+
+TEST_F(LinkTest, SendsWithoutAnOpponentFailQuietly) {
+  server.Use();
+  MpMainSetup(RecordConnectionLost, RecordDataCorruption);
+  EXPECT_TRUE(MpMessagesSendMessage(-1, 5, nullptr, 0));  // no opponents: nothing to send
+  Join(client, 9);
+  log.Clear();
+  EXPECT_FALSE(MpSystemMainDoSendMessage(-1, nullptr, 0, 0, true));
+  EXPECT_TRUE(log.Lines().empty());
+}
