@@ -1,0 +1,137 @@
+// The pre-game exchange: once the link is up both programs agree on the game before it starts.
+// Each side announces that it is in the MpPreGame screen, the clients send their details, the
+// server (the authority) distributes the game details, the clients check that both programs
+// have the same version, every player presses Start, and the game starts on each side.
+//
+// Players are numbered 0 (the server) to 4; client player k is the server's opponent k - 1; a
+// client sends everything to opponent 0. The game takes part through its 17 callbacks.
+#pragma once
+#include "Engine/EngTypes.h"
+#include "Multiplayer/MpPreGameRecords.h"
+
+// Pre-game message ids.
+constexpr i32 MP_PG_VERSION_MISMATCH = 84;
+constexpr i32 MP_PG_RESUME_DATA = 85;
+constexpr i32 MP_PG_RESUME_ANSWER = 86;
+constexpr i32 MP_PG_RESUME_REQUEST = 87;
+constexpr i32 MP_PG_PLAYER_ENDED = 88;
+constexpr i32 MP_PG_NOT_IN_MENU = 89;
+constexpr i32 MP_PG_START_PRESSED = 90;
+constexpr i32 MP_PG_NEED_DETAILS = 91;
+constexpr i32 MP_PG_MY_DETAILS = 92;
+constexpr i32 MP_PG_GAME_DETAILS = 93;
+constexpr i32 MP_PG_SERVER_IN_MENU = 94;
+constexpr i32 MP_PG_WAITING_FOR_SERVER = 95;
+constexpr i32 MP_PG_IN_MENU = 96;
+constexpr i32 MP_PG_WAITING_FOR_YOU = 97;
+
+// The game's side of the exchange, in the order in which MpPreGameSetup takes them.
+struct MpPreGameCallbacks {
+  bool (*incomingGameMessage)(int opp, i32 id, const u8* payload, u32 len);
+  void (*initSettings)(u8 isServer, i32 opponents, i8* players, u8* starter);
+  bool (*onInit)(i32 zero);
+  bool (*savedGameQuery)(u32* userId, f32* version, u32* dataSize);
+  bool (*convertSavedGame)(u8* data, u32 size, bool toNetwork);
+  bool (*verifySavedGame)(const u8* data, u32 size);
+  bool (*startFromSavedGame)(u8 isServer, u8 ownData, const u8* data, u32 size, bool checkOnly);
+  void (*draw)();
+  void (*fillLocalPlayer)(pl_vars* rec);  // must set user id, name, country and platform
+  void (*copyGameSetting)(u8* playerStarter, const u8* gameStarter);
+  bool (*screenStarting)();
+  void (*updatePlayersPanel)();
+  void (*startGame)(u8 isServer);
+  void (*afterQuit)(u8 one);
+  void (*playerEnded)(i32 player);
+  void (*connectionLost)();
+  bool (*dataCorruption)(int opp);  // true: close the network game
+};
+
+// The pre-game's neighbours that live in modules of their own (the MpPreGame screen, the chat,
+// saved network games and resuming) register their parts here. A service that is missing is
+// skipped: without the screen's query the screen counts as not shown, and without saved games
+// nothing is saved or resumed.
+struct MpPreGameServices {
+  bool (*isScreenCurrent)();   // the MpPreGame screen is the current screen
+  void (*updateStatusLine)();  // the screen's status line and Start button
+  void (*resetChat)(const char* name, bool keepIfNamed);
+  bool (*setupSavedGames)(u32 userId, f32 version, u32 dataSize);
+  bool (*savedGamesReady)();
+  bool (*initNewSavedGame)();
+  void (*lookForResumableGame)(i32 player);
+  bool (*incomingResumeMessage)(int opp, i32 id, const u8* payload, u32 len);
+  void (*resumeGame)();        // the start step when a resume is ready
+  void (*leaveNetworkGame)();  // resume data, saved games, the whole network, the chat's name
+};
+
+// Resumption states (the resume exchange owns their meaning).
+constexpr i32 MP_RESUME_UNDECIDED = 0;
+constexpr i32 MP_RESUME_NONE = 1;
+constexpr i32 MP_RESUME_READY = 7;
+
+struct MpPreGameState {
+  f32 version;
+  MpPreGameCallbacks cb;
+  MpPreGameServices services;
+  u8 isServer;
+  i32 localPlayer;
+  GameDetails details;
+  pl_vars outgoing;  // the client's record as last sent
+  u8 versionMismatch;
+  u8 inMenuAnnounced;
+  u8 startShown;
+  i32 resumeState;
+  u8 declined;
+  f64 lastDetailsAnswer;                   // client: when 91 was last answered
+  f64 presenceTimer[MP_MAX_PLAYERS];       // server: 97 per client
+  f64 gameDetailsTimer[MP_MAX_PLAYERS];    // server: 93 per client
+  f64 needDetailsTimer[MP_MAX_PLAYERS];    // server: 91 per client
+  f64 waitingForServerTimer;               // client: 95
+  f64 inMenuTimer;                         // client: 96
+};
+
+// Selects the record the operations below work on; nullptr selects the program's own.
+void MpPreGameUseState(MpPreGameState* state);
+
+void MpPreGameSetup(f32 version, const char* chatName, const MpPreGameCallbacks* callbacks);
+void MpPreGameSetServices(const MpPreGameServices* services);
+void MpPreGameStartAsServer(i32 opponents, bool skipInit);
+void MpPreGameStartAsClient(bool skipInit);
+void MpPreGameInit();
+// The envelope's incoming-messages function during the pre-game and the game.
+bool MpPreGameIncomingMessage(int opp, i32 id, const u8* payload, u32 len);
+void MpPreGameResetPlayerFlags();
+
+i32 MpPreGameGetLocalPlayerNum();
+pl_vars* MpPreGameGetLocalPlayerVars();
+const pl_vars* MpPreGameGetPlayerVars(i32 player);  // none outside 0 .. players - 1
+const GameDetails* MpPreGameGetGameDetails();
+bool MpPreGameIsServer();
+bool MpPreGameIsVersionMismatch();
+i32 MpPreGameGetResumeState();
+void MpPreGameSetResumeState(i32 state);
+bool MpPreGameIsResumeDeclined();
+void MpPreGameSetResumeDeclined(bool declined);
+
+bool MpPreGameFillPlayersDetailsForLocalUser(pl_vars* rec);
+void MpPreGameCopyNeededGameVarsFromMain(i32 player);
+
+void MpPreGameSendWaitingOppInMenuToPlayer(i32 player);
+void MpPreGameSendOppInMenuMessageToServer();
+void MpPreGameSendWaitingForServerMessageToServer();
+bool MpPreGameSendNeedDetailsRequestToPlayer(i32 player);
+bool MpPreGameSendOurDetailsToServer();
+bool MpPreGameSendGameDetailsToPlayer(i32 player);  // -1: every client
+
+// The presence, details and start steps, once per frame from the pre-game screen's tick while
+// the versions agree and no resume exchange runs. True when the start step ended the frame.
+bool MpPreGameTickExchange();
+// The Start button: marks the local player's start; the server sends the game details to all
+// clients, a client tells the server. False when the local player is not ready.
+bool MpPreGamePressStart();
+// The status line's text for the current state of the exchange, and whether Start may be
+// pressed now.
+const char* MpPreGameGetStatusText(bool* startEnabled);
+
+// The link's callbacks while a network game runs.
+void MpPreGameConnectionLostCB();
+bool MpPreGameDataCorruptionCB(int opp);

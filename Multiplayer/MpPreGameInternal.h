@@ -1,0 +1,11 @@
+// Shared between the pre-game's set-up and senders and its message handlers.
+#pragma once
+#include "Multiplayer/MpPreGame.h"
+
+MpPreGameState& MpPreGameS();
+// The number of players of the game details, kept within the five records.
+i32 MpPreGamePlayers();
+bool MpPreGameScreenShown();
+void MpPreGameUpdateStatus();
+void MpPreGameUpdatePanel();
+void MpPreGameLookForResumableGame(i32 player);
