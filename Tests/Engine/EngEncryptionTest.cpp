@@ -158,3 +158,19 @@ TEST_F(EngEncryption, InvalidArgumentsAreRefused) {
   EXPECT_FALSE(EngEncryptionReadFromOpenFileAndDecrypt(nullptr, &byte, 1));
   EXPECT_FALSE(EngEncryptionIsOpenFileSizeOk(nullptr, 1));
 }
+
+// Run in a fresh process, before any password was set: nothing is enciphered under the
+// all-zero key.
+TEST(EngEncryptionDeathTest, RefusedBeforeInit) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(
+      {
+        tess::test::LogCapture log;
+        u8 buffer[32] = {};
+        bool refused = !EngEncryptionEncrypt(buffer, 16) && !EngEncryptionDecrypt(buffer, 16) &&
+                       log.Contains("( EngEncryptionEncrypt )    Encryption not setup") &&
+                       log.Contains("( EngEncryptionDecrypt )    Encryption not setup");
+        exit(refused ? 0 : 1);
+      },
+      ::testing::ExitedWithCode(0), "");
+}
