@@ -1,0 +1,57 @@
+// What the graphics device needs from the window and the program that own it. The main
+// window fills this table when it makes its device holder; a test fills it with its own
+// window. A missing entry answers as a program without that part would: graphics type 1,
+// windowed, no multisampling, GPU synchronisation off, no texture cursor.
+#pragma once
+#include "Engine/EngTypes.h"
+#include "Platform/Gfx/GfxTypes.h"
+
+class EngWindow;
+
+struct EngDeviceHost {
+  i32 (*graphicsType)();
+  // The system window the device draws into.
+  plat::gfx::WindowHandle (*windowHandle)(EngWindow* window);
+  // The program-wide windowed flag.
+  bool (*isWindowed)();
+  // The client rectangle of the window in windowed mode; false when there is none.
+  bool (*clientRect)(EngWindow* window, i32* x, i32* y, i32* width, i32* height);
+  void (*multisample)(EngWindow* window, i32* type, i32* quality);
+  void (*setScreenGlobals)(i8 windowed, i32 width, i32 height, i32 bitsPerPixel, i32 refresh);
+  void (*requestDeviceRecreate)(EngWindow* window);
+  // The program's synchronisation settings; programExists false skips the synchronisation.
+  bool (*programExists)();
+  i32 (*gpuSyncMethod)();
+  void (*setGpuSyncMethod)(i32 method);
+  bool (*gpuSyncFallback)();
+  // Loads the texture cursor after each creation (it reports its own failures) and
+  // releases it with the device.
+  void (*loadTextureCursor)(EngWindow* window);
+  void (*releaseTextureCursor)(EngWindow* window);
+  // Releases the screen-dimming quad with the device.
+  void (*releaseDimQuad)();
+  // Shows a box; answers the button pressed.
+  i32 (*messageBox)(i32 type, const char* title, const char* text);
+};
+
+// Replaces the table (nullptr clears every entry).
+void EngDeviceSetHost(const EngDeviceHost* host);
+const EngDeviceHost& EngDeviceGetHost();
+
+// The entries with their fall-backs.
+i32 EngDeviceHostGraphicsType();
+plat::gfx::WindowHandle EngDeviceHostWindowHandle(EngWindow* window);
+bool EngDeviceHostIsWindowed();
+bool EngDeviceHostClientRect(EngWindow* window, i32* x, i32* y, i32* width, i32* height);
+void EngDeviceHostMultisample(EngWindow* window, i32* type, i32* quality);
+void EngDeviceHostSetScreenGlobals(i8 windowed, i32 width, i32 height, i32 bitsPerPixel,
+                                   i32 refresh);
+void EngDeviceHostRequestDeviceRecreate(EngWindow* window);
+bool EngDeviceHostProgramExists();
+i32 EngDeviceHostGpuSyncMethod();
+void EngDeviceHostSetGpuSyncMethod(i32 method);
+bool EngDeviceHostGpuSyncFallback();
+void EngDeviceHostLoadTextureCursor(EngWindow* window);
+void EngDeviceHostReleaseTextureCursor(EngWindow* window);
+void EngDeviceHostReleaseDimQuad();
+i32 EngDeviceHostMessageBox(i32 type, const char* title, const char* text);

@@ -1,0 +1,16 @@
+// The GL implementation's device, made by its system object (inside the graphics layer only).
+#pragma once
+#include "Platform/Gfx/Gfx.h"
+
+namespace plat::gfx::gl {
+
+// Makes a GL context on the window for the present parameters; fills in the back-buffer size
+// the window really has. Failures: kErrOutOfVideoMemory when multisampling cannot be had,
+// kErrNotAvailable otherwise.
+Result CreateDevice(uint32_t adapter, WindowHandle window, PresentParameters* params,
+                    Device** out);
+
+// Whether a window with that many samples can be made (probed once per count).
+bool SamplesAvailable(uint32_t samples);
+
+}  // namespace plat::gfx::gl
