@@ -107,12 +107,7 @@ i32 CountTokenLines(EngFile* file) {
   return count;
 }
 
-bool EngLangParseLanguage(i32 index) {
-  if (index < 0 || index >= g_count) {
-    DebugError(kParse, "Internal Error");
-    return false;
-  }
-  EngLanguage* language = &g_languages[index];
+bool EngLangParseLanguage(EngLanguage* language) {
   char path[ENG_LANGUAGE_MAX_FOLDER + ENG_LANGUAGE_NAME_SIZE + 8];
   snprintf(path, sizeof path, "%s/%s.txt", g_folder, language->name);
   EngFile file;
@@ -241,7 +236,7 @@ bool EngLanguagesInit(const char* folder, const char* defaultName) {
   for (i32 i = 0; i < g_count; ++i) {
     char name[ENG_LANGUAGE_NAME_SIZE];
     snprintf(name, sizeof name, "%s", g_languages[i].name);
-    if (!EngLangParseLanguage(i)) DebugError(kInit, "Failed parsing language <%s>", name);
+    if (!EngLangParseLanguage(&g_languages[i])) DebugError(kInit, "Failed parsing language <%s>", name);
   }
   return true;
 }
