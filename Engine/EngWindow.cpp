@@ -309,6 +309,9 @@ void EngWindow::GotActiveMsg(u8 nowActive) {
     MinimiseIfFullScreen(-1);
   } else if (nowActive && !g_EngScreenWindowed && device && !device->IsCreated()) {
     DebugInfo("EngWindow::GotActiveMsg - Creating as full screen active");
+    // The restore below sends its own size message, which reports the window active again
+    // (1 after a click's 2): held off like every message during a re-creation.
+    recreatingDevice = 1;
     if (!PrepareMode(-1, -1, -1, -1, -1, false)) {
       program->ExitWithError("ERROR", "Could not prepare for fullscreen mode");
       exit(-1);
@@ -317,6 +320,7 @@ void EngWindow::GotActiveMsg(u8 nowActive) {
       program->ExitWithError("ERROR", "Could not re-create graphics device and/or objects");
       exit(-1);
     }
+    recreatingDevice = 0;
   }
   program->DoActivationChanged(nowActive != 0);
 }

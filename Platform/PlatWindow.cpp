@@ -217,6 +217,8 @@ void RestoreWindow(WinId win) {
   if (!rec) return;
   if (g.fake) {
     Log("restore");
+    // As on Win32, only a minimised window has a size message to send.
+    if (!rec->minimised) return;
     rec->minimised = false;
     SendMsg(win, WM_SIZE, SIZE_RESTORED, 0);
     return;
