@@ -1,0 +1,442 @@
+// The pre-game exchange: its records' byte images, its messages on the wire, the exchange to
+// the start of the game between a host and a client, and the records it refuses.
+#include <cstring>
+
+#include "Engine/EngMisc.h"
+#include "Tests/Multiplayer/MpLinkFixture.h"
+
+using namespace mptest;
+
+namespace {
+
+void FillLocal(pl_vars* rec) {
+  rec->userId = Current()->userId;
+  EngSafeStrcpy(rec->name, Current()->name.c_str(), sizeof(rec->name));
+  rec->country = Current()->country;
+  rec->platform = 'W';
+}
+
+void InitSettings(u8 isServer, i32 opponents, i8* players, u8* starter) {
+  *players = static_cast<i8>(isServer ? opponents + 1 : 0);
+  *starter = isServer ? 1 : 255;
+}
+
+void CopySetting(u8* playerStarter, const u8* gameStarter) { *playerStarter = *gameStarter; }
+
+// The game view takes over from the MpPreGame screen.
+void StartGame(u8 isServer) {
+  ++Current()->started;
+  Current()->startedAs = isServer;
+  Current()->screenShown = false;
+}
+
+bool ScreenShown() { return Current()->screenShown; }
+
+MpPreGameCallbacks Callbacks() {
+  MpPreGameCallbacks cb{};
+  cb.incomingGameMessage = RecordGameMessage;
+  cb.initSettings = InitSettings;
+  cb.fillLocalPlayer = FillLocal;
+  cb.copyGameSetting = CopySetting;
+  cb.startGame = StartGame;
+  cb.connectionLost = RecordConnectionLost;
+  cb.dataCorruption = RecordDataCorruption;
+  return cb;
+}
+
+pl_vars Player(i8 num, u16 userId, const char* name, i16 country) {
+  pl_vars p{};
+  p.playerNum = num;
+  p.userId = userId;
+  EngSafeStrcpy(p.name, name, sizeof(p.name));
+  p.country = country;
+  p.platform = 'W';
+  p.detailsOk = 1;
+  return p;
+}
+
+std::vector<u8> Image(const pl_vars& p) {
+  std::vector<u8> out(MP_PL_VARS_SIZE);
+  MpPreGamePlayerVarsToNetOrder(&p, out.data());
+  return out;
+}
+
+std::vector<u8> Image(const GameDetails& d) {
+  std::vector<u8> out(MP_GAME_DETAILS_SIZE);
+  MpPreGameGameDetailsToNetOrder(&d, out.data());
+  return out;
+}
+
+class PreGameTest : public LinkTest {
+ protected:
+  void SetUp() override {
+    LinkTest::SetUp();
+    server.userId = 101;
+    server.name = "Alice";
+    server.country = 12;
+    client.userId = 202;
+    client.name = "Bob";
+    client.country = 34;
+  }
+
+  void Prepare(Side& side, f32 version) {
+    side.Use();
+    const MpPreGameCallbacks cb = Callbacks();
+    MpPreGameSetup(version, side.name.c_str(), &cb);
+    MpPreGameServices services{};
+    services.isScreenCurrent = ScreenShown;
+    MpPreGameSetServices(&services);
+  }
+
+  // Both programs connect as the manual connection does, then start the pre-game.
+  void StartLink(f32 serverVersion = 1.6f, f32 clientVersion = 1.6f) {
+    perRound = nullptr;
+    server.screenShown = client.screenShown = true;
+    Prepare(server, serverVersion);
+    Prepare(client, clientVersion);
+    Connect();
+    server.Use();
+    MpPreGameStartAsServer(1, false);
+    client.Use();
+    MpPreGameStartAsClient(false);
+  }
+
+  // Each frame: the exchange, and Start pressed as soon as it may be.
+  void DriveExchange(bool pressStart) {
+    perRound = [pressStart] {
+      if (!Current()->screenShown) return;
+      MpPreGameTickExchange();
+      bool enabled = false;
+      MpPreGameGetStatusText(&enabled);
+      if (pressStart && enabled) MpPreGamePressStart();
+    };
+  }
+
+  static std::string Status(Side& side) {
+    side.Use();
+    return MpPreGameGetStatusText(nullptr);
+  }
+
+  // The packets that reach the receiver while the action runs on the sender.
+  std::vector<Packet> Capture(Side& receiver, Side& sender, const std::function<void()>& action, size_t count) {
+    receiver.Use();
+    receiver.packets.clear();
+    MpSystemMainSetCallbacks(RecordPacket, MpMainOppDisconnectedCB);
+    sender.Use();
+    action();
+    EXPECT_TRUE(Pump([&] { return receiver.packets.size() >= count; }));
+    Settle(10);
+    receiver.Use();
+    MpSystemMainSetCallbacks(MpMessagesIncomingMessageCB, MpMainOppDisconnectedCB);
+    return receiver.packets;
+  }
+};
+
+}  // namespace
+
+TEST(PreGameRecords, PlayerRecordByteImage) {
+  pl_vars p = Player(-1, 0x1234, "Bob", 0x00DD);
+  p.serverOwn = 1;
+  p.inMenu = 1;
+  p.lacks[0] = 1;
+  p.lacks[4] = 1;
+  p.wins = 3;
+  p.starter = 7;
+  p.startPressed = 1;
+  const std::vector<u8> image = Image(p);
+  struct Field {
+    size_t offset;
+    std::vector<u8> bytes;
+  };
+  const Field fields[] = {
+      {0, {0xFF, 1, 1, 1}},       {4, {1, 0, 0, 0, 1, 0}},  {10, {0x12, 0x34}},
+      {12, {'B', 'o', 'b', 0}},   {76, {0x00, 0xDD}},       {78, {'W', 3, 0, 0, 0, 0}},
+      {84, {7, 1, 0, 0}},
+  };
+  for (const Field& f : fields) {
+    SCOPED_TRACE(f.offset);
+    EXPECT_EQ(std::vector<u8>(image.begin() + f.offset, image.begin() + f.offset + f.bytes.size()), f.bytes);
+  }
+  pl_vars back{};
+  ASSERT_TRUE(MpPreGamePlayerVarsFromNetOrder(image.data(), &back));
+  EXPECT_EQ(Image(back), image);
+}
+
+TEST(PreGameRecords, GameDetailsByteImage) {
+  GameDetails d{};
+  d.version = static_cast<i32>(1.6f * 100000.0f);
+  d.one = 1;
+  d.players = 2;
+  d.player[0] = Player(0, 0x0101, "Alice", 12);
+  d.player[1] = Player(1, 0x0202, "Bob", 34);
+  d.starter = 1;
+  const std::vector<u8> image = Image(d);
+  EXPECT_EQ(std::vector<u8>(image.begin(), image.begin() + 9), (std::vector<u8>{0x00, 0x02, 0x71, 0x00, 1, 0, 0, 0, 2}));
+  EXPECT_EQ(std::vector<u8>(image.begin() + 12, image.begin() + 12 + 88), Image(d.player[0]));
+  EXPECT_EQ(std::vector<u8>(image.begin() + 100, image.begin() + 100 + 88), Image(d.player[1]));
+  EXPECT_EQ(image[452], 1);
+  EXPECT_EQ(image[455], 0);
+  GameDetails back{};
+  ASSERT_TRUE(MpPreGameGameDetailsFromNetOrder(image.data(), &back));
+  EXPECT_EQ(Image(back), image);
+}
+
+TEST_F(PreGameTest, BothSidesReachTheStartWithEachOthersDetails) {
+  StartLink();
+  DriveExchange(true);
+  ASSERT_TRUE(Pump([this] { return server.started && client.started; }, 2000, 0.05));
+  Settle(20, 0.05);
+  EXPECT_EQ(server.started, 1);
+  EXPECT_EQ(server.startedAs, 1);
+  EXPECT_EQ(client.started, 1);
+  EXPECT_EQ(client.startedAs, 0);
+
+  server.Use();
+  const pl_vars* bob = MpPreGameGetPlayerVars(1);
+  ASSERT_NE(bob, nullptr);
+  EXPECT_STREQ(bob->name, "Bob");
+  EXPECT_EQ(bob->userId, 202);
+  EXPECT_EQ(bob->country, 34);
+  EXPECT_EQ(bob->starter, 1);
+  client.Use();
+  EXPECT_EQ(MpPreGameGetLocalPlayerNum(), 1);
+  const pl_vars* alice = MpPreGameGetPlayerVars(0);
+  ASSERT_NE(alice, nullptr);
+  EXPECT_STREQ(alice->name, "Alice");
+  EXPECT_EQ(alice->userId, 101);
+  EXPECT_EQ(alice->country, 12);
+  EXPECT_EQ(MpPreGameGetGameDetails()->starter, 1);
+  EXPECT_EQ(Status(client), "Waiting for others to press the start button...");
+  EXPECT_TRUE(server.dataCorruption.empty());
+  EXPECT_TRUE(client.dataCorruption.empty());
+}
+
+TEST_F(PreGameTest, TheStartWaitsForEveryPlayer) {
+  StartLink();
+  DriveExchange(false);
+  ASSERT_TRUE(Pump([this] { return Status(server) == "Press the start button to begin the game." &&
+                                    Status(client) == "Press the start button to begin the game."; },
+                   2000, 0.05));
+  server.Use();
+  ASSERT_TRUE(MpPreGamePressStart());
+  Settle(100, 0.05);
+  EXPECT_EQ(Status(server), "Waiting for others to press the start button...");
+  EXPECT_EQ(server.started + client.started, 0);
+  client.Use();
+  ASSERT_TRUE(MpPreGamePressStart());
+  ASSERT_TRUE(Pump([this] { return server.started && client.started; }, 200, 0.05));
+}
+
+TEST_F(PreGameTest, VersionsMustNearlyAgree) {
+  struct Case {
+    f32 clientVersion;
+    bool agree;
+  };
+  for (const Case& c : {Case{1.6005f, true}, Case{1.61f, false}}) {
+    SCOPED_TRACE(c.clientVersion);
+    server.started = client.started = 0;
+    StartLink(1.6f, c.clientVersion);
+    DriveExchange(true);
+    const bool ended = Pump([this] {
+      server.Use();
+      const bool serverMismatch = MpPreGameIsVersionMismatch();
+      client.Use();
+      return (serverMismatch && MpPreGameIsVersionMismatch()) || (server.started && client.started);
+    }, 2000, 0.05);
+    ASSERT_TRUE(ended);
+    if (c.agree) {
+      EXPECT_EQ(server.started, 1);
+      EXPECT_EQ(client.started, 1);
+    } else {
+      Settle(100, 0.05);
+      EXPECT_TRUE(log.Contains("Incoming version (1.600000) != as our version (1.610000)"));
+      EXPECT_EQ(Status(server), "Version incompatability with one of the opponents");
+      EXPECT_EQ(Status(client), "Version incompatability with one of the opponents");
+      EXPECT_EQ(server.started + client.started, 0);
+    }
+    for (Side* side : {&client, &server}) {
+      side->Use();
+      MpSystemMainShutdown();
+    }
+  }
+}
+
+TEST_F(PreGameTest, MessagesOnTheWire) {
+  StartLink();
+  struct Case {
+    const char* what;
+    bool fromServer;
+    std::function<void()> send;
+    i32 id;
+    u32 len;
+  };
+  const Case cases[] = {
+      {"waiting for you", true, [] { MpPreGameSendWaitingOppInMenuToPlayer(1); }, 97, 0},
+      {"need details", true, [] { MpPreGameSendNeedDetailsRequestToPlayer(1); }, 91, 0},
+      {"game details", true, [] { MpPreGameSendGameDetailsToPlayer(1); }, 93, 456},
+      {"in menu", false, [] { MpPreGameSendOppInMenuMessageToServer(); }, 96, 0},
+      {"waiting for server", false, [] { MpPreGameSendWaitingForServerMessageToServer(); }, 95, 0},
+      {"my details", false, [] { MpPreGameSendOurDetailsToServer(); }, 92, 88},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::vector<Packet> got = Capture(c.fromServer ? client : server, c.fromServer ? server : client, c.send, 1);
+    ASSERT_EQ(got.size(), 1u);
+    ASSERT_EQ(got[0].bytes.size(), c.len + 2);
+    EXPECT_EQ(got[0].bytes[0], 0);
+    EXPECT_EQ(got[0].bytes[1], c.id);
+    if (c.id == 93) {
+      server.Use();
+      std::vector<u8> expected = Image(*MpPreGameGetGameDetails());
+      EXPECT_EQ(std::vector<u8>(got[0].bytes.begin() + 2, got[0].bytes.end()), expected);
+      EXPECT_EQ(got[0].bytes[2 + 12 + 10], 0);  // Alice's user id 101, network order
+      EXPECT_EQ(got[0].bytes[2 + 12 + 11], 101);
+    }
+    if (c.id == 92) {
+      const u8* rec = got[0].bytes.data() + 2;
+      EXPECT_EQ(static_cast<i8>(rec[0]), -1);  // not known yet
+      EXPECT_EQ(rec[1], 0);
+      EXPECT_EQ(rec[2], 1);  // in the screen
+      EXPECT_EQ(rec[3], 1);
+      EXPECT_EQ(rec[4], 1);  // lacks the server's details
+      EXPECT_EQ((std::vector<u8>(rec + 10, rec + 16)), (std::vector<u8>{0, 202, 'B', 'o', 'b', 0}));
+      EXPECT_EQ((std::vector<u8>(rec + 76, rec + 79)), (std::vector<u8>{0, 34, 'W'}));
+    }
+  }
+  // Answers: 95 is answered with 94; a 93 of another version with 84.
+  std::vector<Packet> got = Capture(client, client, [] { MpPreGameSendWaitingForServerMessageToServer(); }, 1);
+  ASSERT_EQ(got.size(), 1u);
+  EXPECT_EQ(got[0].bytes, (std::vector<u8>{0, 94}));
+  server.Use();
+  GameDetails other = *MpPreGameGetGameDetails();
+  other.version = 170000;
+  const std::vector<u8> image = Image(other);
+  got = Capture(server, client, [&] { MpPreGameIncomingMessage(0, 93, image.data(), 456); }, 1);
+  ASSERT_EQ(got.size(), 1u);
+  EXPECT_EQ(got[0].bytes, (std::vector<u8>{0, 84}));
+}
+
+TEST_F(PreGameTest, AClientAnswersADetailsRequestAtMostEveryTwoSeconds) {
+  StartLink();
+  struct Step {
+    f64 after;
+    size_t answers;
+  };
+  size_t total = 0;
+  for (const Step& s : {Step{0.0, 1}, Step{1.875, 0}, Step{0.125, 1}}) {
+    AdvanceClock(s.after);
+    std::vector<Packet> got =
+        Capture(server, client, [] { MpPreGameIncomingMessage(0, 91, nullptr, 0); }, s.answers);
+    total += s.answers;
+    size_t details = 0;
+    for (const Packet& p : got) details += p.bytes.size() > 1 && p.bytes[1] == 92;
+    EXPECT_EQ(details, s.answers) << "after " << s.after;
+  }
+  EXPECT_EQ(total, 2u);
+}
+
+namespace {
+
+// One envelope as it arrives from opponent 0.
+void Arrive(i32 id, const std::vector<u8>& payload) {
+  std::vector<u8> envelope{0, static_cast<u8>(id)};
+  envelope.insert(envelope.end(), payload.begin(), payload.end());
+  MpMessagesIncomingMessage(0, envelope.data(), static_cast<u32>(envelope.size()));
+}
+
+struct Mutation {
+  const char* what;
+  bool accepted;
+  std::function<void(std::vector<u8>&)> change;
+};
+
+}  // namespace
+
+TEST_F(PreGameTest, AServerRefusesMalformedPlayerDetails) {
+  Prepare(server, 1.6f);
+  server.screenShown = false;
+  MpPreGameStartAsServer(1, false);
+  const std::vector<u8> good = Image(Player(-1, 202, "Bob", 34));
+  const Mutation cases[] = {
+      {"a good record", true, [](std::vector<u8>&) {}},
+      {"its own number", true, [](std::vector<u8>& b) { b[0] = 1; }},
+      {"the last country", true, [](std::vector<u8>& b) { b[77] = 221; }},
+      {"short", false, [](std::vector<u8>& b) { b.pop_back(); }},
+      {"long", false, [](std::vector<u8>& b) { b.push_back(0); }},
+      {"name not terminated", false, [](std::vector<u8>& b) { memset(b.data() + 12, 'A', 64); }},
+      {"empty name", false, [](std::vector<u8>& b) { b[12] = 0; }},
+      {"country 222", false, [](std::vector<u8>& b) { b[77] = 222; }},
+      {"country -1", false, [](std::vector<u8>& b) { b[76] = b[77] = 0xFF; }},
+      {"another player's number", false, [](std::vector<u8>& b) { b[0] = 2; }},
+  };
+  for (const Mutation& c : cases) {
+    SCOPED_TRACE(c.what);
+    MpPreGameInit();
+    log.Clear();
+    std::vector<u8> payload = good;
+    c.change(payload);
+    Arrive(MP_PG_MY_DETAILS, payload);
+    const pl_vars* rec = MpPreGameGetPlayerVars(1);
+    ASSERT_NE(rec, nullptr);
+    EXPECT_EQ(rec->playerNum, 1);
+    EXPECT_EQ(rec->detailsOk, c.accepted ? 1 : 0);
+    EXPECT_STREQ(rec->name, c.accepted ? "Bob" : "");
+    EXPECT_EQ(log.Contains("Problem in message [id = 92, len = " + std::to_string(payload.size()) + "]"),
+              !c.accepted);
+  }
+  EXPECT_TRUE(server.dataCorruption.empty());
+}
+
+TEST_F(PreGameTest, AClientRefusesMalformedGameDetails) {
+  Prepare(client, 1.6f);
+  client.screenShown = false;
+  MpPreGameStartAsClient(false);
+  GameDetails details{};
+  details.version = 160000;
+  details.one = 1;
+  details.players = 2;
+  details.player[0] = Player(0, 101, "Alice", 12);
+  details.player[1] = Player(1, 202, "Bob", 34);
+  details.player[2].playerNum = 2;
+  details.starter = 1;
+  const std::vector<u8> good = Image(details);
+  const Mutation cases[] = {
+      {"good details", true, [](std::vector<u8>&) {}},
+      {"five players", true, [](std::vector<u8>& b) { b[8] = 5; }},
+      {"short", false, [](std::vector<u8>& b) { b.pop_back(); }},
+      {"long", false, [](std::vector<u8>& b) { b.push_back(0); }},
+      {"one player", false, [](std::vector<u8>& b) { b[8] = 1; }},
+      {"six players", false, [](std::vector<u8>& b) { b[8] = 6; }},
+      {"the server's name not terminated", false, [](std::vector<u8>& b) { memset(b.data() + 24, 'A', 64); }},
+      {"an unused name not terminated", false, [](std::vector<u8>& b) { memset(b.data() + 12 + 4 * 88 + 12, 'A', 64); }},
+  };
+  for (const Mutation& c : cases) {
+    SCOPED_TRACE(c.what);
+    MpPreGameInit();
+    log.Clear();
+    std::vector<u8> payload = good;
+    c.change(payload);
+    Arrive(MP_PG_GAME_DETAILS, payload);
+    EXPECT_EQ(MpPreGameGetLocalPlayerNum(), c.accepted ? 1 : -1);
+    EXPECT_EQ(MpPreGameGetPlayerVars(0) != nullptr, c.accepted);
+    EXPECT_EQ(log.Contains("Problem in message [id = 93, len = " + std::to_string(payload.size()) + "]"),
+              !c.accepted);
+  }
+  EXPECT_TRUE(client.dataCorruption.empty());
+}
+
+TEST_F(PreGameTest, AClientIsNeverTakenForTheServersOwnRecord) {
+  client.name = "Alice";  // the same profile on both machines
+  client.userId = 101;
+  Prepare(client, 1.6f);
+  client.screenShown = false;
+  MpPreGameStartAsClient(false);
+  GameDetails details{};
+  details.version = 160000;
+  details.one = 1;
+  details.players = 2;
+  details.player[0] = Player(0, 101, "Alice", 12);
+  details.player[1].playerNum = 1;
+  Arrive(MP_PG_GAME_DETAILS, Image(details));
+  EXPECT_EQ(MpPreGameGetLocalPlayerNum(), -1);
+}
