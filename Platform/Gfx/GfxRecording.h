@@ -42,6 +42,7 @@ class Recorder {
 
   // The next calls of that name answer the result instead of working.
   void FailNext(const std::string& call, Result result, int times = 1);
+  void ClearFailures() { failures_.clear(); }
   // Results that Present and TestCooperativeLevel answer, one per call, before kOk again.
   std::deque<Result> presentResults;
   std::deque<Result> cooperativeResults;
