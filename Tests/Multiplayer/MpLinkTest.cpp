@@ -266,3 +266,74 @@ TEST_F(LinkTest, SendsWithoutAnOpponentFailQuietly) {
   EXPECT_FALSE(MpSystemMainDoSendMessage(-1, nullptr, 0, 0, true));
   EXPECT_TRUE(log.Lines().empty());
 }
+
+namespace {
+
+// A lobby host of the loopback network on a port of the system's choosing.
+ENetHost* LobbyHost(u16* port) {
+  ENetAddress address{};
+  address.host = Loopback();
+  ENetHost* host = enet_host_create(&address, 64, 2, 0, 0);
+  ENetAddress bound{};
+  if (host && enet_socket_get_address(host->socket, &bound) == 0) *port = bound.port;
+  return host;
+}
+
+}  // namespace
+
+TEST_F(LinkTest, PeersTakenOverFromTheLobbyJoinCarryTheLink) {
+  // The join leaves both lobby hosts connected to each other both ways.
+  u16 portA = 0, portB = 0;
+  ENetHost* hostA = LobbyHost(&portA);
+  ENetHost* hostB = LobbyHost(&portB);
+  ASSERT_TRUE(hostA && hostB && portA && portB);
+  ENetAddress toA{Loopback(), portA}, toB{Loopback(), portB};
+  ENetPeer* aOut = enet_host_connect(hostA, &toB, 2, 0);
+  ENetPeer* bOut = enet_host_connect(hostB, &toA, 2, 0);
+  ENetPeer* aIn = nullptr;
+  ENetPeer* bIn = nullptr;
+  int connects = 0;
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  while (connects < 4 && std::chrono::steady_clock::now() < deadline) {
+    ENetEvent event;
+    for (ENetHost* host : {hostA, hostB}) {
+      while (enet_host_service(host, &event, 1) > 0) {
+        if (event.type != ENET_EVENT_TYPE_CONNECT) continue;
+        ++connects;
+        if (host == hostA && event.peer != aOut) aIn = event.peer;
+        if (host == hostB && event.peer != bOut) bIn = event.peer;
+      }
+    }
+  }
+  ASSERT_TRUE(aIn && bIn);
+
+  server.Use();
+  MpMainSetup(RecordConnectionLost, RecordDataCorruption);
+  MpMainSetConnection(1, 1);
+  ENetPeer* peers[MPSM_MAX_OPPS] = {aIn, nullptr, nullptr, nullptr};
+  MpSystemMainOverwriteVarsForServer(hostA, peers);
+  MpMessagesSetIncomingMessagesFunction(RecordGameMessage);
+  client.Use();
+  MpMainSetup(RecordConnectionLost, RecordDataCorruption);
+  MpMainSetConnection(0, 1);
+  MpSystemMainOverwriteVarsForClient(hostB, bOut, bIn);
+  MpMessagesSetIncomingMessagesFunction(RecordGameMessage);
+
+  // Each side sends on its game peer, so each message arrives on the other connection.
+  ASSERT_TRUE(Send(server, 0, 5, Bytes("from the host")));
+  ASSERT_TRUE(Send(client, 0, 6, Bytes("from the client")));
+  ASSERT_TRUE(Pump([this] { return server.gameMessages.size() == 1 && client.gameMessages.size() == 1; }));
+  EXPECT_EQ(server.gameMessages[0].opp, 0);
+  EXPECT_EQ(server.gameMessages[0].payload, Bytes("from the client"));
+  EXPECT_EQ(client.gameMessages[0].payload, Bytes("from the host"));
+  EXPECT_TRUE(log.Contains("from the address of opp 0 accepted"));
+
+  Stranger stranger(portA);
+  perRound = [&] { stranger.Service(); };
+  ASSERT_TRUE(Pump([&] { return stranger.refused; }));
+  perRound = nullptr;
+
+  client.Use();
+  MpSystemMainShutdown();
+  ASSERT_TRUE(Pump([this] { return server.connectionLost == 1; }));
+}
