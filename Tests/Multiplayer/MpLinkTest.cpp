@@ -66,6 +66,11 @@ TEST_F(LinkTest, EnvelopesCrossBothWaysWithTheRightOpponentNumbers) {
   EXPECT_EQ(server.gameMessages[0].opp, 0);
   EXPECT_EQ(server.gameMessages[0].id, 6);
   EXPECT_EQ(server.gameMessages[0].payload, Bytes("to server"));
+
+  server.Use();
+  EXPECT_STREQ(MpSystemMainGetClientIp(0), "127.0.0.1");
+  EXPECT_EQ(MpSystemMainGetClientIp(1), nullptr);
+  EXPECT_EQ(MpSystemMainGetClientIp(4), nullptr);
 }
 
 TEST_F(LinkTest, TheWireImageIsTheAddresseeTheIdAndThePayload) {
