@@ -1,0 +1,129 @@
+// The main window on a real X server (run under xvfb-run); skipped without a display.
+#include <gtest/gtest.h>
+
+#include <GL/gl.h>
+#include <SDL.h>
+
+#include <cstdlib>
+#include <string>
+
+#include "Engine/EngMisc.h"
+#include "Engine/EngProgram.h"
+#include "Engine/EngWindow.h"
+#include "Platform/PlatCore.h"
+#include "Platform/PlatMsgBox.h"
+#include "Platform/PlatWindow.h"
+
+namespace {
+
+// Clears the window with the plain Render's colour through a GL context of its own.
+class GlClearDevice : public EngDeviceHolder {
+ public:
+  explicit GlClearDevice(EngWindow* w) : window_(w) {}
+  ~GlClearDevice() override { Release(); }
+  bool Create(u8, u32, u32, i32, u32) override {
+    SDL_Window* sdl = plat::SdlWindowOf(window_->systemWindow);
+    context_ = sdl ? SDL_GL_CreateContext(sdl) : nullptr;
+    if (!context_) return false;
+    plat::RetainWindow(window_->systemWindow);
+    id_ = window_->systemWindow;
+    return true;
+  }
+  void Release() override {
+    if (!context_) return;
+    SDL_GL_DeleteContext(context_);
+    context_ = nullptr;
+    plat::ReleaseWindow(id_);
+  }
+  bool IsCreated() const override { return context_ != nullptr; }
+  void UpdateFullScreenViewport() override {}
+  void ClearTargetAndDepth(f32 r, f32 g, f32 b) override {
+    glClearColor(r, g, b, 1.0f);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  }
+  void SyncWithGPU() override { glFinish(); }
+  void SwapBuffers() override { SDL_GL_SwapWindow(plat::SdlWindowOf(id_)); }
+
+ private:
+  EngWindow* window_;
+  SDL_GLContext context_ = nullptr;
+  plat::WinId id_ = 0;
+};
+
+EngDeviceHolder* MakeGlClear(EngWindow* w) { return new GlClearDevice(w); }
+int AnswerOk(const plat::test::MsgBoxCall&) { return plat::IDOK; }
+
+TEST(EngWindowX11, ARealWindowHasTheAskedClientSizeTitleAndPointer) {
+  const char* display = getenv("DISPLAY");
+  if (!display || !display[0]) GTEST_SKIP() << "no X display (run under xvfb-run -a)";
+  plat::VideoShutdown();
+  std::string previous = getenv("SDL_VIDEODRIVER") ? getenv("SDL_VIDEODRIVER") : "";
+  setenv("SDL_VIDEODRIVER", "x11", 1);
+  ASSERT_TRUE(plat::VideoInit());
+  plat::test::SetMsgBoxResponder(AnswerOk);
+  EngWindowSetDeviceFactory(MakeGlClear);
+
+  auto* program = new EngProgram;
+  program->Start(nullptr, "");
+  EngWindowSettings settings;
+  settings.x = 40;
+  settings.y = 30;
+  settings.width = 640;
+  settings.height = 400;
+  u8 result = 0;
+  EngWindow* w = program->CreateMainWindow("Tessaron window test", settings, &result);
+  ASSERT_NE(w, nullptr);
+  int cw = 0, ch = 0;
+  ASSERT_TRUE(plat::GetClientSize(w->systemWindow, &cw, &ch));
+  EXPECT_EQ(cw, 640);
+  EXPECT_EQ(ch, 400);
+  EXPECT_EQ(g_EngMiscScreenWidth, 640);
+  EXPECT_STREQ(SDL_GetWindowTitle(plat::SdlWindowOf(w->systemWindow)), "Tessaron window test");
+  i32 x = 0, y = 0;
+  EXPECT_TRUE(w->GetWindowPos(&x, &y));
+  EXPECT_EQ(x, 40);
+  EXPECT_EQ(y, 30);
+
+  ASSERT_TRUE(w->CreateGraphicsDevice());
+  program->DoDraw();
+  unsigned char pixel[4] = {};
+  program->Render();
+  glReadPixels(320, 200, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, pixel);
+  EXPECT_NEAR(pixel[0], 51, 1);
+  EXPECT_NEAR(pixel[1], 102, 1);
+  EXPECT_NEAR(pixel[2], 76, 1);
+
+  // The pointer warp the game's tile pick-up relies on.
+  w->SetCursorPos(100, 50);
+  EXPECT_TRUE(plat::CursorPos(w->systemWindow, &x, &y));
+  EXPECT_EQ(x, 100);
+  EXPECT_EQ(y, 50);
+  w->SetCursorPosRatioed(320.0f, 240.0f);
+  w->GetCursorPos(&x, &y);
+  EXPECT_EQ(x, 320);
+  EXPECT_EQ(y, 200);
+
+  // Kept on screen for a screenshot when asked.
+  if (const char* hold = getenv("TESSARON_HOLD_WINDOW_SECONDS")) {
+    f64 end = EngMiscUpdateTime() + atof(hold);
+    while (EngMiscUpdateTime() < end) {
+      program->DoDraw();
+      w->DoFrameStep();
+      SDL_Delay(20);
+    }
+  }
+  program->Close();
+  EXPECT_EQ(g_EngMainWindow, nullptr);
+  delete program;
+
+  EngWindowSetDeviceFactory(nullptr);
+  plat::test::SetMsgBoxResponder(nullptr);
+  plat::VideoShutdown();
+  if (previous.empty()) {
+    unsetenv("SDL_VIDEODRIVER");
+  } else {
+    setenv("SDL_VIDEODRIVER", previous.c_str(), 1);
+  }
+}
+
+}  // namespace
