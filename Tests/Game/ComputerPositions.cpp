@@ -1,0 +1,69 @@
+#include "Tests/Game/ComputerPositions.h"
+
+#include "Engine/EngMisc.h"
+#include "Game/GameHooks.h"
+#include "Game/TessaronComputerSearch.h"
+#include "Game/TessaronCores.h"
+#include "Game/TessaronPlacement.h"
+#include "Game/TessaronStones.h"
+
+namespace tess::test {
+
+namespace {
+
+bool DrawToHand(i32 player) {
+  return ComputerTakeRandomPieceFromStackToHandOrStack(&gvars.mainCore, &g_MainCoreLayout,
+                                                       static_cast<i8>(player), -1);
+}
+
+bool PlayRandomPlacement() {
+  static CompPlayMove moves[kCompMaxMoves];
+  i32 mover = gvars.playerToMove;
+  i32 n = CompListMovesFrontier(moves, mover);
+  if (n == 0) return false;
+  const CompPlayMove& m = moves[EngMiscRand() % n];
+  HandsRemovePiece(&gvars.hands[mover], &g_HandLayouts[mover], m.slot);
+  PiecesSetPieceRotation(m.tile, static_cast<i8>(m.rotation), 0.0f);
+  gvars.grid[m.x][m.y] = static_cast<i8>(m.tile);
+  gvars.pieces[m.tile].location = LOC_BOARD;
+  TessaronEvaluatePlacement(m.x, m.y, 0, nullptr, nullptr, false);
+  while (gvars.playState == PS_TAKING_OWED && gvars.mainCore.total > 0) {
+    i32 pile = EngMiscRand() % kNumPiles;
+    if (gvars.mainCore.piles[pile].count == 0) continue;
+    TessaronTakeOwedTile(pile, EngMiscRand() % gvars.mainCore.piles[pile].count);
+  }
+  return gvars.playState == PS_NORMAL;
+}
+
+}  // namespace
+
+bool MakePosition(const PositionSpec& spec) {
+  g_GameHooks = {};
+  EngMiscSeedRandom(spec.seed);
+  TessaronInitGameData();
+  gvars.gameType = GAME_COMPUTER;
+  PiecesInitVars();
+  TessaronResetBoard(true);
+  StacksInit();
+  StonesInit();
+  HandsInitVars();
+  for (i32 i = 0; i < spec.handSize; i++) {
+    if (!DrawToHand(gvars.localPlayer) || !DrawToHand(gvars.oppPlayer)) return false;
+  }
+  gvars.playState = PS_NORMAL;
+  gvars.playerToMove = gvars.oppPlayer;
+  for (i32 ply = 0; ply < spec.plies; ply++) {
+    i32 mover = gvars.playerToMove;
+    if (!PlayRandomPlacement()) return false;
+    if (spec.refill) {
+      while (gvars.hands[mover].count < spec.handSize && gvars.mainCore.total > 0) {
+        if (!DrawToHand(mover)) return false;
+      }
+    }
+  }
+  gvars.playerToMove = gvars.oppPlayer;
+  gvars.prevMover = gvars.localPlayer;
+  return gvars.hands[gvars.oppPlayer].count > 0;
+}
+
+}  // namespace tess::test
