@@ -5,11 +5,14 @@ set -euo pipefail
 cd "$(dirname "$0")"
 Tools/install-deps.sh
 jobs=$(nproc)
+# Most tests draw through SDL's offscreen driver; the real-window tests need an X server, which
+# Xvfb gives them.
+xserver=(xvfb-run -a -s "-screen 0 1280x1024x24")
 run() {
   local dir=$1; shift
   cmake -S . -B "$dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@" >/dev/null
   cmake --build "$dir" -j "$jobs"
-  ctest --test-dir "$dir" --output-on-failure -j "$jobs" --timeout 300
+  "${xserver[@]}" ctest --test-dir "$dir" --output-on-failure -j "$jobs" --timeout 300
 }
 run build -DTESSARON_SANITIZE=OFF
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=0 UBSAN_OPTIONS=print_stacktrace=1 \
