@@ -1,9 +1,10 @@
 #include "Engine/EngLanguages.h"
 
+#include <strings.h>
+
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <strings.h>
 
 #include "Engine/Debug.h"
 #include "Engine/DirList.h"
@@ -134,7 +135,8 @@ bool EngLangParseLanguage(EngLanguage* language) {
   while (file.ReadLine(line, sizeof line)) {
     StripLineEnd(line);
     LineKind kind = Classify(line, &equals);
-    if (kind == LineKind::kInvalid) DebugError(kParse, "ParseLang: Invalid token in line <%s>", line);
+    if (kind == LineKind::kInvalid)
+      DebugError(kParse, "ParseLang: Invalid token in line <%s>", line);
     if (kind != LineKind::kToken) continue;
     // The file may change between the two passes.
     if (language->tokenCount >= expected) {
@@ -236,7 +238,8 @@ bool EngLanguagesInit(const char* folder, const char* defaultName) {
   for (i32 i = 0; i < g_count; ++i) {
     char name[ENG_LANGUAGE_NAME_SIZE];
     snprintf(name, sizeof name, "%s", g_languages[i].name);
-    if (!EngLangParseLanguage(&g_languages[i])) DebugError(kInit, "Failed parsing language <%s>", name);
+    if (!EngLangParseLanguage(&g_languages[i]))
+      DebugError(kInit, "Failed parsing language <%s>", name);
   }
   return true;
 }

@@ -49,7 +49,7 @@ const char* PrefFolderGetMainFolder() {
     DebugError("PrefFolderGetMainFolder", "Folder name is empty");
     snprintf(g_main, sizeof g_main, ".");
   } else if (!EngMiscCreateUserApplicationDataSubSubDirectoryIfNeeded(kMaker, g_folderName, g_main,
-                                                                     sizeof g_main)) {
+                                                                      sizeof g_main)) {
     DebugError("PrefFolderGetMainFolder", "Could not create/get directory");
     snprintf(g_main, sizeof g_main, ".");
   }

@@ -161,7 +161,8 @@ bool UserIsNameValid(const char* name) {
   if (len >= static_cast<size_t>(USER_NAME_SIZE)) return false;
   for (size_t i = 0; i < len; ++i) {
     char c = name[i];
-    bool ok = c == ' ' || (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
+    bool ok =
+        c == ' ' || (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
     if (!ok) return false;
   }
   return true;

@@ -10,8 +10,8 @@
 
 constexpr u32 USER_PROFILE_SIZE = 680;
 constexpr f32 USER_PROFILE_VERSION = 1.6f;
-constexpr i32 USER_NAME_SIZE = 16;      // at most 15 characters
-constexpr i32 USER_COUNTRY_SIZE = 64;   // the English name of the country table
+constexpr i32 USER_NAME_SIZE = 16;     // at most 15 characters
+constexpr i32 USER_COUNTRY_SIZE = 64;  // the English name of the country table
 constexpr i32 USER_ADDRESS_SIZE = 16;
 constexpr u32 USER_MAX_PLAYER_ID = 32768;
 
@@ -24,26 +24,26 @@ struct UserResult {
 static_assert(sizeof(UserResult) == 24);
 
 struct UserProfileRecord {
-  f32 version;                         // USER_PROFILE_VERSION
-  char name[USER_NAME_SIZE];           // also the name of the profile's file
+  f32 version;                // USER_PROFILE_VERSION
+  char name[USER_NAME_SIZE];  // also the name of the profile's file
   char country[USER_COUNTRY_SIZE];
-  u32 playerId;                        // 1 to 32,768: lobby, peers, saved-game names
-  f32 backgroundColour[3];             // RGB, clear colour of the game view
+  u32 playerId;             // 1 to 32,768: lobby, peers, saved-game names
+  f32 backgroundColour[3];  // RGB, clear colour of the game view
   f32 ownChatColour[3];
   f32 opponentChatColour[3];
   u8 reserved124[256];
   u32 soloGamesCompleted;
-  i32 bestSoloScore;                   // network play needs at least 10
+  i32 bestSoloScore;  // network play needs at least 10
   u32 internetGamesPlayed;
   u32 internetGamesWon;
-  UserResult bestInternetWin;          // the win with the largest margin
-  UserResult worstInternetLoss;        // the loss with the largest margin
+  UserResult bestInternetWin;    // the win with the largest margin
+  UserResult worstInternetLoss;  // the loss with the largest margin
   u32 lanGamesPlayed;
   u32 lanGamesWon;
   UserResult bestLanWin;
   UserResult worstLanLoss;
   char lobbyServerAddress[USER_ADDRESS_SIZE];
-  u32 port;                            // the player's UDP port for network play
+  u32 port;  // the player's UDP port for network play
   char reserved520[19];
   char reserved539[67];
   i8 reserved606;
@@ -54,8 +54,8 @@ struct UserProfileRecord {
   u8 ShowNumOnline;
   u8 Sounds;
   u8 reserved613[51];
-  u32 sendRate;                        // how often the held tile's position is sent
-  u8 continueAtOnce;                   // 0 in every record this program writes
+  u32 sendRate;       // how often the held tile's position is sent
+  u8 continueAtOnce;  // 0 in every record this program writes
   u8 padding[3];
   f32 reserved672;
   u32 currentAdvertisement;

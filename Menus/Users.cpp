@@ -105,8 +105,8 @@ bool UserMakeFilename(const char* name) {
   const char* folder = PrefFolderGetSubFolder(kUsersFolder);
   int made = -1;
   if (len < max && IsPlainEntry(n, len))
-    made = snprintf(g_path, sizeof g_path, "%s%c%.*s%s", folder, plat::kSep,
-                    static_cast<int>(len), n, kExtension);
+    made = snprintf(g_path, sizeof g_path, "%s%c%.*s%s", folder, plat::kSep, static_cast<int>(len),
+                    n, kExtension);
   if (made < 0 || made >= kPathSize) {
     g_path[0] = 0;
     return false;
@@ -126,7 +126,8 @@ bool UserLoad(const char* name, u8 checkOnly, u8* continueAtOnce) {
     snprintf(fileName, sizeof fileName, "%s", UserProfile.name);
   UserProfileRecord record;
   if (!UserMakeFilename(fileName) || !ReadCheckedRecord(&record)) {
-    if (!checkOnly) DebugError("UserLoad", "Could not load user file <%s>", g_path[0] ? g_path : fileName);
+    if (!checkOnly)
+      DebugError("UserLoad", "Could not load user file <%s>", g_path[0] ? g_path : fileName);
     return false;
   }
   g_checked = record;
@@ -198,7 +199,8 @@ bool UserDelete(const char* name) {
 }
 
 bool UserNew(const char* name, const char* country) {
-  if (!name || !country || strnlen(name, USER_NAME_SIZE + 1) > static_cast<size_t>(USER_NAME_SIZE) ||
+  if (!name || !country ||
+      strnlen(name, USER_NAME_SIZE + 1) > static_cast<size_t>(USER_NAME_SIZE) ||
       strnlen(country, USER_COUNTRY_SIZE + 1) > static_cast<size_t>(USER_COUNTRY_SIZE)) {
     DebugError("UserNew", "Invlalid name or country");
     EngMiscCloseDown();

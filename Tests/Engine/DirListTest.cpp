@@ -28,7 +28,8 @@ bool RefuseAll(u32, const char*, const char*) { return false; }
 class DirList : public ::testing::Test {
  protected:
   void SetUp() override {
-    for (const char* name : {"c.usr", "B.usr", "a.usr"}) tess::test::WriteFile(dir_.file(name), "x");
+    for (const char* name : {"c.usr", "B.usr", "a.usr"})
+      tess::test::WriteFile(dir_.file(name), "x");
   }
   void TearDown() override {
     DirListCloseDir();
@@ -70,7 +71,8 @@ TEST_F(DirList, CallsOutOfOrderAreLogged) {
     std::string line;
   } cases[] = {
       {DirListPrepareToGetFilenamesInDir(),
-       "( DirListPrepareToGetFilenamesInDir )    Directory not opened - call DirListOpenDir() first."},
+       "( DirListPrepareToGetFilenamesInDir )    Directory not opened - call DirListOpenDir() "
+       "first."},
       {DirListOpenDir("", nullptr), "( DirListOpenDir )    Invalid Path Passed In"},
       {DirListOpenDir(std::string(1025, 'x').c_str(), nullptr), "Invalid Path Passed In"},
       {DirListOpenDir(missing.c_str(), nullptr), "( DirListOpenDir )    Directory does not exist"},
@@ -86,7 +88,8 @@ TEST_F(DirList, CallsOutOfOrderAreLogged) {
   EXPECT_TRUE(log.Contains(
       "( DirListPrepareToGetFilenamesInDir )    Call DirListPrepareToGetFilenamesInDir() first."));
   DirListCleanupAfterGettingFilenamesInDir();
-  EXPECT_TRUE(log.Contains("( DirListCleanupAfterGettingFilenamesInDir )    Not getting files in dir"));
+  EXPECT_TRUE(
+      log.Contains("( DirListCleanupAfterGettingFilenamesInDir )    Not getting files in dir"));
   ASSERT_TRUE(DirListPrepareToGetFilenamesInDir());
   EXPECT_FALSE(DirListPrepareToGetFilenamesInDir());
   EXPECT_TRUE(log.Contains("Error - get filenames in progress"));

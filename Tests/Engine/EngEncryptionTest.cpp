@@ -52,8 +52,11 @@ TEST(EngEncryptionInitTest, PasswordLengths) {
   struct Case {
     const char* password;
     bool ok;
-  } cases[] = {{nullptr, false}, {"", false}, {"ABCDEFGHIJKLMNOP", true},
-               {"ABCDEFGHIJKLMNOPQ", false}, {"A", true}};
+  } cases[] = {{nullptr, false},
+               {"", false},
+               {"ABCDEFGHIJKLMNOP", true},
+               {"ABCDEFGHIJKLMNOPQ", false},
+               {"A", true}};
   for (const Case& c : cases) {
     tess::test::LogCapture log;
     EXPECT_EQ(EngEncryptionInit(c.password), c.ok) << (c.password ? c.password : "null");

@@ -74,7 +74,8 @@ TEST_F(EngLanguages, FileLevelRules) {
   std::string longText(4092, 'a');
   ASSERT_TRUE(Load("English.txt",
                    "; comment\r\n[Menu]\r\n\r\nTwice=first\r\nTwice=second\r\n"
-                   "Long=" + longText.substr(0, 4089) + "Tail=end\r\n"));
+                   "Long=" +
+                       longText.substr(0, 4089) + "Tail=end\r\n"));
   EXPECT_EQ(SubTexts("Twice"), Texts{"first"});
   // A line over 4,094 characters arrives in pieces, each parsed as a line of its own.
   EXPECT_EQ(SubTexts("Long"), Texts{longText.substr(0, 4089)});
@@ -90,8 +91,10 @@ TEST_F(EngLanguages, DefaultLanguage) {
     const char* def;
     const char* expected;
     bool logged;
-  } cases[] = {{"English", "english", false}, {nullptr, "english", false},
-               {"FRENCH", "French", false}, {"German", "english", true}};
+  } cases[] = {{"English", "english", false},
+               {nullptr, "english", false},
+               {"FRENCH", "French", false},
+               {"German", "english", true}};
   tess::test::WriteFile(dir_.file("French.txt"), "Hello=Bonjour\n");
   tess::test::WriteFile(dir_.file("readme.md"), "Hello=ignored\n");
   tess::test::WriteFile(dir_.file("Upper.TXT"), "Hello=ignored\n");
@@ -114,7 +117,8 @@ TEST_F(EngLanguages, LookupFailuresGiveEmptyTexts) {
     const char* got;
     const char* line;  // nullptr: no log line
   } cases[] = {
-      {EngLanguagesGetString("Missing", 0), "( EngLanguagesGetString )    Token <Missing:0> not found"},
+      {EngLanguagesGetString("Missing", 0),
+       "( EngLanguagesGetString )    Token <Missing:0> not found"},
       {EngLanguagesGetString(nullptr, 0), "( EngLanguagesGetString )    Token not specified"},
       {EngLanguagesGetString("One", 2), nullptr},
       {EngLanguagesGetStringByTokenNum(1, 0), "Token <1> does not exist"},
@@ -166,7 +170,8 @@ TEST(EngLanguagesData, ShippedEnglishFileLoadsCleanly) {
   ASSERT_TRUE(EngLanguagesInit(folder.c_str(), nullptr));
   EXPECT_FALSE(log.Contains("Invalid token"));
   EXPECT_FALSE(log.Contains("Failed parsing"));
-  for (const char* token : {"Popup_OK", "Users_New", "UserNew_InvalidPlayerName", "Common_NoYesList"})
+  for (const char* token :
+       {"Popup_OK", "Users_New", "UserNew_InvalidPlayerName", "Common_NoYesList"})
     EXPECT_TRUE(EngLanguagesDoesFirstStringExist(token)) << token;
   EXPECT_EQ(std::string(EngLanguagesGetString("Common_NoYesList", 1)), "Yes");
   EngLanguagesReleaseAll();

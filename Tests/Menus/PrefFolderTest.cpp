@@ -47,13 +47,16 @@ TEST_F(PrefFolder, BadNamesFallBackToTheParent) {
     std::string expected;
     const char* line;
   } cases[] = {
-      {PrefFolderGetSubFolder(name128.c_str()), Main(), "( PrefFolderGetSubFolder )    Invalid sub folder name"},
+      {PrefFolderGetSubFolder(name128.c_str()), Main(),
+       "( PrefFolderGetSubFolder )    Invalid sub folder name"},
       {PrefFolderGetSubFolder(""), Main(), "Invalid sub folder name"},
-      {PrefFolderGetSubFolder("Users", ""), Main() + "/Users", "( PrefFolderGetSubFolder )    No file specified"},
+      {PrefFolderGetSubFolder("Users", ""), Main() + "/Users",
+       "( PrefFolderGetSubFolder )    No file specified"},
       {PrefFolderGetSubFolder("Users", (name127 + "x").c_str()), Main() + "/Users",
        "( PrefFolderGetSubFolder )    Filename too long"},
       {PrefFolderGetSubFolder("Users", name127.c_str()), Main() + "/Users/" + name127, nullptr},
-      {PrefFolderGetFileInMainFolder(nullptr), Main(), "( PrefFolderGetMainFolder )    No file specified"},
+      {PrefFolderGetFileInMainFolder(nullptr), Main(),
+       "( PrefFolderGetMainFolder )    No file specified"},
       {PrefFolderGetFileInMainFolder((name127 + "x").c_str()), Main(), "Filename too long"},
   };
   for (const Case& c : cases) {

@@ -24,8 +24,7 @@ void UsersFolder::SetUp() {
   PrefFolderGetSubFolder("Users");
   lastPlayers_.clear();
   mainScreens_ = 0;
-  UsersHooks hooks{[](const char* name) { lastPlayers_.push_back(name); },
-                   [] { ++mainScreens_; }};
+  UsersHooks hooks{[](const char* name) { lastPlayers_.push_back(name); }, [] { ++mainScreens_; }};
   UsersSetHooks(&hooks);
 }
 

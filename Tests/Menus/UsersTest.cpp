@@ -57,7 +57,8 @@ TEST_F(Users, NewProfileHasTheDefaults) {
   EXPECT_LE(p.playerId, 32768u);
   EXPECT_EQ(p.port, 4088u);
   EXPECT_EQ(p.sendRate, 50u);
-  for (u8 flag : {p.AutoLogin, p.ShowOnline, p.ShowOffline, p.ShowNumOnline, p.Sounds}) EXPECT_EQ(flag, 1);
+  for (u8 flag : {p.AutoLogin, p.ShowOnline, p.ShowOffline, p.ShowNumOnline, p.Sounds})
+    EXPECT_EQ(flag, 1);
   EXPECT_EQ(p.backgroundColour[1], 0.31f);
   EXPECT_EQ(p.ownChatColour[2], 0.45f);
   EXPECT_EQ(p.opponentChatColour[0], 1.0f);
@@ -91,9 +92,9 @@ TEST_F(Users, NameRules) {
     bool ok;
     bool fatal;  // logged as a caller's error and the program closed
   } cases[] = {
-      {"Abc 123 xyz 456", "Wales", true, false},   // 15 characters
+      {"Abc 123 xyz 456", "Wales", true, false},  // 15 characters
       {"Player 2", "Wales", true, false},
-      {"", "Wales", true, false},                    // the screens refuse it
+      {"", "Wales", true, false},                   // the screens refuse it
       {"Abcdefghijklmnop", "Wales", false, false},  // 16
       {"Abcdefghijklmnopq", "Wales", false, true},  // 17
       {"Jean-Luc", "Wales", false, false},
@@ -105,11 +106,13 @@ TEST_F(Users, NameRules) {
   };
   for (const Case& c : cases) {
     LogCapture log;
-    EXPECT_EQ(UserNew(c.name.c_str(), c.country.c_str()), c.ok) << c.name << " " << c.country.size();
+    EXPECT_EQ(UserNew(c.name.c_str(), c.country.c_str()), c.ok)
+        << c.name << " " << c.country.size();
     EXPECT_EQ(log.Contains("( UserNew )    Invlalid name or country"), c.fatal) << c.name;
     EXPECT_EQ(log.Contains("CLOSING DOWN"), c.fatal) << c.name;
   }
-  for (auto [name, country] : {std::pair<const char*, const char*>{nullptr, "Wales"}, {"Ann", nullptr}}) {
+  for (auto [name, country] :
+       {std::pair<const char*, const char*>{nullptr, "Wales"}, {"Ann", nullptr}}) {
     LogCapture log;
     EXPECT_FALSE(UserNew(name, country));
     EXPECT_TRUE(log.Contains("Invlalid name or country"));
@@ -190,7 +193,8 @@ TEST_F(Users, RefusedFilesAreKept) {
       {"name with a separator", record([](UserProfileRecord* r) { strcpy(r->name, "../x"); })},
       {"empty name", record([](UserProfileRecord* r) { r->name[0] = 0; })},
       {"unterminated country", record([](UserProfileRecord* r) { memset(r->country, 'c', 64); })},
-      {"unterminated address", record([](UserProfileRecord* r) { memset(r->lobbyServerAddress, '1', 16); })},
+      {"unterminated address",
+       record([](UserProfileRecord* r) { memset(r->lobbyServerAddress, '1', 16); })},
       {"unterminated opponent",
        record([](UserProfileRecord* r) { memset(r->worstLanLoss.opponentName, 'o', 16); })},
       {"player id 0", record([](UserProfileRecord* r) { r->playerId = 0; })},
@@ -276,7 +280,8 @@ TEST(UsersSetupTest, ItemFilesAndBlock) {
   ASSERT_TRUE(UsersSetup(&block, nullptr));
   EXPECT_FALSE(UsersIsSetup());
   EXPECT_EQ(UsersGetItemFilename(0), nullptr);
-  ASSERT_TRUE(UsersSetup(nullptr, [](i32 item) { return item == 0 ? "Data/1020.dat" : "Data/1051.dat"; }));
+  ASSERT_TRUE(
+      UsersSetup(nullptr, [](i32 item) { return item == 0 ? "Data/1020.dat" : "Data/1051.dat"; }));
   EXPECT_TRUE(UsersIsSetup());
   EXPECT_STREQ(UsersGetItemFilename(1), "Data/1051.dat");
   EXPECT_EQ(UsersGetSetupBlock()->w, 380.0f);
