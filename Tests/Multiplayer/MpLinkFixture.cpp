@@ -60,7 +60,7 @@ void LinkTest::SetUp() {
 }
 
 void LinkTest::TearDown() {
-  for (Side* side : {&client, &server}) {
+  for (Side* side : {&third, &client, &server}) {
     side->Use();
     MpSystemMainShutdown();
   }
@@ -103,7 +103,8 @@ void LinkTest::Join(Side& side, u16 toPort) {
 bool LinkTest::Pump(const std::function<bool()>& done, int rounds, f64 step) {
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
   for (int round = 0; round < rounds && std::chrono::steady_clock::now() < deadline; ++round) {
-    for (Side* side : {&server, &client}) {
+    for (Side* side : {&server, &client, &third}) {
+      if (side == &third && !third.transport.initialised) continue;
       side->Use();
       MpSystemMainRunHostLoop(1);
       if (perRound) perRound();

@@ -81,6 +81,7 @@ class LinkTest : public ::testing::Test {
 
   Side server;
   Side client;
+  Side third;  // a second client, serviced once its transport runs
   u16 port = 0;
   plat::test::FakeClock clock;
   tess::test::LogCapture log;

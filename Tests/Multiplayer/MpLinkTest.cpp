@@ -2,6 +2,7 @@
 // network.
 #include <chrono>
 #include <cstring>
+#include <tuple>
 
 #include "Engine/EngMisc.h"
 #include "Tests/Multiplayer/MpLinkFixture.h"
@@ -284,6 +285,23 @@ ENetHost* LobbyHost(u16* port) {
   return host;
 }
 
+// Opens a connection from one lobby host to another; its two ends once both have seen it.
+bool OpenConnection(ENetHost* from, ENetHost* to, u16 toPort, ENetPeer** out, ENetPeer** in) {
+  ENetAddress address{Loopback(), toPort};
+  *out = enet_host_connect(from, &address, 2, 0);
+  *in = nullptr;
+  bool outConnected = false;
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  while (!(outConnected && *in) && std::chrono::steady_clock::now() < deadline) {
+    ENetEvent event;
+    while (enet_host_service(from, &event, 1) > 0)
+      if (event.type == ENET_EVENT_TYPE_CONNECT && event.peer == *out) outConnected = true;
+    while (enet_host_service(to, &event, 1) > 0)
+      if (event.type == ENET_EVENT_TYPE_CONNECT) *in = event.peer;
+  }
+  return outConnected && *in;
+}
+
 }  // namespace
 
 TEST_F(LinkTest, PeersTakenOverFromTheLobbyJoinCarryTheLink) {
@@ -292,25 +310,9 @@ TEST_F(LinkTest, PeersTakenOverFromTheLobbyJoinCarryTheLink) {
   ENetHost* hostA = LobbyHost(&portA);
   ENetHost* hostB = LobbyHost(&portB);
   ASSERT_TRUE(hostA && hostB && portA && portB);
-  ENetAddress toA{Loopback(), portA}, toB{Loopback(), portB};
-  ENetPeer* aOut = enet_host_connect(hostA, &toB, 2, 0);
-  ENetPeer* bOut = enet_host_connect(hostB, &toA, 2, 0);
-  ENetPeer* aIn = nullptr;
-  ENetPeer* bIn = nullptr;
-  int connects = 0;
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-  while (connects < 4 && std::chrono::steady_clock::now() < deadline) {
-    ENetEvent event;
-    for (ENetHost* host : {hostA, hostB}) {
-      while (enet_host_service(host, &event, 1) > 0) {
-        if (event.type != ENET_EVENT_TYPE_CONNECT) continue;
-        ++connects;
-        if (host == hostA && event.peer != aOut) aIn = event.peer;
-        if (host == hostB && event.peer != bOut) bIn = event.peer;
-      }
-    }
-  }
-  ASSERT_TRUE(aIn && bIn);
+  ENetPeer *aOut, *aIn, *bOut, *bIn;
+  ASSERT_TRUE(OpenConnection(hostA, hostB, portB, &aOut, &bIn));
+  ASSERT_TRUE(OpenConnection(hostB, hostA, portA, &bOut, &aIn));
 
   server.Use();
   MpMainSetup(RecordConnectionLost, RecordDataCorruption);
@@ -341,4 +343,45 @@ TEST_F(LinkTest, PeersTakenOverFromTheLobbyJoinCarryTheLink) {
   client.Use();
   MpSystemMainShutdown();
   ASSERT_TRUE(Pump([this] { return server.connectionLost == 1; }));
+}
+
+TEST_F(LinkTest, AServerWithTwoOpponentsAddressesEachByItsNumber) {
+  u16 portA = 0, portB = 0, portC = 0;
+  ENetHost* hostA = LobbyHost(&portA);
+  ENetHost* hostB = LobbyHost(&portB);
+  ENetHost* hostC = LobbyHost(&portC);
+  ASSERT_TRUE(hostA && hostB && hostC);
+  ENetPeer *toB, *fromA1, *toC, *fromA2;
+  ASSERT_TRUE(OpenConnection(hostA, hostB, portB, &toB, &fromA1));
+  ASSERT_TRUE(OpenConnection(hostA, hostC, portC, &toC, &fromA2));
+  server.Use();
+  MpMainSetup(RecordConnectionLost, RecordDataCorruption);
+  MpMainSetConnection(1, 2);
+  ENetPeer* peers[MPSM_MAX_OPPS] = {toB, toC, nullptr, nullptr};
+  MpSystemMainOverwriteVarsForServer(hostA, peers);
+  MpMessagesSetIncomingMessagesFunction(RecordGameMessage);
+  for (auto [side, host, peer] : {std::tuple{&client, hostB, fromA1}, std::tuple{&third, hostC, fromA2}}) {
+    side->Use();
+    MpMainSetup(RecordConnectionLost, RecordDataCorruption);
+    MpMainSetConnection(0, 1);
+    MpSystemMainOverwriteVarsForClient(host, nullptr, peer);
+    MpSystemMainSetCallbacks(RecordPacket, MpMainOppDisconnectedCB);
+  }
+
+  ASSERT_TRUE(Send(server, -1, 6, Bytes("all")));
+  ASSERT_TRUE(Pump([this] { return client.packets.size() == 1 && third.packets.size() == 1; }));
+  EXPECT_EQ(client.packets[0].bytes, (std::vector<u8>{0, 6, 'a', 'l', 'l'}));
+  EXPECT_EQ(third.packets[0].bytes, (std::vector<u8>{1, 6, 'a', 'l', 'l'}));
+
+  ASSERT_TRUE(Send(third, 0, 4, Bytes("c")));
+  ASSERT_TRUE(Send(client, 0, 4, Bytes("b")));
+  ASSERT_TRUE(Pump([this] { return server.gameMessages.size() == 2; }));
+  for (const Message& m : server.gameMessages) EXPECT_EQ(m.opp, m.payload == Bytes("b") ? 0 : 1);
+
+  // Losing one opponent closes the whole link.
+  third.Use();
+  MpSystemMainShutdown();
+  ASSERT_TRUE(Pump([this] { return server.connectionLost == 1; }));
+  server.Use();
+  EXPECT_EQ(MpMainGetRole(), MP_ROLE_NONE);
 }
