@@ -458,7 +458,7 @@ class GlDevice final : public Device {
   uint32_t diffuseSource_ = MCS_COLOR1;
   uint32_t srcBlend_ = BLEND_ONE, destBlend_ = BLEND_ZERO;
   uint32_t cullMode_ = CULL_CCW;
-  uint32_t alphaOp_ = TOP_MODULATE;
+  uint32_t alphaOp_ = TOP_SELECTARG1;
   GLint magFilter_ = GL_NEAREST, minFilter_ = GL_NEAREST;
   GlTexture* texture_ = nullptr;
   GlVertexBuffer* stream_ = nullptr;
@@ -707,9 +707,11 @@ void GlDevice::ApplyTextureStage() {
     glTexEnvi(GL_TEXTURE_ENV, GL_OPERAND1_ALPHA, GL_SRC_ALPHA);
     glTexEnvi(GL_TEXTURE_ENV, GL_SOURCE2_ALPHA, GL_TEXTURE);
     glTexEnvi(GL_TEXTURE_ENV, GL_OPERAND2_ALPHA, GL_SRC_ALPHA);
-  } else if (alphaOp_ == TOP_DISABLE) {
+  } else if (alphaOp_ == TOP_DISABLE || alphaOp_ == TOP_SELECTARG1) {
+    // Direct3D's own default takes the texture's alpha.
     glTexEnvi(GL_TEXTURE_ENV, GL_COMBINE_ALPHA, GL_REPLACE);
-    glTexEnvi(GL_TEXTURE_ENV, GL_SOURCE0_ALPHA, GL_PRIMARY_COLOR);
+    glTexEnvi(GL_TEXTURE_ENV, GL_SOURCE0_ALPHA,
+              alphaOp_ == TOP_SELECTARG1 ? GL_TEXTURE : GL_PRIMARY_COLOR);
     glTexEnvi(GL_TEXTURE_ENV, GL_OPERAND0_ALPHA, GL_SRC_ALPHA);
   } else {
     glTexEnvi(GL_TEXTURE_ENV, GL_COMBINE_ALPHA, GL_MODULATE);

@@ -1,0 +1,292 @@
+// The GL device read back pixel by pixel: each Direct3D convention the engine relies on.
+#include <SDL2/SDL.h>
+#include <SDL2/SDL_opengl.h>
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <vector>
+
+#include "Platform/Gfx/Gfx.h"
+#include "Platform/Gfx/GfxMath.h"
+
+using namespace plat::gfx;
+
+namespace {
+
+constexpr uint32_t W = 64, H = 48;
+
+struct Rgb {
+  int r, g, b;
+};
+
+struct ColourVertex {
+  float x, y, z;
+  uint32_t colour;
+};
+
+struct TexVertex {
+  float x, y, z;
+  uint32_t colour;
+  float u, v;
+};
+
+class GlDeviceTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) GTEST_SKIP() << "no video: " << SDL_GetError();
+    videoUp_ = true;
+    PrepareGlWindowAttributes(0, 24, 0);
+    window_ = SDL_CreateWindow("gl test", 0, 0, W, H, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
+    if (!window_) GTEST_SKIP() << "no GL window: " << SDL_GetError();
+    system_ = CreateGlSystem(kSdkVersion);
+    ASSERT_NE(system_, nullptr);
+    PresentParameters pp{W,       H,      FMT_X8R8G8B8, 1, 0, 0, SWAPEFFECT_DISCARD, nullptr, 1,
+                         1,       FMT_D24X8, PRESENTFLAG_DISCARD_DEPTHSTENCIL, 0,
+                         PRESENT_INTERVAL_IMMEDIATE};
+    if (system_->CreateDevice(0, DEVTYPE_HAL, window_, CREATE_HARDWARE_VERTEXPROCESSING, &pp,
+                              &device_) != kOk)
+      GTEST_SKIP() << "no GL context";
+    ASSERT_EQ(pp.backBufferWidth, W);
+    device_->SetRenderState(RS_LIGHTING, 0);
+    device_->SetRenderState(RS_ZENABLE, 0);
+    ASSERT_EQ(device_->CreateVertexBuffer(4 * sizeof(TexVertex), USAGE_WRITEONLY, 0x142,
+                                          POOL_MANAGED, &buffer_, nullptr),
+              kOk);
+  }
+  void TearDown() override {
+    if (buffer_) buffer_->Release();
+    if (device_) {
+      EXPECT_EQ(device_->Release(), 0u);
+    }
+    if (system_) system_->Release();
+    if (window_) SDL_DestroyWindow(window_);
+    if (videoUp_) SDL_QuitSubSystem(SDL_INIT_VIDEO);
+  }
+
+  // The pixel at (x, y) counted from the top left, as Direct3D counts.
+  Rgb Pixel(int x, int y) {
+    unsigned char p[4] = {};
+    glReadPixels(x, int(H) - 1 - y, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, p);
+    return {p[0], p[1], p[2]};
+  }
+  void ExpectPixel(int x, int y, Rgb want, const char* what, int tolerance = 2) {
+    Rgb got = Pixel(x, y);
+    EXPECT_NEAR(got.r, want.r, tolerance) << what << " at " << x << "," << y;
+    EXPECT_NEAR(got.g, want.g, tolerance) << what << " at " << x << "," << y;
+    EXPECT_NEAR(got.b, want.b, tolerance) << what << " at " << x << "," << y;
+  }
+
+  // A quad of clip-space corners in the engine's order: bottom-left, top-left,
+  // bottom-right, top-right (clockwise on screen).
+  void DrawQuad(float x0, float y0, float x1, float y1, float z, uint32_t colour, uint32_t fvf) {
+    TexVertex v[4] = {{x0, y0, z, colour, 0, 1}, {x0, y1, z, colour, 0, 0},
+                      {x1, y0, z, colour, 1, 1}, {x1, y1, z, colour, 1, 0}};
+    void* data = nullptr;
+    ASSERT_EQ(buffer_->Lock(0, 0, &data, 0), kOk);
+    memcpy(data, v, sizeof v);
+    buffer_->Unlock();
+    device_->SetFVF(fvf);
+    device_->SetStreamSource(0, buffer_, 0, sizeof(TexVertex));
+    ASSERT_EQ(device_->DrawPrimitive(PT_TRIANGLESTRIP, 0, 2), kOk);
+  }
+  void DrawColourQuad(float x0, float y0, float x1, float y1, float z, uint32_t colour) {
+    DrawQuad(x0, y0, x1, y1, z, colour, FVF_XYZ | FVF_DIFFUSE | FVF_TEX1);
+  }
+
+  bool videoUp_ = false;
+  SDL_Window* window_ = nullptr;
+  System* system_ = nullptr;
+  Device* device_ = nullptr;
+  VertexBuffer* buffer_ = nullptr;
+};
+
+TEST_F(GlDeviceTest, ClearFillsTheViewportOnly) {
+  device_->Clear(0, nullptr, CLEAR_TARGET, 0xFF336699u, 1.0f, 0);
+  ExpectPixel(0, 0, {0x33, 0x66, 0x99}, "whole clear");
+  ExpectPixel(63, 47, {0x33, 0x66, 0x99}, "whole clear");
+  Viewport vp{8, 4, 16, 8, 0.0f, 1.0f};
+  device_->SetViewport(&vp);
+  device_->Clear(0, nullptr, CLEAR_TARGET, 0xFF00FF00u, 1.0f, 0);
+  ExpectPixel(8, 4, {0, 255, 0}, "inside the viewport");
+  ExpectPixel(23, 11, {0, 255, 0}, "inside the viewport");
+  ExpectPixel(7, 4, {0x33, 0x66, 0x99}, "left of it");
+  ExpectPixel(8, 12, {0x33, 0x66, 0x99}, "below it");
+  ExpectPixel(8, 43, {0x33, 0x66, 0x99}, "its mirror image");
+}
+
+TEST_F(GlDeviceTest, ClockwiseQuadsShowAndMirroredOnesAreCulled) {
+  struct Case {
+    uint32_t cull;
+    bool mirrored;
+    bool shown;
+  };
+  const Case cases[] = {{CULL_CCW, false, true}, {CULL_CCW, true, false}, {CULL_NONE, true, true}};
+  for (const Case& c : cases) {
+    device_->SetRenderState(RS_CULLMODE, c.cull);
+    device_->Clear(0, nullptr, CLEAR_TARGET, 0xFF000000u, 1.0f, 0);
+    float s = c.mirrored ? -1.0f : 1.0f;
+    DrawColourQuad(-0.5f * s, -0.5f, 0.5f * s, 0.5f, 0.5f, 0xFFFF0000u);
+    ExpectPixel(32, 24, c.shown ? Rgb{255, 0, 0} : Rgb{0, 0, 0}, c.mirrored ? "mirrored" : "plain");
+  }
+}
+
+TEST_F(GlDeviceTest, BlendFactorsOverAKnownBackground) {
+  // Background (0.5, 0.25, 0.125); source (1, 0.5, 0) with alpha 0.5; the back buffer has no
+  // alpha, so destination alpha reads as 1.
+  const float dst[3] = {128 / 255.0f, 64 / 255.0f, 32 / 255.0f};
+  const float src[3] = {1.0f, 128 / 255.0f, 0.0f};
+  const float sa = 128 / 255.0f;
+  struct Case {
+    uint32_t source, destination;
+  };
+  const Case cases[] = {{BLEND_SRCALPHA, BLEND_INVSRCALPHA}, {BLEND_ONE, BLEND_SRCALPHA},
+                        {BLEND_SRCALPHA, BLEND_DESTCOLOR},   {BLEND_SRCCOLOR, BLEND_INVSRCCOLOR},
+                        {BLEND_ZERO, BLEND_INVSRCCOLOR},     {BLEND_INVDESTCOLOR, BLEND_ONE},
+                        {BLEND_DESTALPHA, BLEND_INVDESTALPHA}, {BLEND_SRCALPHASAT, BLEND_ZERO}};
+  auto factor = [&](uint32_t f, int ch) -> float {
+    switch (f) {
+      case BLEND_ZERO: return 0;
+      case BLEND_ONE: return 1;
+      case BLEND_SRCCOLOR: return src[ch];
+      case BLEND_INVSRCCOLOR: return 1 - src[ch];
+      case BLEND_SRCALPHA: return sa;
+      case BLEND_INVSRCALPHA: return 1 - sa;
+      case BLEND_DESTALPHA: return 1;
+      case BLEND_INVDESTALPHA: return 0;
+      case BLEND_DESTCOLOR: return dst[ch];
+      case BLEND_INVDESTCOLOR: return 1 - dst[ch];
+      case BLEND_SRCALPHASAT: return std::min(sa, 1.0f - 1.0f);  // min(As, 1 - Ad)
+    }
+    return -1;
+  };
+  device_->SetRenderState(RS_CULLMODE, CULL_NONE);
+  device_->SetRenderState(RS_ALPHABLENDENABLE, 1);
+  for (const Case& c : cases) {
+    device_->Clear(0, nullptr, CLEAR_TARGET, 0xFF804020u, 1.0f, 0);
+    device_->SetRenderState(RS_SRCBLEND, c.source);
+    device_->SetRenderState(RS_DESTBLEND, c.destination);
+    DrawColourQuad(-1, -1, 1, 1, 0.5f, 0x80FF8000u);
+    int want[3];
+    for (int ch = 0; ch < 3; ++ch) {
+      float v = src[ch] * factor(c.source, ch) + dst[ch] * factor(c.destination, ch);
+      want[ch] = int(std::lround(std::min(1.0f, v) * 255));
+    }
+    std::string what = "factors " + std::to_string(c.source) + "/" + std::to_string(c.destination);
+    ExpectPixel(10, 10, {want[0], want[1], want[2]}, what.c_str(), 3);
+  }
+}
+
+TEST_F(GlDeviceTest, TextureAlphaBlendGivesThreeQuartersForHalfAlpha) {
+  Texture* tex = nullptr;
+  ASSERT_EQ(device_->CreateTexture(1, 1, 1, 0, FMT_A8R8G8B8, POOL_MANAGED, &tex, nullptr), kOk);
+  LockedRect lr{};
+  ASSERT_EQ(tex->LockRect(0, &lr, nullptr, 0), kOk);
+  const uint8_t bgra[4] = {255, 255, 255, 128};
+  memcpy(lr.bits, bgra, 4);
+  EXPECT_EQ(tex->LockRect(0, &lr, nullptr, 0), kErrInvalidCall) << "a second lock fails";
+  tex->UnlockRect(0);
+  device_->SetTexture(0, tex);
+  device_->SetRenderState(RS_ALPHABLENDENABLE, 1);
+  device_->SetRenderState(RS_SRCBLEND, BLEND_SRCALPHA);
+  device_->SetRenderState(RS_DESTBLEND, BLEND_INVSRCALPHA);
+  device_->SetTextureStageState(0, TSS_ALPHAARG1, TA_DIFFUSE);
+  device_->SetTextureStageState(0, TSS_ALPHAARG2, TA_TEXTURE);
+  struct Case {
+    uint32_t op;
+    int grey;
+  };
+  // Blend-texture-alpha: 1 x 0.5 + 0.5 x (1 - 0.5) = 0.75; modulate: 0.5.
+  for (Case c : {Case{TOP_BLENDTEXTUREALPHA, 191}, Case{TOP_MODULATE, 128}}) {
+    device_->SetTextureStageState(0, TSS_ALPHAOP, c.op);
+    device_->Clear(0, nullptr, CLEAR_TARGET, 0xFF000000u, 1.0f, 0);
+    DrawColourQuad(-1, -1, 1, 1, 0.5f, 0xFFFFFFFFu);
+    ExpectPixel(32, 24, {c.grey, c.grey, c.grey}, c.op == TOP_MODULATE ? "modulate" : "blend", 3);
+  }
+  device_->SetTexture(0, nullptr);
+  tex->Release();
+}
+
+TEST_F(GlDeviceTest, DepthRunsFromTheNearPlaneToTheFar) {
+  Matrix proj;
+  MatrixPerspectiveFovRH(&proj, float(M_PI / 2), float(W) / H, 1.0f, 10.0f);
+  device_->SetTransform(TS_PROJECTION, &proj);
+  device_->SetRenderState(RS_ZENABLE, 1);
+  device_->SetRenderState(RS_CULLMODE, CULL_NONE);
+  device_->Clear(0, nullptr, CLEAR_TARGET | CLEAR_ZBUFFER, 0xFF000000u, 1.0f, 0);
+  // In front of the camera but nearer than the near plane: clipped.
+  DrawColourQuad(-0.1f, -0.1f, 0.1f, 0.1f, -0.5f, 0xFFFF0000u);
+  ExpectPixel(32, 24, {0, 0, 0}, "before the near plane");
+  DrawColourQuad(-5, -5, 5, 5, -5.0f, 0xFF00FF00u);
+  ExpectPixel(32, 24, {0, 255, 0}, "between the planes");
+  DrawColourQuad(-9, -9, 9, 9, -8.0f, 0xFF0000FFu);
+  ExpectPixel(32, 24, {0, 255, 0}, "behind the nearer quad");
+  DrawColourQuad(-2, -2, 2, 2, -2.0f, 0xFFFFFFFFu);
+  ExpectPixel(32, 24, {255, 255, 255}, "in front of it");
+  DrawColourQuad(-50, -50, 50, 50, -20.0f, 0xFFFF00FFu);
+  ExpectPixel(1, 1, {0, 0, 0}, "beyond the far plane");
+}
+
+TEST_F(GlDeviceTest, PreTransformedVerticesArePixelsAndUnlit) {
+  struct Vertex {
+    float x, y, z, rhw;
+    uint32_t colour;
+  };
+  device_->SetRenderState(RS_LIGHTING, 1);
+  device_->Clear(0, nullptr, CLEAR_TARGET, 0xFF000000u, 1.0f, 0);
+  // Pixels 10..19 across and 5..9 down, edges on the half pixels.
+  Vertex v[4] = {{9.5f, 9.5f, 0, 1, 0xFF00FF00u},
+                 {9.5f, 4.5f, 0, 1, 0xFF00FF00u},
+                 {19.5f, 9.5f, 0, 1, 0xFF00FF00u},
+                 {19.5f, 4.5f, 0, 1, 0xFF00FF00u}};
+  void* data = nullptr;
+  ASSERT_EQ(buffer_->Lock(0, 0, &data, 0), kOk);
+  memcpy(data, v, sizeof v);
+  buffer_->Unlock();
+  device_->SetFVF(FVF_XYZRHW | FVF_DIFFUSE);
+  device_->SetStreamSource(0, buffer_, 0, sizeof(Vertex));
+  ASSERT_EQ(device_->DrawPrimitive(PT_TRIANGLESTRIP, 0, 2), kOk);
+  ExpectPixel(10, 5, {0, 255, 0}, "first pixel");
+  ExpectPixel(19, 9, {0, 255, 0}, "last pixel");
+  ExpectPixel(9, 5, {0, 0, 0}, "left of it");
+  ExpectPixel(20, 9, {0, 0, 0}, "right of it");
+  ExpectPixel(10, 10, {0, 0, 0}, "below it");
+}
+
+TEST_F(GlDeviceTest, LightingWithoutLightsShowsTheEmissiveColour) {
+  device_->SetRenderState(RS_LIGHTING, 1);
+  device_->SetRenderState(RS_DIFFUSEMATERIALSOURCE, MCS_MATERIAL);
+  Material m{};
+  m.emissive = {0, 0, 1, 1};
+  m.diffuse = {0, 0, 0, 1};
+  device_->SetMaterial(&m);
+  device_->Clear(0, nullptr, CLEAR_TARGET, 0xFF000000u, 1.0f, 0);
+  DrawColourQuad(-1, -1, 1, 1, 0.5f, 0xFFFF0000u);
+  ExpectPixel(32, 24, {0, 0, 255}, "emissive");
+}
+
+TEST_F(GlDeviceTest, QueriesAndSurfacesWaitForTheGpu) {
+  Query* q = nullptr;
+  ASSERT_EQ(device_->CreateQuery(QUERYTYPE_EVENT, &q), kOk);
+  ASSERT_EQ(q->Issue(ISSUE_END), kOk);
+  Result r;
+  int polls = 0;
+  while ((r = q->GetData(nullptr, 0, GETDATA_FLUSH)) == kFalse && polls < 1000000) ++polls;
+  EXPECT_EQ(r, kOk);
+  Surface* s = nullptr;
+  ASSERT_EQ(device_->CreateOffscreenPlainSurface(16, 16, FMT_A8R8G8B8, POOL_DEFAULT, &s, nullptr),
+            kOk);
+  EXPECT_EQ(device_->ColorFill(s, nullptr, 0), kOk);
+  LockedRect lr{};
+  ASSERT_EQ(s->LockRect(&lr, nullptr, LOCK_READONLY), kOk);
+  EXPECT_EQ(lr.pitch, 64);
+  EXPECT_EQ(s->UnlockRect(), kOk);
+  EXPECT_EQ(device_->Release(), 3u) << "the objects still alive are counted";
+  device_ = nullptr;
+  buffer_->Release();  // safe after the device went
+  buffer_ = nullptr;
+  q->Release();
+  s->Release();
+}
+
+}  // namespace
