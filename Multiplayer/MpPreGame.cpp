@@ -240,7 +240,8 @@ bool MpPreGameSendOurDetailsToServer() {
     return false;
   }
   s.outgoing = pl_vars{};
-  if (s.localPlayer >= 0 && s.localPlayer < MP_MAX_PLAYERS) s.outgoing = s.details.player[s.localPlayer];
+  if (s.localPlayer >= 0 && s.localPlayer < MP_MAX_PLAYERS)
+    s.outgoing = s.details.player[s.localPlayer];
   if (!MpPreGameFillPlayersDetailsForLocalUser(&s.outgoing)) return false;
   s.outgoing.serverOwn = 0;
   s.outgoing.inMenu = MpPreGameScreenShown() ? 1 : 0;
@@ -427,7 +428,8 @@ const char* MpPreGameGetStatusText(bool* startEnabled) {
   else if (anyPlayer([&](const pl_vars& p) { return p.starter != s.details.starter; }))
     text = "Please agree on game settings";
   else if (local && !local->startPressed) {
-    text = resume ? "Press the resume button to begin the game." : "Press the start button to begin the game.";
+    text = resume ? "Press the resume button to begin the game."
+                  : "Press the start button to begin the game.";
     enabled = true;
   } else {
     text = resume ? "Waiting for others to press the resume button..."

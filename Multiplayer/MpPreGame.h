@@ -81,12 +81,12 @@ struct MpPreGameState {
   u8 startShown;
   i32 resumeState;
   u8 declined;
-  f64 lastDetailsAnswer;                   // client: when 91 was last answered
-  f64 presenceTimer[MP_MAX_PLAYERS];       // server: 97 per client
-  f64 gameDetailsTimer[MP_MAX_PLAYERS];    // server: 93 per client
-  f64 needDetailsTimer[MP_MAX_PLAYERS];    // server: 91 per client
-  f64 waitingForServerTimer;               // client: 95
-  f64 inMenuTimer;                         // client: 96
+  f64 lastDetailsAnswer;                 // client: when 91 was last answered
+  f64 presenceTimer[MP_MAX_PLAYERS];     // server: 97 per client
+  f64 gameDetailsTimer[MP_MAX_PLAYERS];  // server: 93 per client
+  f64 needDetailsTimer[MP_MAX_PLAYERS];  // server: 91 per client
+  f64 waitingForServerTimer;             // client: 95
+  f64 inMenuTimer;                       // client: 96
 };
 
 // Selects the record the operations below work on; nullptr selects the program's own.

@@ -103,7 +103,8 @@ void LogInvalidDetails(const u8* payload) {
   name[sizeof(name) - 1] = 0;
   const u16 userId = static_cast<u16>((payload[10] << 8) | payload[11]);
   const i16 country = static_cast<i16>((payload[76] << 8) | payload[77]);
-  DebugError("MpPreGameIncomingDetails", "Ignoring invalid details [%d,<%s>,%d]", userId, name, country);
+  DebugError("MpPreGameIncomingDetails", "Ignoring invalid details [%d,<%s>,%d]", userId, name,
+             country);
 }
 
 bool Details(int opp, const u8* payload) {
@@ -154,7 +155,8 @@ bool VersionMatches() {
   MpPreGameState& s = MpPreGameS();
   const f32 incoming = static_cast<f32>(s.details.version) / 100000.0f;
   if (EngMiscAreFloatsNearlyEqual(incoming, s.version)) return true;
-  DebugError("MpPreGameIncomingGameDetails", "Incoming version (%f) != as our version (%f)", incoming, s.version);
+  DebugError("MpPreGameIncomingGameDetails", "Incoming version (%f) != as our version (%f)",
+             incoming, s.version);
   MpMessagesSendMessage(-1, MP_PG_VERSION_MISMATCH, nullptr, 0);
   s.versionMismatch = 1;
   MpPreGameUpdatePanel();
@@ -183,7 +185,9 @@ bool GameDetailsMessage(const u8* payload) {
   i32 found = -1;
   for (i32 k = 1; k < MpPreGamePlayers() && found < 0; ++k) {
     const pl_vars& rec = s.details.player[k];
-    if (rec.userId == s.outgoing.userId && strncmp(rec.name, s.outgoing.name, MP_PLAYER_NAME_SIZE) == 0) found = k;
+    if (rec.userId == s.outgoing.userId &&
+        strncmp(rec.name, s.outgoing.name, MP_PLAYER_NAME_SIZE) == 0)
+      found = k;
   }
   if (found >= 0) {
     s.localPlayer = found;
@@ -281,8 +285,8 @@ bool MpPreGameIncomingMessage(int opp, i32 id, const u8* payload, u32 len) {
     DebugError("MpPreGameIncomingMessage", "Invalid opp num: %d", opp);
     ok = false;
   } else {
-    ok = (expected == kNotChecked || static_cast<long>(len) == expected) &&
-         (len == 0 || payload) && Handle(opp, id, payload, len);
+    ok = (expected == kNotChecked || static_cast<long>(len) == expected) && (len == 0 || payload) &&
+         Handle(opp, id, payload, len);
   }
   if (!ok)
     DebugError("MpPreGameIncomingMessage", "Problem in message [id = %d, len = %lu]", id,

@@ -91,7 +91,8 @@ bool MpPreGameGameDetailsFromNetOrder(const u8 in[MP_GAME_DETAILS_SIZE], GameDet
   rec->one = GetLe32(in + 4);
   rec->players = static_cast<i8>(in[8]);
   GetBytes(rec->reserved9, in + 9, sizeof(rec->reserved9));
-  for (i32 k = 0; k < MP_MAX_PLAYERS; ++k) ReadPlayer(in + 12 + MP_PL_VARS_SIZE * k, &rec->player[k]);
+  for (i32 k = 0; k < MP_MAX_PLAYERS; ++k)
+    ReadPlayer(in + 12 + MP_PL_VARS_SIZE * k, &rec->player[k]);
   rec->starter = in[452];
   GetBytes(rec->reserved453, in + 453, sizeof(rec->reserved453));
   return true;

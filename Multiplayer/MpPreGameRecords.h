@@ -14,19 +14,19 @@ constexpr u32 MP_PL_VARS_SIZE = 88;
 constexpr u32 MP_GAME_DETAILS_SIZE = 456;
 
 struct pl_vars {
-  i8 playerNum;          // 0 server, 1..4 clients, -1 not known yet
-  u8 serverOwn;          // 1 in the server's record of itself
-  u8 inMenu;             // the player is in the MpPreGame screen
-  u8 detailsOk;          // the record was filled and checked
+  i8 playerNum;              // 0 server, 1..4 clients, -1 not known yet
+  u8 serverOwn;              // 1 in the server's record of itself
+  u8 inMenu;                 // the player is in the MpPreGame screen
+  u8 detailsOk;              // the record was filled and checked
   u8 lacks[MP_MAX_PLAYERS];  // lacks[k]: the owner does not have player k's details yet
   u8 reserved9;
-  u16 userId;            // network order on the wire
+  u16 userId;  // network order on the wire
   char name[MP_PLAYER_NAME_SIZE];
-  i16 country;           // index into the country table; network order on the wire
-  char platform;         // 'W'
+  i16 country;    // index into the country table; network order on the wire
+  char platform;  // 'W'
   i8 wins;
   u8 reserved80[4];
-  u8 starter;            // the game setting as this player holds it
+  u8 starter;  // the game setting as this player holds it
   u8 startPressed;
   u8 reserved86[2];
 };
@@ -37,12 +37,12 @@ static_assert(offsetof(pl_vars, platform) == 78 && offsetof(pl_vars, wins) == 79
 static_assert(offsetof(pl_vars, starter) == 84 && offsetof(pl_vars, startPressed) == 85);
 
 struct GameDetails {
-  i32 version;           // program version x 100000, truncated; network order on the wire
-  u32 one;               // 1
-  i8 players;            // 2..5
+  i32 version;  // program version x 100000, truncated; network order on the wire
+  u32 one;      // 1
+  i8 players;   // 2..5
   u8 reserved9[3];
   pl_vars player[MP_MAX_PLAYERS];
-  u8 starter;            // the game setting chosen by the server's game
+  u8 starter;  // the game setting chosen by the server's game
   u8 reserved453[3];
 };
 static_assert(sizeof(GameDetails) == MP_GAME_DETAILS_SIZE);

@@ -84,7 +84,8 @@ void ClearAccepted(int opp) {
 int AcceptByAddress(ENetPeer* peer) {
   int opp = AcceptedAddressOpp(peer);
   if (opp < 0 || !Accept(opp, peer)) return -1;
-  DebugInfo("MPSM> Peer <%s> from the address of opp %d accepted", PeerName(peer) ? PeerName(peer) : "no data", opp);
+  DebugInfo("MPSM> Peer <%s> from the address of opp %d accepted",
+            PeerName(peer) ? PeerName(peer) : "no data", opp);
   return opp;
 }
 
@@ -165,7 +166,8 @@ bool MpSystemMainCreateServer(i32 channelLimit, u16 port) {
     return false;
   }
   if (port == 0 || channelLimit < 1 || channelLimit > ENET_PROTOCOL_MAXIMUM_CHANNEL_COUNT) {
-    DebugError("MpSystemMainCreateServer", "Invalid port or channel limit [%u, %d]", port, channelLimit);
+    DebugError("MpSystemMainCreateServer", "Invalid port or channel limit [%u, %d]", port,
+               channelLimit);
     return false;
   }
   if (g_state->serverHost) {
@@ -175,7 +177,8 @@ bool MpSystemMainCreateServer(i32 channelLimit, u16 port) {
   ENetAddress address;
   address.host = g_state->bindHost;
   address.port = port;
-  g_state->serverHost = enet_host_create(&address, MPSM_HOST_PEERS, static_cast<size_t>(channelLimit), 0, 0);
+  g_state->serverHost =
+      enet_host_create(&address, MPSM_HOST_PEERS, static_cast<size_t>(channelLimit), 0, 0);
   if (!g_state->serverHost) {
     DebugError("MpSystemMainCreateServer", "enet_host_create() failed");
     return false;
@@ -218,7 +221,8 @@ bool MpSystemMainClientStartSearchForHost(const char* ip, u16 port, int queues) 
     return false;
   }
   ENetAddress address;
-  if (!ip || !ip[0] || strnlen(ip, sizeof(g_state->searchAddress)) >= sizeof(g_state->searchAddress) ||
+  if (!ip || !ip[0] ||
+      strnlen(ip, sizeof(g_state->searchAddress)) >= sizeof(g_state->searchAddress) ||
       !MpSystemMainParseIpv4(ip, &address)) {
     DebugError(where, "Invalid Ip Address");
     return false;
@@ -240,7 +244,8 @@ bool MpSystemMainClientStartSearchForHost(const char* ip, u16 port, int queues) 
   }
   SetPeerName(peer, kNameSearch);
   g_state->searchPeer = peer;
-  if (g_state->searchAddress != ip) EngSafeStrcpy(g_state->searchAddress, ip, sizeof(g_state->searchAddress));
+  if (g_state->searchAddress != ip)
+    EngSafeStrcpy(g_state->searchAddress, ip, sizeof(g_state->searchAddress));
   g_state->searchPort = port;
   g_state->searchQueues = queues;
   g_state->searchStart = g_EngMiscCurrentTime;
@@ -371,7 +376,8 @@ bool CheckPacket(const u8* data, u32 len, const char* where) {
 
 }  // namespace
 
-bool MpSystemMainDoSendMessageFromServer(int opp, const u8* data, u32 len, u8 channel, bool reliable) {
+bool MpSystemMainDoSendMessageFromServer(int opp, const u8* data, u32 len, u8 channel,
+                                         bool reliable) {
   const char* where = "MpSystemMainDoSendMessageFromServer";
   if (!g_state->initialised) {
     DebugError(where, "Multiplayer Not Setup");
@@ -394,7 +400,8 @@ bool MpSystemMainDoSendMessageFromServer(int opp, const u8* data, u32 len, u8 ch
     return false;
   }
   if (!CheckPacket(data, len, where)) return false;
-  return SendPacket(g_state->serverHost, g_state->oppPeers[opp], data, len, channel, reliable, where, opp);
+  return SendPacket(g_state->serverHost, g_state->oppPeers[opp], data, len, channel, reliable,
+                    where, opp);
 }
 
 bool MpSystemMainDoSendMessageFromClient(const u8* data, u32 len, u8 channel, bool reliable) {
@@ -416,7 +423,8 @@ bool MpSystemMainDoSendMessageFromClient(const u8* data, u32 len, u8 channel, bo
     return false;
   }
   if (!CheckPacket(data, len, where)) return false;
-  return SendPacket(g_state->clientHost, g_state->serverPeer, data, len, channel, reliable, where, -1);
+  return SendPacket(g_state->clientHost, g_state->serverPeer, data, len, channel, reliable, where,
+                    -1);
 }
 
 bool MpSystemMainDoSendMessage(int opp, const u8* data, u32 len, u8 channel, bool reliable) {
@@ -424,7 +432,8 @@ bool MpSystemMainDoSendMessage(int opp, const u8* data, u32 len, u8 channel, boo
     if (opp >= 0) return MpSystemMainDoSendMessageFromServer(opp, data, len, channel, reliable);
     bool ok = true;
     for (int k = 0; k < MPSM_MAX_OPPS; ++k)
-      if (g_state->oppPeers[k] && !MpSystemMainDoSendMessageFromServer(k, data, len, channel, reliable))
+      if (g_state->oppPeers[k] &&
+          !MpSystemMainDoSendMessageFromServer(k, data, len, channel, reliable))
         ok = false;
     return ok;
   }
@@ -492,7 +501,8 @@ void MpSystemMainDisconnectOpponent(int opp, u32 waitMs) {
     const char* name = PeerName(peer);
     DebugInfo("MPSM> Disconnecting client server peer <%s>", name ? name : "no data");
     for (ENetPeer* p : g_state->accepted[0])
-      if (p && p != peer && p != g_state->searchPeer) MpSystemMainDisconnectPeer(g_state->clientHost, p, waitMs);
+      if (p && p != peer && p != g_state->searchPeer)
+        MpSystemMainDisconnectPeer(g_state->clientHost, p, waitMs);
     MpSystemMainDisconnectPeer(g_state->clientHost, peer, waitMs);
     g_state->serverPeer = nullptr;
     ClearAccepted(0);
@@ -527,7 +537,8 @@ void LogHostPeers(const ENetHost* host) {
   if (!host) return;
   DebugInfo("MPSM> Server: %d peers", static_cast<int>(host->peerCount));
   for (size_t i = 0; i < host->peerCount; ++i)
-    if (PeerName(&host->peers[i])) DebugInfo("MPSM>   host peer %d <%s>", static_cast<int>(i), PeerName(&host->peers[i]));
+    if (PeerName(&host->peers[i]))
+      DebugInfo("MPSM>   host peer %d <%s>", static_cast<int>(i), PeerName(&host->peers[i]));
 }
 
 void LogPeer(const char* what, int index, const ENetPeer* peer) {
@@ -592,7 +603,8 @@ namespace {
 bool HandleConnect(ENetHost* host, ENetPeer* peer) {
   const char* name = PeerName(peer);
   if (name)
-    DebugInfo("MPSM> A new connection from %x:%u (%s).\n", peer->address.host, peer->address.port, name);
+    DebugInfo("MPSM> A new connection from %x:%u (%s).\n", peer->address.host, peer->address.port,
+              name);
   else
     DebugInfo("MPSM> A new connection from %x:%u.\n", peer->address.host, peer->address.port);
   const char* where = "MpSystemMainMessagesHostLoop";
@@ -603,7 +615,8 @@ bool HandleConnect(ENetHost* host, ENetPeer* peer) {
       SetPeerName(peer, server ? kNameClient : kNameServer);
       return true;
     }
-    DebugError(where, "Got connection but opponent already connected <peer: %s>", name ? name : "no peer data");
+    DebugError(where, "Got connection but opponent already connected <peer: %s>",
+               name ? name : "no peer data");
     Refuse(peer);
     return true;
   }
@@ -744,7 +757,8 @@ bool MpSystemMainMessagesHostLoop(u32 waitMs, ENetHost* host) {
       case ENET_EVENT_TYPE_RECEIVE:
         return HandleReceive(host, event.peer, event.packet);
       default:
-        DebugError("MpSystemMainMessagesHostLoop", "Got unexpected event type: %d", static_cast<int>(event.type));
+        DebugError("MpSystemMainMessagesHostLoop", "Got unexpected event type: %d",
+                   static_cast<int>(event.type));
         break;
     }
   }

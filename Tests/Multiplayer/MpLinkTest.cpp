@@ -15,7 +15,8 @@ std::vector<u8> Bytes(const char* text) { return std::vector<u8>(text, text + st
 
 bool Send(Side& side, int opp, i32 id, const std::vector<u8>& payload) {
   side.Use();
-  return MpMessagesSendMessage(opp, id, payload.empty() ? nullptr : payload.data(), static_cast<u32>(payload.size()));
+  return MpMessagesSendMessage(opp, id, payload.empty() ? nullptr : payload.data(),
+                               static_cast<u32>(payload.size()));
 }
 
 // A program that is not part of the link: a bare ENet client of its own.
@@ -45,7 +46,8 @@ struct Stranger {
   }
   void SendEnvelope(i32 id) {
     const u8 envelope[4] = {0, static_cast<u8>(id), 'x', 'y'};
-    enet_peer_send(peer, 0, enet_packet_create(envelope, sizeof(envelope), ENET_PACKET_FLAG_RELIABLE));
+    enet_peer_send(peer, 0,
+                   enet_packet_create(envelope, sizeof(envelope), ENET_PACKET_FLAG_RELIABLE));
     enet_host_flush(host);
   }
 };
@@ -57,7 +59,8 @@ TEST_F(LinkTest, EnvelopesCrossBothWaysWithTheRightOpponentNumbers) {
   ASSERT_TRUE(Send(server, 0, 5, Bytes("to client")));
   ASSERT_TRUE(Send(client, 0, 6, Bytes("to server")));
   ASSERT_TRUE(Send(server, -1, 4, {}));
-  ASSERT_TRUE(Pump([this] { return client.gameMessages.size() == 2 && server.gameMessages.size() == 1; }));
+  ASSERT_TRUE(
+      Pump([this] { return client.gameMessages.size() == 2 && server.gameMessages.size() == 1; }));
 
   EXPECT_EQ(client.gameMessages[0].opp, 0);
   EXPECT_EQ(client.gameMessages[0].id, 5);
@@ -138,7 +141,8 @@ TEST_F(LinkTest, ALinkClosedByEitherSideIsNoticedByTheOther) {
     EXPECT_EQ(MpMainGetRole(), MP_ROLE_NONE);
     EXPECT_FALSE(MpSystemMainIsInit());
     EXPECT_EQ(leaving.connectionLost, 0);
-    EXPECT_TRUE(log.Contains("MPSM> Opp 0 (" + std::string(serverLeaves ? "MPSM_SERVER" : "MPSM_CLIENT") +
+    EXPECT_TRUE(log.Contains("MPSM> Opp 0 (" +
+                             std::string(serverLeaves ? "MPSM_SERVER" : "MPSM_CLIENT") +
                              ") disconnected."));
   }
 }
@@ -166,16 +170,19 @@ TEST_F(LinkTest, DataCorruptionReachesTheCallbackOnBothSides) {
   const Case cases[] = {
       {"local corruption on the server", true, [] { MpMainLocalDataCorruption(); }},
       {"local corruption on the client", false, [] { MpMainLocalDataCorruption(); }},
-      {"a 98 with a payload", false, [] {
+      {"a 98 with a payload", false,
+       [] {
          const u8 bad[3] = {0, 98, 1};
          MpMessagesIncomingMessage(0, bad, sizeof(bad));
        }},
-      {"an id nobody handles", true, [] {
+      {"an id nobody handles", true,
+       [] {
          const u8 bad[2] = {0, 0x85};  // byte 133 is id -123
          MpMessagesSetIncomingMessagesFunction([](int, i32, const u8*, u32) { return false; });
          MpMessagesIncomingMessage(0, bad, sizeof(bad));
        }},
-      {"a packet without an id", true, [] {
+      {"a packet without an id", true,
+       [] {
          const u8 bad[1] = {0};
          MpMessagesIncomingMessage(0, bad, sizeof(bad));
        }},
@@ -207,7 +214,7 @@ TEST_F(LinkTest, EnvelopesThatAreNotForTheGameAreSortedOut) {
   MpMessagesIncomingMessage(0, lobby, sizeof(lobby));
   MpMessagesSetIncomingMessagesFunction(RecordGameMessage);
   const u8 stranger[2] = {0, 5};
-  MpMessagesIncomingMessage(1, stranger, sizeof(stranger));   // no such opponent
+  MpMessagesIncomingMessage(1, stranger, sizeof(stranger));  // no such opponent
   MpMessagesIncomingMessage(-1, stranger, sizeof(stranger));
   EXPECT_EQ(server.gameMessages.size(), 1u);  // the lobby id reached the function, which took it
   EXPECT_TRUE(server.dataCorruption.empty());
@@ -248,10 +255,10 @@ TEST_F(LinkTest, OnlyDottedAddressesAndRealPortsAreUsed) {
     bool ok;
   };
   const Case cases[] = {
-      {"127.0.0.1", 4088, true},   {"255.255.255.255", 1, true}, {"010.0.0.1", 65535, true},
-      {"localhost", 4088, false},  {"127.0.0", 4088, false},     {"127.0.0.1.", 4088, false},
-      {"256.0.0.1", 4088, false},  {"1.2.3.4 ", 4088, false},    {"", 4088, false},
-      {"1..2.3", 4088, false},     {"0001.2.3.4", 4088, false},  {"127.0.0.1", 0, false},
+      {"127.0.0.1", 4088, true},  {"255.255.255.255", 1, true}, {"010.0.0.1", 65535, true},
+      {"localhost", 4088, false}, {"127.0.0", 4088, false},     {"127.0.0.1.", 4088, false},
+      {"256.0.0.1", 4088, false}, {"1.2.3.4 ", 4088, false},    {"", 4088, false},
+      {"1..2.3", 4088, false},    {"0001.2.3.4", 4088, false},  {"127.0.0.1", 0, false},
   };
   Join(client, 9);
   for (const Case& c : cases) {
@@ -329,7 +336,8 @@ TEST_F(LinkTest, PeersTakenOverFromTheLobbyJoinCarryTheLink) {
   // Each side sends on its game peer, so each message arrives on the other connection.
   ASSERT_TRUE(Send(server, 0, 5, Bytes("from the host")));
   ASSERT_TRUE(Send(client, 0, 6, Bytes("from the client")));
-  ASSERT_TRUE(Pump([this] { return server.gameMessages.size() == 1 && client.gameMessages.size() == 1; }));
+  ASSERT_TRUE(
+      Pump([this] { return server.gameMessages.size() == 1 && client.gameMessages.size() == 1; }));
   EXPECT_EQ(server.gameMessages[0].opp, 0);
   EXPECT_EQ(server.gameMessages[0].payload, Bytes("from the client"));
   EXPECT_EQ(client.gameMessages[0].payload, Bytes("from the host"));
@@ -360,7 +368,8 @@ TEST_F(LinkTest, AServerWithTwoOpponentsAddressesEachByItsNumber) {
   ENetPeer* peers[MPSM_MAX_OPPS] = {toB, toC, nullptr, nullptr};
   MpSystemMainOverwriteVarsForServer(hostA, peers);
   MpMessagesSetIncomingMessagesFunction(RecordGameMessage);
-  for (auto [side, host, peer] : {std::tuple{&client, hostB, fromA1}, std::tuple{&third, hostC, fromA2}}) {
+  for (auto [side, host, peer] :
+       {std::tuple{&client, hostB, fromA1}, std::tuple{&third, hostC, fromA2}}) {
     side->Use();
     MpMainSetup(RecordConnectionLost, RecordDataCorruption);
     MpMainSetConnection(0, 1);

@@ -118,7 +118,8 @@ class PreGameTest : public LinkTest {
   }
 
   // The packets that reach the receiver while the action runs on the sender.
-  std::vector<Packet> Capture(Side& receiver, Side& sender, const std::function<void()>& action, size_t count) {
+  std::vector<Packet> Capture(Side& receiver, Side& sender, const std::function<void()>& action,
+                              size_t count) {
     receiver.Use();
     receiver.packets.clear();
     MpSystemMainSetCallbacks(RecordPacket, MpMainOppDisconnectedCB);
@@ -149,13 +150,14 @@ TEST(PreGameRecords, PlayerRecordByteImage) {
     std::vector<u8> bytes;
   };
   const Field fields[] = {
-      {0, {0xFF, 1, 1, 1}},       {4, {1, 0, 0, 0, 1, 0}},  {10, {0x12, 0x34}},
-      {12, {'B', 'o', 'b', 0}},   {76, {0x00, 0xDD}},       {78, {'W', 3, 0, 0, 0, 0}},
+      {0, {0xFF, 1, 1, 1}},     {4, {1, 0, 0, 0, 1, 0}}, {10, {0x12, 0x34}},
+      {12, {'B', 'o', 'b', 0}}, {76, {0x00, 0xDD}},      {78, {'W', 3, 0, 0, 0, 0}},
       {84, {7, 1, 0, 0}},
   };
   for (const Field& f : fields) {
     SCOPED_TRACE(f.offset);
-    EXPECT_EQ(std::vector<u8>(image.begin() + f.offset, image.begin() + f.offset + f.bytes.size()), f.bytes);
+    EXPECT_EQ(std::vector<u8>(image.begin() + f.offset, image.begin() + f.offset + f.bytes.size()),
+              f.bytes);
   }
   pl_vars back{};
   ASSERT_TRUE(MpPreGamePlayerVarsFromNetOrder(image.data(), &back));
@@ -171,7 +173,8 @@ TEST(PreGameRecords, GameDetailsByteImage) {
   d.player[1] = Player(1, 0x0202, "Bob", 34);
   d.starter = 1;
   const std::vector<u8> image = Image(d);
-  EXPECT_EQ(std::vector<u8>(image.begin(), image.begin() + 9), (std::vector<u8>{0x00, 0x02, 0x71, 0x00, 1, 0, 0, 0, 2}));
+  EXPECT_EQ(std::vector<u8>(image.begin(), image.begin() + 9),
+            (std::vector<u8>{0x00, 0x02, 0x71, 0x00, 1, 0, 0, 0, 2}));
   EXPECT_EQ(std::vector<u8>(image.begin() + 12, image.begin() + 12 + 88), Image(d.player[0]));
   EXPECT_EQ(std::vector<u8>(image.begin() + 100, image.begin() + 100 + 88), Image(d.player[1]));
   EXPECT_EQ(image[452], 1);
@@ -214,9 +217,12 @@ TEST_F(PreGameTest, BothSidesReachTheStartWithEachOthersDetails) {
 TEST_F(PreGameTest, TheStartWaitsForEveryPlayer) {
   StartLink();
   DriveExchange(false);
-  ASSERT_TRUE(Pump([this] { return Status(server) == "Press the start button to begin the game." &&
-                                    Status(client) == "Press the start button to begin the game."; },
-                   2000, 0.05));
+  ASSERT_TRUE(Pump(
+      [this] {
+        return Status(server) == "Press the start button to begin the game." &&
+               Status(client) == "Press the start button to begin the game.";
+      },
+      2000, 0.05));
   server.Use();
   ASSERT_TRUE(MpPreGamePressStart());
   Settle(100, 0.05);
@@ -237,12 +243,15 @@ TEST_F(PreGameTest, VersionsMustNearlyAgree) {
     server.started = client.started = 0;
     StartLink(1.6f, c.clientVersion);
     DriveExchange(true);
-    const bool ended = Pump([this] {
-      server.Use();
-      const bool serverMismatch = MpPreGameIsVersionMismatch();
-      client.Use();
-      return (serverMismatch && MpPreGameIsVersionMismatch()) || (server.started && client.started);
-    }, 2000, 0.05);
+    const bool ended = Pump(
+        [this] {
+          server.Use();
+          const bool serverMismatch = MpPreGameIsVersionMismatch();
+          client.Use();
+          return (serverMismatch && MpPreGameIsVersionMismatch()) ||
+                 (server.started && client.started);
+        },
+        2000, 0.05);
     ASSERT_TRUE(ended);
     if (c.agree) {
       EXPECT_EQ(server.started, 1);
@@ -280,7 +289,8 @@ TEST_F(PreGameTest, MessagesOnTheWire) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    std::vector<Packet> got = Capture(c.fromServer ? client : server, c.fromServer ? server : client, c.send, 1);
+    std::vector<Packet> got =
+        Capture(c.fromServer ? client : server, c.fromServer ? server : client, c.send, 1);
     ASSERT_EQ(got.size(), 1u);
     ASSERT_EQ(got[0].bytes.size(), c.len + 2);
     EXPECT_EQ(got[0].bytes[0], 0);
@@ -304,14 +314,16 @@ TEST_F(PreGameTest, MessagesOnTheWire) {
     }
   }
   // Answers: 95 is answered with 94; a 93 of another version with 84.
-  std::vector<Packet> got = Capture(client, client, [] { MpPreGameSendWaitingForServerMessageToServer(); }, 1);
+  std::vector<Packet> got = Capture(
+      client, client, [] { MpPreGameSendWaitingForServerMessageToServer(); }, 1);
   ASSERT_EQ(got.size(), 1u);
   EXPECT_EQ(got[0].bytes, (std::vector<u8>{0, 94}));
   server.Use();
   GameDetails other = *MpPreGameGetGameDetails();
   other.version = 170000;
   const std::vector<u8> image = Image(other);
-  got = Capture(server, client, [&] { MpPreGameIncomingMessage(0, 93, image.data(), 456); }, 1);
+  got = Capture(
+      server, client, [&] { MpPreGameIncomingMessage(0, 93, image.data(), 456); }, 1);
   ASSERT_EQ(got.size(), 1u);
   EXPECT_EQ(got[0].bytes, (std::vector<u8>{0, 84}));
 }
@@ -325,8 +337,8 @@ TEST_F(PreGameTest, AClientAnswersADetailsRequestAtMostEveryTwoSeconds) {
   size_t total = 0;
   for (const Step& s : {Step{0.0, 1}, Step{1.875, 0}, Step{0.125, 1}}) {
     AdvanceClock(s.after);
-    std::vector<Packet> got =
-        Capture(server, client, [] { MpPreGameIncomingMessage(0, 91, nullptr, 0); }, s.answers);
+    std::vector<Packet> got = Capture(
+        server, client, [] { MpPreGameIncomingMessage(0, 91, nullptr, 0); }, s.answers);
     total += s.answers;
     size_t details = 0;
     for (const Packet& p : got) details += p.bytes.size() > 1 && p.bytes[1] == 92;
@@ -381,8 +393,9 @@ TEST_F(PreGameTest, AServerRefusesMalformedPlayerDetails) {
     EXPECT_EQ(rec->playerNum, 1);
     EXPECT_EQ(rec->detailsOk, c.accepted ? 1 : 0);
     EXPECT_STREQ(rec->name, c.accepted ? "Bob" : "");
-    EXPECT_EQ(log.Contains("Problem in message [id = 92, len = " + std::to_string(payload.size()) + "]"),
-              !c.accepted);
+    EXPECT_EQ(
+        log.Contains("Problem in message [id = 92, len = " + std::to_string(payload.size()) + "]"),
+        !c.accepted);
   }
   EXPECT_TRUE(server.dataCorruption.empty());
 }
@@ -407,8 +420,10 @@ TEST_F(PreGameTest, AClientRefusesMalformedGameDetails) {
       {"long", false, [](std::vector<u8>& b) { b.push_back(0); }},
       {"one player", false, [](std::vector<u8>& b) { b[8] = 1; }},
       {"six players", false, [](std::vector<u8>& b) { b[8] = 6; }},
-      {"the server's name not terminated", false, [](std::vector<u8>& b) { memset(b.data() + 24, 'A', 64); }},
-      {"an unused name not terminated", false, [](std::vector<u8>& b) { memset(b.data() + 12 + 4 * 88 + 12, 'A', 64); }},
+      {"the server's name not terminated", false,
+       [](std::vector<u8>& b) { memset(b.data() + 24, 'A', 64); }},
+      {"an unused name not terminated", false,
+       [](std::vector<u8>& b) { memset(b.data() + 12 + 4 * 88 + 12, 'A', 64); }},
   };
   for (const Mutation& c : cases) {
     SCOPED_TRACE(c.what);
@@ -419,8 +434,9 @@ TEST_F(PreGameTest, AClientRefusesMalformedGameDetails) {
     Arrive(MP_PG_GAME_DETAILS, payload);
     EXPECT_EQ(MpPreGameGetLocalPlayerNum(), c.accepted ? 1 : -1);
     EXPECT_EQ(MpPreGameGetPlayerVars(0) != nullptr, c.accepted);
-    EXPECT_EQ(log.Contains("Problem in message [id = 93, len = " + std::to_string(payload.size()) + "]"),
-              !c.accepted);
+    EXPECT_EQ(
+        log.Contains("Problem in message [id = 93, len = " + std::to_string(payload.size()) + "]"),
+        !c.accepted);
   }
   EXPECT_TRUE(client.dataCorruption.empty());
 }
@@ -439,4 +455,16 @@ TEST_F(PreGameTest, AClientIsNeverTakenForTheServersOwnRecord) {
   details.player[1].playerNum = 1;
   Arrive(MP_PG_GAME_DETAILS, Image(details));
   EXPECT_EQ(MpPreGameGetLocalPlayerNum(), -1);
+}
+
+TEST_F(PreGameTest, ALostLinkEndsThePreGameOnTheOtherSide) {
+  StartLink();
+  DriveExchange(false);
+  Settle(40, 0.05);
+  client.Use();
+  MpSystemMainShutdown();  // the client's player quits
+  ASSERT_TRUE(Pump([this] { return server.connectionLost == 1; }, 400, 0.05));
+  server.Use();
+  EXPECT_FALSE(MpSystemMainIsInit());
+  EXPECT_EQ(server.started, 0);
 }
