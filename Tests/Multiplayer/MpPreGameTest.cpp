@@ -326,6 +326,19 @@ TEST_F(PreGameTest, MessagesOnTheWire) {
       server, client, [&] { MpPreGameIncomingMessage(0, 93, image.data(), 456); }, 1);
   ASSERT_EQ(got.size(), 1u);
   EXPECT_EQ(got[0].bytes, (std::vector<u8>{0, 84}));
+
+  // Start pressed: a client tells the server with 90, the server sends its game details.
+  client.pregame.localPlayer = 1;
+  client.pregame.details.player[1].inMenu = 1;
+  client.pregame.details.player[1].detailsOk = 1;
+  got = Capture(server, client, [] { EXPECT_TRUE(MpPreGamePressStart()); }, 1);
+  ASSERT_EQ(got.size(), 1u);
+  EXPECT_EQ(got[0].bytes, (std::vector<u8>{0, 90}));
+  got = Capture(client, server, [] { EXPECT_TRUE(MpPreGamePressStart()); }, 1);
+  ASSERT_EQ(got.size(), 1u);
+  ASSERT_EQ(got[0].bytes.size(), 2u + MP_GAME_DETAILS_SIZE);
+  EXPECT_EQ(got[0].bytes[1], 93);
+  EXPECT_EQ(got[0].bytes[2 + 12 + 85], 1);  // the server's own start pressed
 }
 
 TEST_F(PreGameTest, AClientAnswersADetailsRequestAtMostEveryTwoSeconds) {
