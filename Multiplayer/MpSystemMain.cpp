@@ -460,6 +460,7 @@ void MpSystemMainDisconnectPeer(ENetHost* host, ENetPeer* peer, u32 waitMs) {
   DebugInfo("MPSM> Disconnecting peer <%s>", name ? name : "no data");
   if (peer->state == ENET_PEER_STATE_DISCONNECTED) return;  // nothing left to wait for
   enet_peer_disconnect(peer, 0);
+  if (peer->state == ENET_PEER_STATE_DISCONNECTED) return;  // it was not connected yet
   // Bounded: a host that keeps delivering other events cannot hold the wait for ever.
   const u32 wait = CappedWait(waitMs);
   for (int events = 0; events < 64; ++events) {
