@@ -41,6 +41,7 @@ struct Side {
   std::vector<int> dataCorruption;
   bool screenShown = true;
   int started = 0;
+  std::vector<i32> playersEnded;
   u8 startedAs = 255;
   u16 userId = 0;
   std::string name;

@@ -32,6 +32,8 @@ void StartGame(u8 isServer) {
 
 bool ScreenShown() { return Current()->screenShown; }
 
+void PlayerEnded(i32 player) { Current()->playersEnded.push_back(player); }
+
 MpPreGameCallbacks Callbacks() {
   MpPreGameCallbacks cb{};
   cb.incomingGameMessage = RecordGameMessage;
@@ -39,6 +41,7 @@ MpPreGameCallbacks Callbacks() {
   cb.fillLocalPlayer = FillLocal;
   cb.copyGameSetting = CopySetting;
   cb.startGame = StartGame;
+  cb.playerEnded = PlayerEnded;
   cb.connectionLost = RecordConnectionLost;
   cb.dataCorruption = RecordDataCorruption;
   return cb;
@@ -331,10 +334,12 @@ TEST_F(PreGameTest, MessagesOnTheWire) {
   client.pregame.localPlayer = 1;
   client.pregame.details.player[1].inMenu = 1;
   client.pregame.details.player[1].detailsOk = 1;
-  got = Capture(server, client, [] { EXPECT_TRUE(MpPreGamePressStart()); }, 1);
+  got = Capture(
+      server, client, [] { EXPECT_TRUE(MpPreGamePressStart()); }, 1);
   ASSERT_EQ(got.size(), 1u);
   EXPECT_EQ(got[0].bytes, (std::vector<u8>{0, 90}));
-  got = Capture(client, server, [] { EXPECT_TRUE(MpPreGamePressStart()); }, 1);
+  got = Capture(
+      client, server, [] { EXPECT_TRUE(MpPreGamePressStart()); }, 1);
   ASSERT_EQ(got.size(), 1u);
   ASSERT_EQ(got[0].bytes.size(), 2u + MP_GAME_DETAILS_SIZE);
   EXPECT_EQ(got[0].bytes[1], 93);
@@ -480,4 +485,29 @@ TEST_F(PreGameTest, ALostLinkEndsThePreGameOnTheOtherSide) {
   server.Use();
   EXPECT_FALSE(MpSystemMainIsInit());
   EXPECT_EQ(server.started, 0);
+}
+
+TEST_F(PreGameTest, AnnouncementsAreAnsweredOnlyFromTheScreen) {
+  StartLink();
+  client.screenShown = false;
+  std::vector<Packet> got = Capture(
+      client, server, [] { MpPreGameSendWaitingOppInMenuToPlayer(1); }, 1);
+  ASSERT_EQ(got.size(), 1u);  // the 97 itself
+  got = Capture(
+      server, server, [] { MpPreGameSendWaitingOppInMenuToPlayer(1); }, 0);
+  EXPECT_TRUE(got.empty());  // no 96 from a client that is not in the screen
+  client.screenShown = true;
+  got = Capture(
+      server, server, [] { MpPreGameSendWaitingOppInMenuToPlayer(1); }, 1);
+  ASSERT_EQ(got.size(), 1u);
+  EXPECT_EQ(got[0].bytes, (std::vector<u8>{0, 96}));
+}
+
+TEST_F(PreGameTest, APeerThatEndsTheGameIsReported) {
+  Prepare(client, 1.6f);
+  MpPreGameStartAsClient(false);
+  for (u8 player : {u8{0}, u8{1}, u8{2}}) Arrive(MP_PG_PLAYER_ENDED, {player});
+  EXPECT_EQ(client.playersEnded, (std::vector<i32>{0, 1}));
+  EXPECT_TRUE(log.Contains("Invalid opp_that_ended_num num: 2"));
+  EXPECT_TRUE(client.dataCorruption.empty());
 }
