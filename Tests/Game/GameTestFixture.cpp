@@ -4,6 +4,7 @@
 
 #include "Game/GameLayout.h"
 #include "Game/TessaronCores.h"
+#include "Game/TessaronEndOfGame.h"
 #include "Game/TessaronStones.h"
 
 namespace tess::test {
@@ -47,21 +48,22 @@ void InstallRecordingHooks() {
     g_Rec.cursorX = px;
     g_Rec.cursorY = py;
   };
-  h.pointerToBoardPlane = [](i32 px, i32 py, f32* bx, f32* by) {
-    *bx = static_cast<f32>(px) / 100.0f;
-    *by = static_cast<f32>(py) / 100.0f;
+  h.pointerToBoardPlane = [](i32, i32, f32* bx, f32* by) {
+    *bx = g_Rec.boardX;
+    *by = g_Rec.boardY;
     return true;
   };
   h.resetChat = [] {};
-  h.chatTakesKey = [](i32) { return false; };
+  h.chatTakesKey = [](i32) { return g_Rec.chatTakesKeys; };
   h.resetClocks = [] {};
   h.resetTutorial = [] {};
-  h.tutorialMouseButton = [](i8, i8) { return false; };
+  h.tutorialMouseButton = [](i8, i8) { return g_Rec.tutorialTakes; };
   h.tutorialMouseOver = [] { return false; };
   h.computerInitForNewGame = [] { Event("computerInit"); };
   h.isConnectionHost = [] { return g_Rec.host; };
   h.sendStateSnapshot = [](u32 code) {
     g_Rec.snapshots.push_back(code);
+    g_Rec.snapshotMovers.push_back(gvars.playerToMove);
     Event("snapshot " + std::to_string(code));
     return true;
   };
@@ -80,6 +82,7 @@ void InstallRecordingHooks() {
 void ResetRules(i32 gameType) {
   InstallRecordingHooks();
   TessaronInitGameData();
+  TessaronEndOfGameReset();
   PiecesInitVars();
   gvars.gameType = gameType;
   gvars.localPlayer = 0;
@@ -113,6 +116,66 @@ void PutStoneOnCorner(i32 player, i32 x, i32 y, i32 corner) {
   f32 px, py;
   CornerPos(x, y, corner, &px, &py);
   s.board[s.onBoard++] = {px, py};
+}
+
+void LayClosedWhiteTrioWithStone(i32 player) {
+  PutTile(46, 10, 10, 1);
+  PutTile(10, 11, 10, 0);
+  PutTile(40, 10, 11, 0);
+  PutTile(20, 11, 11, 0);
+  PutTile(38, 12, 10, 0);
+  PutStoneOnCorner(player, 11, 10, 0);
+}
+
+namespace {
+
+i32 FreeTile() {
+  for (i32 t = kNumPieces - 1; t >= 0; t--) {
+    if (gvars.pieces[t].location == LOC_NOT_DEALT && t != kStartPiece) return t;
+  }
+  return -1;
+}
+
+}  // namespace
+
+void GiveCore(i32 player, i32 n) {
+  for (i32 i = 0; i < n; i++) {
+    i32 t = FreeTile();
+    StackPile& pile = gvars.cores[player].piles[i % kNumPiles];
+    pile.tile[pile.count++] = static_cast<i8>(t);
+    gvars.pieces[t].location = LOC_CORE_0 + player;
+  }
+  StacksUpdateStacksVars(&gvars.cores[player], &g_CoreLayouts[player]);
+}
+
+void GiveHand(i32 player, i32 n) {
+  HandRecord& hand = gvars.hands[player];
+  for (i32 i = 0; i < n; i++) {
+    i32 t = FreeTile();
+    hand.tile[hand.count++] = static_cast<i8>(t);
+    gvars.pieces[t].location = LOC_HAND_0 + player;
+  }
+  HandsUpdateHandsVars(&hand, &g_HandLayouts[player]);
+}
+
+void SetHand(i32 player, std::initializer_list<i32> tiles) {
+  HandRecord& hand = gvars.hands[player];
+  hand = {};
+  for (i32 t : tiles) {
+    hand.tile[hand.count++] = static_cast<i8>(t);
+    gvars.pieces[t].location = LOC_HAND_0 + player;
+  }
+  HandsUpdateHandsVars(&hand, &g_HandLayouts[player]);
+}
+
+void GiveMainCore(i32 n) {
+  for (i32 i = 0; i < n; i++) {
+    i32 t = FreeTile();
+    StackPile& pile = gvars.mainCore.piles[i % kNumPiles];
+    pile.tile[pile.count++] = static_cast<i8>(t);
+    gvars.pieces[t].location = LOC_MAIN_CORE;
+  }
+  StacksUpdateStacksVars(&gvars.mainCore, &g_MainCoreLayout);
 }
 
 }  // namespace tess::test
