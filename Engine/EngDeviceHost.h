@@ -1,7 +1,8 @@
-// What the graphics device needs from the window and the program that own it. The main
-// window fills this table when it makes its device holder; a test fills it with its own
-// window. A missing entry answers as a program without that part would: graphics type 1,
-// windowed, no multisampling, GPU synchronisation off, no texture cursor.
+// What the graphics device needs from the window and the program that own it. Without a
+// table the device talks to the main window (EngWindow) and the program object; a test sets
+// a table with its own stand-in window. In a table, a missing entry answers as a program
+// without that part would: graphics type 1, windowed, no multisampling, GPU synchronisation
+// off, no texture cursor.
 #pragma once
 #include "Engine/EngTypes.h"
 #include "Platform/Gfx/GfxTypes.h"
@@ -34,8 +35,12 @@ struct EngDeviceHost {
   i32 (*messageBox)(i32 type, const char* title, const char* text);
 };
 
-// Replaces the table (nullptr clears every entry).
+// Replaces the table (nullptr returns to the main window and the program).
 void EngDeviceSetHost(const EngDeviceHost* host);
+// The texture cursor's and the dimming module's entries, kept whichever way the rest goes.
+void EngDeviceSetGraphicsObjectHooks(void (*loadTextureCursor)(EngWindow* window),
+                                     void (*releaseTextureCursor)(EngWindow* window),
+                                     void (*releaseDimQuad)());
 const EngDeviceHost& EngDeviceGetHost();
 
 // The entries with their fall-backs.

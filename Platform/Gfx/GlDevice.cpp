@@ -11,7 +11,6 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
-#include <map>
 #include <set>
 #include <vector>
 
@@ -828,44 +827,16 @@ Result GlDevice::DrawPrimitive(uint32_t type, uint32_t start, uint32_t count) {
   return kOk;
 }
 
-std::map<uint32_t, bool> s_samplesProbed;
-
 }  // namespace
-
-bool SamplesAvailable(uint32_t samples) {
-  if (samples < 2 || samples > 16 || (samples & (samples - 1)) != 0) return false;
-  auto found = s_samplesProbed.find(samples);
-  if (found != s_samplesProbed.end()) return found->second;
-  SDL_Window* previousWindow = SDL_GL_GetCurrentWindow();
-  SDL_GLContext previousContext = SDL_GL_GetCurrentContext();
-  PrepareGlWindowAttributes(samples, 24, 0);
-  bool ok = false;
-  SDL_Window* w = SDL_CreateWindow("", 0, 0, 4, 4, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
-  if (w) {
-    SDL_GLContext c = SDL_GL_CreateContext(w);
-    if (c) {
-      GLint got = 0;
-      glGetIntegerv(GL_SAMPLES, &got);
-      ok = uint32_t(got) == samples;
-      SDL_GL_DeleteContext(c);
-    }
-    SDL_DestroyWindow(w);
-  }
-  PrepareGlWindowAttributes(0, 24, 0);
-  if (previousContext) SDL_GL_MakeCurrent(previousWindow, previousContext);
-  s_samplesProbed[samples] = ok;
-  return ok;
-}
 
 Result CreateDevice(uint32_t adapter, WindowHandle window, PresentParameters* pp, Device** out) {
   if (!(SDL_GetWindowFlags(window) & SDL_WINDOW_OPENGL)) return kErrNotAvailable;
   uint32_t samples = pp->multiSampleType >= 2 ? pp->multiSampleType : 0;
-  uint32_t depth = 0, stencil = 0;
-  if (pp->enableAutoDepthStencil) {
-    depth = pp->autoDepthStencilFormat == FMT_D16 ? 16 : 24;
-    stencil = pp->autoDepthStencilFormat == FMT_D24S8 ? 8 : 0;
-  }
-  PrepareGlWindowAttributes(samples, depth, stencil);
+  // The depth buffer and the samples came with the window (PrepareGlWindowAttributes);
+  // the context only needs its kind.
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_COMPATIBILITY);
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 2);
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 1);
   SDL_GLContext context = SDL_GL_CreateContext(window);
   if (!context) return samples ? kErrOutOfVideoMemory : kErrNotAvailable;
   if (samples) {

@@ -10,7 +10,4 @@ namespace plat::gfx::gl {
 Result CreateDevice(uint32_t adapter, WindowHandle window, PresentParameters* params,
                     Device** out);
 
-// Whether a window with that many samples can be made (probed once per count).
-bool SamplesAvailable(uint32_t samples);
-
 }  // namespace plat::gfx::gl

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "Platform/Gfx/GlDevice.h"
+#include "Platform/PlatModes.h"
 
 namespace plat::gfx {
 
@@ -108,10 +109,14 @@ class GlSystem final : public System {
   Result CheckDepthStencilMatch(uint32_t a, uint32_t type, uint32_t, uint32_t, uint32_t) override {
     return a < GetAdapterCount() && type == DEVTYPE_HAL ? kOk : kErrNotAvailable;
   }
-  Result CheckDeviceMultiSampleType(uint32_t a, uint32_t type, uint32_t, uint32_t, uint32_t ms,
-                                    uint32_t* quality) override {
+  Result CheckDeviceMultiSampleType(uint32_t a, uint32_t type, uint32_t format, uint32_t,
+                                    uint32_t ms, uint32_t* quality) override {
     if (a >= GetAdapterCount() || type != DEVTYPE_HAL) return kErrNotAvailable;
-    bool ok = ms == 0 || gl::SamplesAvailable(ms);
+    // The counts a GL window really offers, probed once (the start-up's mode list does it
+    // before any window exists: on EGL a probe window changes the next context's config).
+    // Depth formats go with every count the colour buffer has.
+    uint32_t colour = format >= FMT_D16_LOCKABLE ? uint32_t(FMT_X8R8G8B8) : format;
+    bool ok = ms == 0 || plat::MultisampleQualityLevels(colour, int(ms)) > 0;
     if (ok && quality) *quality = 1;
     return ok ? kOk : kErrNotAvailable;
   }

@@ -9,6 +9,7 @@ void FakeHost::Install() {
   EngDeviceHost h{};
   h.graphicsType = [] { return i32(current->graphicsType); };
   h.windowHandle = [](EngWindow*) {
+    if (current->sdlWindow) return current->sdlWindow;
     return current->hasWindowHandle ? reinterpret_cast<plat::gfx::WindowHandle>(&current->windowTag)
                                     : nullptr;
   };

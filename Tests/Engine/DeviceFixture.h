@@ -25,6 +25,7 @@ struct FakeHost {
   int gpuSyncMethod = -1;
   bool gpuSyncFallback = false;
   bool hasWindowHandle = true;
+  plat::gfx::WindowHandle sdlWindow = nullptr;  // a real window to draw into, when set
   int screenWidth = 640;
   int screenHeight = 480;
   int screenBits = 0;

@@ -1,0 +1,134 @@
+// The graphics device on the GL implementation in an SDL window, read back pixel by pixel.
+#include <SDL2/SDL.h>
+#include <SDL2/SDL_opengl.h>
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include "Engine/EngDevice.h"
+#include "Engine/EngDeviceDX9.h"
+#include "Engine/EngVertexBufferDX9.h"
+#include "Platform/Gfx/Gfx.h"
+#include "Platform/PlatModes.h"
+#include "Tests/Engine/DeviceFixture.h"
+
+using namespace plat::gfx;
+using tess::test::FakeHost;
+using tess::test::LogCapture;
+
+namespace {
+
+constexpr int W = 64, H = 48;
+
+class GlEngDeviceTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) GTEST_SKIP() << "no video: " << SDL_GetError();
+    videoUp_ = true;
+    // As at start-up: the multisample counts are probed before any window is made.
+    plat::MultisampleQualityLevels(FMT_X8R8G8B8, 2);
+    PrepareGlWindowAttributes(0, 24, 8);
+    window_ = SDL_CreateWindow("device test", 0, 0, W, H, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
+    if (!window_) GTEST_SKIP() << "no GL window: " << SDL_GetError();
+    // Some drivers give windows but no GL: then there is nothing to read back.
+    SDL_GLContext probe = SDL_GL_CreateContext(window_);
+    if (!probe) GTEST_SKIP() << "no GL context: " << SDL_GetError();
+    SDL_GL_DeleteContext(probe);
+    EngDeviceDX9ForgetKeptSettings();
+    host_.sdlWindow = window_;
+    host_.screenWidth = W;
+    host_.screenHeight = H;
+    host_.Install();
+    g_EngMiscScreenWidth = W;
+    g_EngMiscScreenHeight = H;
+    device_ = new EngDevice(FakeHost::Window());
+  }
+  void TearDown() override {
+    delete device_;
+    EngDeviceSetHost(nullptr);
+    EngDeviceDX9ForgetKeptSettings();
+    if (window_) SDL_DestroyWindow(window_);
+    if (videoUp_) SDL_QuitSubSystem(SDL_INIT_VIDEO);
+  }
+  void ExpectPixel(int x, int y, int r, int g, int b, const std::string& what) {
+    unsigned char p[4] = {};
+    glReadPixels(x, H - 1 - y, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, p);
+    EXPECT_NEAR(p[0], r, 2) << what;
+    EXPECT_NEAR(p[1], g, 2) << what;
+    EXPECT_NEAR(p[2], b, 2) << what;
+  }
+
+  bool videoUp_ = false;
+  SDL_Window* window_ = nullptr;
+  FakeHost host_;
+  EngDevice* device_ = nullptr;
+};
+
+TEST_F(GlEngDeviceTest, FindsItsSettingsClearsPresentsAndLeavesNothing) {
+  LogCapture log;
+  ASSERT_TRUE(device_->Create(1, W, H, 32, 60));
+  ASSERT_NE(g_EngDeviceDX9->settings, nullptr);
+  const DxutSettingsRecord& s = *g_EngDeviceDX9->settings;
+  EXPECT_EQ(s.windowed, 1u);
+  EXPECT_EQ(s.deviceType, u32(DEVTYPE_HAL));
+  EXPECT_EQ(s.backBufferWidth, u32(W));
+  EXPECT_EQ(s.backBufferHeight, u32(H));
+  EXPECT_EQ(s.backBufferFormat, u32(FMT_X8R8G8B8));
+  EXPECT_EQ(s.presentationInterval, u32(PRESENT_INTERVAL_IMMEDIATE));
+  EXPECT_EQ(g_EngDeviceCurrent, device_);
+
+  EngDeviceSetClearColour(0.2f, 0.4f, 0.6f);
+  EngDeviceSetViewportFullScreen();
+  EngDeviceClearScreenAndZBuffer();
+  ASSERT_TRUE(EngDeviceBeginRendering());
+  ExpectPixel(0, 0, 51, 102, 153, "clear colour");
+  ExpectPixel(W - 1, H - 1, 51, 102, 153, "clear colour");
+  EngDeviceEndRendering();
+  EngDeviceSyncWithGPU();
+  EngDeviceSwapBuffers();
+
+  device_->Release();
+  EXPECT_FALSE(log.Contains("Graphics objects not released"));
+  EXPECT_EQ(g_EngDeviceCurrent, nullptr);
+  EXPECT_EQ(g_EngD3DDevice, nullptr);
+  EXPECT_EQ(g_EngD3D, nullptr);
+}
+
+TEST_F(GlEngDeviceTest, AQuadOfEachVertexType) {
+  ASSERT_TRUE(device_->Create(1, W, H, 32, 60));
+  // A yellow texture; coloured quads are green, so a textured and coloured quad is green too.
+  Texture* tex = nullptr;
+  ASSERT_EQ(g_EngD3DDevice->CreateTexture(1, 1, 1, 0, FMT_A8R8G8B8, POOL_MANAGED, &tex, nullptr),
+            kOk);
+  LockedRect lr{};
+  ASSERT_EQ(tex->LockRect(0, &lr, nullptr, 0), kOk);
+  const u8 yellow[4] = {0, 255, 255, 255};
+  memcpy(lr.bits, yellow, 4);
+  tex->UnlockRect(0);
+
+  EngDeviceSetViewportFullScreen();
+  EngDevicePrepareFor2D(1);
+  for (i32 type = EVBT_POS_TEX; type <= EVBT_POS_COL_2D; ++type) {
+    const EngVertexTypeInfo* info = EngVertexTypeGetInfo(type);
+    EngVertexBufferDX9 quad;
+    ASSERT_TRUE(quad.Create(type, info->texOffset >= 0 ? tex : nullptr)) << type;
+    if (type >= EVBT_POS_TEX_2D)
+      quad.SetPositions(16, 12, 32, 24);  // pixels
+    else
+      quad.SetPositions(-0.5f, -0.5f, 1.0f, 1.0f);  // clip space under 2-D mode
+    quad.SetColour(0, 1, 0, 1);
+    EngDeviceSetClearColour(0, 0, 0);
+    EngDeviceClearScreen();
+    quad.Draw();
+    std::string what = "vertex type " + std::to_string(type);
+    if (info->colourOffset >= 0)
+      ExpectPixel(32, 24, 0, 255, 0, what);
+    else
+      ExpectPixel(32, 24, 255, 255, 0, what);
+    ExpectPixel(4, 4, 0, 0, 0, what + " outside the quad");
+  }
+  EngDeviceRestoreAfter2D();
+  tex->Release();
+}
+
+}  // namespace
