@@ -47,7 +47,6 @@ void HandsUpdateHandsVars(const HandRecord* hand, HandLayout* layout) {
   }
   layout->rowTop = cy - size / 2.0f;
   layout->rowBottom = cy + size / 2.0f;
-  HandsUpdateMouseOver(hand, layout);
 }
 
 bool HandsUpdateMouseOver(const HandRecord* hand, HandLayout* layout) {
@@ -92,7 +91,6 @@ void StacksUpdateStacksVars(StackRecord* stack, StackLayout* layout) {
                            share};
     }
   }
-  StacksUpdateMouseOver(stack, layout);
 }
 
 bool StacksUpdateMouseOver(const StackRecord* stack, StackLayout* layout) {

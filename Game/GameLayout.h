@@ -1,6 +1,8 @@
 // Where the hands and the cores lie on the game screen (virtual 640 x 480 units, y down) and
 // which slot or tile position lies under the pointer. Pure arithmetic on the records: the
 // rules lay a hand or a stack out again after every change, and the view draws from it.
+// Laying out leaves the hover as it was; only the hover tests (on a pointer move, or where
+// the rules look again) change it, and a take checks that the hovered place is still filled.
 #pragma once
 #include "Game/TessaronGameVars.h"
 
