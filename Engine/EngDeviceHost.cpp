@@ -1,141 +1,118 @@
 #include "Engine/EngDeviceHost.h"
 
-#include "Engine/Debug.h"
 #include "Engine/EngMisc.h"
 #include "Engine/EngProgram.h"
 #include "Engine/EngWindow.h"
 #include "Platform/PlatWindow.h"
 
 namespace {
-// Set by a test (or any owner other than the main window); unset, the device talks to the
-// main window and the program object.
-bool s_hasTable = false;
+// Entries a test (or any other owner) set; an empty entry goes to the main window and the
+// program object.
 EngDeviceHost s_host{};
-struct ObjectHooks {
-  void (*loadTextureCursor)(EngWindow*);
-  void (*releaseTextureCursor)(EngWindow*);
-  void (*releaseDimQuad)();
-};
-ObjectHooks s_objects{};
 }  // namespace
 
 void EngDeviceSetHost(const EngDeviceHost* host) {
-  s_hasTable = host != nullptr;
-  s_host = host ? *host : EngDeviceHost{};
+  EngDeviceHost objects{};
+  objects.loadTextureCursor = s_host.loadTextureCursor;
+  objects.releaseTextureCursor = s_host.releaseTextureCursor;
+  objects.releaseDimQuad = s_host.releaseDimQuad;
+  s_host = host ? *host : objects;
 }
 
 void EngDeviceSetGraphicsObjectHooks(void (*loadTextureCursor)(EngWindow*),
                                      void (*releaseTextureCursor)(EngWindow*),
                                      void (*releaseDimQuad)()) {
-  s_objects = ObjectHooks{loadTextureCursor, releaseTextureCursor, releaseDimQuad};
+  s_host.loadTextureCursor = loadTextureCursor;
+  s_host.releaseTextureCursor = releaseTextureCursor;
+  s_host.releaseDimQuad = releaseDimQuad;
 }
+
 const EngDeviceHost& EngDeviceGetHost() { return s_host; }
 
 i32 EngDeviceHostGraphicsType() {
-  if (!s_hasTable) return g_EngGraphicsType;
-  return s_host.graphicsType ? s_host.graphicsType() : 1;
+  return s_host.graphicsType ? s_host.graphicsType() : g_EngGraphicsType;
 }
 
 plat::gfx::WindowHandle EngDeviceHostWindowHandle(EngWindow* window) {
-  if (!s_hasTable) return window ? plat::SdlWindowOf(window->systemWindow) : nullptr;
-  return s_host.windowHandle ? s_host.windowHandle(window) : nullptr;
+  if (s_host.windowHandle) return s_host.windowHandle(window);
+  return window ? plat::SdlWindowOf(window->systemWindow) : nullptr;
 }
 
 bool EngDeviceHostIsWindowed() {
-  if (!s_hasTable) return g_EngScreenWindowed != 0;
-  return s_host.isWindowed ? s_host.isWindowed() : true;
+  return s_host.isWindowed ? s_host.isWindowed() : g_EngScreenWindowed != 0;
 }
 
 bool EngDeviceHostClientRect(EngWindow* window, i32* x, i32* y, i32* width, i32* height) {
-  if (!s_hasTable) {
-    int w = 0, h = 0;
-    if (!window || !plat::GetClientSize(window->systemWindow, &w, &h)) return false;
-    *x = 0;
-    *y = 0;
-    *width = w;
-    *height = h;
-    return true;
-  }
-  return s_host.clientRect && s_host.clientRect(window, x, y, width, height);
+  if (s_host.clientRect) return s_host.clientRect(window, x, y, width, height);
+  int w = 0, h = 0;
+  if (!window || !plat::GetClientSize(window->systemWindow, &w, &h)) return false;
+  *x = 0;
+  *y = 0;
+  *width = w;
+  *height = h;
+  return true;
 }
 
 void EngDeviceHostMultisample(EngWindow* window, i32* type, i32* quality) {
   *type = 0;
   *quality = 0;
-  if (!s_hasTable) {
-    if (window && window->settings.multisampleType > 0) {
-      *type = window->settings.multisampleType;
-      *quality = window->settings.multisampleQuality;
-    }
-    return;
+  if (s_host.multisample) {
+    s_host.multisample(window, type, quality);
+  } else if (window && window->settings.multisampleType > 0) {
+    *type = window->settings.multisampleType;
+    *quality = window->settings.multisampleQuality;
   }
-  if (s_host.multisample) s_host.multisample(window, type, quality);
 }
 
 void EngDeviceHostSetScreenGlobals(i8 windowed, i32 width, i32 height, i32 bitsPerPixel,
                                    i32 refresh) {
-  if (!s_hasTable)
-    EngWindowSetScreenGlobals(windowed, width, height, bitsPerPixel, refresh);
-  else if (s_host.setScreenGlobals)
+  if (s_host.setScreenGlobals)
     s_host.setScreenGlobals(windowed, width, height, bitsPerPixel, refresh);
+  else
+    EngWindowSetScreenGlobals(windowed, width, height, bitsPerPixel, refresh);
 }
 
 void EngDeviceHostRequestDeviceRecreate(EngWindow* window) {
-  if (!s_hasTable) {
-    if (window) window->RequestDeviceRecreate();
-  } else if (s_host.requestDeviceRecreate) {
+  if (s_host.requestDeviceRecreate)
     s_host.requestDeviceRecreate(window);
-  }
+  else if (window)
+    window->RequestDeviceRecreate();
 }
 
 bool EngDeviceHostProgramExists() {
-  if (!s_hasTable) return g_EngProgram != nullptr;
-  return s_host.programExists && s_host.programExists();
+  return s_host.programExists ? s_host.programExists() : g_EngProgram != nullptr;
 }
 
 i32 EngDeviceHostGpuSyncMethod() {
-  if (!s_hasTable) return g_EngProgram ? g_EngProgram->GetGpuSyncMethod() : -1;
-  return s_host.gpuSyncMethod ? s_host.gpuSyncMethod() : -1;
+  if (s_host.gpuSyncMethod) return s_host.gpuSyncMethod();
+  return g_EngProgram ? g_EngProgram->GetGpuSyncMethod() : -1;
 }
 
 void EngDeviceHostSetGpuSyncMethod(i32 method) {
-  if (!s_hasTable) {
-    if (g_EngProgram)
-      g_EngProgram->SetGpuSyncMethod(method >= 0, method, g_EngProgram->tryOtherSyncMethod != 0);
-  } else if (s_host.setGpuSyncMethod) {
+  if (s_host.setGpuSyncMethod)
     s_host.setGpuSyncMethod(method);
-  }
+  else if (g_EngProgram)
+    g_EngProgram->SetGpuSyncMethod(method >= 0, method, g_EngProgram->tryOtherSyncMethod != 0);
 }
 
 bool EngDeviceHostGpuSyncFallback() {
-  if (!s_hasTable) return g_EngProgram && g_EngProgram->tryOtherSyncMethod;
-  return s_host.gpuSyncFallback && s_host.gpuSyncFallback();
+  if (s_host.gpuSyncFallback) return s_host.gpuSyncFallback();
+  return g_EngProgram && g_EngProgram->tryOtherSyncMethod;
 }
 
-// The texture cursor and the dimming quad belong to the window and the dimming module,
-// which hand their entries in with EngDeviceSetGraphicsObjectHooks.
+// The texture cursor and the dimming quad belong to the window's cursor and the dimming
+// module, which hand their entries in with EngDeviceSetGraphicsObjectHooks.
 void EngDeviceHostLoadTextureCursor(EngWindow* window) {
-  if (s_host.loadTextureCursor)
-    s_host.loadTextureCursor(window);
-  else if (s_objects.loadTextureCursor)
-    s_objects.loadTextureCursor(window);
+  if (s_host.loadTextureCursor) s_host.loadTextureCursor(window);
 }
 void EngDeviceHostReleaseTextureCursor(EngWindow* window) {
-  if (s_host.releaseTextureCursor)
-    s_host.releaseTextureCursor(window);
-  else if (s_objects.releaseTextureCursor)
-    s_objects.releaseTextureCursor(window);
+  if (s_host.releaseTextureCursor) s_host.releaseTextureCursor(window);
 }
 void EngDeviceHostReleaseDimQuad() {
-  if (s_host.releaseDimQuad)
-    s_host.releaseDimQuad();
-  else if (s_objects.releaseDimQuad)
-    s_objects.releaseDimQuad();
+  if (s_host.releaseDimQuad) s_host.releaseDimQuad();
 }
 
 i32 EngDeviceHostMessageBox(i32 type, const char* title, const char* text) {
-  if (!s_hasTable) return EngMiscMessageBox(type, title, text);
   if (s_host.messageBox) return s_host.messageBox(type, title, text);
-  DebugError(title ? title : "", "%s", text ? text : "");
-  return 1;
+  return EngMiscMessageBox(type, title, text);
 }

@@ -1,8 +1,6 @@
-// What the graphics device needs from the window and the program that own it. Without a
-// table the device talks to the main window (EngWindow) and the program object; a test sets
-// a table with its own stand-in window. In a table, a missing entry answers as a program
-// without that part would: graphics type 1, windowed, no multisampling, GPU synchronisation
-// off, no texture cursor.
+// What the graphics device needs from the window and the program that own it. An entry
+// left empty goes to the main window (EngWindow) and the program object; a test fills the
+// entries its stand-in window answers.
 #pragma once
 #include "Engine/EngTypes.h"
 #include "Platform/Gfx/GfxTypes.h"
@@ -35,15 +33,15 @@ struct EngDeviceHost {
   i32 (*messageBox)(i32 type, const char* title, const char* text);
 };
 
-// Replaces the table (nullptr returns to the main window and the program).
+// Replaces the table (nullptr empties it, except for the graphics-object entries below).
 void EngDeviceSetHost(const EngDeviceHost* host);
-// The texture cursor's and the dimming module's entries, kept whichever way the rest goes.
+// The texture cursor's and the dimming module's entries.
 void EngDeviceSetGraphicsObjectHooks(void (*loadTextureCursor)(EngWindow* window),
                                      void (*releaseTextureCursor)(EngWindow* window),
                                      void (*releaseDimQuad)());
 const EngDeviceHost& EngDeviceGetHost();
 
-// The entries with their fall-backs.
+// The entries, or the main window's and the program's answers.
 i32 EngDeviceHostGraphicsType();
 plat::gfx::WindowHandle EngDeviceHostWindowHandle(EngWindow* window);
 bool EngDeviceHostIsWindowed();

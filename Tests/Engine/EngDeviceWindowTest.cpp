@@ -1,0 +1,86 @@
+// The graphics device inside the main window, on the recording implementation: start-up, a
+// lost device and its re-creation through the window's slots, and the final teardown.
+#include <gtest/gtest.h>
+
+#include "Engine/EngDevice.h"
+#include "Engine/EngDeviceDX9.h"
+#include "Engine/EngDeviceHost.h"
+#include "Engine/EngDeviceWindowHolder.h"
+#include "Platform/Gfx/GfxRecording.h"
+#include "Tests/Engine/EngWindowFixture.h"
+
+using namespace plat::gfx;
+
+namespace {
+
+char s_windowTag;
+
+class DeviceInWindowTest : public tess::test::EngWindowTest {
+ protected:
+  void SetUp() override {
+    EngWindowTest::SetUp();
+    test::UseRecording(&rec);
+    EngDeviceDX9ForgetKeptSettings();
+    EngWindowSetDeviceFactory(EngDeviceMakeWindowHolder);
+    // The fake windows have no SDL window behind them: the recording device needs only a
+    // handle. Everything else comes from the real window and program.
+    EngDeviceHost host{};
+    host.windowHandle = [](EngWindow*) { return reinterpret_cast<WindowHandle>(&s_windowTag); };
+    EngDeviceSetHost(&host);
+  }
+  void TearDown() override {
+    EngWindowTest::TearDown();
+    EXPECT_EQ(rec.liveObjects, 0);
+    EXPECT_EQ(g_EngDeviceCurrent, nullptr);
+    EngDeviceSetHost(nullptr);
+    test::UseRecording(nullptr);
+    EngDeviceDX9ForgetKeptSettings();
+  }
+  Recorder rec;
+};
+
+TEST_F(DeviceInWindowTest, StartUpMakesTheDeviceWithTheWindowSize) {
+  StartWithDevice(true, 800, 600);
+  ASSERT_NE(g_EngDeviceCurrent, nullptr);
+  EXPECT_TRUE(program_->window->HasDevice());
+  EXPECT_EQ(rec.lastPresent.backBufferWidth, 800u);
+  EXPECT_EQ(rec.lastPresent.backBufferHeight, 600u);
+  EXPECT_EQ(rec.lastPresent.windowed, 1u);
+  EXPECT_EQ(g_EngScreenBitsPerPixel, 32);
+  EngViewport v{};
+  EngDeviceGetViewport(&v);
+  EXPECT_EQ(v.width, 800u);
+  EXPECT_EQ(v.height, 600u);
+}
+
+TEST_F(DeviceInWindowTest, LostDeviceIsMadeAgainThroughTheObjectSlots) {
+  StartWithDevice(true, 800, 600);
+  EngDeviceSetZBuffer(0);
+  EngDeviceTurnOffLighting();
+  rec.presentResults = {kErrDeviceLost};
+  EngDeviceSwapBuffers();
+  rec.cooperativeResults = {kErrDeviceLost, kErrDeviceNotReset};
+  EXPECT_FALSE(EngDeviceBeginRendering());
+  EXPECT_EQ(program_->window->recreateRequested, 0);
+  EXPECT_FALSE(EngDeviceBeginRendering());
+  EXPECT_EQ(program_->window->recreateRequested, 1);
+
+  tess::test::Calls().clear();
+  rec.Clear();
+  program_->window->DoFrameStep();
+  const std::vector<std::string> slots = {
+      "PreDestroyGraphicsObjectsCB", "DestroyGraphicsObjects", "PostDestroyGraphicsObjectsCB",
+      "PreCreateGraphicsObjectsCB",  "CreateGraphicsObjectsCB", "PostCreateGraphicsObjectsCB"};
+  std::vector<std::string> seen;
+  for (const std::string& c : tess::test::Calls())
+    if (c.find("CB") != std::string::npos || c == "DestroyGraphicsObjects") seen.push_back(c);
+  EXPECT_EQ(seen, slots);
+  EXPECT_EQ(rec.Count("Release(Device)"), 1);
+  EXPECT_EQ(rec.Count("CreateDevice("), 1);
+  EXPECT_TRUE(rec.Has("SetRenderState(7, 0)")) << "the game's depth test is sent again";
+  EXPECT_TRUE(rec.Has("SetRenderState(137, 0)")) << "and its lighting";
+  EXPECT_TRUE(EngDeviceBeginRendering());
+  EngDeviceEndRendering();
+}
+
+}  // namespace
