@@ -2,9 +2,12 @@
 
 #include <SDL.h>
 
+#include <cstdlib>
+
 namespace plat {
 namespace {
 bool g_ready = false;
+bool g_quitAtExit = false;
 }
 
 bool VideoInit() {
@@ -13,6 +16,11 @@ bool VideoInit() {
   SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
   SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
+  // SDL_Quit gives back the desktop's display mode and the session bus connection.
+  if (!g_quitAtExit) {
+    g_quitAtExit = true;
+    atexit(SDL_Quit);
+  }
   g_ready = true;
   return true;
 }

@@ -3,12 +3,20 @@
 #include <SDL.h>
 
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 
 #include "Platform/PlatCodePage.h"
 
 namespace plat {
 namespace {
 test::MsgBoxResponder g_responder = nullptr;
+
+// SDL's screenless drivers have nobody to click a box: it would wait forever.
+bool Screenless() {
+  const char* driver = getenv("SDL_VIDEODRIVER");
+  return driver && (strcmp(driver, "offscreen") == 0 || strcmp(driver, "dummy") == 0);
+}
 
 Uint32 FlagsOf(MsgBoxIcon icon) {
   if (icon == kIconError) return SDL_MESSAGEBOX_ERROR;
@@ -29,7 +37,7 @@ int MessageBox(MsgBoxIcon icon, const char* title, const char* text, bool yesNo)
   SDL_MessageBoxData data{FlagsOf(icon), nullptr, title8.c_str(), text8.c_str(),
                           yesNo ? 2 : 1,  yesNo ? yn : ok, nullptr};
   int pressed = 0;
-  if (SDL_ShowMessageBox(&data, &pressed) == 0 && pressed > 0) return pressed;
+  if (!Screenless() && SDL_ShowMessageBox(&data, &pressed) == 0 && pressed > 0) return pressed;
   fprintf(stderr, "%s: %s\n", title8.c_str(), text8.c_str());
   return yesNo ? IDNO : IDOK;
 }

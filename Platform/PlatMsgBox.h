@@ -7,8 +7,8 @@ namespace plat {
 enum : int { IDOK = 1, IDCANCEL = 2, IDYES = 6, IDNO = 7 };
 enum MsgBoxIcon : int { kIconNone = 0, kIconExclamation = 1, kIconError = 2 };
 
-// The texts are in the fonts' code page. Without a display the box goes to standard error
-// and the answer is OK, or No for a question.
+// The texts are in the fonts' code page. Without a display (or under SDL's offscreen and
+// dummy drivers) the box goes to standard error and the answer is OK, or No for a question.
 int MessageBox(MsgBoxIcon icon, const char* title, const char* text, bool yesNo);
 
 namespace test {

@@ -14,6 +14,15 @@
 #include "Platform/PlatMsgBox.h"
 #include "Platform/PlatWindow.h"
 
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/lsan_interface.h>
+// Mesa's software driver keeps a table it allocates once and never frees; it is unloaded
+// at exit, so the leak checker can neither name nor suppress it by its module.
+#define GL_DRIVER_ALLOCATIONS_IGNORED __lsan::ScopedDisabler keepDriverTables
+#else
+#define GL_DRIVER_ALLOCATIONS_IGNORED
+#endif
+
 namespace {
 
 // Clears the window with the plain Render's colour through a GL context of its own.
@@ -71,7 +80,11 @@ TEST(EngWindowX11, ARealWindowHasTheAskedClientSizeTitleAndPointer) {
   settings.width = 640;
   settings.height = 400;
   u8 result = 0;
-  EngWindow* w = program->CreateMainWindow("Tessaron window test", settings, &result);
+  EngWindow* w = nullptr;
+  {
+    GL_DRIVER_ALLOCATIONS_IGNORED;  // the driver loads with the first GL window
+    w = program->CreateMainWindow("Tessaron window test", settings, &result);
+  }
   ASSERT_NE(w, nullptr);
   int cw = 0, ch = 0;
   ASSERT_TRUE(plat::GetClientSize(w->systemWindow, &cw, &ch));
