@@ -55,6 +55,9 @@ struct CompSearchResult {
 };
 
 i32 ComputerInitForNewGame();
+struct GameHooks;
+// Puts the computer's new-game reset into the rules' hooks table.
+void ComputerFillGameHooks(GameHooks* hooks);
 void ComputerTick();
 i32 ComputerGetState();
 const CompPendingMove* ComputerGetPendingMove();

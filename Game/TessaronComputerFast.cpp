@@ -213,6 +213,11 @@ i32 LastPlyValue(const CompPlayMove& m, i32 replier, i32 tiles, i32 extra, i32 a
     i8 rotation = gvars.pieces[tile].rotation;
     for (i32 i = 0; i < n; i++) best = std::max(best, PlacementsAt(tile, cells[i], nullptr, nullptr));
     PiecesSetPieceRotation(tile, rotation, 0.0f);
+    // Past the window the exact value no longer matters.
+    if (best != kNoGain) {
+      i32 value = CompLeafValue(mover, best, 0);
+      if (own ? value >= beta : value <= alpha) return value;
+    }
   }
   if (best == kNoGain) return CompLeafValue(replier, tiles, extra);
   return CompLeafValue(mover, best, 0);
@@ -263,10 +268,20 @@ i32 ReplyValue(i32 rootMover, i32 rootTiles, i32 rootExtra, u32 seed, i32 alpha,
   const i32 count = ListReplies();
   if (count == 0) return CompLeafValue(rootMover, rootTiles, rootExtra);
   const bool maximise = gvars.playerToMove == CompSeat();
+  const i32 other = 1 - gvars.playerToMove;
+  // A reply without an extra move hands the turn to the other player, whose hand it leaves
+  // alone: its value is bounded by its key before it is played, and the replies come in the
+  // order of their keys, so once one is cut off all that follow are.
+  const bool turnPasses = gvars.gameType == GAME_COMPUTER || gvars.gameType == GAME_NETWORK;
   const GameVars position = gvars;
   s_placedCount = 2;
   for (i32 i = 0; i < count; i++) {
-    const CompPlayMove& m = s_replies[i].move;
+    const Reply& reply = s_replies[i];
+    if (turnPasses && !reply.extra && reply.key != kNoGain) {
+      const i32 bound = CompLeafValue(other, reply.key, 0);
+      if (other == CompSeat() ? bound >= beta : bound <= alpha) break;
+    }
+    const CompPlayMove& m = reply.move;
     i32 tiles = 0;
     i32 extra = 0;
     i32 replier = CompApplyMove(m, CompChildSeed(seed, m), &tiles, &extra);
