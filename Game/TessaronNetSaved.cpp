@@ -1,0 +1,125 @@
+// The network game's save after each move and the callbacks through which the pre-game
+// exchange and the saved-game files handle the game's data.
+#include <cstring>
+
+#include "Engine/Debug.h"
+#include "Engine/EngMisc.h"
+#include "Game/GameHooks.h"
+#include "Game/GameLayout.h"
+#include "Game/TessaronCheckGameVars.h"
+#include "Game/TessaronNet.h"
+#include "Game/TessaronStones.h"
+#include "Game/TessaronTurnFlow.h"
+#include "Menus/UserProfile.h"
+
+namespace {
+
+bool IsHost() { return g_GameHooks.isConnectionHost && g_GameHooks.isConnectionHost(); }
+
+}  // namespace
+
+bool TessaronMpSaveCurrentGame() {
+  if (gvars.gameType != GAME_NETWORK || gvars.gameOver != 0) return false;
+  if (gvars.playState == PS_FIRST_TILES) {
+    if (g_GameHooks.deleteSavedGamesWithOpponent) g_GameHooks.deleteSavedGamesWithOpponent();
+    return false;
+  }
+  if (gvars.playState != PS_NORMAL) return false;
+  static MpSavedGameData data;
+  TessaronWriteSavedGame(kSavedGameVersion, IsHost(), UserProfile.name, gvars.localPlayer, &gvars,
+                         &data);
+  if (!g_TessaronNetLink.saveGame) return false;
+  return g_TessaronNetLink.saveGame(data.bytes, kSavedGameBytes);
+}
+
+bool TessaronMpGetSavedGameInfoCB(u32* id, f32* version, u32* size) {
+  if (id) *id = UserProfile.playerId;
+  if (version) *version = kSavedGameVersion;
+  if (size) *size = kSavedGameBytes;
+  return true;
+}
+
+bool TessaronMpConvertSavedGameCB(u8* data, u32 size, bool toNetwork) {
+  (void)toNetwork;  // the same swap goes both ways
+  if (!data || size != kSavedGameBytes) {
+    DebugError("TessaronMpConvertSavedGameCB", "Invalid data size %lu",
+               static_cast<unsigned long>(size));
+    return false;
+  }
+  DebugInfo("ConvertSavedGame: VERSION PRE:   %d:  %f", static_cast<i32>(NetGetU32LE(data)),
+            static_cast<f64>(NetGetF32LE(data)));
+  NetSwap4(data + kSavedVersionOffset);
+  DebugInfo("ConvertSavedGame: VERSION POST:  %d:  %f", static_cast<i32>(NetGetU32LE(data)),
+            static_cast<f64>(NetGetF32LE(data)));
+  TessaronSwapGameMpVarsFields(data + kSavedGameVarsOffset);
+  return true;
+}
+
+bool TessaronMpVerifySavedGameOkCB(const u8* data, u32 size) {
+  if (!data || size != kSavedGameBytes) return false;
+  f32 version = TessaronSavedGameVersion(data);
+  if (!EngMiscAreFloatsNearlyEqual(version, kSavedGameVersion)) {
+    DebugError("TessaronMpVerifySavedGameOkCB", "Invalid version %f", static_cast<f64>(version));
+    return false;
+  }
+  static GameVars record;
+  TessaronSavedGameRecord(data, &record);
+  i32 code = TessaronCheckGameVars(&record);
+  if (code != 0) {
+    DebugError("TessaronMpVerifySavedGameOkCB", "GameVars not ok [%d]", code);
+    return false;
+  }
+  return true;
+}
+
+bool TessaronMpStartGameFromSavedGameCB(bool expectOwn, const u8* data, u32 size, bool testOnly) {
+  const char* where = "TessaronMpStartGameFromSavedGameCB";
+  if (!data || size != kSavedGameBytes) {
+    DebugError(where, "Invalid data size");
+    return false;
+  }
+  static GameVars record;
+  TessaronSavedGameRecord(data, &record);
+  i32 code = TessaronCheckGameVars(&record);
+  if (code != 0) {
+    DebugError(where, "GameVars not ok [%d]", code);
+    return false;
+  }
+  const i8 savedLocal = TessaronSavedGameLocalPlayer(data);
+  if (!TessaronIsPlayer(savedLocal)) {
+    DebugError(where, "Invalid saved seat %d", savedLocal);
+    return false;
+  }
+  if (testOnly) return true;
+
+  char saver[kSavedNameBytes + 1];
+  TessaronSavedGameName(data, saver, sizeof(saver));
+  // A throw-away deal must not go to the peer as a new game while the saved one is resumed.
+  gvars.gameType = GAME_IDLE;
+  TessaronInitForNewGame(true);
+  if (g_GameHooks.resetChat) g_GameHooks.resetChat();
+  DebugInfo("Resuming saved game... [saved by: %s (%d)] [gs: %d]  [local: %d]", saver,
+            TessaronSavedGameByHost(data) ? 1 : 0, record.gameType, savedLocal);
+  gvars.gameType = GAME_NETWORK;
+
+  // Who saved it is the pre-game's own knowledge; names may be equal and are only logged.
+  const bool namesEqual = strncmp(saver, UserProfile.name, kSavedNameBytes) == 0;
+  if (expectOwn) {
+    gvars.localPlayer = savedLocal;
+    gvars.oppPlayer = static_cast<i8>(1 - savedLocal);
+    DebugInfo("Saved by us:   local: %d  opp: %d", gvars.localPlayer, gvars.oppPlayer);
+    if (!namesEqual) DebugInfo("Not local saved game");
+  } else {
+    gvars.localPlayer = static_cast<i8>(1 - savedLocal);
+    gvars.oppPlayer = savedLocal;
+    DebugInfo("Saved by opp:  local: %d  opp: %d", gvars.localPlayer, gvars.oppPlayer);
+    if (namesEqual) DebugInfo("Local saved game");
+  }
+  TessaronGetGameVarsFromGameMpVars(&record, true, true, true);
+  TessaronUpdateLayoutVars();
+  if (g_GameHooks.initHelpStrings) g_GameHooks.initHelpStrings();
+  StonesCheckForNewClosedGroups(false);
+  TessaronSendStateSnapshot(SNAPSHOT_RESUMED);
+  TessaronMpSaveCurrentGame();
+  return true;
+}
