@@ -78,6 +78,9 @@ TEST(GameVarsRotation, NegativeStoredRotationStartsFromZero) {
     PiecesRotatePiece(20, r.direction);
     EXPECT_EQ(gvars.pieces[20].rotation, r.expected);
   }
+  PiecesSetPieceRotation(23, 5, 0.0f);  // quarter turns round: rotation 1
+  EXPECT_EQ(gvars.pieces[23].rotation, 1);
+  EXPECT_EQ(CornersOf(23), (Corners{3, 1, 4, 2}));
   PiecesSetPieceRotation(48, 1, 0.0f);  // ignored, no crash
   PiecesSetPieceRotation(-1, 1, 0.0f);
 }

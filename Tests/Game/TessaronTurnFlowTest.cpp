@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <set>
 #include <string>
 #include <vector>
@@ -448,6 +449,54 @@ TEST(TurnFlow, HookOrderOfANetworkMove) {
     EXPECT_EQ(NetworkEvents(), r.events) << r.what;
     // Every snapshot after the pick-up carries the changed record: the turn has passed.
     EXPECT_EQ(g_Rec.snapshotMovers.back(), 1) << r.what;
+  }
+}
+
+TEST(TurnFlow, PlacingATileRefusesWhatTheRulesRefuse) {
+  struct Row {
+    const char* what;
+    i32 tile, x, y, location;
+    const char* line;
+  } rows[] = {
+      {"an occupied cell", 4, 23, 23, LOC_HAND_0,
+       "Already a piece on the board at this position [23][23]"},
+      {"tile 48", 48, 24, 23, LOC_HAND_0, "Invalid piece num"},
+      {"a tile in the main core", 4, 24, 23, LOC_MAIN_CORE, "Invalid piece location (1)"},
+      {"a tile on the board", 4, 24, 23, LOC_BOARD, "Invalid piece location (6)"},
+      {"a tile that does not fit", 8, 24, 23, LOC_HAND_0 + 1,
+       "Cannot drop piece 8 at this position [24][23]"},
+      {"off the board", 4, 48, 3, LOC_HAND_0, "Cannot drop piece 4 at this position [48][3]"},
+  };
+  for (const Row& r : rows) {
+    SetUpPlay(GAME_COMPUTER, {});
+    if (r.tile < kNumPieces) gvars.pieces[r.tile].location = r.location;
+    const GameVars before = gvars;
+    LogCapture log;
+    EXPECT_FALSE(TessaronDropPieceOnGrid(r.tile, r.x, r.y)) << r.what;
+    EXPECT_TRUE(log.Contains(std::string("( TessaronDropPieceOnGrid )    ") + r.line)) << r.what;
+    EXPECT_EQ(memcmp(&before, &gvars, sizeof(GameVars)), 0) << r.what;
+  }
+}
+
+TEST(TurnFlow, TheCellUnderTheHeldItem) {
+  ResetRules();
+  struct Row {
+    f32 x, y;
+    bool found;
+    i32 cx, cy;
+  } rows[] = {
+      {0.0f, 0.0f, true, 23, 23},   {0.49f, -0.5f, true, 23, 23}, {0.5f, 0.0f, true, 24, 23},
+      {-0.51f, 0.3f, true, 22, 23}, {-23.0f, 24.0f, true, 0, 47}, {-23.6f, 0.0f, false, 0, 0},
+      {0.0f, 24.5f, false, 0, 0},
+  };
+  for (const Row& r : rows) {
+    TessaronSetHeldPosition(r.x, r.y);
+    i32 cx = -1, cy = -1;
+    EXPECT_EQ(TessaronGetGridCellUnderMouse(&cx, &cy), r.found) << r.x << "," << r.y;
+    if (r.found) {
+      EXPECT_EQ(cx, r.cx) << r.x << "," << r.y;
+      EXPECT_EQ(cy, r.cy) << r.x << "," << r.y;
+    }
   }
 }
 
