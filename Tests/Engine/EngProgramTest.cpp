@@ -157,3 +157,42 @@ TEST_F(EngWindowTest, FrameRequestsOnlyActInDrawOnDemandMode) {
 
 }  // namespace
 }  // namespace tess::test
+
+namespace tess::test {
+namespace {
+
+TEST_F(EngWindowTest, VariableModeMeasuresEachFrameAndCanSmooth) {
+  struct Step {
+    f64 advance;
+    f32 frameTime;
+    i32 fps;
+  };
+  struct Case {
+    u8 smoothing;
+    std::vector<Step> steps;
+  };
+  const Case cases[] = {
+      {0, {{0.0, 1.0f / 60.0f, 60}, {0.020, 0.020f, 50}, {0.0, 0.020f, 50}, {0.040, 0.040f, 25}}},
+      // Smoothed: the raw time averaged with the non-zero history of smoothed times.
+      {1, {{0.0, 1.0f / 60.0f, 60}, {0.020, 0.020f, 50}, {0.040, 0.030f, 33}, {0.030, 0.026667f, 37}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(static_cast<int>(c.smoothing));
+    program_ = new RecordingProgram;
+    program_->SetLoopMode(ELM_VARIABLE);
+    program_->frameTimeSmoothing = c.smoothing;
+    g_EngFrameTime = 1.0f / 60.0f;
+    g_EngFramesPerSecond = 60;
+    for (const Step& s : c.steps) {
+      clock_.seconds += s.advance;
+      program_->UpdateFrameTiming();
+      EXPECT_NEAR(g_EngFrameTime, s.frameTime, 1e-4f);
+      EXPECT_EQ(g_EngFramesPerSecond, s.fps);
+    }
+    delete program_;
+    program_ = nullptr;
+  }
+}
+
+}  // namespace
+}  // namespace tess::test
