@@ -15,7 +15,8 @@ struct TessaronNetLink {
   void (*popupOk)(const char* text);
 };
 extern TessaronNetLink g_TessaronNetLink;
-// The link the program starts with: the envelope of the multiplayer system, nothing else.
+// The link the program starts with: the envelope and the pre-game flags of the multiplayer
+// system; the saved-game file, the screens and the popup are the program's to fill.
 void TessaronNetLinkSetDefaults();
 struct GameHooks;
 // Puts the network game's sending and saving into the rules' hooks table.

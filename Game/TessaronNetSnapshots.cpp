@@ -13,6 +13,7 @@
 #include "Game/TessaronTurnFlow.h"
 #include "Menus/UserProfile.h"
 #include "Multiplayer/MpMessages.h"
+#include "Multiplayer/MpPreGame.h"
 
 TessaronNetLink g_TessaronNetLink = {};
 
@@ -56,6 +57,7 @@ void AbortAfterProblem(bool foundHere, i8 recordGameOver) {
 void TessaronNetLinkSetDefaults() {
   g_TessaronNetLink = {};
   g_TessaronNetLink.send = MpMessagesSendMessage;
+  g_TessaronNetLink.resetPreGameFlags = MpPreGameResetPlayerFlags;
 }
 
 void TessaronNetFillGameHooks(GameHooks* hooks) {

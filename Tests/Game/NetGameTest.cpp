@@ -9,6 +9,7 @@
 #include "Game/GameHooks.h"
 #include "Game/TessaronComputerSearch.h"
 #include "Game/TessaronCores.h"
+#include "Game/TessaronEndOfGame.h"
 #include "Game/TessaronNet.h"
 #include "Game/TessaronPlacement.h"
 #include "Menus/UserProfile.h"
@@ -257,6 +258,41 @@ TEST(NetSnapshots, ReceiverReactsToEachCode) {
     EXPECT_EQ(c.code == 14, log.Contains("Invalid type 14"));
     EXPECT_EQ(0, gvars.gameOver) << c.code;
   }
+}
+
+TEST(NetSnapshots, PeersPlacementIsReplayedAndItsEndOfGameWordedHere) {
+  NetTwoSides pair(14);
+  FillHands(pair);
+  const i32 mover = pair.Side(kHost).vars.playerToMove == 0 ? kHost : kClient;
+  const i32 watcher = 1 - mover;
+  pair.Use(mover);
+  ASSERT_TRUE(PlaceATile());
+  pair.Side(watcher).rec = {};
+  pair.Deliver(watcher);
+  EXPECT_EQ(1, pair.Side(watcher).rec.connectionSounds);
+
+  // The mover's side empties the main core: its end of the game goes out as code 10.
+  pair.Use(mover);
+  for (i32 p = 0, n = 0; p < kNumPiles; p++) {
+    while (gvars.mainCore.piles[p].count > 0) {
+      i32 t = StacksRemovePiece(&gvars.mainCore, nullptr, p, 0);
+      StacksAddPieceToCore(&gvars.cores[n++ % 2], nullptr, -1, t);
+    }
+  }
+  TessaronCheckForGameOver(false);
+  ASSERT_EQ(1, gvars.gameOver);
+  const i32 wins[2] = {gvars.wins[0], gvars.wins[1]};
+  pair.Side(watcher).rec = {};
+  TessaronEndOfGameReset();  // each program counts its own result; here both share the module
+  pair.Deliver(watcher);
+  EXPECT_EQ(1, gvars.gameOver);
+  EXPECT_EQ(1, gvars.resultCounted[gvars.localPlayer]);
+  EXPECT_EQ(wins[0], gvars.wins[0]);
+  EXPECT_EQ(wins[1], gvars.wins[1]);
+  EXPECT_EQ(0, strncmp(g_TessaronResultText, "Game Over - ", 12)) << g_TessaronResultText;
+  const std::vector<i32>& sounds = pair.Side(watcher).rec.sounds;
+  EXPECT_EQ(1, std::count_if(sounds.begin(), sounds.end(), [](i32 s) { return s == 8 || s == 9 || s == 10; }));
+  EXPECT_TRUE(pair.Side(watcher).rec.saves.empty());  // a finished game is not saved
 }
 
 TEST(NetSnapshots, PlacementReachesThePeerWhichKeepsItsSeatsRotationsAndCountedResult) {

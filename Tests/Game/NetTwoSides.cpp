@@ -33,6 +33,7 @@ void DeleteSaved() { Rec().deletes++; }
 void ShowPreGame() { Rec().preGame++; }
 void ResetFlags() { Rec().resets++; }
 void Popup(const char* text) { Rec().popups.emplace_back(text); }
+void ConnectionSounds() { Rec().connectionSounds++; }
 
 }  // namespace
 
@@ -44,6 +45,7 @@ NetTwoSides::NetTwoSides(u32 seed) {
   g_GameHooks.isConnectionHost = IsHost;
   TessaronNetFillGameHooks(&g_GameHooks);
   g_GameHooks.deleteSavedGamesWithOpponent = DeleteSaved;
+  g_GameHooks.effectsPlayConnectionSounds = ConnectionSounds;
   g_TessaronNetLink = {};
   g_TessaronNetLink.send = FakeSend;
   g_TessaronNetLink.saveGame = SaveGame;

@@ -24,7 +24,7 @@ struct NetRecord {
   i32 preGame = 0;
   i32 resets = 0;
   std::vector<std::string> popups;
-  i32 connections = 0;
+  i32 connectionSounds = 0;
 };
 
 struct NetSide {
