@@ -89,9 +89,9 @@ void ResetRules(i32 gameType) {
   gvars.oppPlayer = 1;
   gvars.playerToMove = 0;
   gvars.playState = PS_NORMAL;
+  gvars.mainCore.maxPerPile = kMainCorePerPile;
+  gvars.mainCore.numPiles = kNumPiles;
   for (i32 p = 0; p < 2; p++) {
-    gvars.mainCore.maxPerPile = kMainCorePerPile;
-    gvars.mainCore.numPiles = kNumPiles;
     gvars.cores[p].maxPerPile = kPlayerCorePerPile;
     gvars.cores[p].numPiles = kNumPiles;
   }
