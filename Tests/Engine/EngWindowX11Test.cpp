@@ -125,8 +125,25 @@ TEST(EngWindowX11, ARealWindowHasTheAskedClientSizeTitleAndPointer) {
       SDL_Delay(20);
     }
   }
+  // The user closes the window: the system window goes at once, the device stays until
+  // the program closes, and the position read back is the one saved at the close.
+  SDL_Window* sdl = plat::SdlWindowOf(w->systemWindow);
+  SDL_Event close{};
+  close.type = SDL_WINDOWEVENT;
+  close.window.windowID = SDL_GetWindowID(sdl);
+  close.window.event = SDL_WINDOWEVENT_CLOSE;
+  SDL_PushEvent(&close);
+  for (int i = 0; i < 10 && !program->quit; i++) w->DoFrameStep();
+  EXPECT_EQ(program->quit, 1);
+  EXPECT_EQ(w->systemWindowExists, 0);
+  EXPECT_TRUE(w->HasDevice());
+  EXPECT_EQ(SDL_GetWindowFromID(close.window.windowID), sdl);  // kept while its context lives
+  EXPECT_TRUE(w->GetWindowPos(&x, &y));
+  EXPECT_EQ(x, 40);
+  EXPECT_EQ(y, 30);
   program->Close();
   EXPECT_EQ(g_EngMainWindow, nullptr);
+  EXPECT_EQ(SDL_GetWindowFromID(close.window.windowID), nullptr);
   delete program;
 
   EngWindowSetDeviceFactory(nullptr);
