@@ -160,6 +160,27 @@ TEST(NetMessages, MalformedAndForeignMessagesAreRefused) {
   EXPECT_EQ(before, Image(gvars));
 }
 
+TEST(NetMessages, GameMessagesGoOnlyToTheOpponentsWithGameIds) {
+  NetTwoSides pair(15);
+  pair.Use(kClient);
+  pair.Side(kHost).inbox.clear();
+  tess::test::LogCapture log;
+  u8 payload[kPlacingPosBytes] = {};
+  EXPECT_FALSE(MessagesSendMessage(1, 4, payload, kPlacingPosBytes));
+  EXPECT_TRUE(log.Contains("Invalid opp num 1: 4"));
+  EXPECT_FALSE(MessagesSendMessage(-1, 7, payload, kPlacingPosBytes));
+  EXPECT_TRUE(log.Contains("Invalid msg id 7: -1"));
+  EXPECT_TRUE(pair.Side(kHost).inbox.empty());
+  EXPECT_TRUE(MessagesSendMessage(0, 4, payload, kPlacingPosBytes));
+  // A request for the state is answered with a snapshot of code 11.
+  EXPECT_TRUE(MessagesIncomingMessage(0, 5, nullptr, 0));
+  ASSERT_EQ(2u, pair.Side(kHost).inbox.size());
+  const tess::test::NetMessage& answer = pair.Side(kHost).inbox.back();
+  EXPECT_EQ(6, answer.id);
+  ASSERT_EQ(kSnapshotBytes, answer.payload.size());
+  EXPECT_EQ(SNAPSHOT_ANSWER, NetGetU32LE(answer.payload.data()));
+}
+
 TEST(NetMessages, HeldPositionMovesOnlyForTheMoverAndOnlyToFinitePlaces) {
   NetTwoSides pair(7);
   FillHands(pair);
