@@ -70,10 +70,12 @@ void OnMouseMove(EngWindow* w, const plat::Msg& msg) {
     if (!plat::TrackMouseLeave(w->systemWindow)) EngFileLogLastError("TrackMouseEvent");
   }
   if (w->cursor.on && g_EngMiscScreenWidth > 0 && g_EngMiscScreenHeight > 0) {
-    w->cursor.posX = EngMiscRound(static_cast<f32>(x) * 640.0f /
-                                  static_cast<f32>(g_EngMiscScreenWidth)) - w->cursor.drawnHotX;
-    w->cursor.posY = EngMiscRound(static_cast<f32>(y) * 480.0f /
-                                  static_cast<f32>(g_EngMiscScreenHeight)) - w->cursor.drawnHotY;
+    w->cursor.posX =
+        EngMiscRound(static_cast<f32>(x) * 640.0f / static_cast<f32>(g_EngMiscScreenWidth)) -
+        w->cursor.drawnHotX;
+    w->cursor.posY =
+        EngMiscRound(static_cast<f32>(y) * 480.0f / static_cast<f32>(g_EngMiscScreenHeight)) -
+        w->cursor.drawnHotY;
   }
 }
 
@@ -160,13 +162,21 @@ int64_t ComDxWinWindowProc(EngWindow* w, const plat::Msg& msg) {
       if (!IsTableSysKey(vk)) return plat::DefaultProc(msg);
       EngKeyStateTable[vk] = 0;
       return 1;
-    case plat::WM_MOUSEMOVE: OnMouseMove(w, msg); return 1;
-    case plat::WM_LBUTTONDOWN: return OnButton(plat::VK_LBUTTON, 0, 1);
-    case plat::WM_LBUTTONUP: return OnButton(plat::VK_LBUTTON, 0, 0);
-    case plat::WM_RBUTTONDOWN: return OnButton(plat::VK_RBUTTON, 1, 1);
-    case plat::WM_RBUTTONUP: return OnButton(plat::VK_RBUTTON, 1, 0);
-    case plat::WM_MBUTTONDOWN: return OnButton(plat::VK_MBUTTON, 2, 1);
-    case plat::WM_MBUTTONUP: return OnButton(plat::VK_MBUTTON, 2, 0);
+    case plat::WM_MOUSEMOVE:
+      OnMouseMove(w, msg);
+      return 1;
+    case plat::WM_LBUTTONDOWN:
+      return OnButton(plat::VK_LBUTTON, 0, 1);
+    case plat::WM_LBUTTONUP:
+      return OnButton(plat::VK_LBUTTON, 0, 0);
+    case plat::WM_RBUTTONDOWN:
+      return OnButton(plat::VK_RBUTTON, 1, 1);
+    case plat::WM_RBUTTONUP:
+      return OnButton(plat::VK_RBUTTON, 1, 0);
+    case plat::WM_MBUTTONDOWN:
+      return OnButton(plat::VK_MBUTTON, 2, 1);
+    case plat::WM_MBUTTONUP:
+      return OnButton(plat::VK_MBUTTON, 2, 0);
     case plat::WM_LBUTTONDBLCLK:
       Deliver(EIE_MOUSE_DOUBLE_CLICK, 0, 0, false);
       return 1;
@@ -181,7 +191,8 @@ int64_t ComDxWinWindowProc(EngWindow* w, const plat::Msg& msg) {
     case plat::WM_MOUSELEAVE:
       OnMouseLeave(w);
       return plat::DefaultProc(msg);
-    default: return plat::DefaultProc(msg);
+    default:
+      return plat::DefaultProc(msg);
   }
 }
 

@@ -69,8 +69,7 @@ i8 EngProgram::Start(void* instance, const char* commandLine) {
   return result > 0 ? 1 : result;
 }
 
-EngWindow* EngProgram::CreateMainWindow(const char* title, EngWindowSettings settings,
-                                        u8* result) {
+EngWindow* EngProgram::CreateMainWindow(const char* title, EngWindowSettings settings, u8* result) {
   if (window) {
     DebugError("EngProgram::CreateMainWindow", "Can only have one window at a time");
     return nullptr;
@@ -96,10 +95,14 @@ bool EngProgram::ProgramGone() {
 
 bool EngProgram::MainLoop() {
   switch (loopMode) {
-    case ELM_FIXED_STEP: return RunFixedStep();
-    case ELM_DRAW_ON_DEMAND: return RunDrawOnDemand();
-    case ELM_VARIABLE: return RunVariable();
-    default: return RunConstantFrameRate();
+    case ELM_FIXED_STEP:
+      return RunFixedStep();
+    case ELM_DRAW_ON_DEMAND:
+      return RunDrawOnDemand();
+    case ELM_VARIABLE:
+      return RunVariable();
+    default:
+      return RunConstantFrameRate();
   }
 }
 

@@ -97,8 +97,12 @@ bool EngResModesGetList(bool) {
                    });
   plat::DisplayMode desktop;
   if (plat::DesktopMode(&desktop)) {
-    g_EngResDesktopMode = EngResModeRow{desktop.width, desktop.height, BitsOf(desktop.format),
-                                        static_cast<i32>(desktop.format), 0, {}};
+    g_EngResDesktopMode = EngResModeRow{desktop.width,
+                                        desktop.height,
+                                        BitsOf(desktop.format),
+                                        static_cast<i32>(desktop.format),
+                                        0,
+                                        {}};
     FillLevels(&g_EngResDesktopMode);
   } else {
     g_EngResDesktopMode = EngResModeRow{0, 0, 32, 0, 1, {}};

@@ -277,8 +277,7 @@ bool EngWindow::ToggleFullscreenMode() {
   if (s.windowed) {
     EngResModesGetWindowedModeDetails(nullptr, nullptr, &s.bitsPerPixel, &s.refreshRate);
   } else {
-    EngResModesGetClosestFullScreenModeToMode(&s.width, &s.height, &s.bitsPerPixel,
-                                              &s.refreshRate);
+    EngResModesGetClosestFullScreenModeToMode(&s.width, &s.height, &s.bitsPerPixel, &s.refreshRate);
   }
   DebugInfo("EngWindow::ToggleFullscreenMode - Creating window");
   if (Create(&s) <= 0) {

@@ -8,7 +8,7 @@ namespace plat {
 namespace {
 bool g_ready = false;
 bool g_quitAtExit = false;
-}
+}  // namespace
 
 bool VideoInit() {
   if (g_ready) return true;

@@ -19,14 +19,22 @@ State g;
 
 uint32_t FormatOf(Uint32 sdl) {
   switch (sdl) {
-    case SDL_PIXELFORMAT_ARGB8888: return kFmtA8R8G8B8;
-    case SDL_PIXELFORMAT_RGB565: return kFmtR5G6B5;
-    case SDL_PIXELFORMAT_RGB555: return kFmtX1R5G5B5;
-    case SDL_PIXELFORMAT_ARGB1555: return kFmtA1R5G5B5;
-    case SDL_PIXELFORMAT_ARGB4444: return kFmtA4R4G4B4;
-    case SDL_PIXELFORMAT_RGB444: return kFmtX4R4G4B4;
-    case SDL_PIXELFORMAT_RGB24: return kFmtR8G8B8;
-    default: break;
+    case SDL_PIXELFORMAT_ARGB8888:
+      return kFmtA8R8G8B8;
+    case SDL_PIXELFORMAT_RGB565:
+      return kFmtR5G6B5;
+    case SDL_PIXELFORMAT_RGB555:
+      return kFmtX1R5G5B5;
+    case SDL_PIXELFORMAT_ARGB1555:
+      return kFmtA1R5G5B5;
+    case SDL_PIXELFORMAT_ARGB4444:
+      return kFmtA4R4G4B4;
+    case SDL_PIXELFORMAT_RGB444:
+      return kFmtX4R4G4B4;
+    case SDL_PIXELFORMAT_RGB24:
+      return kFmtR8G8B8;
+    default:
+      break;
   }
   int bits = SDL_BITSPERPIXEL(sdl);
   if (bits == 16) return kFmtR5G6B5;

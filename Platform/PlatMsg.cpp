@@ -84,22 +84,41 @@ void TranslateWheel(const SDL_MouseWheelEvent& e, detail::WindowRec* rec) {
 void TranslateWindowEvent(const SDL_WindowEvent& e, detail::WindowRec* rec, bool send) {
   Msg msg{rec->id, 0, 0, 0};
   switch (e.event) {
-    case SDL_WINDOWEVENT_MINIMIZED: msg.id = WM_SIZE, msg.w = SIZE_MINIMIZED; break;
-    case SDL_WINDOWEVENT_MAXIMIZED: msg.id = WM_SIZE, msg.w = SIZE_MAXIMIZED; break;
-    case SDL_WINDOWEVENT_RESTORED: msg.id = WM_SIZE, msg.w = SIZE_RESTORED; break;
-    case SDL_WINDOWEVENT_SIZE_CHANGED: msg.id = WM_EXITSIZEMOVE; break;
-    case SDL_WINDOWEVENT_FOCUS_GAINED: msg.id = WM_ACTIVATE, msg.w = WA_ACTIVE; break;
-    case SDL_WINDOWEVENT_FOCUS_LOST: msg.id = WM_ACTIVATE, msg.w = WA_INACTIVE; break;
-    case SDL_WINDOWEVENT_CLOSE: msg.id = WM_CLOSE; break;
-    case SDL_WINDOWEVENT_EXPOSED: msg.id = WM_PAINT; break;
-    case SDL_WINDOWEVENT_ENTER: rec->outside = false; return;
+    case SDL_WINDOWEVENT_MINIMIZED:
+      msg.id = WM_SIZE, msg.w = SIZE_MINIMIZED;
+      break;
+    case SDL_WINDOWEVENT_MAXIMIZED:
+      msg.id = WM_SIZE, msg.w = SIZE_MAXIMIZED;
+      break;
+    case SDL_WINDOWEVENT_RESTORED:
+      msg.id = WM_SIZE, msg.w = SIZE_RESTORED;
+      break;
+    case SDL_WINDOWEVENT_SIZE_CHANGED:
+      msg.id = WM_EXITSIZEMOVE;
+      break;
+    case SDL_WINDOWEVENT_FOCUS_GAINED:
+      msg.id = WM_ACTIVATE, msg.w = WA_ACTIVE;
+      break;
+    case SDL_WINDOWEVENT_FOCUS_LOST:
+      msg.id = WM_ACTIVATE, msg.w = WA_INACTIVE;
+      break;
+    case SDL_WINDOWEVENT_CLOSE:
+      msg.id = WM_CLOSE;
+      break;
+    case SDL_WINDOWEVENT_EXPOSED:
+      msg.id = WM_PAINT;
+      break;
+    case SDL_WINDOWEVENT_ENTER:
+      rec->outside = false;
+      return;
     case SDL_WINDOWEVENT_LEAVE:
       rec->outside = true;
       if (!rec->trackLeave) return;
       rec->trackLeave = false;
       msg.id = WM_MOUSELEAVE;
       break;
-    default: return;
+    default:
+      return;
   }
   if (send) {
     SendMsg(msg.win, msg.id, msg.w, msg.l);
@@ -116,31 +135,55 @@ void Translate(const SDL_Event& e) {
   }
   uint32_t sdlId = 0;
   switch (e.type) {
-    case SDL_WINDOWEVENT: sdlId = e.window.windowID; break;
+    case SDL_WINDOWEVENT:
+      sdlId = e.window.windowID;
+      break;
     case SDL_KEYDOWN:
-    case SDL_KEYUP: sdlId = e.key.windowID; break;
-    case SDL_TEXTINPUT: sdlId = e.text.windowID; break;
-    case SDL_MOUSEMOTION: sdlId = e.motion.windowID; break;
+    case SDL_KEYUP:
+      sdlId = e.key.windowID;
+      break;
+    case SDL_TEXTINPUT:
+      sdlId = e.text.windowID;
+      break;
+    case SDL_MOUSEMOTION:
+      sdlId = e.motion.windowID;
+      break;
     case SDL_MOUSEBUTTONDOWN:
-    case SDL_MOUSEBUTTONUP: sdlId = e.button.windowID; break;
-    case SDL_MOUSEWHEEL: sdlId = e.wheel.windowID; break;
-    default: return;
+    case SDL_MOUSEBUTTONUP:
+      sdlId = e.button.windowID;
+      break;
+    case SDL_MOUSEWHEEL:
+      sdlId = e.wheel.windowID;
+      break;
+    default:
+      return;
   }
   detail::WindowRec* rec = detail::FindBySdlId(sdlId);
   if (!rec) return;
   switch (e.type) {
-    case SDL_WINDOWEVENT: TranslateWindowEvent(e.window, rec, false); break;
+    case SDL_WINDOWEVENT:
+      TranslateWindowEvent(e.window, rec, false);
+      break;
     case SDL_KEYDOWN:
-    case SDL_KEYUP: TranslateKey(e.key, rec); break;
-    case SDL_TEXTINPUT: TranslateText(e.text, rec); break;
+    case SDL_KEYUP:
+      TranslateKey(e.key, rec);
+      break;
+    case SDL_TEXTINPUT:
+      TranslateText(e.text, rec);
+      break;
     case SDL_MOUSEMOTION:
       if (!rec->outside && e.motion.which != SDL_TOUCH_MOUSEID)
         Enqueue(Msg{rec->id, WM_MOUSEMOVE, 0, MakePointParam(e.motion.x, e.motion.y)});
       break;
     case SDL_MOUSEBUTTONDOWN:
-    case SDL_MOUSEBUTTONUP: TranslateButton(e.button, rec); break;
-    case SDL_MOUSEWHEEL: TranslateWheel(e.wheel, rec); break;
-    default: break;
+    case SDL_MOUSEBUTTONUP:
+      TranslateButton(e.button, rec);
+      break;
+    case SDL_MOUSEWHEEL:
+      TranslateWheel(e.wheel, rec);
+      break;
+    default:
+      break;
   }
 }
 
@@ -191,7 +234,9 @@ int64_t DefaultProc(const Msg& msg) {
   return 0;
 }
 
-int64_t SendMsg(WinId win, uint32_t id, uint64_t w, int64_t l) { return Dispatch(Msg{win, id, w, l}); }
+int64_t SendMsg(WinId win, uint32_t id, uint64_t w, int64_t l) {
+  return Dispatch(Msg{win, id, w, l});
+}
 
 void PostMsg(const Msg& msg) { Enqueue(msg); }
 

@@ -34,8 +34,8 @@ int MessageBox(MsgBoxIcon icon, const char* title, const char* text, bool yesNo)
        "OK"}};
   SDL_MessageBoxButtonData yn[] = {{SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT, IDYES, "Yes"},
                                    {SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT, IDNO, "No"}};
-  SDL_MessageBoxData data{FlagsOf(icon), nullptr, title8.c_str(), text8.c_str(),
-                          yesNo ? 2 : 1,  yesNo ? yn : ok, nullptr};
+  SDL_MessageBoxData data{FlagsOf(icon), nullptr,         title8.c_str(), text8.c_str(),
+                          yesNo ? 2 : 1, yesNo ? yn : ok, nullptr};
   int pressed = 0;
   if (!Screenless() && SDL_ShowMessageBox(&data, &pressed) == 0 && pressed > 0) return pressed;
   fprintf(stderr, "%s: %s\n", title8.c_str(), text8.c_str());

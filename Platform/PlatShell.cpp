@@ -8,7 +8,6 @@
 #include <climits>
 #include <cstdlib>
 
-
 extern char** environ;
 
 namespace plat {
@@ -35,7 +34,7 @@ int ShellOpen(const char* target) {
   if (IsWebAddress(target)) {
     checked = target;
   } else {
-    struct stat st{};
+    struct stat st {};
     char full[PATH_MAX];
     if (stat(target, &st) != 0 || !S_ISREG(st.st_mode) || !realpath(target, full))
       return kShellFileNotFound;

@@ -82,8 +82,7 @@ SDL_Window* CreateSdlWindow(const WindowDesc& d) {
     // Positions are given as the outer corner: once the frame is known, put the client
     // area where that corner asks, so that a saved position comes back unchanged.
     Borders real;
-    if (ReadBorders(sdl, &real) &&
-        (real.left != g.borders.left || real.top != g.borders.top)) {
+    if (ReadBorders(sdl, &real) && (real.left != g.borders.left || real.top != g.borders.top)) {
       SDL_SetWindowPosition(sdl, d.x + real.left, d.y + real.top);
     }
     if (ReadBorders(sdl, &real)) g.borders = real;

@@ -18,7 +18,7 @@ struct Rect {
 
 struct WindowDesc {
   const char* title = "";
-  int x = 0, y = 0;  // outer top-left corner (windowed)
+  int x = 0, y = 0;           // outer top-left corner (windowed)
   int width = 0, height = 0;  // client size (windowed) or screen size (full screen)
   bool fullscreen = false;
   bool doubleClicks = false;

@@ -17,7 +17,7 @@ struct WindowRec {
   bool doubleClicks = false;
   bool fullscreen = false;
   bool trackLeave = false;
-  bool outside = false;  // the pointer is out of the client area (moves and buttons dropped)
+  bool outside = false;    // the pointer is out of the client area (moves and buttons dropped)
   bool destroyed = false;  // hidden, waiting for its last ReleaseWindow
   int retained = 0;
   // The fake back end's state.

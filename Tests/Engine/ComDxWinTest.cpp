@@ -30,16 +30,26 @@ TEST_F(EngWindowTest, WindowProcedureTurnsMessagesIntoEventsAndKeyStates) {
       {"char", plat::WM_CHAR, 0xE9, 0, {{EIE_CHAR, 0xE9, 0}}, -1, 0},
       {"wheel notch up", plat::WM_MOUSEWHEEL, 120u << 16, 0, {{EIE_MOUSE_WHEEL, 3, 2}}, -1, 0},
       {"half a notch", plat::WM_MOUSEWHEEL, 60u << 16, 0, {{EIE_MOUSE_WHEEL, 0, 2}}, -1, 0},
-      {"notch down", plat::WM_MOUSEWHEEL, static_cast<u64>(static_cast<u16>(-120)) << 16, 0,
-       {{EIE_MOUSE_WHEEL, -3, 2}}, -1, 0},
+      {"notch down",
+       plat::WM_MOUSEWHEEL,
+       static_cast<u64>(static_cast<u16>(-120)) << 16,
+       0,
+       {{EIE_MOUSE_WHEEL, -3, 2}},
+       -1,
+       0},
       {"left down", plat::WM_LBUTTONDOWN, 0, 0, {{EIE_MOUSE_BUTTON, 0, 1}}, 1, 2},
       {"left up", plat::WM_LBUTTONUP, 0, 0, {{EIE_MOUSE_BUTTON, 0, 0}}, 1, 0},
       {"right down", plat::WM_RBUTTONDOWN, 0, 0, {{EIE_MOUSE_BUTTON, 1, 1}}, 2, 2},
       {"middle down", plat::WM_MBUTTONDOWN, 0, 0, {{EIE_MOUSE_BUTTON, 2, 1}}, 4, 2},
       {"middle up", plat::WM_MBUTTONUP, 0, 0, {{EIE_MOUSE_BUTTON, 2, 0}}, 4, 0},
       {"double click", plat::WM_LBUTTONDBLCLK, 0, 0, {{EIE_MOUSE_DOUBLE_CLICK, 0, 0}}, -1, 0},
-      {"move with negative y", plat::WM_MOUSEMOVE, 0, MakePointParam(5, -7),
-       {{EIE_MOUSE_MOVE, 5, -7}}, -1, 0},
+      {"move with negative y",
+       plat::WM_MOUSEMOVE,
+       0,
+       MakePointParam(5, -7),
+       {{EIE_MOUSE_MOVE, 5, -7}},
+       -1,
+       0},
   };
   RecordingProgram* p = StartWithDevice(true);
   for (const Case& c : cases) {
@@ -92,12 +102,12 @@ TEST_F(EngWindowTest, AltEnterTogglesWithoutTheDeviceInitSlots) {
   Send(plat::WM_SYSKEYDOWN, plat::VK_MENU);
   Send(plat::WM_SYSKEYDOWN, plat::VK_RETURN);
   EXPECT_TRUE(p->inputs.empty());
-  EXPECT_EQ(Calls(), (std::vector<std::string>{
-                         "PreDestroyGraphicsObjectsCB", "DestroyGraphicsObjects", "device release",
-                         "PostDestroyGraphicsObjectsCB", "PreCreateWindowCB",
-                         "device create 1024x768 fullscreen", "PreCreateGraphicsObjectsCB",
-                         "CreateGraphicsObjectsCB", "PostCreateGraphicsObjectsCB",
-                         "DisplaySizeChanged"}));
+  EXPECT_EQ(Calls(),
+            (std::vector<std::string>{"PreDestroyGraphicsObjectsCB", "DestroyGraphicsObjects",
+                                      "device release", "PostDestroyGraphicsObjectsCB",
+                                      "PreCreateWindowCB", "device create 1024x768 fullscreen",
+                                      "PreCreateGraphicsObjectsCB", "CreateGraphicsObjectsCB",
+                                      "PostCreateGraphicsObjectsCB", "DisplaySizeChanged"}));
   EXPECT_NE(p->window->systemWindow, before);
   EXPECT_EQ(plat::test::WindowLog(),
             (std::vector<std::string>{"destroy", "create fullscreen 1024x768"}));
@@ -121,8 +131,8 @@ TEST_F(EngWindowTest, FocusLossInFullScreenDestroysAndReturnRecreates) {
       {false,
        {"PreDestroyGraphicsObjectsCB", "DestroyGraphicsObjects", "device release",
         "PostDestroyGraphicsObjectsCB", "ActivationChanged(0)"},
-       {"device create 800x600 fullscreen", "PreCreateGraphicsObjectsCB",
-        "CreateGraphicsObjectsCB", "PostCreateGraphicsObjectsCB", "ActivationChanged(1)"}},
+       {"device create 800x600 fullscreen", "PreCreateGraphicsObjectsCB", "CreateGraphicsObjectsCB",
+        "PostCreateGraphicsObjectsCB", "ActivationChanged(1)"}},
       {true, {"ActivationChanged(0)"}, {"ActivationChanged(1)"}},
   };
   for (const Case& c : cases) {
@@ -136,8 +146,8 @@ TEST_F(EngWindowTest, FocusLossInFullScreenDestroysAndReturnRecreates) {
     Calls().clear();
     Send(plat::WM_ACTIVATE, plat::WA_CLICKACTIVE);
     EXPECT_EQ(Calls(), c.regain);
-    const std::vector<std::string> none, minimiseAndBack = {"minimise", "restore",
-                                                            "style fullscreen"};
+    const std::vector<std::string> none,
+        minimiseAndBack = {"minimise", "restore", "style fullscreen"};
     EXPECT_EQ(plat::test::WindowLog(), c.windowed ? none : minimiseAndBack);
     delete program_;
     program_ = nullptr;

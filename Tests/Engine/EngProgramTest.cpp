@@ -41,18 +41,33 @@ TEST_F(EngWindowTest, StartUpRunsTheSlotsInOrderAndInitDecidesTheEnd) {
     std::vector<std::string> calls;
     bool initFailedLogged;
   };
-  const std::vector<std::string> fullRun = {
-      "Init", "PreCreateWindowCB", "PreDeviceInitCB", "device create 1024x768 windowed",
-      "PreCreateGraphicsObjectsCB", "CreateGraphicsObjectsCB", "PostCreateGraphicsObjectsCB",
-      "PostDeviceInitCB",
-      "Tick", "Render", "device swap", "Tick", "Render", "device swap",
-      "PreDeviceDestroyCB", "PreDestroyGraphicsObjectsCB", "DestroyGraphicsObjects",
-      "device release", "PostDestroyGraphicsObjectsCB", "PostDeviceDestroyCB", "Shutdown"};
+  const std::vector<std::string> fullRun = {"Init",
+                                            "PreCreateWindowCB",
+                                            "PreDeviceInitCB",
+                                            "device create 1024x768 windowed",
+                                            "PreCreateGraphicsObjectsCB",
+                                            "CreateGraphicsObjectsCB",
+                                            "PostCreateGraphicsObjectsCB",
+                                            "PostDeviceInitCB",
+                                            "Tick",
+                                            "Render",
+                                            "device swap",
+                                            "Tick",
+                                            "Render",
+                                            "device swap",
+                                            "PreDeviceDestroyCB",
+                                            "PreDestroyGraphicsObjectsCB",
+                                            "DestroyGraphicsObjects",
+                                            "device release",
+                                            "PostDestroyGraphicsObjectsCB",
+                                            "PostDeviceDestroyCB",
+                                            "Shutdown"};
   const Case cases[] = {
       {-1, {"Init"}, false},
       {0,
-       {"Init", "box Error Running Program: The program had to terminate prematurely.\n\n"
-                "Do you wish to see the log file ?"},
+       {"Init",
+        "box Error Running Program: The program had to terminate prematurely.\n\n"
+        "Do you wish to see the log file ?"},
        true},
       {1, fullRun, false},
   };
@@ -174,7 +189,8 @@ TEST_F(EngWindowTest, VariableModeMeasuresEachFrameAndCanSmooth) {
   const Case cases[] = {
       {0, {{0.0, 1.0f / 60.0f, 60}, {0.020, 0.020f, 50}, {0.0, 0.020f, 50}, {0.040, 0.040f, 25}}},
       // Smoothed: the raw time averaged with the non-zero history of smoothed times.
-      {1, {{0.0, 1.0f / 60.0f, 60}, {0.020, 0.020f, 50}, {0.040, 0.030f, 33}, {0.030, 0.026667f, 37}}},
+      {1,
+       {{0.0, 1.0f / 60.0f, 60}, {0.020, 0.020f, 50}, {0.040, 0.030f, 33}, {0.030, 0.026667f, 37}}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(static_cast<int>(c.smoothing));

@@ -95,7 +95,7 @@ TEST_F(EngResModesTest, TheClosestModePrefersTheDepthThenTheSize) {
     i32 ew, eh, ebits;
   };
   const Case cases[] = {
-      {1000, 700, 32, 800, 600, 32},    // 300 off against 604: width plus height
+      {1000, 700, 32, 800, 600, 32},  // 300 off against 604: width plus height
       {1000, 700, 16, 1024, 768, 16},
       {1280, 1024, 24, 1280, 1024, 32},  // 24 is as far from 16 as 32; 32 is nearer in size
       {100, 100, 32, 800, 600, 32},
@@ -120,9 +120,9 @@ TEST_F(EngResModesTest, AntiAliasingLevelsHaveNames) {
     i32 level[2];
     const char* text;
   };
-  const Case cases[] = {{{0, 0}, "Off"},     {{1, 0}, "Level 1"},       {{1, 2}, "Level 3"},
-                        {{4, 0}, "4x4"},     {{4, 2}, "4x4 Level 3"},   {{16, 0}, "16x16"},
-                        {{17, 0}, "?"},      {{-1, 0}, "?"}};
+  const Case cases[] = {{{0, 0}, "Off"}, {{1, 0}, "Level 1"},     {{1, 2}, "Level 3"},
+                        {{4, 0}, "4x4"}, {{4, 2}, "4x4 Level 3"}, {{16, 0}, "16x16"},
+                        {{17, 0}, "?"},  {{-1, 0}, "?"}};
   for (const Case& c : cases) EXPECT_STREQ(EngResModesGetAntiAliasingText_DX9(c.level), c.text);
   EXPECT_STREQ(EngResModesGetAntiAliasingText_DX9(nullptr), "(error)");
 }

@@ -46,8 +46,10 @@ int RecordBox(const plat::test::MsgBoxCall& call) {
 }
 
 const std::vector<plat::DisplayMode> kModes = {
-    {640, 480, 60, plat::kFmtX8R8G8B8},  {800, 600, 60, plat::kFmtX8R8G8B8},
-    {1024, 768, 60, plat::kFmtX8R8G8B8}, {1280, 1024, 60, plat::kFmtX8R8G8B8},
+    {640, 480, 60, plat::kFmtX8R8G8B8},
+    {800, 600, 60, plat::kFmtX8R8G8B8},
+    {1024, 768, 60, plat::kFmtX8R8G8B8},
+    {1280, 1024, 60, plat::kFmtX8R8G8B8},
 };
 // The visual offers 2 and 4 samples, one level each.
 int TwoAndFourSamples(uint32_t, int type) { return type == 0 || type == 2 || type == 4 ? 1 : 0; }

@@ -1,8 +1,7 @@
 // The main window on a real X server (run under xvfb-run); skipped without a display.
-#include <gtest/gtest.h>
-
 #include <GL/gl.h>
 #include <SDL.h>
+#include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <string>

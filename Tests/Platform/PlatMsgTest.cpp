@@ -1,6 +1,5 @@
-#include <gtest/gtest.h>
-
 #include <SDL.h>
+#include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <cstring>
@@ -99,7 +98,8 @@ TEST_F(PlatMsgTest, KeysBecomeKeyOrSystemKeyMessagesWithWindowsCodes) {
     uint64_t vk;
   };
   const Case cases[] = {
-      {"Alt alone", SDL_KEYDOWN, SDL_SCANCODE_LALT, SDLK_LALT, KMOD_LALT, 0, plat::WM_SYSKEYDOWN, 18},
+      {"Alt alone", SDL_KEYDOWN, SDL_SCANCODE_LALT, SDLK_LALT, KMOD_LALT, 0, plat::WM_SYSKEYDOWN,
+       18},
       {"Alt+Enter", SDL_KEYDOWN, SDL_SCANCODE_RETURN, SDLK_RETURN, KMOD_LALT, 0,
        plat::WM_SYSKEYDOWN, 13},
       {"Alt+Enter held", SDL_KEYDOWN, SDL_SCANCODE_RETURN, SDLK_RETURN, KMOD_LALT, 1, 0, 0},
@@ -179,8 +179,9 @@ TEST_F(PlatMsgTest, WheelDeltaIsInWindowsUnits) {
     Uint32 direction;
     int delta;
   };
-  for (const Case c : {Case{1.0f, SDL_MOUSEWHEEL_NORMAL, 120}, Case{-2.0f, SDL_MOUSEWHEEL_NORMAL, -240},
-                       Case{0.5f, SDL_MOUSEWHEEL_NORMAL, 60}, Case{1.0f, SDL_MOUSEWHEEL_FLIPPED, -120}}) {
+  for (const Case c :
+       {Case{1.0f, SDL_MOUSEWHEEL_NORMAL, 120}, Case{-2.0f, SDL_MOUSEWHEEL_NORMAL, -240},
+        Case{0.5f, SDL_MOUSEWHEEL_NORMAL, 60}, Case{1.0f, SDL_MOUSEWHEEL_FLIPPED, -120}}) {
     SDL_Event e{};
     e.type = SDL_MOUSEWHEEL;
     e.wheel.windowID = sdlId_;

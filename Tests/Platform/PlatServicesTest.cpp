@@ -21,7 +21,10 @@ TEST(PlatCodePage, ConvertsBothWaysAndDropsWhatItLacks) {
   const Case cases[] = {
       {"abc", "abc"},
       {"caf\xC3\xA9", "caf\xE9"},
-      {"\xE2\x82\xAC" "5", "\x80" "5"},
+      {"\xE2\x82\xAC"
+       "5",
+       "\x80"
+       "5"},
       {"\xC5\x92\xE2\x80\x9Cx\xE2\x80\x9D", "\x8C\x93x\x94"},
       {"snow\xE2\x98\x83man", "snowman"},
       {"bad\xC3", "bad"},
@@ -31,7 +34,9 @@ TEST(PlatCodePage, ConvertsBothWaysAndDropsWhatItLacks) {
     EXPECT_EQ(plat::Utf8ToCp1252(c.utf8), c.cp1252);
   }
   EXPECT_EQ(plat::Cp1252ToUtf8("caf\xE9 \x80"), "caf\xC3\xA9 \xE2\x82\xAC");
-  EXPECT_EQ(plat::Cp1252ToUtf8("a\x81" "b"), "ab");  // an unassigned byte
+  EXPECT_EQ(plat::Cp1252ToUtf8("a\x81"
+                               "b"),
+            "ab");  // an unassigned byte
 }
 
 TEST(PlatLocale, TheCountryComesFromTheFirstLocaleVariableSet) {
@@ -93,8 +98,8 @@ TEST(PlatShell, OnlyWebAddressesAndExistingFilesAreOpened) {
     SCOPED_TRACE(c.target);
     EXPECT_EQ(plat::ShellOpen(c.target.c_str()), c.result);
   }
-  EXPECT_EQ(opened, (std::vector<std::string>{"https://example.org/page?a=1", "HTTP://example.org",
-                                              file}));
+  EXPECT_EQ(opened,
+            (std::vector<std::string>{"https://example.org/page?a=1", "HTTP://example.org", file}));
   plat::test::SetShellRecorder(nullptr);
 }
 
