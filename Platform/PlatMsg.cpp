@@ -16,6 +16,7 @@ namespace {
 struct State {
   std::deque<Msg> queue;
   int wheelLines = 3;
+  bool systemChord = false;  // the last key went down with Alt: its text is no character
 };
 State g;
 
@@ -42,6 +43,7 @@ void TranslateKey(const SDL_KeyboardEvent& e, detail::WindowRec* rec) {
   if (!vk) return;
   bool down = e.type == SDL_KEYDOWN;
   bool sys = IsSystemKey(e.keysym, vk);
+  if (down) g.systemChord = sys;
   // A held system key repeats nothing: Alt+Enter toggles once per press.
   if (sys && down && e.repeat) return;
   uint32_t id = sys ? (down ? WM_SYSKEYDOWN : WM_SYSKEYUP) : (down ? WM_KEYDOWN : WM_KEYUP);
@@ -49,6 +51,8 @@ void TranslateKey(const SDL_KeyboardEvent& e, detail::WindowRec* rec) {
 }
 
 void TranslateText(const SDL_TextInputEvent& e, detail::WindowRec* rec) {
+  // Win32 makes Alt's letters system characters, which nothing takes as typing.
+  if (g.systemChord) return;
   std::string text = Utf8ToCp1252(e.text);
   for (char c : text) {
     auto byte = static_cast<uint8_t>(c);

@@ -145,6 +145,19 @@ TEST_F(PlatMsgTest, TextArrivesAsPrintableCharactersOfTheCodePage) {
     chars.push_back(m.w);
   }
   EXPECT_EQ(chars, (std::vector<uint64_t>{'a', 0xE9, 0x80, ' '}));
+
+  // Typed with Alt held, a letter is a system key and no character.
+  Key(SDL_KEYDOWN, SDL_SCANCODE_X, SDLK_x, KMOD_LALT);
+  snprintf(e.text.text, sizeof e.text.text, "%s", "x");
+  Push(e);
+  std::vector<Msg> got = Drain();
+  ASSERT_EQ(got.size(), 1u);
+  EXPECT_EQ(got[0].id, plat::WM_SYSKEYDOWN);
+  Key(SDL_KEYDOWN, SDL_SCANCODE_X, SDLK_x, 0);
+  Push(e);
+  got = Drain();
+  ASSERT_EQ(got.size(), 2u);
+  EXPECT_EQ(got[1].id, plat::WM_CHAR);
 }
 
 TEST_F(PlatMsgTest, MovesCoalesceAndNothingOfTheMouseArrivesWhileOutside) {
