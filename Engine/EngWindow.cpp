@@ -145,6 +145,10 @@ bool EngWindow::DoCreateGraphicsDevice() {
                       static_cast<u32>(g_EngMiscScreenHeight), g_EngScreenBitsPerPixel,
                       static_cast<u32>(g_EngScreenRefreshRate)))
     return false;
+  // The device's context lives on the system window: a close by the user must not take the
+  // window away under it, so the window stays until the device is released.
+  deviceWindow_ = systemWindow;
+  plat::RetainWindow(deviceWindow_);
   if (!program) return false;
   if (!SlotOk(program->PreCreateGraphicsObjectsCB(), where, "PreCreateGraphicsObjectsCB"))
     return false;
@@ -159,8 +163,15 @@ void EngWindow::DestroyGraphicsObjects() {
   if (!program) return;
   program->PreDestroyGraphicsObjectsCB();
   program->DestroyGraphicsObjects();
-  if (device && device->IsCreated()) device->Release();
+  ReleaseDevice();
   program->PostDestroyGraphicsObjectsCB();
+}
+
+void EngWindow::ReleaseDevice() {
+  if (!device || !device->IsCreated()) return;
+  device->Release();
+  plat::ReleaseWindow(deviceWindow_);
+  deviceWindow_ = 0;
 }
 
 void EngWindow::DestroyGraphicsDevice() {
@@ -169,7 +180,7 @@ void EngWindow::DestroyGraphicsDevice() {
   DestroyGraphicsObjects();
   if (device) {
     // Released at most once: the objects' teardown above has already let the device go.
-    if (device->IsCreated()) device->Release();
+    ReleaseDevice();
     delete device;
     device = nullptr;
   }

@@ -120,6 +120,8 @@ class EngWindow {
 
  private:
   bool CreateSystemWindow(EngWindowSettings s);
+  void ReleaseDevice();  // at most once per creation
+  plat::WinId deviceWindow_ = 0;
 };
 
 constexpr u32 kEngStyleWindowed = 0x10CF0000u;    // overlapped window, visible

@@ -32,16 +32,13 @@ class GlClearDevice : public EngDeviceHolder {
   bool Create(u8, u32, u32, i32, u32) override {
     SDL_Window* sdl = plat::SdlWindowOf(window_->systemWindow);
     context_ = sdl ? SDL_GL_CreateContext(sdl) : nullptr;
-    if (!context_) return false;
-    plat::RetainWindow(window_->systemWindow);
     id_ = window_->systemWindow;
-    return true;
+    return context_ != nullptr;
   }
   void Release() override {
     if (!context_) return;
     SDL_GL_DeleteContext(context_);
     context_ = nullptr;
-    plat::ReleaseWindow(id_);
   }
   bool IsCreated() const override { return context_ != nullptr; }
   void UpdateFullScreenViewport() override {}
