@@ -7,7 +7,8 @@
 //   and answers the last ply from those tables, looking again only at the cells the previous
 //   placement touched, and only when the alpha-beta window still needs the exact value;
 // - the replies to a root move are tried most dangerous first (those that take the other
-//   side's best cells away), so that most root moves are refuted at once.
+//   side's best cells away), so that most root moves are refuted at once;
+// - what a tile can do on a cell is asked of the rules once per pattern of neighbours.
 // Trial moves are still played on gvars through the rules themselves.
 #include <algorithm>
 
@@ -99,12 +100,44 @@ void TopInsert(TopList* top, i32 limit, i32 cell, i32 gain) {
   top->e[i] = {static_cast<i16>(cell), static_cast<i8>(gain)};
 }
 
-// Every legal placement of tile on cell of the live board, with what it earns; the best gain
-// (kNoGain when none fits).
-i32 PlacementsAt(i32 tile, i32 cell, Placement* out, i32* n) {
-  i32 x = cell / kGridSize;
-  i32 y = cell % kGridSize;
-  i32 best = kNoGain;
+// What a tile can do on an empty cell depends only on what its four neighbours show it: the
+// rules look at nothing else. So the rules' answers, for each rotation, are kept by tile and
+// by the neighbours' touching corners, and asked again only for a pattern not seen before in
+// this search (each search starts afresh, so that every decision costs the same).
+constexpr i32 kMemoBits = 16;
+struct MemoEntry {
+  u64 key;         // pattern + 1
+  u32 result;      // per rotation 7 bits: legal, tiles (5 bits), extra
+  u32 generation;  // the search that asked
+};
+MemoEntry s_memo[1 << kMemoBits];
+u32 s_search = 0;
+
+// The neighbours (left, right, above, below) and the corners of each that touch the cell.
+constexpr i32 kSideDx[4] = {-1, 1, 0, 0};
+constexpr i32 kSideDy[4] = {0, 0, 1, -1};
+constexpr i32 kSideCorners[4][2] = {{1, 3}, {0, 2}, {2, 3}, {0, 1}};
+
+u64 Pattern(i32 tile, i32 x, i32 y) {
+  u64 key = static_cast<u64>(tile);
+  for (i32 k = 0; k < 4; k++) {
+    i32 nx = x + kSideDx[k];
+    i32 ny = y + kSideDy[k];
+    u64 code = 0;
+    if (TessaronIsOnGrid(nx, ny) && gvars.grid[nx][ny] != -1) {
+      const PieceVars& n = pieceVars[gvars.grid[nx][ny]];
+      code = 1 | static_cast<u64>(n.bigKind & 7) << 1 |
+             static_cast<u64>(n.corner[kSideCorners[k][0]] & 7) << 4 |
+             static_cast<u64>(n.corner[kSideCorners[k][1]] & 7) << 7;
+    }
+    key = key << 10 | code;
+  }
+  return key + 1;
+}
+
+u32 AskTheRules(i32 tile, i32 x, i32 y) {
+  const i8 kept = gvars.pieces[tile].rotation;
+  u32 result = 0;
   for (i32 r = 0; r < 4; r++) {
     PiecesSetPieceRotation(tile, static_cast<i8>(r), 0.0f);
     if (!TessaronIsPlacementAllowed(tile, x, y)) continue;
@@ -113,6 +146,27 @@ i32 PlacementsAt(i32 tile, i32 cell, Placement* out, i32* n) {
     gvars.grid[x][y] = static_cast<i8>(tile);
     TessaronEvaluatePlacement(x, y, 1, &tiles, &extra, false);
     gvars.grid[x][y] = -1;
+    u32 bits = 1u | static_cast<u32>(tiles > 31 ? 31 : tiles) << 1 | (extra ? 1u : 0u) << 6;
+    result |= bits << (7 * r);
+  }
+  PiecesSetPieceRotation(tile, kept, 0.0f);
+  return result;
+}
+
+// Every legal placement of tile on cell of the live board, with what it earns; the best gain
+// (kNoGain when none fits).
+i32 PlacementsAt(i32 tile, i32 cell, Placement* out, i32* n) {
+  const i32 x = cell / kGridSize;
+  const i32 y = cell % kGridSize;
+  const u64 key = Pattern(tile, x, y);
+  MemoEntry& e = s_memo[(key * 0x9E3779B97F4A7C15ull) >> (64 - kMemoBits)];
+  if (e.key != key || e.generation != s_search) e = {key, AskTheRules(tile, x, y), s_search};
+  i32 best = kNoGain;
+  for (i32 r = 0; r < 4; r++) {
+    const u32 bits = e.result >> (7 * r);
+    if (!(bits & 1)) continue;
+    const i32 tiles = static_cast<i32>((bits >> 1) & 31);
+    const i8 extra = static_cast<i8>((bits >> 6) & 1);
     if (tiles + extra > best) best = tiles + extra;
     if (out) out[(*n)++] = {static_cast<i16>(cell), static_cast<u8>(r), static_cast<i8>(tiles),
                             extra};
@@ -305,6 +359,7 @@ CompSearchResult ComputerSearch() {
   CompSearchScope scope;
   DebugInfo("COMP> Calling AlphaBeta with depth %d", kCompSearchDepth);
   for (i32 t = 0; t < kNumPieces; t++) s_root[t].ready = false;
+  s_search++;
   s_frontierCount = CompFrontierCells(s_frontier);
   const u32 seed = CompRootSeed(&gvars);
   const i32 count = CompListMovesFrontier(s_rootMoves, gvars.playerToMove);
