@@ -12,7 +12,6 @@
 namespace {
 
 i32 s_state = COMP_IDLE;
-f64 s_lastStep = 0.0;
 f64 s_nextPick = 0.0;
 CompPendingMove s_pending = {};
 CompPlayMove s_rootMoves[kCompMaxMoves];
@@ -48,8 +47,6 @@ void ComputerFillGameHooks(GameHooks* hooks) {
 
 i32 ComputerGetState() { return s_state; }
 
-const CompPendingMove* ComputerGetPendingMove() { return &s_pending; }
-
 void ComputerTick() {
   if (gvars.gameType != GAME_COMPUTER || gvars.gameOver != 0) return;
   const i32 seat = CompSeat();
@@ -58,7 +55,6 @@ void ComputerTick() {
       break;
     case COMP_NEW_GAME:
       if (gvars.playState == PS_FIRST_TILES) {
-        s_lastStep = Now();
         s_nextPick = Now() + PickDelay();
         s_state = COMP_TAKING_FIRST_TILES;
       }
@@ -66,7 +62,6 @@ void ComputerTick() {
     case COMP_TAKING_FIRST_TILES:
       if (ComputerTakeInitialTile()) {
         DebugInfo("COMP> -> Awaiting Play");
-        s_lastStep = Now();
         s_state = COMP_WAITING;
       }
       break;

@@ -60,7 +60,6 @@ struct GameHooks;
 void ComputerFillGameHooks(GameHooks* hooks);
 void ComputerTick();
 i32 ComputerGetState();
-const CompPendingMove* ComputerGetPendingMove();
 
 bool ComputerTakeRandomPieceFromStackToHandOrStack(StackRecord* stack, StackLayout* stackLayout,
                                                    i8 handPlayer, i8 corePlayer);
