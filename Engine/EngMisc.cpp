@@ -14,8 +14,8 @@ constexpr f64 kPi = std::numbers::pi;
 }  // namespace
 
 f64 g_EngMiscCurrentTime = 0.0;
-i32 g_EngMiscScreenWidth = 0;
-i32 g_EngMiscScreenHeight = 0;
+i32 g_EngMiscScreenWidth = 640;
+i32 g_EngMiscScreenHeight = 480;
 f32 g_EngMiscRatioX = 1.0f;
 f32 g_EngMiscRatioY = 1.0f;
 f32 g_EngMiscInvRatioX = 1.0f;
