@@ -11,6 +11,7 @@
 #include "Platform/Gfx/Gfx.h"
 #include "Platform/PlatModes.h"
 #include "Tests/Engine/DeviceFixture.h"
+#include "Tests/Support/GlDrivers.h"
 
 using namespace plat::gfx;
 using tess::test::FakeHost;
@@ -25,6 +26,9 @@ class GlEngDeviceTest : public ::testing::Test {
   void SetUp() override {
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) GTEST_SKIP() << "no video: " << SDL_GetError();
     videoUp_ = true;
+    if (SDL_GL_LoadLibrary(nullptr) != 0) GTEST_SKIP() << "no GL: " << SDL_GetError();
+    glLoaded_ = true;
+    tess::test::PinGlDrivers();
     // As at start-up: the multisample counts are probed before any window is made.
     plat::MultisampleQualityLevels(FMT_X8R8G8B8, 2);
     PrepareGlWindowAttributes(0, 24, 8);
@@ -34,6 +38,7 @@ class GlEngDeviceTest : public ::testing::Test {
     SDL_GLContext probe = SDL_GL_CreateContext(window_);
     if (!probe) GTEST_SKIP() << "no GL context: " << SDL_GetError();
     SDL_GL_DeleteContext(probe);
+    tess::test::PinGlDrivers();  // the driver proper comes with the first context
     EngDeviceDX9ForgetKeptSettings();
     host_.sdlWindow = window_;
     host_.screenWidth = W;
@@ -48,6 +53,7 @@ class GlEngDeviceTest : public ::testing::Test {
     EngDeviceSetHost(nullptr);
     EngDeviceDX9ForgetKeptSettings();
     if (window_) SDL_DestroyWindow(window_);
+    if (glLoaded_) SDL_GL_UnloadLibrary();
     if (videoUp_) SDL_QuitSubSystem(SDL_INIT_VIDEO);
   }
   void ExpectPixel(int x, int y, int r, int g, int b, const std::string& what) {
@@ -59,6 +65,7 @@ class GlEngDeviceTest : public ::testing::Test {
   }
 
   bool videoUp_ = false;
+  bool glLoaded_ = false;
   SDL_Window* window_ = nullptr;
   FakeHost host_;
   EngDevice* device_ = nullptr;

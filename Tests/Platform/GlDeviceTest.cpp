@@ -9,6 +9,7 @@
 
 #include "Platform/Gfx/Gfx.h"
 #include "Platform/Gfx/GfxMath.h"
+#include "Tests/Support/GlDrivers.h"
 
 using namespace plat::gfx;
 
@@ -47,6 +48,7 @@ class GlDeviceTest : public ::testing::Test {
     if (system_->CreateDevice(0, DEVTYPE_HAL, window_, CREATE_HARDWARE_VERTEXPROCESSING, &pp,
                               &device_) != kOk)
       GTEST_SKIP() << "no GL context";
+    tess::test::PinGlDrivers();
     ASSERT_EQ(pp.backBufferWidth, W);
     device_->SetRenderState(RS_LIGHTING, 0);
     device_->SetRenderState(RS_ZENABLE, 0);
