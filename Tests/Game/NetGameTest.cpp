@@ -136,6 +136,22 @@ TEST(NetFirstTiles, BothSidesPickAtOnceAndConverge) {
   }
 }
 
+TEST(NetFirstTiles, APickFromTheClientsOwnDealIsUndoneByTheHostsDeal) {
+  NetTwoSides pair(16, false);
+  pair.Use(kClient);
+  ASSERT_GE(Pick(0), 0);  // before the host's deal has arrived
+  tess::test::LogCapture log;
+  pair.Use(kHost);
+  const std::vector<u8> host = Image(gvars);
+  pair.Deliver(kHost);
+  EXPECT_TRUE(log.Contains("Ignoring state snapshot of another deal"));
+  EXPECT_EQ(host, Image(gvars));
+  pair.Deliver(kClient);
+  EXPECT_EQ(0, gvars.hands[gvars.localPlayer].count);
+  EXPECT_EQ(0, gvars.gameOver);
+  ExpectSameGame(pair);
+}
+
 TEST(NetMessages, MalformedAndForeignMessagesAreRefused) {
   NetTwoSides pair(6);
   FillHands(pair);

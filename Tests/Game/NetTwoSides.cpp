@@ -37,7 +37,7 @@ void ConnectionSounds() { Rec().connectionSounds++; }
 
 }  // namespace
 
-NetTwoSides::NetTwoSides(u32 seed) {
+NetTwoSides::NetTwoSides(u32 seed, bool deliverNewGame) {
   s_pair = this;
   g_GameHooks = {};
   g_GameHooks.playSound = Sound;
@@ -67,7 +67,7 @@ NetTwoSides::NetTwoSides(u32 seed) {
     memcpy(sides_[side].pieces, pieceVars, sizeof(pieceVars));
     sides_[side].held = g_TessaronHeld;
   }
-  Deliver(1);
+  if (deliverNewGame) Deliver(1);
 }
 
 NetTwoSides::~NetTwoSides() {

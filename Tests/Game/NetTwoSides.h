@@ -38,9 +38,9 @@ struct NetSide {
 
 class NetTwoSides {
  public:
-  // Both sides start the same network game as the pre-game does: the host's new game and its
-  // snapshot 0 reach the client.
-  explicit NetTwoSides(u32 seed);
+  // Both sides start a network game as the pre-game does, each with a deal of its own; the
+  // host's snapshot 0 reaches the client unless told to wait.
+  explicit NetTwoSides(u32 seed, bool deliverNewGame = true);
   ~NetTwoSides();
   NetTwoSides(const NetTwoSides&) = delete;
   NetTwoSides& operator=(const NetTwoSides&) = delete;
