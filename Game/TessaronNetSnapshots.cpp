@@ -183,6 +183,12 @@ bool MessagesIncomingMessage(int opp, i32 id, const u8* data, u32 length) {
 }
 
 void MpControlIncomingStateSnapshot(u32 code, GameVars* record) {
+  // Once aborted, the game is over on this side: a late snapshot of it (the peer may have
+  // found the same problem at the same time) must not abort it a second time.
+  if (gvars.gameType == GAME_NETWORK && gvars.gameOver >= 3) {
+    DebugInfo("Ignoring state snapshot of an aborted game [%d]", static_cast<i32>(code));
+    return;
+  }
   i32 check = TessaronCheckGameVars(record);
   if (check != 0) {
     DebugError("MpControlIncomingStateSnapshot", "Ignoring invalid state snapshot [%d]", check);

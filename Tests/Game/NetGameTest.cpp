@@ -395,6 +395,16 @@ TEST(NetSnapshots, AProblemFoundOnOneSideAbortsTheGameOnBoth) {
   EXPECT_EQ(1, host.preGame);
   EXPECT_TRUE(pair.Side(kClient).inbox.empty());  // the host does not answer
   EXPECT_TRUE(host.saves.empty());
+
+  // Had the host found a problem at the same time, its code 10 changes nothing any more.
+  pair.Use(kHost);
+  GameVars late = gvars;
+  late.gameOver = 2;
+  TessaronWriteSnapshot(SNAPSHOT_GAME_ENDED, &late, msg);
+  pair.Use(kClient);
+  ASSERT_TRUE(MessagesIncomingMessage(0, 6, msg, kSnapshotBytes));
+  EXPECT_EQ(4, gvars.gameOver);
+  EXPECT_EQ(1u, pair.Side(kClient).rec.popups.size());
 }
 
 TEST(NetSavedGames, SavedAfterAMoveThenConvertedVerifiedAndResumed) {
