@@ -1,0 +1,82 @@
+// The graphics device in the program's own main window on the GL implementation, made and
+// torn down by the window as the game's start-up and close do.
+#include <SDL2/SDL.h>
+#include <SDL2/SDL_opengl.h>
+#include <gtest/gtest.h>
+
+#include "Engine/EngDevice.h"
+#include "Engine/EngDeviceDX9.h"
+#include "Engine/EngDeviceHost.h"
+#include "Engine/EngDeviceWindowHolder.h"
+#include "Engine/EngProgram.h"
+#include "Engine/EngResModes.h"
+#include "Engine/EngWindow.h"
+#include "Platform/PlatCore.h"
+#include "Platform/PlatMsgBox.h"
+#include "Platform/PlatWindow.h"
+#include "Tests/Support/GlDrivers.h"
+#include "Tests/Support/TestSupport.h"
+
+namespace {
+
+int AnswerOk(const plat::test::MsgBoxCall&) { return plat::IDOK; }
+
+TEST(EngDeviceMainWindowGl, StartsDrawsAndClosesWithNothingLeft) {
+  if (!plat::VideoInit()) GTEST_SKIP() << "no video";
+  if (SDL_GL_LoadLibrary(nullptr) != 0) GTEST_SKIP() << "no GL: " << SDL_GetError();
+  tess::test::PinGlDrivers();
+  tess::test::LogCapture log;
+  plat::test::SetMsgBoxResponder(AnswerOk);
+  EngDeviceSetHost(nullptr);
+  EngDeviceDX9ForgetKeptSettings();
+  EngWindowSetDeviceFactory(EngDeviceMakeWindowHolder);
+
+  auto* program = new EngProgram;
+  program->Start(nullptr, "");
+  // The mode list (and its multisample probe) comes before the window, as at start-up.
+  EngResModesGetModesAvailable();
+  EngWindowSettings settings;
+  settings.width = 96;
+  settings.height = 64;
+  u8 result = 0;
+  EngWindow* window = program->CreateMainWindow("Device test", settings, &result);
+  ASSERT_NE(window, nullptr);
+  if (!window->CreateGraphicsDevice()) {
+    delete program;
+    SDL_GL_UnloadLibrary();
+    GTEST_SKIP() << "no GL context for the window";
+  }
+  tess::test::PinGlDrivers();
+  ASSERT_NE(g_EngDeviceCurrent, nullptr);
+  EXPECT_EQ(g_EngDeviceDX9->settings->backBufferWidth, 96u);
+  EXPECT_EQ(g_EngDeviceDX9->settings->backBufferHeight, 64u);
+  EngViewport v{};
+  EngDeviceGetViewport(&v);
+  EXPECT_EQ(v.width, 96u);
+
+  EngDeviceSetClearColour(1.0f, 0.5f, 0.0f);
+  EngDeviceSetViewportFullScreen();
+  EngDeviceClearScreenAndZBuffer();
+  unsigned char p[4] = {};
+  glReadPixels(48, 32, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, p);
+  EXPECT_EQ(p[0], 255);
+  EXPECT_EQ(p[1], 127);
+  EXPECT_EQ(p[2], 0);
+  program->SetGpuSyncMethod(true, 0, true);
+  EngDeviceSyncWithGPU();
+  EngDeviceSyncWithGPU();
+  EXPECT_EQ(program->GetGpuSyncMethod(), 0);
+  EngDeviceSwapBuffers();
+
+  program->Close();
+  EXPECT_EQ(g_EngDeviceCurrent, nullptr);
+  EXPECT_EQ(g_EngD3DDevice, nullptr);
+  EXPECT_FALSE(log.Contains("Graphics objects not released"));
+  delete program;
+  EngWindowSetDeviceFactory(nullptr);
+  plat::test::SetMsgBoxResponder(nullptr);
+  SDL_GL_UnloadLibrary();
+  EngDeviceDX9ForgetKeptSettings();
+}
+
+}  // namespace
