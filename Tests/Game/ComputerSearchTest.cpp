@@ -73,34 +73,41 @@ TEST(ComputerMoves, ListInSlotRotationXYOrderAndFrontierScanGivesTheSameList) {
   }
 }
 
-TEST(ComputerSearch, LeavesNoTrace) {
-  ASSERT_TRUE(MakePosition(kFullHands[2]));
-  g_GameHooks.playSound = CountSound;
-  g_GameHooks.scheduleTurnSound = CountTurn;
-  g_hookCalls = 0;
-  const GameVars vars = gvars;
-  PieceVars pieces[kNumPieces];
-  memcpy(pieces, pieceVars, sizeof(pieces));
-  HandLayout hands[2] = {g_HandLayouts[0], g_HandLayouts[1]};
-  StackLayout core = g_MainCoreLayout;
-  EngMiscSeedRandom(77);
-  const i32 expectedNext = EngMiscRand();
-  EngMiscSeedRandom(77);
-  tess::test::LogCapture log;
+TEST(ComputerSearch, EitherSearchLeavesNoTrace) {
+  struct Case {
+    PositionSpec spec;
+    CompSearchResult (*search)();
+  };
+  const Case cases[] = {{kFullHands[2], ComputerSearch},
+                        {{3, 4, 2, true}, ComputerSearchStraightforward}};
+  for (const Case& c : cases) {
+    ASSERT_TRUE(MakePosition(c.spec));
+    g_GameHooks.playSound = CountSound;
+    g_GameHooks.scheduleTurnSound = CountTurn;
+    g_hookCalls = 0;
+    const GameVars vars = gvars;
+    PieceVars pieces[kNumPieces];
+    memcpy(pieces, pieceVars, sizeof(pieces));
+    HandLayout hands[2] = {g_HandLayouts[0], g_HandLayouts[1]};
+    StackLayout core = g_MainCoreLayout;
+    EngMiscSeedRandom(77);
+    const i32 expectedNext = EngMiscRand();
+    EngMiscSeedRandom(77);
+    tess::test::LogCapture log;
 
-  CompSearchResult fast = ComputerSearch();
-  EXPECT_GE(fast.bestIndex, 0);
+    EXPECT_GE(c.search().bestIndex, 0);
 
-  EXPECT_EQ(Image(vars), Image(gvars));
-  EXPECT_EQ(0, memcmp(pieces, pieceVars, sizeof(pieces)));
-  EXPECT_EQ(0, memcmp(&hands[0], &g_HandLayouts[0], sizeof(HandLayout)));
-  EXPECT_EQ(0, memcmp(&hands[1], &g_HandLayouts[1], sizeof(HandLayout)));
-  EXPECT_EQ(0, memcmp(&core, &g_MainCoreLayout, sizeof(StackLayout)));
-  EXPECT_EQ(g_GameHooks.playSound, &CountSound);
-  EXPECT_EQ(0, g_hookCalls);
-  EXPECT_EQ(expectedNext, EngMiscRand());
-  for (const std::string& line : log.Lines()) EXPECT_EQ(std::string::npos, line.find("rror"));
-  g_GameHooks = {};
+    EXPECT_EQ(Image(vars), Image(gvars));
+    EXPECT_EQ(0, memcmp(pieces, pieceVars, sizeof(pieces)));
+    EXPECT_EQ(0, memcmp(&hands[0], &g_HandLayouts[0], sizeof(HandLayout)));
+    EXPECT_EQ(0, memcmp(&hands[1], &g_HandLayouts[1], sizeof(HandLayout)));
+    EXPECT_EQ(0, memcmp(&core, &g_MainCoreLayout, sizeof(StackLayout)));
+    EXPECT_EQ(g_GameHooks.playSound, &CountSound);
+    EXPECT_EQ(0, g_hookCalls);
+    EXPECT_EQ(expectedNext, EngMiscRand());
+    for (const std::string& line : log.Lines()) EXPECT_EQ(std::string::npos, line.find("rror"));
+    g_GameHooks = {};
+  }
 }
 
 // Positions small enough for the search that lists everything everywhere.
