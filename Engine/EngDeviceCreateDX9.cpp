@@ -129,13 +129,20 @@ bool EngDeviceDX9::DoChangeDevice(const DxutSettingsRecord* newSettings) {
   // The previous record is not needed past this point, whatever happens next.
   free(previous);
 
-  PresentParameters pp{settings->backBufferWidth,     settings->backBufferHeight,
-                       settings->backBufferFormat,    settings->backBufferCount,
-                       settings->multiSampleType,     settings->multiSampleQuality,
-                       settings->swapEffect,          settings->deviceWindow,
-                       settings->windowed,            settings->enableAutoDepthStencil,
-                       settings->autoDepthStencilFormat, settings->presentFlags,
-                       settings->fullScreenRefreshRate, settings->presentationInterval};
+  PresentParameters pp{settings->backBufferWidth,
+                       settings->backBufferHeight,
+                       settings->backBufferFormat,
+                       settings->backBufferCount,
+                       settings->multiSampleType,
+                       settings->multiSampleQuality,
+                       settings->swapEffect,
+                       settings->deviceWindow,
+                       settings->windowed,
+                       settings->enableAutoDepthStencil,
+                       settings->autoDepthStencilFormat,
+                       settings->presentFlags,
+                       settings->fullScreenRefreshRate,
+                       settings->presentationInterval};
   Device* device = nullptr;
   Result r = g_EngD3D->CreateDevice(settings->adapterOrdinal, settings->deviceType, windowHandle,
                                     settings->behaviourFlags, &pp, &device);
@@ -157,7 +164,8 @@ bool EngDeviceDX9::DoChangeDevice(const DxutSettingsRecord* newSettings) {
   settings->backBufferHeight = pp.backBufferHeight;
 
   bool ms = settings->multiSampleType != 0;
-  EngUtilsDX9_CheckResult("DXUTChangeDevice", ms ? "SetRenderState(MS-On)" : "SetRenderState(MS-Off)",
+  EngUtilsDX9_CheckResult("DXUTChangeDevice",
+                          ms ? "SetRenderState(MS-On)" : "SetRenderState(MS-Off)",
                           device->SetRenderState(RS_MULTISAMPLEANTIALIAS, ms ? 1 : 0));
   if (holder && holder->window) {
     u32 bits = EngUtilsDX9_GetBitdepthFromFormat(settings->backBufferFormat, nullptr, 1);
@@ -194,7 +202,8 @@ bool EngDeviceDX9::Init3DEnvironment() {
     EngUtilsDX9_CheckResult("DXUTPrepareDevice", "GetDesc", back->GetDesc(&backBufferDesc));
     back->Release();
   }
-  EngUtilsDX9_CheckResult("DXUTPrepareDevice", "GetDeviceCaps", g_EngD3DDevice->GetDeviceCaps(&caps));
+  EngUtilsDX9_CheckResult("DXUTPrepareDevice", "GetDeviceCaps",
+                          g_EngD3DDevice->GetDeviceCaps(&caps));
   return true;
 }
 

@@ -15,15 +15,24 @@ EngDeviceDX9* g_EngDeviceDX9 = nullptr;
 u32 EngBlendFactors[11];
 
 const u32 g_EngBlendingTypes[ENG_DEVICE_NUM_BLENDING_TYPES][2] = {
-    {BLEND_SRCALPHA, BLEND_INVSRCALPHA},    {BLEND_SRCALPHA, BLEND_SRCALPHA},
-    {BLEND_SRCALPHA, BLEND_DESTCOLOR},      {BLEND_ONE, BLEND_SRCALPHA},
-    {BLEND_SRCCOLOR, BLEND_SRCALPHA},       {BLEND_SRCCOLOR, BLEND_INVSRCCOLOR},
-    {BLEND_INVSRCCOLOR, BLEND_INVSRCCOLOR}, {BLEND_ONE, BLEND_INVSRCALPHA},
-    {BLEND_SRCALPHA, BLEND_ONE},            {BLEND_SRCCOLOR, BLEND_INVSRCALPHA},
-    {BLEND_ONE, BLEND_ONE},                 {BLEND_INVSRCALPHA, BLEND_ONE},
-    {BLEND_INVSRCCOLOR, BLEND_ONE},         {BLEND_SRCCOLOR, BLEND_ONE},
-    {BLEND_ZERO, BLEND_INVSRCCOLOR},        {BLEND_INVSRCALPHA, BLEND_SRCALPHA},
-    {BLEND_SRCCOLOR, BLEND_ONE},            {BLEND_ONE, BLEND_INVSRCCOLOR},
+    {BLEND_SRCALPHA, BLEND_INVSRCALPHA},
+    {BLEND_SRCALPHA, BLEND_SRCALPHA},
+    {BLEND_SRCALPHA, BLEND_DESTCOLOR},
+    {BLEND_ONE, BLEND_SRCALPHA},
+    {BLEND_SRCCOLOR, BLEND_SRCALPHA},
+    {BLEND_SRCCOLOR, BLEND_INVSRCCOLOR},
+    {BLEND_INVSRCCOLOR, BLEND_INVSRCCOLOR},
+    {BLEND_ONE, BLEND_INVSRCALPHA},
+    {BLEND_SRCALPHA, BLEND_ONE},
+    {BLEND_SRCCOLOR, BLEND_INVSRCALPHA},
+    {BLEND_ONE, BLEND_ONE},
+    {BLEND_INVSRCALPHA, BLEND_ONE},
+    {BLEND_INVSRCCOLOR, BLEND_ONE},
+    {BLEND_SRCCOLOR, BLEND_ONE},
+    {BLEND_ZERO, BLEND_INVSRCCOLOR},
+    {BLEND_INVSRCALPHA, BLEND_SRCALPHA},
+    {BLEND_SRCCOLOR, BLEND_ONE},
+    {BLEND_ONE, BLEND_INVSRCCOLOR},
 };
 
 namespace {
@@ -68,10 +77,10 @@ EngDeviceDX9::EngDeviceDX9(EngDevice* holderIn) {
   sourceBlend = -1;
   destBlend = -1;
   projection = view = world = identity = IdentityMatrix();
-  const u32 factors[11] = {BLEND_ZERO,     BLEND_ONE,          BLEND_SRCCOLOR, BLEND_INVSRCCOLOR,
-                           BLEND_SRCALPHA, BLEND_INVSRCALPHA,  BLEND_INVDESTCOLOR,
-                           BLEND_INVDESTALPHA, BLEND_DESTCOLOR, BLEND_DESTALPHA,
-                           BLEND_SRCALPHASAT};
+  const u32 factors[11] = {BLEND_ZERO,         BLEND_ONE,          BLEND_SRCCOLOR,
+                           BLEND_INVSRCCOLOR,  BLEND_SRCALPHA,     BLEND_INVSRCALPHA,
+                           BLEND_INVDESTCOLOR, BLEND_INVDESTALPHA, BLEND_DESTCOLOR,
+                           BLEND_DESTALPHA,    BLEND_SRCALPHASAT};
   memcpy(EngBlendFactors, factors, sizeof factors);
   EngDeviceDX9ApplyKeptSettings(this);
 }
@@ -92,8 +101,8 @@ void EngDeviceDX9KeepSettings(const EngDeviceDX9* d) {
   s_kept.zFar = d->zFar;
   s_kept.viewSetByCaller = d->viewSetByCaller;
   // In 2-D mode the caller's view waits on the stack.
-  s_kept.view = d->preparedFor2D && d->allStackLevel > 0 ? d->viewStack[d->allStackLevel - 1]
-                                                         : d->view;
+  s_kept.view =
+      d->preparedFor2D && d->allStackLevel > 0 ? d->viewStack[d->allStackLevel - 1] : d->view;
 }
 
 void EngDeviceDX9ApplyKeptSettings(EngDeviceDX9* d) {
@@ -256,12 +265,13 @@ void EngDeviceDX9::UpdateFullScreenViewport() {
   fullScreenViewport = EngViewport{0, 0, 640, 480, 0.0f, 1.0f};
   if (!window) return;
   i32 x = 0, y = 0, w = 0, h = 0;
-  if (EngDeviceHostIsWindowed() && windowHandle && EngDeviceHostClientRect(window, &x, &y, &w, &h)) {
+  if (EngDeviceHostIsWindowed() && windowHandle &&
+      EngDeviceHostClientRect(window, &x, &y, &w, &h)) {
     fullScreenViewport = EngViewport{u32(x), u32(y), u32(w), u32(h), 0.0f, 1.0f};
     return;
   }
-  fullScreenViewport = EngViewport{0, 0, u32(g_EngMiscScreenWidth), u32(g_EngMiscScreenHeight),
-                                   0.0f, 1.0f};
+  fullScreenViewport =
+      EngViewport{0, 0, u32(g_EngMiscScreenWidth), u32(g_EngMiscScreenHeight), 0.0f, 1.0f};
 }
 
 void EngDeviceDX9::SetViewportFullScreen() {
@@ -292,9 +302,12 @@ EngViewport* EngDeviceDX9::GetViewport(EngViewport* out) {
   if (viewportIsFullScreen) {
     *out = fullScreenViewport;
   } else {
-    *out = EngViewport{u32(viewportRect[0]), u32(viewportRect[1]),
+    *out = EngViewport{u32(viewportRect[0]),
+                       u32(viewportRect[1]),
                        u32(viewportRect[2] - viewportRect[0]),
-                       u32(viewportRect[3] - viewportRect[1]), 0.0f, 1.0f};
+                       u32(viewportRect[3] - viewportRect[1]),
+                       0.0f,
+                       1.0f};
   }
   return out;
 }

@@ -42,7 +42,9 @@ u32 ListU32(EngLList* list, i32 index) {
   return value;
 }
 
-void AddU32(EngLList* list, u32 value) { EngLListAddElementCopy(list, &value, false, sizeof value); }
+void AddU32(EngLList* list, u32 value) {
+  EngLListAddElementCopy(list, &value, false, sizeof value);
+}
 
 bool ListHasU32(EngLList* list, u32 value) {
   i32 index = -1;
@@ -160,8 +162,9 @@ void BuildConflicts(DxutDeviceCombo* combo) {
 void BuildPresentIntervals(DxutDeviceCombo* combo, const Caps& caps) {
   for (i32 i = 0; i < s_enum.presentIntervals.count; ++i) {
     u32 interval = ListU32(&s_enum.presentIntervals, i);
-    if (combo->windowed && (interval == PRESENT_INTERVAL_TWO ||
-                            interval == PRESENT_INTERVAL_THREE || interval == PRESENT_INTERVAL_FOUR))
+    if (combo->windowed &&
+        (interval == PRESENT_INTERVAL_TWO || interval == PRESENT_INTERVAL_THREE ||
+         interval == PRESENT_INTERVAL_FOUR))
       continue;
     if (interval == PRESENT_INTERVAL_DEFAULT || (caps.presentationIntervals & interval))
       AddU32(&combo->presentIntervals, interval);
@@ -270,8 +273,9 @@ void ListModes(DxutAdapterInfo* adapter, EngLList* formats) {
     }
   }
   DisplayMode desktop{};
-  if (EngUtilsDX9_CheckResult("DxutEnumerationDoEnumerate", "GetAdapterDisplayMode",
-                              s_enum.d3d->GetAdapterDisplayMode(adapter->adapterOrdinal, &desktop)) &&
+  if (EngUtilsDX9_CheckResult(
+          "DxutEnumerationDoEnumerate", "GetAdapterDisplayMode",
+          s_enum.d3d->GetAdapterDisplayMode(adapter->adapterOrdinal, &desktop)) &&
       !ListHasU32(formats, desktop.format))
     AddU32(formats, desktop.format);
   SortModes(&adapter->displayModes);
@@ -348,11 +352,12 @@ Result DxutEnumerationDoEnumerate(System* d3d, DxutIsDeviceAcceptableFn acceptab
     }
     adapter->adapterOrdinal = ordinal;
     EngLList formats{};
-    bool ok = EngUtilsDX9_CheckResult("DxutEnumerationDoEnumerate", "GetAdapterIdentifier",
-                                      d3d->GetAdapterIdentifier(ordinal, 0, &adapter->identifier)) &&
-              EngLListCreate(&adapter->displayModes, sizeof(DisplayMode)) &&
-              EngLListCreate(&adapter->devices, sizeof(DxutDeviceInfo)) &&
-              EngLListCreate(&formats, sizeof(u32));
+    bool ok =
+        EngUtilsDX9_CheckResult("DxutEnumerationDoEnumerate", "GetAdapterIdentifier",
+                                d3d->GetAdapterIdentifier(ordinal, 0, &adapter->identifier)) &&
+        EngLListCreate(&adapter->displayModes, sizeof(DisplayMode)) &&
+        EngLListCreate(&adapter->devices, sizeof(DxutDeviceInfo)) &&
+        EngLListCreate(&formats, sizeof(u32));
     Result r = kOk;
     if (ok) {
       ListModes(adapter, &formats);
@@ -426,31 +431,61 @@ bool EngDeviceDX9_IsDeviceAcceptable(const Caps* caps, u32 adapterFormat, u32 ba
 
 u32 DxutColorChannelBits(u32 format) {
   switch (format) {
-    case FMT_R8G8B8: case FMT_A8R8G8B8: case FMT_X8R8G8B8: case FMT_A8B8G8R8: return 8;
-    case FMT_R5G6B5: case FMT_X1R5G5B5: case FMT_A1R5G5B5: return 5;
-    case FMT_A4R4G4B4: case FMT_X4R4G4B4: return 4;
-    case FMT_R3G3B2: case FMT_A8R3G3B2: return 2;
-    case FMT_A2B10G10R10: case FMT_A2R10G10B10: return 10;
-    case FMT_A16B16G16R16: return 16;
-    default: return 0;
+    case FMT_R8G8B8:
+    case FMT_A8R8G8B8:
+    case FMT_X8R8G8B8:
+    case FMT_A8B8G8R8:
+      return 8;
+    case FMT_R5G6B5:
+    case FMT_X1R5G5B5:
+    case FMT_A1R5G5B5:
+      return 5;
+    case FMT_A4R4G4B4:
+    case FMT_X4R4G4B4:
+      return 4;
+    case FMT_R3G3B2:
+    case FMT_A8R3G3B2:
+      return 2;
+    case FMT_A2B10G10R10:
+    case FMT_A2R10G10B10:
+      return 10;
+    case FMT_A16B16G16R16:
+      return 16;
+    default:
+      return 0;
   }
 }
 
 u32 DxutDepthBits(u32 format) {
   switch (format) {
-    case FMT_D16_LOCKABLE: case FMT_D16: return 16;
-    case FMT_D32: case FMT_D32F_LOCKABLE: return 32;
-    case FMT_D15S1: return 15;
-    case FMT_D24S8: case FMT_D24X8: case FMT_D24X4S4: case FMT_D24FS8: return 24;
-    default: return 0;
+    case FMT_D16_LOCKABLE:
+    case FMT_D16:
+      return 16;
+    case FMT_D32:
+    case FMT_D32F_LOCKABLE:
+      return 32;
+    case FMT_D15S1:
+      return 15;
+    case FMT_D24S8:
+    case FMT_D24X8:
+    case FMT_D24X4S4:
+    case FMT_D24FS8:
+      return 24;
+    default:
+      return 0;
   }
 }
 
 u32 DxutStencilBits(u32 format) {
   switch (format) {
-    case FMT_D15S1: return 1;
-    case FMT_D24S8: case FMT_D24FS8: return 8;
-    case FMT_D24X4S4: return 4;
-    default: return 0;
+    case FMT_D15S1:
+      return 1;
+    case FMT_D24S8:
+    case FMT_D24FS8:
+      return 8;
+    case FMT_D24X4S4:
+      return 4;
+    default:
+      return 0;
   }
 }

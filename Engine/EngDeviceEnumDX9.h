@@ -76,11 +76,11 @@ struct DxutDeviceCombo {
   u32 adapterFormat;
   u32 backBufferFormat;
   u32 windowed;
-  EngLList depthStencilFormats;    // of u32
-  EngLList multiSampleTypes;       // of u32
-  EngLList multiSampleQualities;   // of u32, one per type
-  EngLList presentIntervals;       // of u32
-  EngLList conflicts;              // of DxutDSMSConflict
+  EngLList depthStencilFormats;   // of u32
+  EngLList multiSampleTypes;      // of u32
+  EngLList multiSampleQualities;  // of u32, one per type
+  EngLList presentIntervals;      // of u32
+  EngLList conflicts;             // of DxutDSMSConflict
   DxutAdapterInfo* adapter;
   DxutDeviceInfo* device;
 };

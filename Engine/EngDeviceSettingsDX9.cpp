@@ -39,9 +39,8 @@ DisplayMode DesktopMode(u32 adapter) {
   return mode;
 }
 
-bool AdapterHasMode(DxutAdapterInfo* adapter, u32 format, bool (*match)(const DisplayMode&,
-                                                                         const void*),
-                    const void* arg) {
+bool AdapterHasMode(DxutAdapterInfo* adapter, u32 format,
+                    bool (*match)(const DisplayMode&, const void*), const void* arg) {
   for (i32 i = 0; i < adapter->displayModes.count; ++i) {
     DisplayMode* m = Element<DisplayMode>(&adapter->displayModes, i);
     if (m && m->format == format && match(*m, arg)) return true;
@@ -122,11 +121,9 @@ f32 Score(DxutDeviceCombo* combo, const DxutSettingsRecord& ideal, const Display
   if (combo->deviceType == DEVTYPE_HAL) score += 0.1f;
   if (combo->windowed == ideal.windowed) score += 10.0f;
   score += FormatScore(combo->adapterFormat, ideal.adapterFormat);
-  u32 desktopFormat =
-      DxutColorChannelBits(desktop.format) < 8 ? u32(FMT_X8R8G8B8) : desktop.format;
+  u32 desktopFormat = DxutColorChannelBits(desktop.format) < 8 ? u32(FMT_X8R8G8B8) : desktop.format;
   if (!combo->windowed && combo->adapterFormat == desktopFormat) score += 0.1f;
-  if ((ideal.behaviourFlags &
-       (CREATE_HARDWARE_VERTEXPROCESSING | CREATE_MIXED_VERTEXPROCESSING)) &&
+  if ((ideal.behaviourFlags & (CREATE_HARDWARE_VERTEXPROCESSING | CREATE_MIXED_VERTEXPROCESSING)) &&
       HasHwTnl(combo))
     score += 1.0f;
   if (HasHwTnl(combo)) score += 0.1f;
@@ -280,13 +277,14 @@ DxutSettingsRecord BuildFinal(DxutDeviceCombo* combo, const DxutSettingsRecord& 
     out.behaviourFlags = in.behaviourFlags;
   } else if (rules.vertexProcessing == C) {
     out.behaviourFlags = in.behaviourFlags;
-    if (!hw && (out.behaviourFlags & (CREATE_HARDWARE_VERTEXPROCESSING |
-                                      CREATE_MIXED_VERTEXPROCESSING))) {
+    if (!hw &&
+        (out.behaviourFlags & (CREATE_HARDWARE_VERTEXPROCESSING | CREATE_MIXED_VERTEXPROCESSING))) {
       out.behaviourFlags &= ~u32(CREATE_HARDWARE_VERTEXPROCESSING | CREATE_MIXED_VERTEXPROCESSING);
       out.behaviourFlags |= CREATE_SOFTWARE_VERTEXPROCESSING;
     }
     if (!(out.behaviourFlags & kProcessing))
-      out.behaviourFlags |= hw ? CREATE_HARDWARE_VERTEXPROCESSING : CREATE_SOFTWARE_VERTEXPROCESSING;
+      out.behaviourFlags |=
+          hw ? CREATE_HARDWARE_VERTEXPROCESSING : CREATE_SOFTWARE_VERTEXPROCESSING;
   } else {
     out.behaviourFlags = hw ? CREATE_HARDWARE_VERTEXPROCESSING : CREATE_SOFTWARE_VERTEXPROCESSING;
   }
@@ -312,7 +310,9 @@ DxutSettingsRecord BuildFinal(DxutDeviceCombo* combo, const DxutSettingsRecord& 
   if (rules.backBufferCount == P)
     out.backBufferCount = in.backBufferCount;
   else if (rules.backBufferCount == C)
-    out.backBufferCount = in.backBufferCount < 1 ? 1 : in.backBufferCount > 3 ? 3 : in.backBufferCount;
+    out.backBufferCount = in.backBufferCount < 1   ? 1
+                          : in.backBufferCount > 3 ? 3
+                                                   : in.backBufferCount;
   else
     out.backBufferCount = 1;
 

@@ -17,19 +17,17 @@ constexpr u32 kSyncSurfaceSize = 16;
 bool MakeSurface(i32 index) {
   u32 format = 0;
   if (EngUtilsDX9_GetSupportedSurfaceFormat(&format, 1) &&
-      EngUtilsDX9_CheckResult("DoSyncGpuWithCpuUsingLockedSurfaces",
-                              "CreateOffscreenPlainSurface(1)",
-                              g_EngD3DDevice->CreateOffscreenPlainSurface(
-                                  kSyncSurfaceSize, kSyncSurfaceSize, format, POOL_DEFAULT,
-                                  &s_surfaces[index], nullptr)))
+      EngUtilsDX9_CheckResult(
+          "DoSyncGpuWithCpuUsingLockedSurfaces", "CreateOffscreenPlainSurface(1)",
+          g_EngD3DDevice->CreateOffscreenPlainSurface(kSyncSurfaceSize, kSyncSurfaceSize, format,
+                                                      POOL_DEFAULT, &s_surfaces[index], nullptr)))
     return true;
   s_surfaces[index] = nullptr;
   if (EngUtilsDX9_GetSupportedSurfaceFormat(&format, 0) &&
-      EngUtilsDX9_CheckResult("DoSyncGpuWithCpuUsingLockedSurfaces",
-                              "CreateOffscreenPlainSurface",
-                              g_EngD3DDevice->CreateOffscreenPlainSurface(
-                                  kSyncSurfaceSize, kSyncSurfaceSize, format, POOL_DEFAULT,
-                                  &s_surfaces[index], nullptr)))
+      EngUtilsDX9_CheckResult(
+          "DoSyncGpuWithCpuUsingLockedSurfaces", "CreateOffscreenPlainSurface",
+          g_EngD3DDevice->CreateOffscreenPlainSurface(kSyncSurfaceSize, kSyncSurfaceSize, format,
+                                                      POOL_DEFAULT, &s_surfaces[index], nullptr)))
     return true;
   s_surfaces[index] = nullptr;
   return false;
@@ -97,7 +95,8 @@ bool EngDeviceDX9::DoSyncGpuWithCpuUsingLockedSurfaces() {
   s_surfaceIndex = 1 - s_surfaceIndex;
   Surface* previous = s_surfaces[s_surfaceIndex];
   LockedRect locked{};
-  if (previous && previous->LockRect(&locked, nullptr, LOCK_READONLY) == kOk) previous->UnlockRect();
+  if (previous && previous->LockRect(&locked, nullptr, LOCK_READONLY) == kOk)
+    previous->UnlockRect();
   return true;
 }
 

@@ -10,7 +10,7 @@
 using namespace plat::gfx;
 
 const EngUtilsDX9FormatRow g_EngUtilsDX9Formats[ENG_UTILS_DX9_NUM_FORMATS] = {
-    {FMT_X8R8G8B8, 32, 0}, {FMT_A8R8G8B8, 32, 1}, {FMT_R5G6B5, 16, 0}, {FMT_X1R5G5B5, 16, 0},
+    {FMT_X8R8G8B8, 32, 0}, {FMT_A8R8G8B8, 32, 1}, {FMT_R5G6B5, 16, 0},   {FMT_X1R5G5B5, 16, 0},
     {FMT_A1R5G5B5, 16, 1}, {FMT_X4R4G4B4, 16, 0}, {FMT_A4R4G4B4, 16, 1}, {FMT_R8G8B8, 24, 0},
 };
 

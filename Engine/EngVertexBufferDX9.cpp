@@ -70,10 +70,10 @@ bool EngVertexBufferDX9::Create(i32 newType, Texture* newTexture) {
     return false;
   }
   VertexBuffer* vb = nullptr;
-  if (!EngUtilsDX9_CheckResult("EngVertexBufferDX9::Create", "CreateVertexBuffer",
-                               g_EngD3DDevice->CreateVertexBuffer(4 * info->stride, USAGE_WRITEONLY,
-                                                                  info->fvf, POOL_MANAGED, &vb,
-                                                                  nullptr)) ||
+  if (!EngUtilsDX9_CheckResult(
+          "EngVertexBufferDX9::Create", "CreateVertexBuffer",
+          g_EngD3DDevice->CreateVertexBuffer(4 * info->stride, USAGE_WRITEONLY, info->fvf,
+                                             POOL_MANAGED, &vb, nullptr)) ||
       !vb)
     return false;
   type = u32(newType);
@@ -138,15 +138,21 @@ void EngVertexBufferDX9::SetPositions3D(i8 plane, const f32* p1, const f32* p2) 
   } else if (plane >= 0 && plane <= 2) {
     f32 c[4][3];
     if (plane == 0) {
-      const f32 v[4][3] = {{p2[0], p1[1], p1[2]}, {p2[0], p2[1], p1[2]}, {p1[0], p1[1], p1[2]},
+      const f32 v[4][3] = {{p2[0], p1[1], p1[2]},
+                           {p2[0], p2[1], p1[2]},
+                           {p1[0], p1[1], p1[2]},
                            {p1[0], p2[1], p1[2]}};
       memcpy(c, v, sizeof c);
     } else if (plane == 1) {
-      const f32 v[4][3] = {{p2[0], p1[1], p1[2]}, {p2[0], p1[1], p2[2]}, {p1[0], p1[1], p1[2]},
+      const f32 v[4][3] = {{p2[0], p1[1], p1[2]},
+                           {p2[0], p1[1], p2[2]},
+                           {p1[0], p1[1], p1[2]},
                            {p1[0], p1[1], p2[2]}};
       memcpy(c, v, sizeof c);
     } else {
-      const f32 v[4][3] = {{p1[0], p2[1], p1[2]}, {p1[0], p2[1], p2[2]}, {p1[0], p1[1], p1[2]},
+      const f32 v[4][3] = {{p1[0], p2[1], p1[2]},
+                           {p1[0], p2[1], p2[2]},
+                           {p1[0], p1[1], p1[2]},
                            {p1[0], p1[1], p2[2]}};
       memcpy(c, v, sizeof c);
     }

@@ -20,7 +20,7 @@ enum : i32 {
 struct EngVertexTypeInfo {
   u32 stride;
   u32 fvf;
-  i32 normalOffset;   // -1 when the type has none
+  i32 normalOffset;  // -1 when the type has none
   i32 colourOffset;
   i32 texOffset;
   const char* lockName;  // the call name logged for a failed lock

@@ -57,7 +57,8 @@ class Device {
   virtual uint32_t Release() = 0;
   virtual Result TestCooperativeLevel() = 0;
   virtual Result GetDeviceCaps(Caps* caps) = 0;
-  virtual Result GetBackBuffer(uint32_t swapChain, uint32_t index, uint32_t type, Surface** out) = 0;
+  virtual Result GetBackBuffer(uint32_t swapChain, uint32_t index, uint32_t type,
+                               Surface** out) = 0;
 
   virtual Result SetRenderState(uint32_t state, uint32_t value) = 0;
   virtual Result SetTextureStageState(uint32_t stage, uint32_t type, uint32_t value) = 0;
@@ -77,7 +78,7 @@ class Device {
 
   virtual Result CreateQuery(uint32_t type, Query** out) = 0;
   virtual Result CreateOffscreenPlainSurface(uint32_t width, uint32_t height, uint32_t format,
-                                            uint32_t pool, Surface** out, void* shared) = 0;
+                                             uint32_t pool, Surface** out, void* shared) = 0;
   virtual Result ColorFill(Surface* surface, const Rect* rect, Colour colour) = 0;
   virtual Result CreateVertexBuffer(uint32_t length, uint32_t usage, uint32_t fvf, uint32_t pool,
                                     VertexBuffer** out, void* shared) = 0;
@@ -115,8 +116,7 @@ class System {
   // The size the display device is set to use (the windowed size limit).
   virtual bool GetRegistryDisplaySize(uint32_t adapter, uint32_t* width, uint32_t* height) = 0;
   virtual Result CreateDevice(uint32_t adapter, uint32_t type, WindowHandle focusWindow,
-                              uint32_t behaviourFlags, PresentParameters* params,
-                              Device** out) = 0;
+                              uint32_t behaviourFlags, PresentParameters* params, Device** out) = 0;
 
  protected:
   virtual ~System() = default;

@@ -82,8 +82,12 @@ class RecDevice final : public Device {
   Result GetDeviceCaps(Caps* caps) override {
     Result r;
     if (Fail("GetDeviceCaps", &r)) return r;
-    *caps = Caps{type_, adapter_, DEVCAPS_HWTRANSFORMANDLIGHT,
-                 PRESENT_INTERVAL_IMMEDIATE | PRESENT_INTERVAL_ONE, 4096, 4096};
+    *caps = Caps{type_,
+                 adapter_,
+                 DEVCAPS_HWTRANSFORMANDLIGHT,
+                 PRESENT_INTERVAL_IMMEDIATE | PRESENT_INTERVAL_ONE,
+                 4096,
+                 4096};
     return kOk;
   }
   Result GetBackBuffer(uint32_t, uint32_t, uint32_t, Surface** out) override;
@@ -134,7 +138,7 @@ class RecDevice final : public Device {
   }
   Result CreateQuery(uint32_t type, Query** out) override;
   Result CreateOffscreenPlainSurface(uint32_t w, uint32_t h, uint32_t format, uint32_t pool,
-                                    Surface** out, void*) override;
+                                     Surface** out, void*) override;
   Result ColorFill(Surface* s, const Rect*, Colour colour) override;
   Result CreateVertexBuffer(uint32_t length, uint32_t usage, uint32_t fvf, uint32_t pool,
                             VertexBuffer** out, void*) override;
@@ -143,9 +147,9 @@ class RecDevice final : public Device {
   Result SetFVF(uint32_t fvf) override { return Logged(Format("SetFVF(0x%03X)", fvf), "SetFVF"); }
   Result SetStreamSource(uint32_t stream, VertexBuffer* vb, uint32_t offset,
                          uint32_t stride) override {
-    return Logged(Format("SetStreamSource(%u, %s, %u, %u)", stream, vb ? "buffer" : "none",
-                         offset, stride),
-                  "SetStreamSource");
+    return Logged(
+        Format("SetStreamSource(%u, %s, %u, %u)", stream, vb ? "buffer" : "none", offset, stride),
+        "SetStreamSource");
   }
   Result DrawPrimitive(uint32_t type, uint32_t start, uint32_t count) override {
     return Logged(Format("DrawPrimitive(%u, %u, %u)", type, start, count), "DrawPrimitive");
@@ -198,7 +202,8 @@ uint32_t BytesPerPixel(uint32_t format) {
 class RecSurface final : public Surface, public RecResource {
  public:
   RecSurface(Recorder* rec, RecDevice* owner, const SurfaceDesc& desc)
-      : RecResource(rec, owner), desc_(desc),
+      : RecResource(rec, owner),
+        desc_(desc),
         pixels_(size_t(desc.width) * desc.height * BytesPerPixel(desc.format)) {}
   uint32_t Release() override {
     Drop();
@@ -235,7 +240,8 @@ class RecSurface final : public Surface, public RecResource {
 class RecTexture final : public Texture, public RecResource {
  public:
   RecTexture(Recorder* rec, RecDevice* owner, const SurfaceDesc& desc)
-      : RecResource(rec, owner), desc_(desc),
+      : RecResource(rec, owner),
+        desc_(desc),
         pixels_(size_t(desc.width) * desc.height * BytesPerPixel(desc.format)) {}
   uint32_t Release() override {
     Drop();
@@ -330,9 +336,9 @@ Result RecDevice::GetBackBuffer(uint32_t, uint32_t, uint32_t, Surface** out) {
   Result r;
   if (Fail("GetBackBuffer", &r)) return r;
   if (!out) return kErrInvalidCall;
-  SurfaceDesc d{pp_.backBufferFormat, RTYPE_SURFACE, USAGE_RENDERTARGET, POOL_DEFAULT,
-                pp_.multiSampleType,  pp_.multiSampleQuality, pp_.backBufferWidth,
-                pp_.backBufferHeight};
+  SurfaceDesc d{pp_.backBufferFormat, RTYPE_SURFACE,       USAGE_RENDERTARGET,
+                POOL_DEFAULT,         pp_.multiSampleType, pp_.multiSampleQuality,
+                pp_.backBufferWidth,  pp_.backBufferHeight};
   *out = new RecSurface(rec_, this, d);
   return kOk;
 }
@@ -441,8 +447,8 @@ class RecSystem final : public System {
                          uint32_t) override {
     const RecordingAdapter* ad = Adapter(a);
     if (!ad || !HasType(*ad, type)) return kErrNotAvailable;
-    bool ok = bbFormat == adapterFormat ||
-              (adapterFormat == FMT_X8R8G8B8 && bbFormat == FMT_A8R8G8B8);
+    bool ok =
+        bbFormat == adapterFormat || (adapterFormat == FMT_X8R8G8B8 && bbFormat == FMT_A8R8G8B8);
     return ok ? kOk : kErrNotAvailable;
   }
   Result CheckDeviceFormat(uint32_t a, uint32_t type, uint32_t, uint32_t usage, uint32_t rtype,

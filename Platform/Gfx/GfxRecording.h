@@ -14,9 +14,8 @@ namespace plat::gfx {
 struct RecordingAdapter {
   std::string description = "Recording adapter";
   DisplayMode desktop{1024, 768, 60, FMT_X8R8G8B8};
-  std::vector<DisplayMode> modes{{640, 480, 60, FMT_X8R8G8B8},
-                                 {800, 600, 60, FMT_X8R8G8B8},
-                                 {1024, 768, 60, FMT_X8R8G8B8}};
+  std::vector<DisplayMode> modes{
+      {640, 480, 60, FMT_X8R8G8B8}, {800, 600, 60, FMT_X8R8G8B8}, {1024, 768, 60, FMT_X8R8G8B8}};
   uint32_t registryWidth = 1024, registryHeight = 768;
   std::vector<uint32_t> deviceTypes{DEVTYPE_HAL};
   uint32_t devCaps = DEVCAPS_HWTRANSFORMANDLIGHT;

@@ -147,7 +147,12 @@ enum : uint32_t {
 
 // Texture-stage and sampler states.
 enum : uint32_t { TSS_COLOROP = 1, TSS_ALPHAOP = 4, TSS_ALPHAARG1 = 5, TSS_ALPHAARG2 = 6 };
-enum : uint32_t { TOP_DISABLE = 1, TOP_SELECTARG1 = 2, TOP_MODULATE = 4, TOP_BLENDTEXTUREALPHA = 13 };
+enum : uint32_t {
+  TOP_DISABLE = 1,
+  TOP_SELECTARG1 = 2,
+  TOP_MODULATE = 4,
+  TOP_BLENDTEXTUREALPHA = 13
+};
 enum : uint32_t { TA_DIFFUSE = 0, TA_CURRENT = 1, TA_TEXTURE = 2 };
 enum : uint32_t { SAMP_MAGFILTER = 5, SAMP_MINFILTER = 6 };
 enum : uint32_t { TEXF_NONE = 0, TEXF_POINT = 1, TEXF_LINEAR = 2 };

@@ -53,32 +53,61 @@ struct Upload {
 
 bool UploadFor(uint32_t format, Upload* u) {
   switch (format) {
-    case FMT_A8R8G8B8: *u = {GL_RGBA8, GL_BGRA, GL_UNSIGNED_BYTE}; return true;
-    case FMT_X8R8G8B8: *u = {GL_RGB8, GL_BGRA, GL_UNSIGNED_BYTE}; return true;
-    case FMT_R8G8B8: *u = {GL_RGB8, GL_BGR, GL_UNSIGNED_BYTE}; return true;
-    case FMT_R5G6B5: *u = {GL_RGB5, GL_RGB, GL_UNSIGNED_SHORT_5_6_5}; return true;
-    case FMT_X1R5G5B5: *u = {GL_RGB5, GL_BGRA, GL_UNSIGNED_SHORT_1_5_5_5_REV}; return true;
-    case FMT_A1R5G5B5: *u = {GL_RGB5_A1, GL_BGRA, GL_UNSIGNED_SHORT_1_5_5_5_REV}; return true;
-    case FMT_A4R4G4B4: *u = {GL_RGBA4, GL_BGRA, GL_UNSIGNED_SHORT_4_4_4_4_REV}; return true;
-    case FMT_X4R4G4B4: *u = {GL_RGB4, GL_BGRA, GL_UNSIGNED_SHORT_4_4_4_4_REV}; return true;
-    default: return false;
+    case FMT_A8R8G8B8:
+      *u = {GL_RGBA8, GL_BGRA, GL_UNSIGNED_BYTE};
+      return true;
+    case FMT_X8R8G8B8:
+      *u = {GL_RGB8, GL_BGRA, GL_UNSIGNED_BYTE};
+      return true;
+    case FMT_R8G8B8:
+      *u = {GL_RGB8, GL_BGR, GL_UNSIGNED_BYTE};
+      return true;
+    case FMT_R5G6B5:
+      *u = {GL_RGB5, GL_RGB, GL_UNSIGNED_SHORT_5_6_5};
+      return true;
+    case FMT_X1R5G5B5:
+      *u = {GL_RGB5, GL_BGRA, GL_UNSIGNED_SHORT_1_5_5_5_REV};
+      return true;
+    case FMT_A1R5G5B5:
+      *u = {GL_RGB5_A1, GL_BGRA, GL_UNSIGNED_SHORT_1_5_5_5_REV};
+      return true;
+    case FMT_A4R4G4B4:
+      *u = {GL_RGBA4, GL_BGRA, GL_UNSIGNED_SHORT_4_4_4_4_REV};
+      return true;
+    case FMT_X4R4G4B4:
+      *u = {GL_RGB4, GL_BGRA, GL_UNSIGNED_SHORT_4_4_4_4_REV};
+      return true;
+    default:
+      return false;
   }
 }
 
 GLenum BlendFactor(uint32_t b) {
   switch (b) {
-    case BLEND_ZERO: return GL_ZERO;
-    case BLEND_ONE: return GL_ONE;
-    case BLEND_SRCCOLOR: return GL_SRC_COLOR;
-    case BLEND_INVSRCCOLOR: return GL_ONE_MINUS_SRC_COLOR;
-    case BLEND_SRCALPHA: return GL_SRC_ALPHA;
-    case BLEND_INVSRCALPHA: return GL_ONE_MINUS_SRC_ALPHA;
-    case BLEND_DESTALPHA: return GL_DST_ALPHA;
-    case BLEND_INVDESTALPHA: return GL_ONE_MINUS_DST_ALPHA;
-    case BLEND_DESTCOLOR: return GL_DST_COLOR;
-    case BLEND_INVDESTCOLOR: return GL_ONE_MINUS_DST_COLOR;
-    case BLEND_SRCALPHASAT: return GL_SRC_ALPHA_SATURATE;
-    default: return GL_ONE;
+    case BLEND_ZERO:
+      return GL_ZERO;
+    case BLEND_ONE:
+      return GL_ONE;
+    case BLEND_SRCCOLOR:
+      return GL_SRC_COLOR;
+    case BLEND_INVSRCCOLOR:
+      return GL_ONE_MINUS_SRC_COLOR;
+    case BLEND_SRCALPHA:
+      return GL_SRC_ALPHA;
+    case BLEND_INVSRCALPHA:
+      return GL_ONE_MINUS_SRC_ALPHA;
+    case BLEND_DESTALPHA:
+      return GL_DST_ALPHA;
+    case BLEND_INVDESTALPHA:
+      return GL_ONE_MINUS_DST_ALPHA;
+    case BLEND_DESTCOLOR:
+      return GL_DST_COLOR;
+    case BLEND_INVDESTCOLOR:
+      return GL_ONE_MINUS_DST_COLOR;
+    case BLEND_SRCALPHASAT:
+      return GL_SRC_ALPHA_SATURATE;
+    default:
+      return GL_ONE;
   }
 }
 
@@ -99,9 +128,9 @@ class GlResource {
 
 class GlTexture final : public Texture, public GlResource {
  public:
-  GlTexture(GlDevice* owner, uint32_t w, uint32_t h, uint32_t format, uint32_t usage,
-            uint32_t pool)
-      : GlResource(owner), desc_{format, RTYPE_TEXTURE, usage, pool, 0, 0, w, h},
+  GlTexture(GlDevice* owner, uint32_t w, uint32_t h, uint32_t format, uint32_t usage, uint32_t pool)
+      : GlResource(owner),
+        desc_{format, RTYPE_TEXTURE, usage, pool, 0, 0, w, h},
         pixels_(size_t(w) * h * BytesPerPixel(format)) {}
   uint32_t Release() override;
   Result GetLevelDesc(uint32_t level, SurfaceDesc* d) override {
@@ -166,7 +195,8 @@ class GlTexture final : public Texture, public GlResource {
 class GlSurface final : public Surface, public GlResource {
  public:
   GlSurface(GlDevice* owner, const SurfaceDesc& desc)
-      : GlResource(owner), desc_(desc),
+      : GlResource(owner),
+        desc_(desc),
         pixels_(size_t(desc.width) * desc.height * std::max(1u, BytesPerPixel(desc.format))) {}
   uint32_t Release() override;
   Result GetDesc(SurfaceDesc* d) override {
@@ -222,9 +252,13 @@ class GlQuery final : public Query, public GlResource {
 
 class GlDevice final : public Device {
  public:
-  GlDevice(WindowHandle window, SDL_GLContext context, const PresentParameters& pp, uint32_t adapter,
-           uint32_t width, uint32_t height)
-      : window_(window), context_(context), pp_(pp), adapter_(adapter), width_(width),
+  GlDevice(WindowHandle window, SDL_GLContext context, const PresentParameters& pp,
+           uint32_t adapter, uint32_t width, uint32_t height)
+      : window_(window),
+        context_(context),
+        pp_(pp),
+        adapter_(adapter),
+        width_(width),
         height_(height) {
     sync_.fenceSync = reinterpret_cast<PFNGLFENCESYNCPROC>(SDL_GL_GetProcAddress("glFenceSync"));
     sync_.clientWaitSync =
@@ -258,15 +292,19 @@ class GlDevice final : public Device {
   Result TestCooperativeLevel() override { return kOk; }
   Result GetDeviceCaps(Caps* caps) override {
     if (!caps) return kErrInvalidCall;
-    *caps = Caps{DEVTYPE_HAL, adapter_, DEVCAPS_HWTRANSFORMANDLIGHT,
-                 PRESENT_INTERVAL_IMMEDIATE | PRESENT_INTERVAL_ONE, 8192, 8192};
+    *caps = Caps{DEVTYPE_HAL,
+                 adapter_,
+                 DEVCAPS_HWTRANSFORMANDLIGHT,
+                 PRESENT_INTERVAL_IMMEDIATE | PRESENT_INTERVAL_ONE,
+                 8192,
+                 8192};
     return kOk;
   }
   Result GetBackBuffer(uint32_t, uint32_t, uint32_t, Surface** out) override {
     if (!out) return kErrInvalidCall;
-    *out = new GlSurface(this, SurfaceDesc{pp_.backBufferFormat, RTYPE_SURFACE, USAGE_RENDERTARGET,
-                                           POOL_DEFAULT, pp_.multiSampleType,
-                                           pp_.multiSampleQuality, width_, height_});
+    *out = new GlSurface(
+        this, SurfaceDesc{pp_.backBufferFormat, RTYPE_SURFACE, USAGE_RENDERTARGET, POOL_DEFAULT,
+                          pp_.multiSampleType, pp_.multiSampleQuality, width_, height_});
     return kOk;
   }
 
@@ -284,10 +322,14 @@ class GlDevice final : public Device {
   }
   Result SetTransform(uint32_t state, const Matrix* m) override {
     if (!m) return kErrInvalidCall;
-    if (state == TS_WORLD) world_ = *m;
-    else if (state == TS_VIEW) view_ = *m;
-    else if (state == TS_PROJECTION) projection_ = *m;
-    else return kErrInvalidCall;
+    if (state == TS_WORLD)
+      world_ = *m;
+    else if (state == TS_VIEW)
+      view_ = *m;
+    else if (state == TS_PROJECTION)
+      projection_ = *m;
+    else
+      return kErrInvalidCall;
     return kOk;
   }
   Result SetMaterial(const Material* m) override {
@@ -337,7 +379,7 @@ class GlDevice final : public Device {
     return kOk;
   }
   Result CreateOffscreenPlainSurface(uint32_t w, uint32_t h, uint32_t format, uint32_t pool,
-                                    Surface** out, void*) override {
+                                     Surface** out, void*) override {
     if (!out || w == 0 || h == 0 || BytesPerPixel(format) == 0) return kErrInvalidCall;
     *out = new GlSurface(this, SurfaceDesc{format, RTYPE_SURFACE, 0, pool, 0, 0, w, h});
     return kOk;
@@ -606,7 +648,10 @@ Result GlDevice::SetRenderState(uint32_t state, uint32_t value) {
   MakeCurrent();
   switch (state) {
     case RS_ZENABLE:
-      if (value) glEnable(GL_DEPTH_TEST); else glDisable(GL_DEPTH_TEST);
+      if (value)
+        glEnable(GL_DEPTH_TEST);
+      else
+        glDisable(GL_DEPTH_TEST);
       return kOk;
     case RS_SRCBLEND:
       srcBlend_ = value;
@@ -617,7 +662,10 @@ Result GlDevice::SetRenderState(uint32_t state, uint32_t value) {
       ApplyBlendFunc();
       return kOk;
     case RS_ALPHABLENDENABLE:
-      if (value) glEnable(GL_BLEND); else glDisable(GL_BLEND);
+      if (value)
+        glEnable(GL_BLEND);
+      else
+        glDisable(GL_BLEND);
       return kOk;
     case RS_CULLMODE:
       if (value < CULL_NONE || value > CULL_CCW) return kErrInvalidCall;
@@ -626,7 +674,10 @@ Result GlDevice::SetRenderState(uint32_t state, uint32_t value) {
       return kOk;
     case RS_SCISSORTESTENABLE:
       scissorOn_ = value != 0;
-      if (scissorOn_) glEnable(GL_SCISSOR_TEST); else glDisable(GL_SCISSOR_TEST);
+      if (scissorOn_)
+        glEnable(GL_SCISSOR_TEST);
+      else
+        glDisable(GL_SCISSOR_TEST);
       return kOk;
     case RS_LIGHTING:
       lighting_ = value != 0;
@@ -638,7 +689,10 @@ Result GlDevice::SetRenderState(uint32_t state, uint32_t value) {
       diffuseSource_ = value;
       return kOk;
     case RS_MULTISAMPLEANTIALIAS:
-      if (value) glEnable(GL_MULTISAMPLE); else glDisable(GL_MULTISAMPLE);
+      if (value)
+        glEnable(GL_MULTISAMPLE);
+      else
+        glDisable(GL_MULTISAMPLE);
       return kOk;
     case RS_SPECULARENABLE:
       // Nothing is lit by a light, so there is no specular term to switch.
@@ -780,8 +834,8 @@ Result GlDevice::DrawPrimitive(uint32_t type, uint32_t start, uint32_t count) {
       glDisable(GL_LIGHTING);
     }
   }
-  bool colourMaterial = lighting_ && !pretransformed && colourAt >= 0 &&
-                        diffuseSource_ == MCS_COLOR1;
+  bool colourMaterial =
+      lighting_ && !pretransformed && colourAt >= 0 && diffuseSource_ == MCS_COLOR1;
   if (colourMaterial) {
     glColorMaterial(GL_FRONT_AND_BACK, GL_DIFFUSE);
     glEnable(GL_COLOR_MATERIAL);

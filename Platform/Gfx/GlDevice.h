@@ -7,7 +7,6 @@ namespace plat::gfx::gl {
 // Makes a GL context on the window for the present parameters; fills in the back-buffer size
 // the window really has. Failures: kErrOutOfVideoMemory when multisampling cannot be had,
 // kErrNotAvailable otherwise.
-Result CreateDevice(uint32_t adapter, WindowHandle window, PresentParameters* params,
-                    Device** out);
+Result CreateDevice(uint32_t adapter, WindowHandle window, PresentParameters* params, Device** out);
 
 }  // namespace plat::gfx::gl

@@ -32,9 +32,7 @@ uint32_t FormatFromSdl(uint32_t sdl) {
   }
 }
 
-bool Is8BitFormat(uint32_t f) {
-  return f == FMT_X8R8G8B8 || f == FMT_A8R8G8B8 || f == FMT_R8G8B8;
-}
+bool Is8BitFormat(uint32_t f) { return f == FMT_X8R8G8B8 || f == FMT_A8R8G8B8 || f == FMT_R8G8B8; }
 
 class GlSystem final : public System {
  public:
@@ -79,21 +77,26 @@ class GlSystem final : public System {
     SDL_DisplayMode d;
     if (SDL_GetDesktopDisplayMode(int(a), &d) != 0) return kErrNotAvailable;
     uint32_t format = FormatFromSdl(d.format);
-    *out = DisplayMode{uint32_t(d.w), uint32_t(d.h), uint32_t(d.refresh_rate > 0 ? d.refresh_rate : 0),
-                       format != FMT_UNKNOWN ? format : uint32_t(FMT_X8R8G8B8)};
+    *out =
+        DisplayMode{uint32_t(d.w), uint32_t(d.h), uint32_t(d.refresh_rate > 0 ? d.refresh_rate : 0),
+                    format != FMT_UNKNOWN ? format : uint32_t(FMT_X8R8G8B8)};
     return kOk;
   }
   Result GetDeviceCaps(uint32_t a, uint32_t type, Caps* caps) override {
     if (!caps || a >= GetAdapterCount() || type != DEVTYPE_HAL) return kErrNotAvailable;
-    *caps = Caps{DEVTYPE_HAL, a, DEVCAPS_HWTRANSFORMANDLIGHT,
-                 PRESENT_INTERVAL_IMMEDIATE | PRESENT_INTERVAL_ONE, 8192, 8192};
+    *caps = Caps{DEVTYPE_HAL,
+                 a,
+                 DEVCAPS_HWTRANSFORMANDLIGHT,
+                 PRESENT_INTERVAL_IMMEDIATE | PRESENT_INTERVAL_ONE,
+                 8192,
+                 8192};
     return kOk;
   }
   Result CheckDeviceType(uint32_t a, uint32_t type, uint32_t adapterFormat, uint32_t bbFormat,
                          uint32_t) override {
     if (a >= GetAdapterCount() || type != DEVTYPE_HAL) return kErrNotAvailable;
-    bool ok = bbFormat == adapterFormat ||
-              (adapterFormat == FMT_X8R8G8B8 && bbFormat == FMT_A8R8G8B8);
+    bool ok =
+        bbFormat == adapterFormat || (adapterFormat == FMT_X8R8G8B8 && bbFormat == FMT_A8R8G8B8);
     return ok && Is8BitFormat(bbFormat) ? kOk : kErrNotAvailable;
   }
   Result CheckDeviceFormat(uint32_t a, uint32_t type, uint32_t, uint32_t usage, uint32_t rtype,

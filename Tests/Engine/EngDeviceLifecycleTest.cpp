@@ -147,7 +147,8 @@ TEST_F(RecordingDeviceTest, CreationFailuresShowTheirBoxes) {
        "resolution."},
       {"video memory", 0, kErrOutOfVideoMemory,
        "EngDeviceDX9::DoChangeDevice|Could not create the Direct3D device"},
-      {"other", 0, kErrNotAvailable, "EngDeviceDX9::DoChangeDevice|Error creating the Direct3D device"},
+      {"other", 0, kErrNotAvailable,
+       "EngDeviceDX9::DoChangeDevice|Error creating the Direct3D device"},
   };
   for (const Case& c : cases) {
     device->Release();

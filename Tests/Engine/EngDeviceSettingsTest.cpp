@@ -231,7 +231,8 @@ TEST_F(SettingsSearchTest, FullScreenColourDepthPicksTheAdapterFormat) {
     ASSERT_TRUE(device.Create(0, 800, 600, c.bits, 85)) << c.bits;
     EXPECT_EQ(g_EngDeviceDX9->settings->adapterFormat, c.format) << c.bits;
     EXPECT_EQ(rec.lastPresent.windowed, 0u);
-    EXPECT_EQ(rec.lastPresent.fullScreenRefreshRateInHz, 0u) << "the refresh rate asked is not used";
+    EXPECT_EQ(rec.lastPresent.fullScreenRefreshRateInHz, 0u)
+        << "the refresh rate asked is not used";
     EXPECT_EQ(host.screenBits, c.format == FMT_R5G6B5 ? 16 : 32);
     device.Release();
   }

@@ -64,9 +64,12 @@ TEST_F(RecordingDeviceTest, BlendingTypesMapToTheirFactors) {
   struct Case {
     u32 type, source, destination;
   };
-  const Case cases[] = {{0, BLEND_SRCALPHA, BLEND_INVSRCALPHA}, {3, BLEND_ONE, BLEND_SRCALPHA},
-                        {10, BLEND_ONE, BLEND_ONE},            {13, BLEND_SRCCOLOR, BLEND_ONE},
-                        {16, BLEND_SRCCOLOR, BLEND_ONE},        {17, BLEND_ONE, BLEND_INVSRCCOLOR}};
+  const Case cases[] = {{0, BLEND_SRCALPHA, BLEND_INVSRCALPHA},
+                        {3, BLEND_ONE, BLEND_SRCALPHA},
+                        {10, BLEND_ONE, BLEND_ONE},
+                        {13, BLEND_SRCCOLOR, BLEND_ONE},
+                        {16, BLEND_SRCCOLOR, BLEND_ONE},
+                        {17, BLEND_ONE, BLEND_INVSRCCOLOR}};
   for (const Case& c : cases) {
     EngDeviceEnableBlendingType(c.type);
     u8 on = 0;
@@ -108,7 +111,10 @@ TEST_F(RecordingDeviceTest, TwoDModeRestoresLightingAndDepthTest) {
     bool depthWanted;
   };
   for (Case c : {Case{true, true}, Case{false, true}, Case{true, false}}) {
-    if (c.lightingBefore) EngDeviceTurnOnLighting(); else EngDeviceTurnOffLighting();
+    if (c.lightingBefore)
+      EngDeviceTurnOnLighting();
+    else
+      EngDeviceTurnOffLighting();
     EngDeviceSetZBuffer(c.depthWanted);
     rec.Clear();
     EngDevicePrepareFor2D(1);

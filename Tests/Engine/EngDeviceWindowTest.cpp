@@ -69,7 +69,7 @@ TEST_F(DeviceInWindowTest, LostDeviceIsMadeAgainThroughTheObjectSlots) {
   rec.Clear();
   program_->window->DoFrameStep();
   const std::vector<std::string> slots = {
-      "PreDestroyGraphicsObjectsCB", "DestroyGraphicsObjects", "PostDestroyGraphicsObjectsCB",
+      "PreDestroyGraphicsObjectsCB", "DestroyGraphicsObjects",  "PostDestroyGraphicsObjectsCB",
       "PreCreateGraphicsObjectsCB",  "CreateGraphicsObjectsCB", "PostCreateGraphicsObjectsCB"};
   std::vector<std::string> seen;
   for (const std::string& c : tess::test::Calls())

@@ -38,9 +38,9 @@ TEST_F(QuadTest, TypesHaveTheirStridesAndFormats) {
     i32 type;
     u32 stride, fvf;
   };
-  const Case cases[] = {{1, 20, 0x102}, {2, 32, 0x112}, {3, 24, 0x142}, {4, 36, 0x152},
-                        {5, 40, 0x1D2}, {6, 16, 0x042}, {7, 24, 0x104}, {8, 28, 0x144},
-                        {9, 20, 0x044}};
+  const Case cases[] = {{1, 20, 0x102}, {2, 32, 0x112}, {3, 24, 0x142},
+                        {4, 36, 0x152}, {5, 40, 0x1D2}, {6, 16, 0x042},
+                        {7, 24, 0x104}, {8, 28, 0x144}, {9, 20, 0x044}};
   for (const Case& c : cases) {
     EngVertexBufferDX9 q;
     ASSERT_TRUE(q.Create(c.type, nullptr)) << c.type;

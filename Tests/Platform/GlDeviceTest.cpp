@@ -42,8 +42,19 @@ class GlDeviceTest : public ::testing::Test {
     if (!window_) GTEST_SKIP() << "no GL window: " << SDL_GetError();
     system_ = CreateGlSystem(kSdkVersion);
     ASSERT_NE(system_, nullptr);
-    PresentParameters pp{W,       H,      FMT_X8R8G8B8, 1, 0, 0, SWAPEFFECT_DISCARD, nullptr, 1,
-                         1,       FMT_D24X8, PRESENTFLAG_DISCARD_DEPTHSTENCIL, 0,
+    PresentParameters pp{W,
+                         H,
+                         FMT_X8R8G8B8,
+                         1,
+                         0,
+                         0,
+                         SWAPEFFECT_DISCARD,
+                         nullptr,
+                         1,
+                         1,
+                         FMT_D24X8,
+                         PRESENTFLAG_DISCARD_DEPTHSTENCIL,
+                         0,
                          PRESENT_INTERVAL_IMMEDIATE};
     if (system_->CreateDevice(0, DEVTYPE_HAL, window_, CREATE_HARDWARE_VERTEXPROCESSING, &pp,
                               &device_) != kOk)
@@ -82,8 +93,10 @@ class GlDeviceTest : public ::testing::Test {
   // A quad of clip-space corners in the engine's order: bottom-left, top-left,
   // bottom-right, top-right (clockwise on screen).
   void DrawQuad(float x0, float y0, float x1, float y1, float z, uint32_t colour, uint32_t fvf) {
-    TexVertex v[4] = {{x0, y0, z, colour, 0, 1}, {x0, y1, z, colour, 0, 0},
-                      {x1, y0, z, colour, 1, 1}, {x1, y1, z, colour, 1, 0}};
+    TexVertex v[4] = {{x0, y0, z, colour, 0, 1},
+                      {x0, y1, z, colour, 0, 0},
+                      {x1, y0, z, colour, 1, 1},
+                      {x1, y1, z, colour, 1, 0}};
     void* data = nullptr;
     ASSERT_EQ(buffer_->Lock(0, 0, &data, 0), kOk);
     memcpy(data, v, sizeof v);
@@ -142,23 +155,34 @@ TEST_F(GlDeviceTest, BlendFactorsOverAKnownBackground) {
   struct Case {
     uint32_t source, destination;
   };
-  const Case cases[] = {{BLEND_SRCALPHA, BLEND_INVSRCALPHA}, {BLEND_ONE, BLEND_SRCALPHA},
-                        {BLEND_SRCALPHA, BLEND_DESTCOLOR},   {BLEND_SRCCOLOR, BLEND_INVSRCCOLOR},
-                        {BLEND_ZERO, BLEND_INVSRCCOLOR},     {BLEND_INVDESTCOLOR, BLEND_ONE},
+  const Case cases[] = {{BLEND_SRCALPHA, BLEND_INVSRCALPHA},   {BLEND_ONE, BLEND_SRCALPHA},
+                        {BLEND_SRCALPHA, BLEND_DESTCOLOR},     {BLEND_SRCCOLOR, BLEND_INVSRCCOLOR},
+                        {BLEND_ZERO, BLEND_INVSRCCOLOR},       {BLEND_INVDESTCOLOR, BLEND_ONE},
                         {BLEND_DESTALPHA, BLEND_INVDESTALPHA}, {BLEND_SRCALPHASAT, BLEND_ZERO}};
   auto factor = [&](uint32_t f, int ch) -> float {
     switch (f) {
-      case BLEND_ZERO: return 0;
-      case BLEND_ONE: return 1;
-      case BLEND_SRCCOLOR: return src[ch];
-      case BLEND_INVSRCCOLOR: return 1 - src[ch];
-      case BLEND_SRCALPHA: return sa;
-      case BLEND_INVSRCALPHA: return 1 - sa;
-      case BLEND_DESTALPHA: return 1;
-      case BLEND_INVDESTALPHA: return 0;
-      case BLEND_DESTCOLOR: return dst[ch];
-      case BLEND_INVDESTCOLOR: return 1 - dst[ch];
-      case BLEND_SRCALPHASAT: return std::min(sa, 1.0f - 1.0f);  // min(As, 1 - Ad)
+      case BLEND_ZERO:
+        return 0;
+      case BLEND_ONE:
+        return 1;
+      case BLEND_SRCCOLOR:
+        return src[ch];
+      case BLEND_INVSRCCOLOR:
+        return 1 - src[ch];
+      case BLEND_SRCALPHA:
+        return sa;
+      case BLEND_INVSRCALPHA:
+        return 1 - sa;
+      case BLEND_DESTALPHA:
+        return 1;
+      case BLEND_INVDESTALPHA:
+        return 0;
+      case BLEND_DESTCOLOR:
+        return dst[ch];
+      case BLEND_INVDESTCOLOR:
+        return 1 - dst[ch];
+      case BLEND_SRCALPHASAT:
+        return std::min(sa, 1.0f - 1.0f);  // min(As, 1 - Ad)
     }
     return -1;
   };
