@@ -233,6 +233,40 @@ TEST_F(GlDeviceTest, TextureAlphaBlendGivesThreeQuartersForHalfAlpha) {
   tex->Release();
 }
 
+TEST_F(GlDeviceTest, TexturesOfEachFormatShowTheirPixels) {
+  // One orange pixel (255, 128, 0 as near as the format holds) in Direct3D's byte layout.
+  struct Case {
+    uint32_t format;
+    std::vector<uint8_t> bytes;
+    Rgb want;
+  };
+  const Case cases[] = {
+      {FMT_A8R8G8B8, {0x00, 0x80, 0xFF, 0xFF}, {255, 128, 0}},
+      {FMT_X8R8G8B8, {0x00, 0x80, 0xFF, 0x00}, {255, 128, 0}},  // no alpha: reads opaque
+      {FMT_R8G8B8, {0x00, 0x80, 0xFF}, {255, 128, 0}},
+      {FMT_R5G6B5, {0x00, 0xFC}, {255, 130, 0}},    // 11111 100000 00000
+      {FMT_A1R5G5B5, {0x00, 0xFE}, {255, 132, 0}},  // 1 11111 10000 00000
+      {FMT_A4R4G4B4, {0x80, 0xFF}, {255, 136, 0}},  // 1111 1111 1000 0000
+  };
+  device_->SetTextureStageState(0, TSS_ALPHAOP, TOP_MODULATE);
+  for (const Case& c : cases) {
+    Texture* tex = nullptr;
+    ASSERT_EQ(device_->CreateTexture(1, 1, 1, 0, c.format, POOL_MANAGED, &tex, nullptr), kOk);
+    LockedRect lr{};
+    ASSERT_EQ(tex->LockRect(0, &lr, nullptr, 0), kOk);
+    EXPECT_EQ(size_t(lr.pitch), c.bytes.size());
+    memcpy(lr.bits, c.bytes.data(), c.bytes.size());
+    tex->UnlockRect(0);
+    device_->SetTexture(0, tex);
+    device_->Clear(0, nullptr, CLEAR_TARGET, 0xFF0000FFu, 1.0f, 0);
+    DrawColourQuad(-1, -1, 1, 1, 0.5f, 0xFFFFFFFFu);
+    std::string what = "format " + std::to_string(c.format);
+    ExpectPixel(32, 24, c.want, what.c_str(), 5);
+    device_->SetTexture(0, nullptr);
+    tex->Release();
+  }
+}
+
 TEST_F(GlDeviceTest, DepthRunsFromTheNearPlaneToTheFar) {
   Matrix proj;
   MatrixPerspectiveFovRH(&proj, float(M_PI / 2), float(W) / H, 1.0f, 10.0f);
