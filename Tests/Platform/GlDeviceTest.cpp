@@ -130,6 +130,25 @@ TEST_F(GlDeviceTest, ClearFillsTheViewportOnly) {
   ExpectPixel(8, 43, {0x33, 0x66, 0x99}, "its mirror image");
 }
 
+TEST_F(GlDeviceTest, ScissorRectangleCountsFromTheTopLeft) {
+  device_->Clear(0, nullptr, CLEAR_TARGET, 0xFF000000u, 1.0f, 0);
+  Rect r{4, 2, 12, 6};
+  device_->SetScissorRect(&r);
+  device_->SetRenderState(RS_SCISSORTESTENABLE, 1);
+  device_->SetRenderState(RS_CULLMODE, CULL_NONE);
+  DrawColourQuad(-1, -1, 1, 1, 0.5f, 0xFFFF0000u);
+  ExpectPixel(4, 2, {255, 0, 0}, "first pixel inside");
+  ExpectPixel(11, 5, {255, 0, 0}, "last pixel inside");
+  ExpectPixel(12, 5, {0, 0, 0}, "right of it");
+  ExpectPixel(4, 6, {0, 0, 0}, "below it");
+  device_->Clear(0, nullptr, CLEAR_TARGET, 0xFF00FF00u, 1.0f, 0);
+  ExpectPixel(4, 2, {0, 255, 0}, "a clear keeps to the scissor");
+  ExpectPixel(20, 20, {0, 0, 0}, "a clear keeps to the scissor");
+  device_->SetRenderState(RS_SCISSORTESTENABLE, 0);
+  DrawColourQuad(-1, -1, 1, 1, 0.5f, 0xFF0000FFu);
+  ExpectPixel(20, 20, {0, 0, 255}, "scissor off");
+}
+
 TEST_F(GlDeviceTest, ClockwiseQuadsShowAndMirroredOnesAreCulled) {
   struct Case {
     uint32_t cull;
