@@ -185,7 +185,13 @@ bool TessaronTakeFirstTile(i32 player, i32 pile, i32 position) {
   StacksRemovePiece(&gvars.mainCore, &g_MainCoreLayout, pile, position);
   if (hand->count >= kHandSlots) {
     const bool otherFull = gvars.hands[1 - player].count >= kHandSlots;
-    if (!IsTwoPlayerGame() || otherFull) gvars.playState = PS_NORMAL;
+    if (!IsTwoPlayerGame() || otherFull) {
+      gvars.playState = PS_NORMAL;
+      // The first mover may hold nothing that fits and have no core tile to take: the game
+      // ends now instead of waiting for a move that cannot come. A network game leaves its
+      // first tiles through the merge of both sides' picks.
+      if (gvars.gameType != GAME_NETWORK) TessaronCheckForGameOver(false);
+    }
   }
   return true;
 }

@@ -6,6 +6,7 @@
 #include "Game/GameLayout.h"
 #include "Game/TessaronCores.h"
 #include "Game/TessaronEndOfGame.h"
+#include "Game/TessaronTurnFlow.h"
 #include "Menus/UserProfile.h"
 #include "Tests/Game/GameTestFixture.h"
 
@@ -183,6 +184,31 @@ TEST(EndOfGame, TheMoverCannotPlay) {
       EXPECT_EQ(gvars.scores[0], 7) << r.what << ": the scores stay";
       EXPECT_EQ(gvars.scores[1], 9) << r.what;
     }
+  }
+}
+
+TEST(EndOfGame, AFirstMoverWhoCannotPlayEndsTheGameAtTheLastFirstTile) {
+  struct Row {
+    const char* what;
+    i32 gameType;
+    std::string text;
+  } rows[] = {
+      {"solo", GAME_SOLO, "Game Over - Your score is 6"},
+      {"computer game", GAME_COMPUTER,
+       "Game Over - The computer wins as you cannot play any more tiles"},
+  };
+  for (const Row& r : rows) {
+    SetUpStuckMover(r.gameType, 0, 0, 5);
+    GiveHand(1, 4);
+    // A second tile stays in the main core, so the game cannot end on points.
+    gvars.mainCore.piles[0].count = 2;
+    gvars.mainCore.piles[0].tile[1] = 7;
+    gvars.pieces[7].location = LOC_MAIN_CORE;
+    StacksUpdateStacksVars(&gvars.mainCore, &g_MainCoreLayout);
+    gvars.playState = PS_FIRST_TILES;
+    ASSERT_TRUE(TessaronTakeFirstTile(0, 0, 0)) << r.what;
+    EXPECT_EQ(gvars.gameOver, 1) << r.what;
+    EXPECT_EQ(Result(), r.text) << r.what;
   }
 }
 
