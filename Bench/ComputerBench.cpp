@@ -10,10 +10,10 @@
 namespace {
 
 using tess::test::MakePosition;
-using tess::test::PositionSpec;
+using tess::test::PositionRecipe;
 
-void Decide(benchmark::State& state, PositionSpec spec) {
-  if (!MakePosition(spec)) {
+void Decide(benchmark::State& state, PositionRecipe recipe) {
+  if (!MakePosition(recipe)) {
     state.SkipWithError("position could not be made");
     return;
   }
@@ -26,8 +26,8 @@ void Decide(benchmark::State& state, PositionSpec spec) {
   state.counters["rootMoves"] = moves;
 }
 
-void Straightforward(benchmark::State& state, PositionSpec spec) {
-  if (!MakePosition(spec)) {
+void Straightforward(benchmark::State& state, PositionRecipe recipe) {
+  if (!MakePosition(recipe)) {
     state.SkipWithError("position could not be made");
     return;
   }
@@ -37,10 +37,10 @@ void Straightforward(benchmark::State& state, PositionSpec spec) {
   }
 }
 
-constexpr PositionSpec kEarly{11, 0, 6, true};
-constexpr PositionSpec kMiddle{13, 14, 6, true};
-constexpr PositionSpec kLate{14, 20, 6, true};
-constexpr PositionSpec kSmall{3, 4, 2, true};
+constexpr PositionRecipe kEarly{11, 0, 6, true};
+constexpr PositionRecipe kMiddle{13, 14, 6, true};
+constexpr PositionRecipe kLate{14, 20, 6, true};
+constexpr PositionRecipe kSmall{3, 4, 2, true};
 
 BENCHMARK_CAPTURE(Decide, early, kEarly)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 BENCHMARK_CAPTURE(Decide, middle, kMiddle)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);

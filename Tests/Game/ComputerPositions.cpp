@@ -37,9 +37,9 @@ bool PlayRandomPlacement() {
 
 }  // namespace
 
-bool MakePosition(const PositionSpec& spec) {
+bool MakePosition(const PositionRecipe& recipe) {
   g_GameHooks = {};
-  EngMiscSeedRandom(spec.seed);
+  EngMiscSeedRandom(recipe.seed);
   TessaronInitGameData();
   gvars.gameType = GAME_COMPUTER;
   PiecesInitVars();
@@ -47,16 +47,16 @@ bool MakePosition(const PositionSpec& spec) {
   StacksInit();
   StonesInit();
   HandsInitVars();
-  for (i32 i = 0; i < spec.handSize; i++) {
+  for (i32 i = 0; i < recipe.handSize; i++) {
     if (!DrawToHand(gvars.localPlayer) || !DrawToHand(gvars.oppPlayer)) return false;
   }
   gvars.playState = PS_NORMAL;
   gvars.playerToMove = gvars.oppPlayer;
-  for (i32 ply = 0; ply < spec.plies; ply++) {
+  for (i32 ply = 0; ply < recipe.plies; ply++) {
     i32 mover = gvars.playerToMove;
     if (!PlayRandomPlacement()) return false;
-    if (spec.refill) {
-      while (gvars.hands[mover].count < spec.handSize && gvars.mainCore.total > 0) {
+    if (recipe.refill) {
+      while (gvars.hands[mover].count < recipe.handSize && gvars.mainCore.total > 0) {
         if (!DrawToHand(mover)) return false;
       }
     }

@@ -5,7 +5,7 @@
 
 namespace tess::test {
 
-struct PositionSpec {
+struct PositionRecipe {
   u32 seed;
   i32 plies;      // random placements played after the first tiles
   i32 handSize;   // tiles each hand gets at the start (1..6)
@@ -14,6 +14,6 @@ struct PositionSpec {
 
 // Deals, gives each hand its tiles and plays the placements; the computer (the opponent seat)
 // is then to move in play state 2. False when the game could not get there.
-bool MakePosition(const PositionSpec& spec);
+bool MakePosition(const PositionRecipe& recipe);
 
 }  // namespace tess::test

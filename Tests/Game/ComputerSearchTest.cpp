@@ -16,7 +16,7 @@
 namespace {
 
 using tess::test::MakePosition;
-using tess::test::PositionSpec;
+using tess::test::PositionRecipe;
 
 std::vector<u8> Image(const GameVars& g) {
   std::vector<u8> out(kGameVarsBytes);
@@ -50,18 +50,18 @@ void CountSound(i32) { g_hookCalls++; }
 void CountTurn(bool) { g_hookCalls++; }
 
 // Early, middle and late positions with full hands.
-const PositionSpec kFullHands[] = {
+const PositionRecipe kFullHands[] = {
     {11, 0, 6, true}, {12, 8, 6, true}, {13, 14, 6, true}, {14, 20, 6, true}};
 
 TEST(ComputerMoves, ListInSlotRotationXYOrderAndFrontierScanGivesTheSameList) {
-  for (const PositionSpec& spec : kFullHands) {
-    ASSERT_TRUE(MakePosition(spec)) << spec.seed;
+  for (const PositionRecipe& recipe : kFullHands) {
+    ASSERT_TRUE(MakePosition(recipe)) << recipe.seed;
     std::vector<CompPlayMove> full = List(true);
     std::vector<CompPlayMove> frontier = List(false);
     ASSERT_FALSE(full.empty());
-    ASSERT_EQ(full.size(), frontier.size()) << spec.seed;
+    ASSERT_EQ(full.size(), frontier.size()) << recipe.seed;
     for (size_t i = 0; i < full.size(); i++) {
-      EXPECT_EQ(Key(full[i]), Key(frontier[i])) << spec.seed << " at " << i;
+      EXPECT_EQ(Key(full[i]), Key(frontier[i])) << recipe.seed << " at " << i;
       EXPECT_EQ(full[i].tile, gvars.hands[gvars.playerToMove].tile[full[i].slot]);
       if (i > 0) {
         EXPECT_LT(Key(full[i - 1]), Key(full[i]));
@@ -75,13 +75,13 @@ TEST(ComputerMoves, ListInSlotRotationXYOrderAndFrontierScanGivesTheSameList) {
 
 TEST(ComputerSearch, EitherSearchLeavesNoTrace) {
   struct Case {
-    PositionSpec spec;
+    PositionRecipe recipe;
     CompSearchResult (*search)();
   };
   const Case cases[] = {{kFullHands[2], ComputerSearch},
                         {{3, 4, 2, true}, ComputerSearchStraightforward}};
   for (const Case& c : cases) {
-    ASSERT_TRUE(MakePosition(c.spec));
+    ASSERT_TRUE(MakePosition(c.recipe));
     g_GameHooks.playSound = CountSound;
     g_GameHooks.scheduleTurnSound = CountTurn;
     g_hookCalls = 0;
@@ -112,7 +112,7 @@ TEST(ComputerSearch, EitherSearchLeavesNoTrace) {
 
 // Positions small enough for the search that lists everything everywhere.
 struct OracleCase {
-  PositionSpec spec;
+  PositionRecipe recipe;
 };
 const OracleCase kOracle[] = {
     {{1, 0, 1, false}}, {{2, 2, 2, true}},  {{3, 4, 2, true}},  {{6, 9, 2, true}},
@@ -122,12 +122,12 @@ const OracleCase kOracle[] = {
 
 TEST(ComputerSearch, ChoosesTheMoveOfTheStraightforwardSearch) {
   for (const OracleCase& c : kOracle) {
-    if (!MakePosition(c.spec)) continue;
+    if (!MakePosition(c.recipe)) continue;
     CompSearchResult slow = ComputerSearchStraightforward();
     CompSearchResult fast = ComputerSearch();
-    EXPECT_EQ(slow.rootCount, fast.rootCount) << c.spec.seed;
-    EXPECT_EQ(slow.bestIndex, fast.bestIndex) << c.spec.seed;
-    EXPECT_EQ(slow.bestValue, fast.bestValue) << c.spec.seed;
+    EXPECT_EQ(slow.rootCount, fast.rootCount) << c.recipe.seed;
+    EXPECT_EQ(slow.bestIndex, fast.bestIndex) << c.recipe.seed;
+    EXPECT_EQ(slow.bestValue, fast.bestValue) << c.recipe.seed;
   }
 }
 
