@@ -5,7 +5,9 @@
 #include "Engine/Debug.h"
 #include "Engine/EngDeviceDX9.h"
 #include "Engine/EngDeviceHost.h"
+#include "Engine/EngMisc.h"
 #include "Engine/EngUtilsDX9.h"
+#include "Engine/EngWindow.h"
 
 using namespace plat::gfx;
 
@@ -34,8 +36,35 @@ void WindowMultisample(EngDevice* holder, u32* type, u32* quality) {
 bool EngDeviceDX9::Create(u8 windowed, u32 width, u32 height, i32 bitsPerPixel, u32 refreshRate) {
   if (!DoCreate(windowed, width, height, bitsPerPixel, refreshRate)) return false;
   SetDefaultStates();
-  if (holder && holder->window) EngDeviceHostLoadTextureCursor(holder->window);
+  if (holder && holder->window) EngDeviceHostSetUpTextureCursor(holder->window);
   return true;
+}
+
+void EngDeviceDX9SetUpTextureCursor(EngWindow* window) {
+  EngTextureCursor& c = window->cursor;
+  if (!c.on) return;
+  if (EngDeviceHostLoadCursorImage(window)) {
+    if (c.sizesInPixels) {
+      c.drawnWidth = c.width;
+      c.drawnHeight = c.height;
+      c.drawnHotX = c.hotX;
+      c.drawnHotY = c.hotY;
+    } else {
+      f32 sx = f32(g_EngMiscScreenWidth) / 640.0f, sy = f32(g_EngMiscScreenHeight) / 480.0f;
+      c.drawnWidth = i32(f32(c.width) * sx);
+      c.drawnHeight = i32(f32(c.height) * sy);
+      c.drawnHotX = i32(f32(c.hotX) * sx);
+      c.drawnHotY = i32(f32(c.hotY) * sy);
+    }
+    return;
+  }
+  DebugError("EngDeviceDX9::Create", "Could not create texture cursor <%s>", c.fileName);
+  c.on = 0;
+  // The window hid the system cursor for the texture one: it shows again.
+  if (window->cursorShown) {
+    window->HideCursor();
+    window->ShowCursor();
+  }
 }
 
 bool EngDeviceDX9::CreateDirect3D() {

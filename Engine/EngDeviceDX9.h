@@ -152,5 +152,9 @@ struct EngDeviceKeptSettings {
 };
 void EngDeviceDX9KeepSettings(const EngDeviceDX9* device);
 void EngDeviceDX9ApplyKeptSettings(EngDeviceDX9* device);
+// Sets the window's texture cursor up after a creation: the image loaded, its drawn size
+// and hot spot in pixels; when it cannot be loaded the system cursor takes over.
+void EngDeviceDX9SetUpTextureCursor(EngWindow* window);
+
 // Forgets the kept settings (the next device starts from the defaults).
 void EngDeviceDX9ForgetKeptSettings();

@@ -1,5 +1,6 @@
 #include "Engine/EngDeviceHost.h"
 
+#include "Engine/EngDeviceDX9.h"
 #include "Engine/EngMisc.h"
 #include "Engine/EngProgram.h"
 #include "Engine/EngWindow.h"
@@ -13,16 +14,16 @@ EngDeviceHost s_host{};
 
 void EngDeviceSetHost(const EngDeviceHost* host) {
   EngDeviceHost objects{};
-  objects.loadTextureCursor = s_host.loadTextureCursor;
+  objects.loadCursorImage = s_host.loadCursorImage;
   objects.releaseTextureCursor = s_host.releaseTextureCursor;
   objects.releaseDimQuad = s_host.releaseDimQuad;
   s_host = host ? *host : objects;
 }
 
-void EngDeviceSetGraphicsObjectHooks(void (*loadTextureCursor)(EngWindow*),
+void EngDeviceSetGraphicsObjectHooks(bool (*loadCursorImage)(EngWindow*),
                                      void (*releaseTextureCursor)(EngWindow*),
                                      void (*releaseDimQuad)()) {
-  s_host.loadTextureCursor = loadTextureCursor;
+  s_host.loadCursorImage = loadCursorImage;
   s_host.releaseTextureCursor = releaseTextureCursor;
   s_host.releaseDimQuad = releaseDimQuad;
 }
@@ -100,10 +101,17 @@ bool EngDeviceHostGpuSyncFallback() {
   return g_EngProgram && g_EngProgram->tryOtherSyncMethod;
 }
 
-// The texture cursor and the dimming quad belong to the window's cursor and the dimming
-// module, which hand their entries in with EngDeviceSetGraphicsObjectHooks.
-void EngDeviceHostLoadTextureCursor(EngWindow* window) {
-  if (s_host.loadTextureCursor) s_host.loadTextureCursor(window);
+void EngDeviceHostSetUpTextureCursor(EngWindow* window) {
+  if (s_host.setUpTextureCursor)
+    s_host.setUpTextureCursor(window);
+  else
+    EngDeviceDX9SetUpTextureCursor(window);
+}
+
+// The cursor texture and the dimming quad belong to the texture and dimming modules, which
+// hand their entries in with EngDeviceSetGraphicsObjectHooks.
+bool EngDeviceHostLoadCursorImage(EngWindow* window) {
+  return s_host.loadCursorImage && s_host.loadCursorImage(window);
 }
 void EngDeviceHostReleaseTextureCursor(EngWindow* window) {
   if (s_host.releaseTextureCursor) s_host.releaseTextureCursor(window);

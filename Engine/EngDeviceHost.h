@@ -23,11 +23,13 @@ struct EngDeviceHost {
   i32 (*gpuSyncMethod)();
   void (*setGpuSyncMethod)(i32 method);
   bool (*gpuSyncFallback)();
-  // Loads the texture cursor after each creation (it reports its own failures) and
-  // releases it with the device.
-  void (*loadTextureCursor)(EngWindow* window);
+  // Sets the window's texture cursor up after each creation (empty: the window's own
+  // cursor record, through the cursor image loader below).
+  void (*setUpTextureCursor)(EngWindow* window);
+  // Loads the cursor's image into the window's cursor texture; false when it cannot.
+  bool (*loadCursorImage)(EngWindow* window);
+  // Releases the cursor texture and the screen-dimming quad with the device.
   void (*releaseTextureCursor)(EngWindow* window);
-  // Releases the screen-dimming quad with the device.
   void (*releaseDimQuad)();
   // Shows a box; answers the button pressed.
   i32 (*messageBox)(i32 type, const char* title, const char* text);
@@ -35,8 +37,8 @@ struct EngDeviceHost {
 
 // Replaces the table (nullptr empties it, except for the graphics-object entries below).
 void EngDeviceSetHost(const EngDeviceHost* host);
-// The texture cursor's and the dimming module's entries.
-void EngDeviceSetGraphicsObjectHooks(void (*loadTextureCursor)(EngWindow* window),
+// The texture module's and the dimming module's entries.
+void EngDeviceSetGraphicsObjectHooks(bool (*loadCursorImage)(EngWindow* window),
                                      void (*releaseTextureCursor)(EngWindow* window),
                                      void (*releaseDimQuad)());
 const EngDeviceHost& EngDeviceGetHost();
@@ -54,7 +56,8 @@ bool EngDeviceHostProgramExists();
 i32 EngDeviceHostGpuSyncMethod();
 void EngDeviceHostSetGpuSyncMethod(i32 method);
 bool EngDeviceHostGpuSyncFallback();
-void EngDeviceHostLoadTextureCursor(EngWindow* window);
+void EngDeviceHostSetUpTextureCursor(EngWindow* window);
+bool EngDeviceHostLoadCursorImage(EngWindow* window);
 void EngDeviceHostReleaseTextureCursor(EngWindow* window);
 void EngDeviceHostReleaseDimQuad();
 i32 EngDeviceHostMessageBox(i32 type, const char* title, const char* text);

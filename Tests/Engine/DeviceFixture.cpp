@@ -35,6 +35,7 @@ void FakeHost::Install() {
   h.gpuSyncMethod = [] { return i32(current->gpuSyncMethod); };
   h.setGpuSyncMethod = [](i32 m) { current->gpuSyncMethod = m; };
   h.gpuSyncFallback = [] { return current->gpuSyncFallback; };
+  h.setUpTextureCursor = [](EngWindow*) {};
   h.messageBox = [](i32, const char* title, const char* text) {
     current->boxes.push_back(std::string(title) + "|" + text);
     return i32(1);

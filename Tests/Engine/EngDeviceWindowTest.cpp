@@ -83,4 +83,35 @@ TEST_F(DeviceInWindowTest, LostDeviceIsMadeAgainThroughTheObjectSlots) {
   EngDeviceEndRendering();
 }
 
+bool s_imageLoads = false;
+bool LoadCursorImage(EngWindow*) { return s_imageLoads; }
+
+TEST_F(DeviceInWindowTest, TextureCursorIsSizedOrGivesWayToTheSystemCursor) {
+  StartWithDevice(true, 800, 600);
+  EngWindow* w = program_->window;
+  EngTextureCursor& c = w->cursor;
+  EngDeviceSetGraphicsObjectHooks(LoadCursorImage, nullptr, nullptr);
+  c.on = 1;
+  snprintf(c.fileName, sizeof c.fileName, "%s", "Data/0300.dat");
+  c.width = 32;
+  c.height = 24;
+  c.hotX = 8;
+  c.hotY = 4;
+  s_imageLoads = true;
+  w->DestroyGraphicsObjects();
+  ASSERT_TRUE(w->DoCreateGraphicsDevice());
+  EXPECT_EQ(c.drawnWidth, 40) << "32 virtual units at 800 / 640";
+  EXPECT_EQ(c.drawnHeight, 30);
+  EXPECT_EQ(c.drawnHotX, 10);
+  EXPECT_EQ(c.drawnHotY, 5);
+
+  s_imageLoads = false;
+  w->DestroyGraphicsObjects();
+  ASSERT_TRUE(w->DoCreateGraphicsDevice()) << "the cursor never fails the device";
+  EXPECT_EQ(c.on, 0);
+  EXPECT_TRUE(log_.Contains("Could not create texture cursor <Data/0300.dat>"));
+  EXPECT_EQ(w->cursorShown, 1);
+  EngDeviceSetGraphicsObjectHooks(nullptr, nullptr, nullptr);
+}
+
 }  // namespace
