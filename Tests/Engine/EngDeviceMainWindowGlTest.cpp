@@ -12,6 +12,7 @@
 #include "Engine/EngResModes.h"
 #include "Engine/EngWindow.h"
 #include "Platform/PlatCore.h"
+#include "Platform/PlatModes.h"
 #include "Platform/PlatMsgBox.h"
 #include "Platform/PlatWindow.h"
 #include "Tests/Support/GlDrivers.h"
@@ -21,7 +22,10 @@ namespace {
 
 int AnswerOk(const plat::test::MsgBoxCall&) { return plat::IDOK; }
 
-TEST(EngDeviceMainWindowGl, StartsDrawsAndClosesWithNothingLeft) {
+class EngDeviceMainWindowGl : public ::testing::TestWithParam<i32> {};
+
+TEST_P(EngDeviceMainWindowGl, StartsDrawsAndClosesWithNothingLeft) {
+  const i32 samples = GetParam();
   if (!plat::VideoInit()) GTEST_SKIP() << "no video";
   if (SDL_GL_LoadLibrary(nullptr) != 0) GTEST_SKIP() << "no GL: " << SDL_GetError();
   tess::test::PinGlDrivers();
@@ -35,7 +39,13 @@ TEST(EngDeviceMainWindowGl, StartsDrawsAndClosesWithNothingLeft) {
   program->Start(nullptr, "");
   // The mode list (and its multisample probe) comes before the window, as at start-up.
   EngResModesGetModesAvailable();
+  if (samples && plat::MultisampleQualityLevels(22, samples) == 0) {
+    delete program;
+    SDL_GL_UnloadLibrary();
+    GTEST_SKIP() << "the visual has no " << samples << " samples";
+  }
   EngWindowSettings settings;
+  settings.multisampleType = samples;
   settings.width = 96;
   settings.height = 64;
   u8 result = 0;
@@ -50,6 +60,10 @@ TEST(EngDeviceMainWindowGl, StartsDrawsAndClosesWithNothingLeft) {
   ASSERT_NE(g_EngDeviceCurrent, nullptr);
   EXPECT_EQ(g_EngDeviceDX9->settings->backBufferWidth, 96u);
   EXPECT_EQ(g_EngDeviceDX9->settings->backBufferHeight, 64u);
+  EXPECT_EQ(g_EngDeviceDX9->settings->multiSampleType, u32(samples));
+  GLint got = -1;
+  glGetIntegerv(GL_SAMPLES, &got);
+  EXPECT_EQ(got, samples);
   EngViewport v{};
   EngDeviceGetViewport(&v);
   EXPECT_EQ(v.width, 96u);
@@ -78,5 +92,7 @@ TEST(EngDeviceMainWindowGl, StartsDrawsAndClosesWithNothingLeft) {
   SDL_GL_UnloadLibrary();
   EngDeviceDX9ForgetKeptSettings();
 }
+
+INSTANTIATE_TEST_SUITE_P(Samples, EngDeviceMainWindowGl, ::testing::Values(0, 4));
 
 }  // namespace
