@@ -3,8 +3,11 @@
 # TESSARON_<NAME> overrides it (tests point the program at fixtures on the loopback network).
 set(TESSARON_PROFILE_PASSWORD "QUORVANE_TILEKEY" CACHE STRING
   "Profile cipher password: 16 capital letters and underscores (secret: never logged)")
-if(NOT TESSARON_PROFILE_PASSWORD MATCHES "^[A-Z_]+$")
-  message(FATAL_ERROR "TESSARON_PROFILE_PASSWORD must be capital letters and underscores")
+if(NOT TESSARON_PROFILE_PASSWORD MATCHES "^[A-Z_][A-Z_][A-Z_][A-Z_][A-Z_][A-Z_][A-Z_][A-Z_][A-Z_][A-Z_][A-Z_][A-Z_][A-Z_][A-Z_][A-Z_][A-Z_]$")
+  message(FATAL_ERROR "TESSARON_PROFILE_PASSWORD must be 16 capital letters and underscores")
 endif()
+# Shown when no graphics driver can be loaded: where the player gets one.
+set(TESSARON_DIRECTX_DOWNLOAD_URL "https://www.mesa3d.org/" CACHE STRING
+  "Web address of the graphics driver download page named by the missing-driver box")
 configure_file(${CMAKE_SOURCE_DIR}/cmake/TessaronSettings.h.in
   ${CMAKE_BINARY_DIR}/generated/TessaronSettings.h @ONLY)
