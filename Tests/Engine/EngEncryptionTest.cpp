@@ -9,6 +9,7 @@
 
 #include "Engine/EngEncryption.h"
 #include "Engine/EngFile.h"
+#include "Engine/EngMisc.h"
 #include "Tests/Support/TestSupport.h"
 
 namespace {
@@ -118,6 +119,23 @@ TEST_F(EngEncryption, TwoEncryptionsDifferAndBothReadBack) {
     EXPECT_EQ(memcmp(buffer, record.data(), 680), 0);
     free(buffer);
   }
+}
+
+// The counter block comes from the system's generator: the program's seeded 15-bit
+// generator neither decides it nor is advanced by it.
+TEST_F(EngEncryption, CounterBlockIsNotTheSeededGenerator) {
+  Bytes record = Record(16);
+  EngMiscSeedRandom(7);
+  i32 first = EngMiscRand();
+  EngMiscSeedRandom(7);
+  u8* a = EngEncryptionEncrypt(record.data(), 16);
+  EXPECT_EQ(EngMiscRand(), first);
+  EngMiscSeedRandom(7);
+  u8* b = EngEncryptionEncrypt(record.data(), 16);
+  ASSERT_TRUE(a && b);
+  EXPECT_NE(memcmp(a, b, 16), 0);
+  free(a);
+  free(b);
 }
 
 TEST_F(EngEncryption, FileRoundTripAndSizeCheck) {
