@@ -168,6 +168,10 @@ void TessaronOwedTileTaken() {
   gvars.tilesOwed[p]--;
   if (gvars.tilesOwed[p] >= 1) return;
   gvars.tilesOwed[p] = 0;
+  TessaronEndAction();
+}
+
+void TessaronEndAction() {
   gvars.playState = PS_NORMAL;
   if (gvars.extraMovePending) {
     gvars.extraMovePending = 0;

@@ -14,6 +14,9 @@ void TessaronEvaluatePlacement(i32 x, i32 y, i8 mode, i32* tilesOut, i8* extraOu
 void TessaronOwedTileTaken();
 // Ends the mover's turn: in two-player games the other player moves next.
 void TessaronPassTurn();
+// Back to normal play after a finished action: an earned extra move is used up (the same
+// player moves again), else the turn passes.
+void TessaronEndAction();
 // The mover takes one owed tile: the tile at (pile, position) of the main core goes into the
 // own core. When the own core is full the tile stays where it is and the rest of the debt is
 // cancelled, so that the turn goes on. False when nothing was owed or the position is empty.

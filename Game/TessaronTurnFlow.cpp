@@ -35,16 +35,6 @@ void Save() {
   if (g_GameHooks.saveNetworkGame) g_GameHooks.saveNetworkGame();
 }
 
-// Passes the turn unless an extra move is waiting, which is then used up.
-void EndTurn() {
-  gvars.playState = PS_NORMAL;
-  if (gvars.extraMovePending) {
-    gvars.extraMovePending = 0;
-  } else {
-    TessaronPassTurn();
-  }
-}
-
 void BoardPointUnderPointer(i32 px, i32 py) {
   f32 bx = 0.0f, by = 0.0f;
   if (g_GameHooks.pointerToBoardPlane && g_GameHooks.pointerToBoardPlane(px, py, &bx, &by)) {
@@ -205,7 +195,7 @@ bool TessaronMoveCoreTileToHand(i32 player, i32 pile, i32 position) {
   if (position < 0 || position >= from.count || from.count > kMaxPerPileSlots) return false;
   if (!HandsAddPieceToHand(hand, &g_HandLayouts[player], from.tile[position], false)) return false;
   StacksRemovePiece(core, &g_CoreLayouts[player], pile, position);
-  EndTurn();
+  TessaronEndAction();
   return true;
 }
 
@@ -331,7 +321,7 @@ bool TessaronPlaceHeldStone() {
 }
 
 void TessaronEndTurnAfterStone() {
-  EndTurn();
+  TessaronEndAction();
   GameHookSendSnapshot(SNAPSHOT_TURN_ENDED_AFTER_STONE);
   TessaronCheckForGameOver(false);
   Save();
