@@ -62,6 +62,10 @@ TEST(EngEncryptionInitTest, PasswordLengths) {
     tess::test::LogCapture log;
     EXPECT_EQ(EngEncryptionInit(c.password), c.ok) << (c.password ? c.password : "null");
     EXPECT_EQ(log.Contains("( EngEncryptionInit )    Invalid password"), !c.ok);
+    // The password itself is never written to the log, accepted or not.
+    if (c.password && c.password[0]) {
+      EXPECT_FALSE(log.Contains(c.password));
+    }
   }
 }
 
