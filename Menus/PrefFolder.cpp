@@ -31,6 +31,22 @@ bool EnsureFolder(const char* path) {
 void Join(char* out, size_t size, const char* parent, const char* child) {
   snprintf(out, size, "%s%c%s", parent, plat::kSep, child);
 }
+
+// The file in folder, built into out, for a name of 1 to 127 characters; otherwise one log
+// line under where and the folder itself.
+const char* FileIn(const char* where, const char* folder, const char* fileName, char* out,
+                   size_t size) {
+  if (!fileName || !fileName[0]) {
+    DebugError(where, "No file specified");
+    return folder;
+  }
+  if (!NameFits(fileName, PREFFOLDER_MAX_NAME)) {
+    DebugError(where, "Filename too long");
+    return folder;
+  }
+  Join(out, size, folder, fileName);
+  return out;
+}
 }  // namespace
 
 const char* PrefFolderSetup(const char* folderName, u8 setupLog, const char* logFileName) {
@@ -57,17 +73,8 @@ const char* PrefFolderGetMainFolder() {
 }
 
 const char* PrefFolderGetFileInMainFolder(const char* fileName) {
-  const char* main = PrefFolderGetMainFolder();
-  if (!fileName || !fileName[0]) {
-    DebugError("PrefFolderGetMainFolder", "No file specified");
-    return main;
-  }
-  if (!NameFits(fileName, PREFFOLDER_MAX_NAME)) {
-    DebugError("PrefFolderGetMainFolder", "Filename too long");
-    return main;
-  }
-  Join(g_sub, sizeof g_sub, main, fileName);
-  return g_sub;
+  return FileIn("PrefFolderGetMainFolder", PrefFolderGetMainFolder(), fileName, g_sub,
+                sizeof g_sub);
 }
 
 const char* PrefFolderGetSubFolder(const char* subFolder) {
@@ -85,17 +92,8 @@ const char* PrefFolderGetSubFolder(const char* subFolder) {
 }
 
 const char* PrefFolderGetSubFolder(const char* subFolder, const char* fileName) {
-  const char* folder = PrefFolderGetSubFolder(subFolder);
-  if (!fileName || !fileName[0]) {
-    DebugError("PrefFolderGetSubFolder", "No file specified");
-    return folder;
-  }
-  if (!NameFits(fileName, PREFFOLDER_MAX_NAME)) {
-    DebugError("PrefFolderGetSubFolder", "Filename too long");
-    return folder;
-  }
-  Join(g_subFile, sizeof g_subFile, folder, fileName);
-  return g_subFile;
+  return FileIn("PrefFolderGetSubFolder", PrefFolderGetSubFolder(subFolder), fileName, g_subFile,
+                sizeof g_subFile);
 }
 
 const char* PrefFolderGetDesktopFolder() {
