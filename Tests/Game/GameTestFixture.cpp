@@ -107,6 +107,10 @@ void PutTile(i32 tile, i32 x, i32 y, i32 rotation) {
   gvars.pieces[tile].location = LOC_BOARD;
 }
 
+void Lay(const std::vector<Tile>& tiles) {
+  for (const Tile& t : tiles) PutTile(t.tile, t.x, t.y, t.rotation);
+}
+
 void CornerPos(i32 x, i32 y, i32 corner, f32* px, f32* py) {
   StonesCornerPosition(x, y, corner, px, py);
 }

@@ -49,6 +49,13 @@ void ResetRules(i32 gameType = GAME_SOLO);
 // Puts a tile on a cell with a rotation (no rule is asked).
 void PutTile(i32 tile, i32 x, i32 y, i32 rotation = 0);
 
+// A tile on a cell with a rotation, for tables of boards.
+struct Tile {
+  i32 tile, x, y, rotation;
+};
+// Puts every tile of the list on its cell (PutTile).
+void Lay(const std::vector<Tile>& tiles);
+
 // The board-plane position of a tile corner.
 void CornerPos(i32 x, i32 y, i32 corner, f32* px, f32* py);
 

@@ -12,14 +12,6 @@
 namespace tess::test {
 namespace {
 
-struct Tile {
-  i32 tile, x, y, rotation;
-};
-
-void Lay(const std::vector<Tile>& tiles) {
-  for (const Tile& t : tiles) PutTile(t.tile, t.x, t.y, t.rotation);
-}
-
 // The start tile on (23, 23) at rotation 1: white on its left column, black on its right.
 const Tile kStart = {6, 23, 23, 1};
 

@@ -9,14 +9,6 @@
 namespace tess::test {
 namespace {
 
-struct Tile {
-  i32 tile, x, y, rotation;
-};
-
-void Lay(const std::vector<Tile>& tiles) {
-  for (const Tile& t : tiles) PutTile(t.tile, t.x, t.y, t.rotation);
-}
-
 // Three white tessarons (the top-right of (10, 10) and the top edge of (11, 10)) with
 // tiles on every side they face: a closed group.
 const std::vector<Tile> kWhiteTrio = {
