@@ -40,10 +40,11 @@ bool IsSystemKey(const SDL_Keysym& key, uint32_t vk) {
 
 void TranslateKey(const SDL_KeyboardEvent& e, detail::WindowRec* rec) {
   uint32_t vk = VirtualKeyFromSdl(e.keysym.scancode, e.keysym.sym);
-  if (!vk) return;
   bool down = e.type == SDL_KEYDOWN;
   bool sys = IsSystemKey(e.keysym, vk);
+  // Every press decides whether its text is typing, also that of a key without a code.
   if (down) g.systemChord = sys;
+  if (!vk) return;
   // A held system key repeats nothing: Alt+Enter toggles once per press.
   if (sys && down && e.repeat) return;
   uint32_t id = sys ? (down ? WM_SYSKEYDOWN : WM_SYSKEYUP) : (down ? WM_KEYDOWN : WM_KEYUP);

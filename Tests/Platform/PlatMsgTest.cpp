@@ -158,6 +158,18 @@ TEST_F(PlatMsgTest, TextArrivesAsPrintableCharactersOfTheCodePage) {
   got = Drain();
   ASSERT_EQ(got.size(), 2u);
   EXPECT_EQ(got[1].id, plat::WM_CHAR);
+
+  // After Alt alone, a key Windows has no code for (the '<' key of European keyboards)
+  // still types its character.
+  Key(SDL_KEYDOWN, SDL_SCANCODE_LALT, SDLK_LALT, KMOD_LALT);
+  Key(SDL_KEYUP, SDL_SCANCODE_LALT, SDLK_LALT, 0);
+  Key(SDL_KEYDOWN, SDL_SCANCODE_NONUSBACKSLASH, SDLK_LESS, 0);
+  snprintf(e.text.text, sizeof e.text.text, "%s", "<");
+  Push(e);
+  got = Drain();
+  ASSERT_EQ(got.size(), 3u);
+  EXPECT_EQ(got[2].id, plat::WM_CHAR);
+  EXPECT_EQ(got[2].w, static_cast<uint64_t>('<'));
 }
 
 TEST_F(PlatMsgTest, MovesCoalesceAndNothingOfTheMouseArrivesWhileOutside) {
