@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <map>
 
+#include "Platform/PlatCodePage.h"
 #include "Platform/PlatCore.h"
 #include "Platform/PlatWindowTable.h"
 
@@ -73,7 +74,9 @@ SDL_Window* CreateSdlWindow(const WindowDesc& d) {
   } else {
     flags |= SDL_WINDOW_RESIZABLE;
   }
-  SDL_Window* sdl = SDL_CreateWindow(d.title ? d.title : "", x, y, d.width, d.height, flags);
+  // The program's texts are in the fonts' code page; the system shows UTF-8.
+  std::string title = Cp1252ToUtf8(d.title);
+  SDL_Window* sdl = SDL_CreateWindow(title.c_str(), x, y, d.width, d.height, flags);
   if (!sdl) return nullptr;
   if (d.fullscreen) {
     SDL_DisplayMode want{0, d.width, d.height, 0, nullptr}, got{};
@@ -268,7 +271,7 @@ void AdjustWindowRect(int* width, int* height, bool fullscreen) {
 
 void SetTitle(WinId win, const char* title) {
   detail::WindowRec* rec = detail::FindWindow(win);
-  if (rec && rec->sdl) SDL_SetWindowTitle(rec->sdl, title ? title : "");
+  if (rec && rec->sdl) SDL_SetWindowTitle(rec->sdl, Cp1252ToUtf8(title).c_str());
 }
 
 bool DesktopRect(Rect* rect) {

@@ -17,7 +17,7 @@ struct Rect {
 };
 
 struct WindowDesc {
-  const char* title = "";
+  const char* title = "";  // in the fonts' code page, as every text of the program
   int x = 0, y = 0;           // outer top-left corner (windowed)
   int width = 0, height = 0;  // client size (windowed) or screen size (full screen)
   bool fullscreen = false;
@@ -45,7 +45,7 @@ bool GetClientSize(WinId win, int* width, int* height);
 bool GetOuterRect(WinId win, Rect* rect);
 // The client size grown by the frame that windows get.
 void AdjustWindowRect(int* width, int* height, bool fullscreen);
-void SetTitle(WinId win, const char* title);
+void SetTitle(WinId win, const char* title);  // title in the fonts' code page
 
 // The desktop without the task bar; DesktopRect when it cannot be read.
 bool WorkArea(Rect* rect);

@@ -248,3 +248,22 @@ TEST_F(PlatMsgTest, WindowEventsOfACallArriveInsideItAndCloseDestroys) {
 }
 
 }  // namespace
+
+namespace {
+
+// Titles are in the fonts' code page, as every text of the program; the system shows UTF-8.
+TEST_F(PlatMsgTest, TitlesReachTheSystemAsUtf8) {
+  plat::SetTitle(win_, "Caf\xE9 \x80");
+  EXPECT_STREQ(SDL_GetWindowTitle(plat::SdlWindowOf(win_)), "Caf\xC3\xA9 \xE2\x82\xAC");
+  plat::WindowDesc desc;
+  desc.title = "Men\xFC";
+  desc.openGl = false;
+  desc.width = 64;
+  desc.height = 48;
+  plat::WinId other = plat::CreateWindow(desc, Record, nullptr);
+  ASSERT_NE(other, 0u);
+  EXPECT_STREQ(SDL_GetWindowTitle(plat::SdlWindowOf(other)), "Men\xC3\xBC");
+  plat::DestroyWindow(other);
+}
+
+}  // namespace
