@@ -64,6 +64,29 @@ void ClearHovers() {
 
 bool MainCoreHovered() { return g_MainCoreLayout.hovered != 0; }
 
+// The hover tests of the play states in which the local player points at the hand, a core
+// or the reserve stones, at the pointer's present position.
+void TestHovers() {
+  const i32 local = Local();
+  switch (gvars.playState) {
+    case PS_FIRST_TILES:
+      StacksUpdateMouseOver(&gvars.mainCore, &g_MainCoreLayout);
+      break;
+    case PS_NORMAL:
+      HandsUpdateMouseOver(LocalHand(), LocalHandLayout());
+      if (LocalToMove()) {
+        StacksUpdateMouseOver(&gvars.cores[local], &g_CoreLayouts[local]);
+        StonesUpdateMouseOver(LocalStones(), LocalStonesLayout());
+      }
+      break;
+    case PS_TAKING_OWED:
+      if (LocalToMove()) StacksUpdateMouseOver(&gvars.mainCore, &g_MainCoreLayout);
+      break;
+    default:
+      break;
+  }
+}
+
 void ClickFirstTiles() {
   const i32 local = Local();
   if (LocalHand()->count >= kHandSlots || !MainCoreHovered()) return;
@@ -231,7 +254,14 @@ void TessaronMouseButton(i8 button, bool down) {
       ClickOwedTile();
       break;
     default:
-      break;
+      return;
+  }
+  // A take changed a hand or a stack under the pointer: what lies under it now is hovered,
+  // so that the next click at the same spot takes the next tile.
+  if (gvars.gameOver == 0 && gvars.playState != PS_HOLDING_TILE &&
+      gvars.playState != PS_HOLDING_STONE) {
+    ClearHovers();
+    TestHovers();
   }
 }
 
@@ -335,19 +365,9 @@ void TessaronUpdateMouseOver(i32 px, i32 py) {
   BoardPointUnderPointer(px, py);
   if (gvars.gameOver != 0) return;
   ClearHovers();
-  const i32 local = Local();
+  TestHovers();
   const bool putBack = g_GamePointer.vy >= GameLayoutPanelTop() + 10.0f;
   switch (gvars.playState) {
-    case PS_FIRST_TILES:
-      StacksUpdateMouseOver(&gvars.mainCore, &g_MainCoreLayout);
-      break;
-    case PS_NORMAL:
-      HandsUpdateMouseOver(LocalHand(), LocalHandLayout());
-      if (LocalToMove()) {
-        StacksUpdateMouseOver(&gvars.cores[local], &g_CoreLayouts[local]);
-        StonesUpdateMouseOver(LocalStones(), LocalStonesLayout());
-      }
-      break;
     case PS_HOLDING_TILE:
       if (!LocalToMove()) break;
       g_TessaronHeld = {g_GamePointer.boardX, g_GamePointer.boardY};
@@ -363,9 +383,6 @@ void TessaronUpdateMouseOver(i32 px, i32 py) {
               ? 1
               : 0;
       if (putBack) TessaronPutHeldStoneBack();
-      break;
-    case PS_TAKING_OWED:
-      if (LocalToMove()) StacksUpdateMouseOver(&gvars.mainCore, &g_MainCoreLayout);
       break;
     default:
       break;

@@ -280,6 +280,33 @@ TEST(TurnFlow, OwedTilesAreTakenOneClickEach) {
                               SNAPSHOT_TILE_MOVED, SNAPSHOT_TILE_MOVED}));
 }
 
+// Clicking again and again at one spot of a pile takes tile after tile: after each take the
+// hover falls on the tile now nearest the pointer, not on the place the taken tile left.
+TEST(TurnFlow, RepeatedClicksOnAPileTakeTileAfterTile) {
+  struct Row {
+    const char* what;
+    i32 playState;
+    i32 owed;
+  } rows[] = {
+      {"the first tiles", PS_FIRST_TILES, 0},
+      {"owed tiles", PS_TAKING_OWED, 3},
+  };
+  for (const Row& r : rows) {
+    SetUpPlay(GAME_SOLO, {});
+    gvars.playState = r.playState;
+    gvars.tilesOwed[0] = static_cast<i8>(r.owed);
+    const StackPile& pile = gvars.mainCore.piles[0];
+    ASSERT_EQ(pile.count, 1);
+    GiveMainCore(12);  // three tiles in each of the first piles
+    ASSERT_EQ(pile.count, 3);
+    const GameRect top = g_MainCoreLayout.pos[0][2];
+    PointAt(top.x + top.w / 2.0f, top.y + top.h / 2.0f);
+    for (i32 i = 0; i < 3; i++) Click();
+    EXPECT_EQ(pile.count, 0) << r.what;
+    EXPECT_EQ(gvars.mainCore.total, 15) << r.what;
+  }
+}
+
 TEST(TurnFlow, Rotating) {
   struct Row {
     const char* what;
