@@ -1,6 +1,7 @@
 #include "Engine/EngFile.h"
 
 #include <cstdarg>
+#include <cstdint>
 #include <cstring>
 
 #include "Engine/Debug.h"
@@ -198,7 +199,8 @@ i32 EngFile::GetSize() {
   fseek(file_, 0, SEEK_END);
   long size = ftell(file_);
   if (here >= 0) fseek(file_, here, SEEK_SET);
-  if (size < 0) {
+  // A size the result cannot hold counts as no size, as on a system whose offsets are 32-bit.
+  if (size < 0 || size > INT32_MAX) {
     DebugError("EngFile::GetSize", "Problem getting size");
     return 0;
   }

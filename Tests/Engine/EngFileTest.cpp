@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <functional>
@@ -182,6 +183,22 @@ TEST_F(Files, SizeKeepsThePositionAndSeeksWork) {
   ASSERT_TRUE(file.Read(&next, 1));
   EXPECT_EQ(next, 'a');
   EXPECT_TRUE(log_.Lines().empty());
+}
+
+// A size beyond what the result can hold is no size: a wrapped value would pass a caller's
+// length check. The file is sparse, so it takes no room on the disk.
+TEST_F(Files, SizeBeyondTheResultsRangeIsAProblem) {
+  std::string big = dir_.file("big.bin");
+  WriteFile(big, "start");
+  ASSERT_EQ(truncate(big.c_str(), (3ll << 30) + 6), 0);
+  EngFile file;
+  ASSERT_TRUE(file.OpenForReading(big.c_str(), false));
+  log_.Clear();
+  EXPECT_EQ(file.GetSize(), 0);
+  EXPECT_EQ(log_.Lines(), Lines{Error("EngFile::GetSize", "Problem getting size")});
+  char first[5];
+  ASSERT_TRUE(file.Read(first, 5));  // the position is still at the start
+  EXPECT_EQ(std::string(first, 5), "start");
 }
 
 // In text mode a CR LF line end reads as LF, also when the buffer fills between the two.
