@@ -40,84 +40,48 @@ bool EngFile::DoOpen(const char* name, const char* mode, bool text, bool forRead
   return true;
 }
 
-bool EngFile::OpenForReading(const char* name, bool text) {
+// What every open shares: an open object is closed first (logged under reopened), then a
+// missing name and a failed open are logged under where with the failure text; a NULL where
+// fails quietly.
+bool EngFile::OpenChecked(const char* reopened, const char* where, const char* failure,
+                          const char* name, char kind, bool text) {
   if (open_) {
-    DebugError("EngFile::OpenForReading", "File was already opened");
+    DebugError(reopened, "File was already opened");
     Close();
   }
   if (Empty(name)) {
-    DebugError("EngFile::OpenForReading", "No filename specified");
+    if (where) DebugError(where, "No filename specified");
     return false;
   }
-  if (!DoOpen(name, Mode('r', text), text, true)) {
-    DebugError("EngFile::OpenForReading", "Could not open file <%s>", name);
+  if (!DoOpen(name, Mode(kind, text), text, kind == 'r')) {
+    if (where) DebugError(where, "%s <%s>", failure, name);
     return false;
   }
   return true;
+}
+
+bool EngFile::OpenForReading(const char* name, bool text) {
+  return OpenChecked("EngFile::OpenForReading", "EngFile::OpenForReading", "Could not open file",
+                     name, 'r', text);
 }
 
 bool EngFile::OpenForReadingIfExists(const char* name, bool text) {
-  if (open_) {
-    DebugError("EngFile::OpenForReadingIfExists", "File was already opened");
-    Close();
-  }
-  return !Empty(name) && DoOpen(name, Mode('r', text), text, true);
+  return OpenChecked("EngFile::OpenForReadingIfExists", nullptr, nullptr, name, 'r', text);
 }
 
 bool EngFile::CreateForWriting(const char* name, bool text) {
-  if (open_) {
-    DebugError("EngFile::CreateForWriting", "File was already opened");
-    Close();
-  }
-  return DoCreateForWriting(name, text);
-}
-
-bool EngFile::DoCreateForWriting(const char* name, bool text) {
-  if (Empty(name)) {
-    DebugError("EngFile::DoCreateForWriting", "No filename specified");
-    return false;
-  }
-  if (!DoOpen(name, Mode('w', text), text, false)) {
-    DebugError("EngFile::DoCreateForWriting", "Could not create file <%s>", name);
-    return false;
-  }
-  return true;
+  return OpenChecked("EngFile::CreateForWriting", "EngFile::DoCreateForWriting",
+                     "Could not create file", name, 'w', text);
 }
 
 bool EngFile::OpenForWriting(const char* name, bool text) {
-  if (open_) {
-    DebugError("EngFile::OpenForWriting", "File was already opened");
-    Close();
-  }
-  return DoOpenForWriting(name, text);
-}
-
-bool EngFile::DoOpenForWriting(const char* name, bool text) {
-  if (Empty(name)) {
-    DebugError("EngFile::DoOpenForWriting", "No filename specified");
-    return false;
-  }
-  if (!DoOpen(name, Mode('w', text), text, false)) {
-    DebugError("EngFile::DoOpenForWriting", "Could not open or create file <%s>", name);
-    return false;
-  }
-  return true;
+  return OpenChecked("EngFile::OpenForWriting", "EngFile::DoOpenForWriting",
+                     "Could not open or create file", name, 'w', text);
 }
 
 bool EngFile::OpenForAppending(const char* name, bool text) {
-  if (open_) {
-    DebugError("EngFile::OpenForAppending", "File was already opened");
-    Close();
-  }
-  if (Empty(name)) {
-    DebugError("EngFile::OpenForAppending", "No filename specified");
-    return false;
-  }
-  if (!DoOpen(name, Mode('a', text), text, false)) {
-    DebugError("EngFile::OpenForAppending", "Could not open or create file <%s>", name);
-    return false;
-  }
-  return true;
+  return OpenChecked("EngFile::OpenForAppending", "EngFile::OpenForAppending",
+                     "Could not open or create file", name, 'a', text);
 }
 
 bool EngFile::Read(void* buffer, u32 size) {

@@ -32,8 +32,8 @@ class EngFile {
 
  private:
   bool DoOpen(const char* name, const char* mode, bool text, bool forReading);
-  bool DoCreateForWriting(const char* name, bool text);
-  bool DoOpenForWriting(const char* name, bool text);
+  bool OpenChecked(const char* reopened, const char* where, const char* failure,
+                   const char* name, char kind, bool text);
 
   u8 open_ = 0;
   u8 forReading_ = 0;
