@@ -47,8 +47,11 @@ bool ReadCheckedRecord(UserProfileRecord* record) {
 void WriteProfileFile() {
   char temp[kPathSize + sizeof kTempExtension];
   snprintf(temp, sizeof temp, "%s%s", g_path, kTempExtension);
+  // The continue-at-once byte serves the one start that reads it; this program writes 0.
+  UserProfileRecord record = UserProfile;
+  record.continueAtOnce = 0;
   u8 bytes[USER_PROFILE_SIZE];
-  UserProfileToBytes(&UserProfile, bytes);
+  UserProfileToBytes(&record, bytes);
   {
     EngFile file;
     if (!file.CreateForWriting(temp, false)) {

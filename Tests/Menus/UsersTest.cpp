@@ -265,6 +265,22 @@ TEST_F(Users, FailedSaveKeepsTheOldFile) {
   EXPECT_EQ(UserGetCheckedProfile()->bestSoloScore, 0);
 }
 
+// A record that asks to continue at once does so for the start that reads it; the program
+// itself always writes the byte as 0, so it never asks again.
+TEST_F(Users, ContinueAtOnceIsNotWrittenBack) {
+  UserProfileRecord record = MakeRecord("Quick");
+  record.continueAtOnce = 1;
+  WriteRecord(UserFile("Quick"), record);
+  u8 continueAtOnce = 0;
+  ASSERT_TRUE(UserLoad("Quick", 1, &continueAtOnce));
+  EXPECT_EQ(continueAtOnce, 1);
+  ASSERT_TRUE(UserLoad("Quick", 0, &continueAtOnce));
+  EXPECT_EQ(continueAtOnce, 1);
+  UserSave();
+  ASSERT_TRUE(UserLoad("Quick", 1, &continueAtOnce));
+  EXPECT_EQ(continueAtOnce, 0);
+}
+
 TEST_F(Users, NothingIsSavedWithoutAProfile) {
   ASSERT_TRUE(UserNew("Ghost", "Wales"));
   UserLoad("Nobody", 1, nullptr);  // any load clears the loaded flag
