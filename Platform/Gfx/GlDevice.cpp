@@ -789,7 +789,6 @@ Result GlDevice::DrawPrimitive(uint32_t type, uint32_t start, uint32_t count) {
     return kErrInvalidCall;
   }
   if ((size_t(start) + vertices) * stride_ > stream_->Size()) return kErrInvalidCall;
-  MakeCurrent();
 
   const bool pretransformed = (fvf_ & FVF_XYZRHW) != 0;
   uint32_t offset = pretransformed ? 16 : 12;
@@ -803,7 +802,13 @@ Result GlDevice::DrawPrimitive(uint32_t type, uint32_t start, uint32_t count) {
     offset += 4;
   }
   if (fvf_ & FVF_SPECULAR) offset += 4;
-  if (fvf_ & FVF_TEX1) texAt = int32_t(offset);
+  if (fvf_ & FVF_TEX1) {
+    texAt = int32_t(offset);
+    offset += 8;
+  }
+  // A stride shorter than the format's vertex would read the last vertices past the buffer.
+  if (offset > stride_) return kErrInvalidCall;
+  MakeCurrent();
 
   const uint8_t* base = stream_->Data();
   glMatrixMode(GL_PROJECTION);

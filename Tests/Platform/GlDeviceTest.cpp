@@ -332,6 +332,16 @@ TEST_F(GlDeviceTest, PreTransformedVerticesArePixelsAndUnlit) {
   ExpectPixel(10, 10, {0, 0, 0}, "below it");
 }
 
+TEST_F(GlDeviceTest, AStrideShorterThanTheFormatsVertexIsRefused) {
+  // Four vertices of 24 bytes fill the buffer; the format's own vertex is 40 bytes, so its
+  // last texture coordinates would lie past the end.
+  device_->SetFVF(FVF_XYZ | FVF_NORMAL | FVF_DIFFUSE | FVF_SPECULAR | FVF_TEX1);
+  device_->SetStreamSource(0, buffer_, 0, sizeof(TexVertex));
+  EXPECT_EQ(device_->DrawPrimitive(PT_TRIANGLESTRIP, 0, 2), kErrInvalidCall);
+  device_->SetFVF(FVF_XYZ | FVF_DIFFUSE | FVF_TEX1);
+  EXPECT_EQ(device_->DrawPrimitive(PT_TRIANGLESTRIP, 0, 2), kOk) << "the stride of its format";
+}
+
 TEST_F(GlDeviceTest, LightingWithoutLightsShowsTheEmissiveColour) {
   device_->SetRenderState(RS_LIGHTING, 1);
   device_->SetRenderState(RS_DIFFUSEMATERIALSOURCE, MCS_MATERIAL);
