@@ -616,8 +616,10 @@ bool HandleConnect(ENetHost* host, ENetPeer* peer) {
       SetPeerName(peer, server ? kNameClient : kNameServer);
       return true;
     }
-    DebugError(where, "Got connection but opponent already connected <peer: %s>",
-               name ? name : "no peer data");
+    if (name)
+      DebugError(where, "Got connection but opponent already connected <peer: %s>", name);
+    else
+      DebugError(where, "Got connection but opponent already connected <no peer data>");
     Refuse(peer);
     return true;
   }

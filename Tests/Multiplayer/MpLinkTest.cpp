@@ -98,7 +98,7 @@ TEST_F(LinkTest, AStrangerIsRefusedAndNothingItSendsReachesTheGame) {
   };
   ASSERT_TRUE(Pump([&] { return stranger.refused; }));
   Settle();
-  EXPECT_TRUE(log.Contains("Got connection but opponent already connected"));
+  EXPECT_TRUE(log.Contains("Got connection but opponent already connected <no peer data>"));
   EXPECT_TRUE(server.gameMessages.empty());
   EXPECT_TRUE(server.dataCorruption.empty());
   server.Use();
