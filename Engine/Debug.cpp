@@ -91,17 +91,21 @@ void DebugDoString(const char* text, i32 level) {
   DebugAddMessageToQueue(entry, g.doString);
 }
 
+// A text too long for the line, cut with its notice into cut (which the result then is);
+// a short one is returned as it stands.
+using CutText = char[kKeptWhenCut + 17];
+const char* CutIfLong(const char* text, CutText cut) {
+  if (strlen(text) <= kMaxMessage) return text;
+  memcpy(cut, text, kKeptWhenCut);
+  memcpy(cut + kKeptWhenCut, " ... (TRUNCATED)", 17);
+  return cut;
+}
+
 // Cuts a long message so that it always fits the line, then queues it.
 void DebugDoStringTruncated(const char* text, i32 level) {
   if (g.busy || !text) return;
-  if (strlen(text) > kMaxMessage) {
-    char cut[kKeptWhenCut + 17];
-    memcpy(cut, text, kKeptWhenCut);
-    memcpy(cut + kKeptWhenCut, " ... (TRUNCATED)", 17);
-    DebugDoString(cut, level);
-    return;
-  }
-  DebugDoString(text, level);
+  CutText cut;
+  DebugDoString(CutIfLong(text, cut), level);
 }
 
 void FormatMessage(const char* format, va_list args) {
@@ -123,24 +127,26 @@ void LogError(i32 level, const char* where, const char* format, va_list args) {
   FormatMessage(format, args);
   DebugDoStringTruncated(BuildErrorLine(where, "    "), level);
 }
+
+void LogMessage(i32 level, const char* format, va_list args) {
+  if (g.busy) return;
+  FormatMessage(format, args);
+  DebugDoStringTruncated(g.formatted, level);
+}
 }  // namespace
 
 void DebugInfo(const char* format, ...) {
-  if (g.busy) return;
   va_list args;
   va_start(args, format);
-  FormatMessage(format, args);
+  LogMessage(D_INFO, format, args);
   va_end(args);
-  DebugDoStringTruncated(g.formatted, D_INFO);
 }
 
 void DebugPlain(const char* format, ...) {
-  if (g.busy) return;
   va_list args;
   va_start(args, format);
-  FormatMessage(format, args);
+  LogMessage(D_PLAIN, format, args);
   va_end(args);
-  DebugDoStringTruncated(g.formatted, D_PLAIN);
 }
 
 void DebugError(const char* where, const char* format, ...) {
@@ -188,15 +194,9 @@ void DebugFatalExitIf(bool condition, const char* where, const char* format, ...
   va_start(args, format);
   FormatMessage(format, args);
   va_end(args);
-  BuildErrorLine(where, "    ");
   // The reason shows the line as it was logged, so a long one carries the same cut.
-  char logged[kKeptWhenCut + 17];
-  const char* line = g.errorLine;
-  if (strlen(line) > kMaxMessage) {
-    memcpy(logged, line, kKeptWhenCut);
-    memcpy(logged + kKeptWhenCut, " ... (TRUNCATED)", 17);
-    line = logged;
-  }
+  CutText cut;
+  const char* line = CutIfLong(BuildErrorLine(where, "    "), cut);
   DebugDoString(line, D_ERROR);
   snprintf(g.reason, sizeof g.reason, "Reason:\n\n%s", line);
   DebugWriteFormattedMessagesToFile();
