@@ -49,7 +49,9 @@ UserProfileRecord Distinct() {
 }
 
 u32 Le32(const u8* bytes, size_t at) {
-  return bytes[at] | bytes[at + 1] << 8 | bytes[at + 2] << 16 | static_cast<u32>(bytes[at + 3]) << 24;
+  u32 value = 0;
+  for (int i = 3; i >= 0; --i) value = value << 8 | bytes[at + i];
+  return value;
 }
 }  // namespace
 
