@@ -65,6 +65,11 @@ TEST_F(PrefFolder, BadNamesFallBackToTheParent) {
       EXPECT_TRUE(log.Contains(c.line)) << c.line;
     }
   }
+  // A plain file where the sub folder should be: it cannot be made.
+  tess::test::WriteFile(Main() + "/Blocked", "x");
+  EXPECT_EQ(std::string(PrefFolderGetSubFolder("Blocked")), Main());
+  EXPECT_TRUE(log.Contains("( PrefFolderGetSubFolder )    Could not create directory <" + Main() +
+                           "/Blocked>"));
 }
 
 TEST_F(PrefFolder, WorkingFolderWhenTheFoldersCannotBeMade) {
