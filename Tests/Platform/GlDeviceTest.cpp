@@ -151,17 +151,23 @@ TEST_F(GlDeviceTest, ScissorRectangleCountsFromTheTopLeft) {
 
 TEST_F(GlDeviceTest, ClockwiseQuadsShowAndMirroredOnesAreCulled) {
   struct Case {
-    uint32_t cull;
+    uint32_t cull;  // 0: as the device starts
     bool mirrored;
     bool shown;
   };
-  const Case cases[] = {{CULL_CCW, false, true}, {CULL_CCW, true, false}, {CULL_NONE, true, true}};
+  const Case cases[] = {{0, false, true},
+                        {0, true, false},
+                        {CULL_NONE, true, true},
+                        {CULL_CCW, false, true},
+                        {CULL_CCW, true, false}};
   for (const Case& c : cases) {
-    device_->SetRenderState(RS_CULLMODE, c.cull);
+    if (c.cull) device_->SetRenderState(RS_CULLMODE, c.cull);
     device_->Clear(0, nullptr, CLEAR_TARGET, 0xFF000000u, 1.0f, 0);
     float s = c.mirrored ? -1.0f : 1.0f;
     DrawColourQuad(-0.5f * s, -0.5f, 0.5f * s, 0.5f, 0.5f, 0xFFFF0000u);
-    ExpectPixel(32, 24, c.shown ? Rgb{255, 0, 0} : Rgb{0, 0, 0}, c.mirrored ? "mirrored" : "plain");
+    std::string what = std::string(c.mirrored ? "mirrored" : "plain") + " under cull mode " +
+                       (c.cull ? std::to_string(c.cull) : "as it starts");
+    ExpectPixel(32, 24, c.shown ? Rgb{255, 0, 0} : Rgb{0, 0, 0}, what.c_str());
   }
 }
 
