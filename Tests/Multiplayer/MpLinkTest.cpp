@@ -116,15 +116,32 @@ TEST_F(LinkTest, AStrangerIsRefusedAndNothingItSendsReachesTheGame) {
 }
 
 TEST_F(LinkTest, AClientAcceptsOnlyTheHostItSearchedFor) {
-  Connect();
-  client.Use();
-  ENetAddress own{};
-  ASSERT_EQ(enet_socket_get_address(client.transport.clientHost->socket, &own), 0);
-  Stranger stranger(own.port);
-  perRound = [&] { stranger.Service(); };
-  ASSERT_TRUE(Pump([&] { return stranger.refused; }));
-  EXPECT_TRUE(client.gameMessages.empty());
-  EXPECT_EQ(client.connectionLost, 0);
+  for (bool linked : {false, true}) {
+    SCOPED_TRACE(linked ? "linked" : "still searching");
+    if (linked) {
+      Connect();
+    } else {
+      Join(client, 9);  // nobody hosts there
+      MpMessagesSetIncomingMessagesFunction(RecordGameMessage);
+      MpSystemMainRunHostLoop(0);  // the search's first packet binds the client's port
+    }
+    client.Use();
+    ENetAddress own{};
+    ASSERT_EQ(enet_socket_get_address(client.transport.clientHost->socket, &own), 0);
+    Stranger stranger(own.port);
+    perRound = [&] {
+      stranger.Service();
+      if (stranger.connected && !stranger.refused) stranger.SendEnvelope(5);
+    };
+    ASSERT_TRUE(Pump([&] { return stranger.refused; }));
+    perRound = nullptr;
+    client.Use();
+    EXPECT_TRUE(client.gameMessages.empty());
+    EXPECT_EQ(client.connectionLost, 0);
+    EXPECT_EQ(client.transport.connected, linked ? 1 : 0);
+    EXPECT_EQ(MpSystemMainClientDidSearchFindHost(), linked ? 1 : 0);
+    MpSystemMainShutdown();
+  }
 }
 
 TEST_F(LinkTest, ALinkClosedByEitherSideIsNoticedByTheOther) {
