@@ -42,6 +42,10 @@ void StoreResult(UserResult* result, i32 own, i32 opponent) {
                 sizeof(result->opponentName));
 }
 
+// By how much `a` beats `b`; the stored results come from the profile file, so the
+// difference is taken wide enough for any two scores.
+i64 Margin(i32 a, i32 b) { return static_cast<i64>(a) - static_cast<i64>(b); }
+
 // Adds a finished network game to the player's statistics.
 void CountNetworkGame(bool onPoints) {
   UserProfileRecord& u = UserProfile;
@@ -53,10 +57,12 @@ void CountNetworkGame(bool onPoints) {
   const i32 own = gvars.scores[Local()];
   const i32 opp = gvars.scores[1 - Local()];
   if (gvars.lastWinner == Local()) {
-    if (onPoints && own - opp > best.ownScore - best.opponentScore) StoreResult(&best, own, opp);
+    if (onPoints && Margin(own, opp) > Margin(best.ownScore, best.opponentScore)) {
+      StoreResult(&best, own, opp);
+    }
     won++;
   } else if (gvars.lastWinner == 1 - Local()) {
-    if (onPoints && opp - own > worst.opponentScore - worst.ownScore) {
+    if (onPoints && Margin(opp, own) > Margin(worst.opponentScore, worst.ownScore)) {
       StoreResult(&worst, own, opp);
     }
   }

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <cstring>
 #include <string>
 
@@ -222,6 +223,24 @@ TEST(EndOfGame, AFittingTileKeepsTheGameGoingAndItsRotation) {
   EXPECT_EQ(gvars.gameOver, 0);
   EXPECT_EQ(gvars.pieces[40].rotation, 2);
   EXPECT_EQ(pieceVars[40].corner[3], PART_BLACK);
+}
+
+// The stored best win and worst loss come from the profile file; whatever scores they hold,
+// their margins are compared without overflow, so a real result still replaces them.
+TEST(EndOfGame, StoredResultsWithExtremeScoresAreComparedSafely) {
+  SetUpEndOfMainCore(GAME_NETWORK, {1, 3, 0, 1, true});  // won 8 to 1
+  g_Rec.joinType = 0;
+  UserProfile.bestLanWin = {INT_MIN, 1, "Broken"};
+  TessaronCheckForGameOver(false);
+  EXPECT_EQ(UserProfile.bestLanWin.ownScore, 8);
+  EXPECT_STREQ(UserProfile.bestLanWin.opponentName, "Rival");
+
+  SetUpEndOfMainCore(GAME_NETWORK, {0, 1, 3, 0, false});  // lost 1 to 6
+  g_Rec.joinType = 0;
+  UserProfile.worstLanLoss = {1, INT_MIN, "Broken"};
+  TessaronCheckForGameOver(false);
+  EXPECT_EQ(UserProfile.worstLanLoss.opponentScore, 6);
+  EXPECT_STREQ(UserProfile.worstLanLoss.opponentName, "Rival");
 }
 
 TEST(EndOfGame, ANetworkWinNotOnPointsLeavesTheBestWin) {
