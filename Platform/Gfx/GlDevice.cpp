@@ -190,15 +190,33 @@ class GlTexture final : public Texture, public GlResource {
   GLuint name_ = 0;
 };
 
+// A resource that keeps a fence of the GPU work issued before it (when the context has
+// fences); the fence goes with the resource or with its device.
+class GlFencedResource : public GlResource {
+ public:
+  explicit GlFencedResource(GlDevice* owner) : GlResource(owner) {}
+  void Orphan() override {
+    DeleteFence();
+    GlResource::Orphan();
+  }
+
+ protected:
+  void PlaceFence();
+  void DeleteFence();
+  // The Release of both fenced kinds: the fence, then the object.
+  uint32_t ReleaseFenced();
+  GLsync fence_ = nullptr;
+};
+
 // Off-screen surfaces keep their pixels on the CPU; a fill leaves a fence that a later
 // lock waits on, which is what the frame synchronisation needs.
-class GlSurface final : public Surface, public GlResource {
+class GlSurface final : public Surface, public GlFencedResource {
  public:
   GlSurface(GlDevice* owner, const SurfaceDesc& desc)
-      : GlResource(owner),
+      : GlFencedResource(owner),
         desc_(desc),
         pixels_(size_t(desc.width) * desc.height * std::max(1u, BytesPerPixel(desc.format))) {}
-  uint32_t Release() override;
+  uint32_t Release() override { return ReleaseFenced(); }
   Result GetDesc(SurfaceDesc* d) override {
     if (!d) return kErrInvalidCall;
     *d = desc_;
@@ -211,13 +229,11 @@ class GlSurface final : public Surface, public GlResource {
     return kOk;
   }
   void Fill(Colour colour);
-  void Orphan() override;
 
  private:
   SurfaceDesc desc_;
   std::vector<uint8_t> pixels_;
   bool locked_ = false;
-  GLsync fence_ = nullptr;
 };
 
 class GlVertexBuffer final : public VertexBuffer, public GlResource {
@@ -237,16 +253,14 @@ class GlVertexBuffer final : public VertexBuffer, public GlResource {
   std::vector<uint8_t> bytes_;
 };
 
-class GlQuery final : public Query, public GlResource {
+class GlQuery final : public Query, public GlFencedResource {
  public:
-  explicit GlQuery(GlDevice* owner) : GlResource(owner) {}
-  uint32_t Release() override;
+  explicit GlQuery(GlDevice* owner) : GlFencedResource(owner) {}
+  uint32_t Release() override { return ReleaseFenced(); }
   Result Issue(uint32_t flags) override;
   Result GetData(void* data, uint32_t size, uint32_t flags) override;
-  void Orphan() override;
 
  private:
-  GLsync fence_ = nullptr;
   bool issued_ = false;
 };
 
@@ -533,29 +547,30 @@ uint32_t GlVertexBuffer::Release() {
   return 0;
 }
 
-uint32_t GlSurface::Release() {
-  if (owner_) {
-    owner_->MakeCurrent();
-    if (fence_) owner_->Sync().deleteSync(fence_);
-  }
+void GlFencedResource::PlaceFence() {
+  DeleteFence();
+  if (owner_ && owner_->Sync().Available())
+    fence_ = owner_->Sync().fenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0);
+}
+
+void GlFencedResource::DeleteFence() {
+  if (fence_ && owner_) owner_->Sync().deleteSync(fence_);
+  fence_ = nullptr;
+}
+
+uint32_t GlFencedResource::ReleaseFenced() {
+  if (owner_) owner_->MakeCurrent();
+  DeleteFence();
   Drop();
   delete this;
   return 0;
-}
-
-void GlSurface::Orphan() {
-  if (fence_ && owner_) owner_->Sync().deleteSync(fence_);
-  fence_ = nullptr;
-  GlResource::Orphan();
 }
 
 void GlSurface::Fill(Colour colour) {
   uint32_t bpp = BytesPerPixel(desc_.format);
   for (size_t i = 0; bpp == 4 && i + 4 <= pixels_.size(); i += 4) memcpy(&pixels_[i], &colour, 4);
   if (bpp != 4) std::fill(pixels_.begin(), pixels_.end(), uint8_t(0));
-  if (!owner_ || !owner_->Sync().Available()) return;
-  if (fence_) owner_->Sync().deleteSync(fence_);
-  fence_ = owner_->Sync().fenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0);
+  PlaceFence();
 }
 
 Result GlSurface::LockRect(LockedRect* l, const Rect*, uint32_t) {
@@ -565,8 +580,7 @@ Result GlSurface::LockRect(LockedRect* l, const Rect*, uint32_t) {
     if (fence_) {
       // Waiting for the fill of a frame ago keeps the CPU at most one frame ahead.
       owner_->Sync().clientWaitSync(fence_, GL_SYNC_FLUSH_COMMANDS_BIT, 1000000000ull);
-      owner_->Sync().deleteSync(fence_);
-      fence_ = nullptr;
+      DeleteFence();
     } else if (!owner_->Sync().Available()) {
       glFinish();
     }
@@ -577,31 +591,14 @@ Result GlSurface::LockRect(LockedRect* l, const Rect*, uint32_t) {
   return kOk;
 }
 
-uint32_t GlQuery::Release() {
-  if (owner_) {
-    owner_->MakeCurrent();
-    if (fence_) owner_->Sync().deleteSync(fence_);
-  }
-  Drop();
-  delete this;
-  return 0;
-}
-
-void GlQuery::Orphan() {
-  if (fence_ && owner_) owner_->Sync().deleteSync(fence_);
-  fence_ = nullptr;
-  GlResource::Orphan();
-}
-
 Result GlQuery::Issue(uint32_t flags) {
   if (!owner_) return kErrDeviceLost;
   if (!(flags & ISSUE_END)) return kErrInvalidCall;
   owner_->MakeCurrent();
   issued_ = true;
-  if (!owner_->Sync().Available()) return kOk;
-  if (fence_) owner_->Sync().deleteSync(fence_);
-  fence_ = owner_->Sync().fenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0);
-  return fence_ ? kOk : kErrFail;
+  PlaceFence();
+  // Without fences a later GetData waits with glFinish.
+  return fence_ || !owner_->Sync().Available() ? kOk : kErrFail;
 }
 
 Result GlQuery::GetData(void*, uint32_t, uint32_t flags) {
