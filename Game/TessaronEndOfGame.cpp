@@ -1,6 +1,7 @@
 #include "Game/TessaronEndOfGame.h"
 
 #include <cstdarg>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 
@@ -40,6 +41,12 @@ void StoreResult(UserResult* result, i32 own, i32 opponent) {
   memset(result->opponentName, 0, sizeof(result->opponentName));
   EngSafeStrcpy(result->opponentName, TessaronGetOpponentName(false, true),
                 sizeof(result->opponentName));
+}
+
+// One more game won in the series. The count arrives with the peer's records, which only
+// promise it is not negative, so it stops at the largest count instead of running over.
+void AddWin(i32 player) {
+  if (gvars.wins[player] < INT32_MAX) gvars.wins[player]++;
 }
 
 // By how much `a` beats `b`; the stored results come from the profile file, so the
@@ -86,12 +93,12 @@ bool EndOnPoints() {
   if (ls > os) {
     SetResult("Game Over - You beat %s by %d points to %d", TessaronGetOpponentName(true, false), ls,
               os);
-    gvars.wins[local]++;
+    AddWin(local);
     gvars.lastWinner = static_cast<i8>(local);
   } else if (os > ls) {
     SetResult("Game Over - %s beat you by %d points to %d", TessaronGetOpponentName(true, true), os,
               ls);
-    gvars.wins[opp]++;
+    AddWin(opp);
     gvars.lastWinner = static_cast<i8>(opp);
   } else {
     SetResult("Game Over - Draw Game - %d points each", ls);
@@ -114,12 +121,12 @@ void EndMoverStuck() {
   if (gvars.playerToMove == local) {
     SetResult("Game Over - %s wins as you cannot play any more tiles",
               TessaronGetOpponentName(true, true));
-    gvars.wins[opp]++;
+    AddWin(opp);
     gvars.lastWinner = static_cast<i8>(opp);
   } else {
     SetResult("Game Over - You win as %s cannot play any more tiles",
               TessaronGetOpponentName(true, false));
-    gvars.wins[local]++;
+    AddWin(local);
     gvars.lastWinner = static_cast<i8>(local);
   }
 }

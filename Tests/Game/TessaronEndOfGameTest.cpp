@@ -243,6 +243,15 @@ TEST(EndOfGame, StoredResultsWithExtremeScoresAreComparedSafely) {
   EXPECT_STREQ(UserProfile.worstLanLoss.opponentName, "Rival");
 }
 
+// The series' wins arrive with the peer's records; a count at its largest stays there.
+TEST(EndOfGame, AWinAtTheLargestCountStaysThere) {
+  SetUpEndOfMainCore(GAME_NETWORK, {1, 3, 0, 1, true});  // won 8 to 1
+  gvars.wins[0] = INT_MAX;
+  TessaronCheckForGameOver(false);
+  EXPECT_EQ(gvars.lastWinner, 0);
+  EXPECT_EQ(gvars.wins[0], INT_MAX);
+}
+
 TEST(EndOfGame, ANetworkWinNotOnPointsLeavesTheBestWin) {
   SetUpStuckMover(GAME_NETWORK, 1, 0, 3);
   TessaronCheckForGameOver(false);
