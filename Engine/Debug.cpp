@@ -22,19 +22,20 @@ struct DebugMessage {
 };
 
 struct DebugState {
-  DebugMessage queue[kQueueSize];
+  DebugMessage queue[kQueueSize]{};
   i32 count = 0;
   u8 busy = 0;
   u8 exiting = 0;
   char logName[1024] = "ErrorLog.txt";
   u8 recreateAtFirstWrite = 1;
-  char formatted[4096];
-  char errorLine[544];
-  char reason[544];
-  char doString[544];
+  char formatted[4096]{};
+  char errorLine[544]{};
+  char reason[544]{};
+  char doString[544]{};
   DebugExitWithErrorFn exitWithError = nullptr;
 };
-DebugState g;
+// Set before any code runs: static objects of other modules may log while they are made.
+constinit DebugState g;
 
 void DebugDoString(const char* text, i32 level);
 

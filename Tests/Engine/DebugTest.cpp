@@ -58,6 +58,19 @@ class InFolder {
 };
 }  // namespace
 
+// A static object of another module may log while the program's statics are still being
+// made; the log's name must already hold then.
+namespace {
+struct MadeBeforeMain {
+  std::string logName = DebugGetLogFilename();
+};
+const MadeBeforeMain g_madeBeforeMain;
+}  // namespace
+
+TEST(DebugLog, HoldsItsDefaultNameFromProgramStart) {
+  EXPECT_EQ(g_madeBeforeMain.logName, "ErrorLog.txt");
+}
+
 TEST(DebugLog, WritesEachEntryPointsLine) {
   const std::string a482(482, 'a'), a483(483, 'a'), b600(600, 'b');
   struct Case {
