@@ -5,6 +5,8 @@
 #include <cstring>
 #include <set>
 
+#include "Platform/Gfx/GfxPixels.h"
+
 namespace plat::gfx {
 
 void Recorder::FailNext(const std::string& call, Result result, int times) {
@@ -47,6 +49,12 @@ class RecResource {
   virtual ~RecResource() = default;
   void Orphan() { owner_ = nullptr; }
   uint32_t Drop();
+  // The Release of every recorded resource.
+  uint32_t Free() {
+    Drop();
+    delete this;
+    return 0;
+  }
 
  protected:
   Recorder* rec_;
@@ -187,104 +195,60 @@ uint32_t RecResource::Drop() {
   return 0;
 }
 
-uint32_t BytesPerPixel(uint32_t format) {
-  switch (format) {
-    case FMT_A8R8G8B8:
-    case FMT_X8R8G8B8:
-      return 4;
-    case FMT_R8G8B8:
-      return 3;
-    default:
-      return 2;
-  }
-}
-
 class RecSurface final : public Surface, public RecResource {
  public:
   RecSurface(Recorder* rec, RecDevice* owner, const SurfaceDesc& desc)
-      : RecResource(rec, owner),
-        desc_(desc),
-        pixels_(size_t(desc.width) * desc.height * BytesPerPixel(desc.format)) {}
-  uint32_t Release() override {
-    Drop();
-    delete this;
-    return 0;
-  }
+      : RecResource(rec, owner), pixels_(desc) {}
+  uint32_t Release() override { return Free(); }
   Result GetDesc(SurfaceDesc* d) override {
-    *d = desc_;
+    if (!d) return kErrInvalidCall;
+    *d = pixels_.Desc();
     return kOk;
   }
   Result LockRect(LockedRect* l, const Rect*, uint32_t flags) override {
     rec_->Log(Format("Surface.LockRect(%u)", flags));
     Result r;
-    if (rec_->TakeFailure("Surface.LockRect", &r)) return r;
-    if (locked_) return kErrInvalidCall;
-    locked_ = true;
-    l->pitch = int32_t(desc_.width * BytesPerPixel(desc_.format));
-    l->bits = pixels_.data();
-    return kOk;
+    return rec_->TakeFailure("Surface.LockRect", &r) ? r : pixels_.Lock(l);
   }
   Result UnlockRect() override {
     rec_->Log("Surface.UnlockRect");
-    if (!locked_) return kErrInvalidCall;
-    locked_ = false;
-    return kOk;
+    return pixels_.Unlock();
   }
 
  private:
-  SurfaceDesc desc_;
-  std::vector<uint8_t> pixels_;
-  bool locked_ = false;
+  PixelStore pixels_;
 };
 
 class RecTexture final : public Texture, public RecResource {
  public:
   RecTexture(Recorder* rec, RecDevice* owner, const SurfaceDesc& desc)
-      : RecResource(rec, owner),
-        desc_(desc),
-        pixels_(size_t(desc.width) * desc.height * BytesPerPixel(desc.format)) {}
-  uint32_t Release() override {
-    Drop();
-    delete this;
-    return 0;
-  }
+      : RecResource(rec, owner), pixels_(desc) {}
+  uint32_t Release() override { return Free(); }
   Result GetLevelDesc(uint32_t level, SurfaceDesc* d) override {
     if (level != 0 || !d) return kErrInvalidCall;
-    *d = desc_;
+    *d = pixels_.Desc();
     return kOk;
   }
   Result LockRect(uint32_t level, LockedRect* l, const Rect*, uint32_t) override {
     rec_->Log("Texture.LockRect");
     Result r;
     if (rec_->TakeFailure("Texture.LockRect", &r)) return r;
-    if (level != 0 || locked_ || !l) return kErrInvalidCall;
-    locked_ = true;
-    l->pitch = int32_t(desc_.width * BytesPerPixel(desc_.format));
-    l->bits = pixels_.data();
-    return kOk;
+    return level == 0 ? pixels_.Lock(l) : kErrInvalidCall;
   }
   Result UnlockRect(uint32_t level) override {
     rec_->Log("Texture.UnlockRect");
-    if (level != 0 || !locked_) return kErrInvalidCall;
-    locked_ = false;
-    return kOk;
+    return level == 0 ? pixels_.Unlock() : kErrInvalidCall;
   }
 
  private:
-  SurfaceDesc desc_;
-  std::vector<uint8_t> pixels_;
-  bool locked_ = false;
+  PixelStore pixels_;
 };
 
 class RecVertexBuffer final : public VertexBuffer, public RecResource {
  public:
   RecVertexBuffer(Recorder* rec, RecDevice* owner, uint32_t length)
       : RecResource(rec, owner), bytes_(length) {}
-  uint32_t Release() override {
-    Drop();
-    delete this;
-    return 0;
-  }
+  uint32_t Release() override { return Free(); }
   Result Lock(uint32_t offset, uint32_t size, void** data, uint32_t) override {
     rec_->Log("VertexBuffer.Lock");
     Result r;
@@ -305,11 +269,7 @@ class RecVertexBuffer final : public VertexBuffer, public RecResource {
 class RecQuery final : public Query, public RecResource {
  public:
   RecQuery(Recorder* rec, RecDevice* owner) : RecResource(rec, owner) {}
-  uint32_t Release() override {
-    Drop();
-    delete this;
-    return 0;
-  }
+  uint32_t Release() override { return Free(); }
   Result Issue(uint32_t flags) override {
     rec_->Log(Format("Query.Issue(%u)", flags));
     Result r;
@@ -357,7 +317,8 @@ Result RecDevice::CreateOffscreenPlainSurface(uint32_t w, uint32_t h, uint32_t f
   rec_->Log(Format("CreateOffscreenPlainSurface(%u, %u, %u, %u)", w, h, format, pool));
   Result r;
   if (Fail("CreateOffscreenPlainSurface", &r)) return r;
-  if (!out) return kErrInvalidCall;
+  // The formats the GL implementation takes, so that a test sees what the program would.
+  if (!out || w == 0 || h == 0 || FormatBytesPerPixel(format) == 0) return kErrInvalidCall;
   *out = new RecSurface(rec_, this, SurfaceDesc{format, RTYPE_SURFACE, 0, pool, 0, 0, w, h});
   return kOk;
 }
@@ -385,6 +346,7 @@ Result RecDevice::CreateTexture(uint32_t w, uint32_t h, uint32_t levels, uint32_
   Result r;
   if (Fail("CreateTexture", &r)) return r;
   if (!out || w == 0 || h == 0) return kErrInvalidCall;
+  if (FormatBytesPerPixel(format) == 0) return kErrNotAvailable;
   *out = new RecTexture(rec_, this, SurfaceDesc{format, RTYPE_TEXTURE, usage, pool, 0, 0, w, h});
   return kOk;
 }

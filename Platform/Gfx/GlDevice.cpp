@@ -14,6 +14,8 @@
 #include <set>
 #include <vector>
 
+#include "Platform/Gfx/GfxPixels.h"
+
 namespace plat::gfx::gl {
 
 namespace {
@@ -26,24 +28,6 @@ struct SyncFunctions {
   PFNGLDELETESYNCPROC deleteSync = nullptr;
   bool Available() const { return fenceSync && clientWaitSync && deleteSync; }
 };
-
-uint32_t BytesPerPixel(uint32_t format) {
-  switch (format) {
-    case FMT_A8R8G8B8:
-    case FMT_X8R8G8B8:
-      return 4;
-    case FMT_R8G8B8:
-      return 3;
-    case FMT_R5G6B5:
-    case FMT_X1R5G5B5:
-    case FMT_A1R5G5B5:
-    case FMT_A4R4G4B4:
-    case FMT_X4R4G4B4:
-      return 2;
-    default:
-      return 0;
-  }
-}
 
 struct Upload {
   GLint internal;
@@ -129,27 +113,20 @@ class GlResource {
 class GlTexture final : public Texture, public GlResource {
  public:
   GlTexture(GlDevice* owner, uint32_t w, uint32_t h, uint32_t format, uint32_t usage, uint32_t pool)
-      : GlResource(owner),
-        desc_{format, RTYPE_TEXTURE, usage, pool, 0, 0, w, h},
-        pixels_(size_t(w) * h * BytesPerPixel(format)) {}
+      : GlResource(owner), pixels_(SurfaceDesc{format, RTYPE_TEXTURE, usage, pool, 0, 0, w, h}) {}
   uint32_t Release() override;
   Result GetLevelDesc(uint32_t level, SurfaceDesc* d) override {
     if (level != 0 || !d) return kErrInvalidCall;
-    *d = desc_;
+    *d = pixels_.Desc();
     return kOk;
   }
   Result LockRect(uint32_t level, LockedRect* l, const Rect*, uint32_t) override {
-    if (level != 0 || !l || locked_) return kErrInvalidCall;
-    locked_ = true;
-    l->pitch = int32_t(desc_.width * BytesPerPixel(desc_.format));
-    l->bits = pixels_.data();
-    return kOk;
+    return level == 0 ? pixels_.Lock(l) : kErrInvalidCall;
   }
   Result UnlockRect(uint32_t level) override {
-    if (level != 0 || !locked_) return kErrInvalidCall;
-    locked_ = false;
-    dirty_ = true;
-    return kOk;
+    Result r = level == 0 ? pixels_.Unlock() : kErrInvalidCall;
+    if (r == kOk) dirty_ = true;
+    return r;
   }
   void Orphan() override {
     DeleteName();
@@ -164,13 +141,14 @@ class GlTexture final : public Texture, public GlResource {
     glBindTexture(GL_TEXTURE_2D, name_);
     if (dirty_) {
       Upload u;
-      if (UploadFor(desc_.format, &u)) {
+      const SurfaceDesc& desc = pixels_.Desc();
+      if (UploadFor(desc.format, &u)) {
         glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
-        glTexImage2D(GL_TEXTURE_2D, 0, u.internal, GLsizei(desc_.width), GLsizei(desc_.height), 0,
-                     u.format, u.type, pixels_.data());
+        glTexImage2D(GL_TEXTURE_2D, 0, u.internal, GLsizei(desc.width), GLsizei(desc.height), 0,
+                     u.format, u.type, pixels_.Data());
       }
       dirty_ = false;
     }
@@ -183,9 +161,7 @@ class GlTexture final : public Texture, public GlResource {
     if (name_) glDeleteTextures(1, &name_);
     name_ = 0;
   }
-  SurfaceDesc desc_;
-  std::vector<uint8_t> pixels_;
-  bool locked_ = false;
+  PixelStore pixels_;
   bool dirty_ = true;
   GLuint name_ = 0;
 };
@@ -212,28 +188,19 @@ class GlFencedResource : public GlResource {
 // lock waits on, which is what the frame synchronisation needs.
 class GlSurface final : public Surface, public GlFencedResource {
  public:
-  GlSurface(GlDevice* owner, const SurfaceDesc& desc)
-      : GlFencedResource(owner),
-        desc_(desc),
-        pixels_(size_t(desc.width) * desc.height * std::max(1u, BytesPerPixel(desc.format))) {}
+  GlSurface(GlDevice* owner, const SurfaceDesc& desc) : GlFencedResource(owner), pixels_(desc) {}
   uint32_t Release() override { return ReleaseFenced(); }
   Result GetDesc(SurfaceDesc* d) override {
     if (!d) return kErrInvalidCall;
-    *d = desc_;
+    *d = pixels_.Desc();
     return kOk;
   }
   Result LockRect(LockedRect* l, const Rect*, uint32_t) override;
-  Result UnlockRect() override {
-    if (!locked_) return kErrInvalidCall;
-    locked_ = false;
-    return kOk;
-  }
+  Result UnlockRect() override { return pixels_.Unlock(); }
   void Fill(Colour colour);
 
  private:
-  SurfaceDesc desc_;
-  std::vector<uint8_t> pixels_;
-  bool locked_ = false;
+  PixelStore pixels_;
 };
 
 class GlVertexBuffer final : public VertexBuffer, public GlResource {
@@ -394,7 +361,7 @@ class GlDevice final : public Device {
   }
   Result CreateOffscreenPlainSurface(uint32_t w, uint32_t h, uint32_t format, uint32_t pool,
                                      Surface** out, void*) override {
-    if (!out || w == 0 || h == 0 || BytesPerPixel(format) == 0) return kErrInvalidCall;
+    if (!out || w == 0 || h == 0 || FormatBytesPerPixel(format) == 0) return kErrInvalidCall;
     *out = new GlSurface(this, SurfaceDesc{format, RTYPE_SURFACE, 0, pool, 0, 0, w, h});
     return kOk;
   }
@@ -413,7 +380,7 @@ class GlDevice final : public Device {
   Result CreateTexture(uint32_t w, uint32_t h, uint32_t, uint32_t usage, uint32_t format,
                        uint32_t pool, Texture** out, void*) override {
     if (!out || w == 0 || h == 0) return kErrInvalidCall;
-    if (BytesPerPixel(format) == 0) return kErrNotAvailable;
+    if (FormatBytesPerPixel(format) == 0) return kErrNotAvailable;
     *out = new GlTexture(this, w, h, format, usage, pool);
     return kOk;
   }
@@ -567,14 +534,16 @@ uint32_t GlFencedResource::ReleaseFenced() {
 }
 
 void GlSurface::Fill(Colour colour) {
-  uint32_t bpp = BytesPerPixel(desc_.format);
-  for (size_t i = 0; bpp == 4 && i + 4 <= pixels_.size(); i += 4) memcpy(&pixels_[i], &colour, 4);
-  if (bpp != 4) std::fill(pixels_.begin(), pixels_.end(), uint8_t(0));
+  uint8_t* bytes = pixels_.Data();
+  if (FormatBytesPerPixel(pixels_.Desc().format) == 4)
+    for (size_t i = 0; i + 4 <= pixels_.Size(); i += 4) memcpy(bytes + i, &colour, 4);
+  else
+    std::fill(bytes, bytes + pixels_.Size(), uint8_t(0));
   PlaceFence();
 }
 
 Result GlSurface::LockRect(LockedRect* l, const Rect*, uint32_t) {
-  if (!l || locked_) return kErrInvalidCall;
+  if (!l || pixels_.Locked()) return kErrInvalidCall;
   if (owner_) {
     owner_->MakeCurrent();
     if (fence_) {
@@ -585,10 +554,7 @@ Result GlSurface::LockRect(LockedRect* l, const Rect*, uint32_t) {
       glFinish();
     }
   }
-  locked_ = true;
-  l->pitch = int32_t(desc_.width * std::max(1u, BytesPerPixel(desc_.format)));
-  l->bits = pixels_.data();
-  return kOk;
+  return pixels_.Lock(l);
 }
 
 Result GlQuery::Issue(uint32_t flags) {
