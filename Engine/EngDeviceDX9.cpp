@@ -274,27 +274,21 @@ void EngDeviceDX9::UpdateFullScreenViewport() {
       EngViewport{0, 0, u32(g_EngMiscScreenWidth), u32(g_EngMiscScreenHeight), 0.0f, 1.0f};
 }
 
-void EngDeviceDX9::SetViewportFullScreen() {
+void EngDeviceDX9::SendViewport(const EngViewport& v, u8 fullScreen) {
   if (!g_EngD3DDevice) return;
-  const EngViewport& v = fullScreenViewport;
   Viewport vp{v.x, v.y, v.width, v.height, v.minZ, v.maxZ};
   g_EngD3DDevice->SetViewport(&vp);
   viewportRect[0] = i32(v.x);
   viewportRect[1] = i32(v.y);
   viewportRect[2] = i32(v.x + v.width);
   viewportRect[3] = i32(v.y + v.height);
-  viewportIsFullScreen = 1;
+  viewportIsFullScreen = fullScreen;
 }
 
+void EngDeviceDX9::SetViewportFullScreen() { SendViewport(fullScreenViewport, 1); }
+
 void EngDeviceDX9::SetViewportToViewportStruct(const EngViewport* v) {
-  if (!v || !g_EngD3DDevice) return;
-  Viewport vp{v->x, v->y, v->width, v->height, v->minZ, v->maxZ};
-  g_EngD3DDevice->SetViewport(&vp);
-  viewportRect[0] = i32(v->x);
-  viewportRect[1] = i32(v->y);
-  viewportRect[2] = i32(v->x + v->width);
-  viewportRect[3] = i32(v->y + v->height);
-  viewportIsFullScreen = 0;
+  if (v) SendViewport(*v, 0);
 }
 
 EngViewport* EngDeviceDX9::GetViewport(EngViewport* out) {
@@ -332,6 +326,12 @@ void EngDeviceDX9::DisableScissorRect() {
 
 void EngDeviceDX9::SendTransform(u32 which, const Matrix* m) {
   if (g_EngD3DDevice) g_EngD3DDevice->SetTransform(which, m);
+}
+
+void EngDeviceDX9::SendAllTransforms() {
+  SendTransform(TS_PROJECTION, &projection);
+  SendTransform(TS_VIEW, &view);
+  SendTransform(TS_WORLD, &world);
 }
 
 void EngDeviceDX9::SetPerspectiveFov(f32 degrees, u8 rebuild) {
@@ -445,9 +445,7 @@ void EngDeviceDX9::PopAllMatrices() {
   projection = projectionStack[allStackLevel];
   view = viewStack[allStackLevel];
   world = worldStack[allStackLevel];
-  SendTransform(TS_PROJECTION, &projection);
-  SendTransform(TS_VIEW, &view);
-  SendTransform(TS_WORLD, &world);
+  SendAllTransforms();
 }
 
 void EngDeviceDX9::PushTransformMatrix() {
@@ -512,9 +510,7 @@ void EngDeviceDX9::PrepareFor2D(u8 lightingOff) {
   PushAllMatrices();
   s_savedLighting = lightingOn;
   projection = view = world = identity;
-  SendTransform(TS_PROJECTION, &projection);
-  SendTransform(TS_VIEW, &view);
-  SendTransform(TS_WORLD, &world);
+  SendAllTransforms();
   if (lightingOff) TurnOffLighting();
   TurnOffZBufferIfOn();
   preparedFor2D = 1;

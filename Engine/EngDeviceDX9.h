@@ -119,6 +119,9 @@ class EngDeviceDX9 {
 
  private:
   void SendTransform(u32 which, const plat::gfx::Matrix* m);
+  // Projection, view and world, in that order.
+  void SendAllTransforms();
+  void SendViewport(const EngViewport& viewport, u8 fullScreen);
   bool DoSyncGpuWithCpu(i32 method);
   bool DoSyncGpuWithCpuUsingEvents();
   bool DoSyncGpuWithCpuUsingLockedSurfaces();
