@@ -95,14 +95,19 @@ void EngVertexBufferDX9::Release() {
   ResetFields();
 }
 
+u8* EngVertexBufferDX9::LockVertices(const char* where) {
+  void* data = nullptr;
+  if (!EngUtilsDX9_CheckResult(where, EngVertexTypeGetInfo(i32(type))->lockName,
+                               vertexBuffer->Lock(0, 0, &data, 0)))
+    return nullptr;
+  return static_cast<u8*>(data);
+}
+
 void EngVertexBufferDX9::SetPositions(f32 x, f32 y, f32 w, f32 h) {
   if (!Usable()) return;
   if (x == lastRect[0] && y == lastRect[1] && w == lastRect[2] && h == lastRect[3]) return;
-  const EngVertexTypeInfo* info = EngVertexTypeGetInfo(i32(type));
-  u8* data = nullptr;
-  if (!EngUtilsDX9_CheckResult("EngVertexBufferDX9::SetPositions", info->lockName,
-                               vertexBuffer->Lock(0, 0, reinterpret_cast<void**>(&data), 0)))
-    return;
+  u8* data = LockVertices("EngVertexBufferDX9::SetPositions");
+  if (!data) return;
   if (type <= EVBT_POS_COL) {
     const f32 corners[4][3] = {
         {x, -(y + h), 0.0f}, {x, -y, 0.0f}, {x + w, -(y + h), 0.0f}, {x + w, -y, 0.0f}};
@@ -156,11 +161,8 @@ void EngVertexBufferDX9::SetPositions3D(i8 plane, const f32* p1, const f32* p2) 
                            {p1[0], p1[1], p2[2]}};
       memcpy(c, v, sizeof c);
     }
-    u8* data = nullptr;
-    const EngVertexTypeInfo* info = EngVertexTypeGetInfo(i32(type));
-    if (!EngUtilsDX9_CheckResult("EngVertexBufferDX9::SetPositions3D", info->lockName,
-                                 vertexBuffer->Lock(0, 0, reinterpret_cast<void**>(&data), 0)))
-      return;
+    u8* data = LockVertices("EngVertexBufferDX9::SetPositions3D");
+    if (!data) return;
     for (u32 i = 0; i < 4; ++i) Put(data + i * stride, 0, c[i], 3);
     vertexBuffer->Unlock();
   }
@@ -178,10 +180,8 @@ void EngVertexBufferDX9::SetTextureCoordinates(f32 umin, f32 vmin, f32 umax, f32
     return;
   const EngVertexTypeInfo* info = EngVertexTypeGetInfo(i32(type));
   if (info->texOffset < 0) return;
-  u8* data = nullptr;
-  if (!EngUtilsDX9_CheckResult("EngVertexBufferDX9::SetTextureCoordinates", info->lockName,
-                               vertexBuffer->Lock(0, 0, reinterpret_cast<void**>(&data), 0)))
-    return;
+  u8* data = LockVertices("EngVertexBufferDX9::SetTextureCoordinates");
+  if (!data) return;
   const f32 uv[4][2] = {{umin, vmax}, {umin, vmin}, {umax, vmax}, {umax, vmin}};
   for (u32 i = 0; i < 4; ++i) Put(data + i * stride, info->texOffset, uv[i], 2);
   vertexBuffer->Unlock();
@@ -202,10 +202,8 @@ void EngVertexBufferDX9::SetColour(f32 r, f32 g, f32 b, f32 a) {
     for (i32 i = 0; i < 3; ++i)
       if (lastColour[i] < 0.0f) lastColour[i] = 1.0f;
   u32 colour = full ? Argb(r, g, b, a) : Argb(lastColour[0], lastColour[1], lastColour[2], a);
-  u8* data = nullptr;
-  if (!EngUtilsDX9_CheckResult("EngVertexBufferDX9::SetColour", info->lockName,
-                               vertexBuffer->Lock(0, 0, reinterpret_cast<void**>(&data), 0)))
-    return;
+  u8* data = LockVertices("EngVertexBufferDX9::SetColour");
+  if (!data) return;
   for (u32 i = 0; i < 4; ++i) memcpy(data + i * stride + info->colourOffset, &colour, 4);
   vertexBuffer->Unlock();
   if (full) {
@@ -221,10 +219,8 @@ void EngVertexBufferDX9::SetCornerColour(u32 corner, f32 r, f32 g, f32 b, f32 a)
   const EngVertexTypeInfo* info = EngVertexTypeGetInfo(i32(type));
   if (info->colourOffset < 0) return;
   u32 colour = Argb(r, g, b, a);
-  u8* data = nullptr;
-  if (!EngUtilsDX9_CheckResult("EngVertexBufferDX9::SetCornerColour", info->lockName,
-                               vertexBuffer->Lock(0, 0, reinterpret_cast<void**>(&data), 0)))
-    return;
+  u8* data = LockVertices("EngVertexBufferDX9::SetCornerColour");
+  if (!data) return;
   memcpy(data + kCornerToVertex[corner] * stride + info->colourOffset, &colour, 4);
   vertexBuffer->Unlock();
 }
@@ -234,10 +230,8 @@ void EngVertexBufferDX9::SetNormal(f32 nx, f32 ny, f32 nz) {
   if (nx == lastNormal[0] && ny == lastNormal[1] && nz == lastNormal[2]) return;
   const EngVertexTypeInfo* info = EngVertexTypeGetInfo(i32(type));
   if (info->normalOffset < 0) return;
-  u8* data = nullptr;
-  if (!EngUtilsDX9_CheckResult("EngVertexBufferDX9::SetNormal", info->lockName,
-                               vertexBuffer->Lock(0, 0, reinterpret_cast<void**>(&data), 0)))
-    return;
+  u8* data = LockVertices("EngVertexBufferDX9::SetNormal");
+  if (!data) return;
   const f32 n[3] = {nx, ny, nz};
   for (u32 i = 0; i < 4; ++i) Put(data + i * stride, info->normalOffset, n, 3);
   vertexBuffer->Unlock();

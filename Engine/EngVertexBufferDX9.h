@@ -61,5 +61,8 @@ class EngVertexBufferDX9 {
 
  private:
   void ResetFields();
+  // The vertices locked for writing; nullptr, logged under where with the type's lock name,
+  // when the lock fails.
+  u8* LockVertices(const char* where);
   bool Usable() const { return created && vertexBuffer; }
 };
