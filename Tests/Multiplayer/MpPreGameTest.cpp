@@ -58,6 +58,16 @@ pl_vars Player(i8 num, u16 userId, const char* name, i16 country) {
   return p;
 }
 
+// Game details of version 1.6 for two players, Alice the server.
+GameDetails TwoPlayerDetails() {
+  GameDetails details{};
+  details.version = 160000;
+  details.one = 1;
+  details.players = 2;
+  details.player[0] = Player(0, 101, "Alice", 12);
+  return details;
+}
+
 std::vector<u8> Image(const pl_vars& p) {
   std::vector<u8> out(MP_PL_VARS_SIZE);
   MpPreGamePlayerVarsToNetOrder(&p, out.data());
@@ -89,6 +99,13 @@ class PreGameTest : public LinkTest {
     MpPreGameServices services{};
     services.isScreenCurrent = ScreenShown;
     MpPreGameSetServices(&services);
+  }
+
+  // A client's pre-game without a link, fed envelopes directly.
+  void StartClientAlone() {
+    Prepare(client, 1.6f);
+    client.screenShown = false;
+    MpPreGameStartAsClient(false);
   }
 
   // Both programs connect as the manual connection does, then start the pre-game.
@@ -380,6 +397,18 @@ struct Mutation {
   std::function<void(std::vector<u8>&)> change;
 };
 
+// The changed record arrives on a pre-game started afresh; true when it was refused.
+bool ArriveChanged(tess::test::LogCapture& log, i32 id, const std::vector<u8>& good,
+                   const Mutation& c) {
+  MpPreGameInit();
+  log.Clear();
+  std::vector<u8> payload = good;
+  c.change(payload);
+  Arrive(id, payload);
+  return log.Contains("Problem in message [id = " + std::to_string(id) +
+                      ", len = " + std::to_string(payload.size()) + "]");
+}
+
 }  // namespace
 
 TEST_F(PreGameTest, AServerRefusesMalformedPlayerDetails) {
@@ -401,32 +430,19 @@ TEST_F(PreGameTest, AServerRefusesMalformedPlayerDetails) {
   };
   for (const Mutation& c : cases) {
     SCOPED_TRACE(c.what);
-    MpPreGameInit();
-    log.Clear();
-    std::vector<u8> payload = good;
-    c.change(payload);
-    Arrive(MP_PG_MY_DETAILS, payload);
+    EXPECT_EQ(ArriveChanged(log, MP_PG_MY_DETAILS, good, c), !c.accepted);
     const pl_vars* rec = MpPreGameGetPlayerVars(1);
     ASSERT_NE(rec, nullptr);
     EXPECT_EQ(rec->playerNum, 1);
     EXPECT_EQ(rec->detailsOk, c.accepted ? 1 : 0);
     EXPECT_STREQ(rec->name, c.accepted ? "Bob" : "");
-    EXPECT_EQ(
-        log.Contains("Problem in message [id = 92, len = " + std::to_string(payload.size()) + "]"),
-        !c.accepted);
   }
   EXPECT_TRUE(server.dataCorruption.empty());
 }
 
 TEST_F(PreGameTest, AClientRefusesMalformedGameDetails) {
-  Prepare(client, 1.6f);
-  client.screenShown = false;
-  MpPreGameStartAsClient(false);
-  GameDetails details{};
-  details.version = 160000;
-  details.one = 1;
-  details.players = 2;
-  details.player[0] = Player(0, 101, "Alice", 12);
+  StartClientAlone();
+  GameDetails details = TwoPlayerDetails();
   details.player[1] = Player(1, 202, "Bob", 34);
   details.player[2].playerNum = 2;
   details.starter = 1;
@@ -445,16 +461,9 @@ TEST_F(PreGameTest, AClientRefusesMalformedGameDetails) {
   };
   for (const Mutation& c : cases) {
     SCOPED_TRACE(c.what);
-    MpPreGameInit();
-    log.Clear();
-    std::vector<u8> payload = good;
-    c.change(payload);
-    Arrive(MP_PG_GAME_DETAILS, payload);
+    EXPECT_EQ(ArriveChanged(log, MP_PG_GAME_DETAILS, good, c), !c.accepted);
     EXPECT_EQ(MpPreGameGetLocalPlayerNum(), c.accepted ? 1 : -1);
     EXPECT_EQ(MpPreGameGetPlayerVars(0) != nullptr, c.accepted);
-    EXPECT_EQ(
-        log.Contains("Problem in message [id = 93, len = " + std::to_string(payload.size()) + "]"),
-        !c.accepted);
   }
   EXPECT_TRUE(client.dataCorruption.empty());
 }
@@ -462,14 +471,8 @@ TEST_F(PreGameTest, AClientRefusesMalformedGameDetails) {
 TEST_F(PreGameTest, AClientIsNeverTakenForTheServersOwnRecord) {
   client.name = "Alice";  // the same profile on both machines
   client.userId = 101;
-  Prepare(client, 1.6f);
-  client.screenShown = false;
-  MpPreGameStartAsClient(false);
-  GameDetails details{};
-  details.version = 160000;
-  details.one = 1;
-  details.players = 2;
-  details.player[0] = Player(0, 101, "Alice", 12);
+  StartClientAlone();
+  GameDetails details = TwoPlayerDetails();
   details.player[1].playerNum = 1;
   Arrive(MP_PG_GAME_DETAILS, Image(details));
   EXPECT_EQ(MpPreGameGetLocalPlayerNum(), -1);
