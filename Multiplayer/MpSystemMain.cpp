@@ -197,7 +197,11 @@ bool MpSystemMainCreateClient() {
     DebugError("MpSystemMainCreateClient", "Client already created - destroying");
     MpSystemMainDestroyClient();
   }
-  g_state->clientHost = enet_host_create(nullptr, MPSM_HOST_PEERS, 1, 0, 0);
+  ENetAddress local;
+  local.host = g_state->bindHost;
+  local.port = 0;
+  g_state->clientHost = enet_host_create(g_state->bindHost == ENET_HOST_ANY ? nullptr : &local,
+                                         MPSM_HOST_PEERS, 1, 0, 0);
   if (!g_state->clientHost) {
     DebugError("MpSystemMainCreateClient", "enet_host_create() failed");
     return false;

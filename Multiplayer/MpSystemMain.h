@@ -49,7 +49,8 @@ struct MpSystemMainState {
   u32 waitLimitMs = 0xFFFFFFFFu;
   u32 peerTimeoutMinMs = 0;
   u32 peerTimeoutMaxMs = 0;
-  // The address a server host binds to (any address unless a test keeps it on the loopback).
+  // The address the hosts bind to (any address unless a test keeps them on the loopback; a
+  // client host then takes a port of the system's choosing there).
   u32 bindHost = ENET_HOST_ANY;
 };
 

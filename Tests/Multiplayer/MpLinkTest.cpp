@@ -27,10 +27,9 @@ struct Stranger {
   bool refused = false;
 
   Stranger(u16 port) {
-    host = enet_host_create(nullptr, 1, 1, 0, 0);
-    ENetAddress address{};
-    address.host = Loopback();
-    address.port = port;
+    ENetAddress local{Loopback(), 0};
+    host = enet_host_create(&local, 1, 1, 0, 0);
+    ENetAddress address{Loopback(), port};
     peer = host ? enet_host_connect(host, &address, 1, 0) : nullptr;
   }
   ~Stranger() {
