@@ -238,3 +238,106 @@ TEST_F(SettingsSearchTest, FullScreenColourDepthPicksTheAdapterFormat) {
   }
   EngDeviceDX9ForgetKeptSettings();
 }
+
+TEST_F(SettingsSearchTest, FinalSettingsFollowEachRule) {
+  rec.adapters[0].modes.push_back({800, 600, 85, FMT_X8R8G8B8});
+  rec.adapters[0].modes.push_back({800, 600, 75, FMT_X8R8G8B8});
+  Enumerate();
+  struct Case {
+    const char* name;
+    void (*ask)(DxutSettingsRecord* in, DxutMatchRules* rules);
+    u32 DxutSettingsRecord::*field;
+    u32 want;
+  };
+  const Case cases[] = {
+      {"depth and stencil kept",
+       [](DxutSettingsRecord* in, DxutMatchRules* r) {
+         in->autoDepthStencilFormat = FMT_D24S8;
+         r->depthFormat = r->stencilFormat = DXUTMT_PRESERVE_INPUT;
+       },
+       &DxutSettingsRecord::autoDepthStencilFormat, FMT_D24S8},
+      {"depth and stencil closest",
+       [](DxutSettingsRecord* in, DxutMatchRules* r) {
+         in->autoDepthStencilFormat = FMT_D15S1;
+         r->depthFormat = r->stencilFormat = DXUTMT_CLOSEST_TO_INPUT;
+       },
+       &DxutSettingsRecord::autoDepthStencilFormat, FMT_D16},
+      {"closest depth, fewest stencil bits",
+       [](DxutSettingsRecord* in, DxutMatchRules* r) {
+         in->autoDepthStencilFormat = FMT_D24X4S4;
+         r->depthFormat = DXUTMT_CLOSEST_TO_INPUT;
+       },
+       &DxutSettingsRecord::autoDepthStencilFormat, FMT_D24X8},
+      {"back buffers limited to three",
+       [](DxutSettingsRecord* in, DxutMatchRules* r) {
+         in->backBufferCount = 5;
+         r->backBufferCount = DXUTMT_CLOSEST_TO_INPUT;
+       },
+       &DxutSettingsRecord::backBufferCount, 3},
+      {"at least one back buffer",
+       [](DxutSettingsRecord*, DxutMatchRules* r) { r->backBufferCount = DXUTMT_CLOSEST_TO_INPUT; },
+       &DxutSettingsRecord::backBufferCount, 1},
+      {"a listed interval is kept",
+       [](DxutSettingsRecord* in, DxutMatchRules* r) {
+         in->presentationInterval = PRESENT_INTERVAL_ONE;
+         r->presentInterval = DXUTMT_CLOSEST_TO_INPUT;
+       },
+       &DxutSettingsRecord::presentationInterval, PRESENT_INTERVAL_ONE},
+      {"an interval not listed gives the windowed default",
+       [](DxutSettingsRecord* in, DxutMatchRules* r) {
+         in->presentationInterval = PRESENT_INTERVAL_TWO;
+         r->presentInterval = DXUTMT_CLOSEST_TO_INPUT;
+       },
+       &DxutSettingsRecord::presentationInterval, PRESENT_INTERVAL_IMMEDIATE},
+      {"nearest refresh rate, the first of a tie",
+       [](DxutSettingsRecord* in, DxutMatchRules* r) {
+         in->windowed = 0;
+         r->windowed = DXUTMT_PRESERVE_INPUT;
+         in->backBufferWidth = 800;
+         in->backBufferHeight = 600;
+         r->resolution = DXUTMT_CLOSEST_TO_INPUT;
+         in->fullScreenRefreshRate = 80;
+         r->refreshRate = DXUTMT_CLOSEST_TO_INPUT;
+       },
+       &DxutSettingsRecord::fullScreenRefreshRate, 75},
+      {"full screen ignoring the rate takes the desktop's",
+       [](DxutSettingsRecord* in, DxutMatchRules* r) {
+         in->windowed = 0;
+         r->windowed = DXUTMT_PRESERVE_INPUT;
+       },
+       &DxutSettingsRecord::fullScreenRefreshRate, 60},
+      {"hardware processing asked and had",
+       [](DxutSettingsRecord* in, DxutMatchRules* r) {
+         in->behaviourFlags = CREATE_MIXED_VERTEXPROCESSING;
+         r->vertexProcessing = DXUTMT_CLOSEST_TO_INPUT;
+       },
+       &DxutSettingsRecord::behaviourFlags, CREATE_MIXED_VERTEXPROCESSING},
+      {"no processing asked: hardware added",
+       [](DxutSettingsRecord* in, DxutMatchRules* r) {
+         in->behaviourFlags = 0x10;
+         r->vertexProcessing = DXUTMT_CLOSEST_TO_INPUT;
+       },
+       &DxutSettingsRecord::behaviourFlags, 0x10 | CREATE_HARDWARE_VERTEXPROCESSING},
+  };
+  for (const Case& c : cases) {
+    DxutSettingsRecord in{}, out{};
+    DxutMatchRules rules{};
+    c.ask(&in, &rules);
+    ASSERT_EQ(DXUTFindValidDeviceSettings(&out, &in, &rules), kOk) << c.name;
+    EXPECT_EQ(out.*c.field, c.want) << c.name;
+  }
+}
+
+TEST_F(SettingsSearchTest, HardwareProcessingFallsBackToSoftwareWithoutHardwareLighting) {
+  rec.adapters[0].devCaps = 0;
+  Enumerate();
+  DxutSettingsRecord in{}, out{};
+  DxutMatchRules rules{};
+  rules.vertexProcessing = DXUTMT_CLOSEST_TO_INPUT;
+  in.behaviourFlags = CREATE_HARDWARE_VERTEXPROCESSING | CREATE_MIXED_VERTEXPROCESSING;
+  ASSERT_EQ(DXUTFindValidDeviceSettings(&out, &in, &rules), kOk);
+  EXPECT_EQ(out.behaviourFlags, u32(CREATE_SOFTWARE_VERTEXPROCESSING));
+  rules.vertexProcessing = DXUTMT_PRESERVE_INPUT;
+  EXPECT_NE(DXUTFindValidDeviceSettings(&out, &in, &rules), kOk)
+      << "hardware processing kept needs hardware lighting";
+}
