@@ -26,6 +26,28 @@ void Append(CompPlayMove* moves, i32* count, i32 slot, i32 x, i32 y, i32 tile, i
 
 bool Occupied(i32 x, i32 y) { return TessaronIsOnGrid(x, y) && gvars.grid[x][y] != -1; }
 
+// The legal placements of player's hand on the given empty cells (in (x, y) order), in list
+// order: slot, rotation, then the cells.
+i32 ListMovesOn(CompPlayMove* moves, i32 player, const i16* cells, i32 n) {
+  i32 count = 0;
+  const HandRecord* hand = CompHandOf(player);
+  for (i32 slot = 0; slot < hand->count && slot < kHandSlots; slot++) {
+    i32 tile = hand->tile[slot];
+    if (tile < 0 || tile >= kNumPieces) continue;
+    i8 kept = gvars.pieces[tile].rotation;
+    for (i32 r = 0; r < 4; r++) {
+      PiecesSetPieceRotation(tile, static_cast<i8>(r), 0.0f);
+      for (i32 i = 0; i < n && count < kCompMaxMoves; i++) {
+        const i32 x = static_cast<u16>(cells[i]) / kGridSize;
+        const i32 y = static_cast<u16>(cells[i]) % kGridSize;
+        if (TessaronIsPlacementAllowed(tile, x, y)) Append(moves, &count, slot, x, y, tile, r);
+      }
+    }
+    PiecesSetPieceRotation(tile, kept, 0.0f);
+  }
+  return count;
+}
+
 }  // namespace
 
 u32 CompRootSeed(const GameVars* record) {
@@ -95,26 +117,14 @@ bool CompDrawTile(StackRecord* stack, StackLayout* stackLayout, i8 handPlayer, i
 }
 
 i32 CompListMovesFullScan(CompPlayMove* moves, i32 player) {
-  i32 count = 0;
-  const HandRecord* hand = CompHandOf(player);
-  for (i32 slot = 0; slot < hand->count && slot < kHandSlots; slot++) {
-    i32 tile = hand->tile[slot];
-    if (tile < 0 || tile >= kNumPieces) continue;
-    i8 kept = gvars.pieces[tile].rotation;
-    for (i32 r = 0; r < 4; r++) {
-      PiecesSetPieceRotation(tile, static_cast<i8>(r), 0.0f);
-      for (i32 x = 0; x < kGridSize; x++) {
-        for (i32 y = 0; y < kGridSize; y++) {
-          if (gvars.grid[x][y] == -1 && count < kCompMaxMoves &&
-              TessaronIsPlacementAllowed(tile, x, y)) {
-            Append(moves, &count, slot, x, y, tile, r);
-          }
-        }
-      }
+  static i16 cells[kGridSize * kGridSize];
+  i32 n = 0;
+  for (i32 x = 0; x < kGridSize; x++) {
+    for (i32 y = 0; y < kGridSize; y++) {
+      if (gvars.grid[x][y] == -1) cells[n++] = static_cast<i16>(x * kGridSize + y);
     }
-    PiecesSetPieceRotation(tile, kept, 0.0f);
   }
-  return count;
+  return ListMovesOn(moves, player, cells, n);
 }
 
 i32 CompFrontierCells(i16* cells) {
@@ -132,24 +142,7 @@ i32 CompFrontierCells(i16* cells) {
 
 i32 CompListMovesFrontier(CompPlayMove* moves, i32 player) {
   static i16 cells[kGridSize * kGridSize];
-  i32 n = CompFrontierCells(cells);
-  i32 count = 0;
-  const HandRecord* hand = CompHandOf(player);
-  for (i32 slot = 0; slot < hand->count && slot < kHandSlots; slot++) {
-    i32 tile = hand->tile[slot];
-    if (tile < 0 || tile >= kNumPieces) continue;
-    i8 kept = gvars.pieces[tile].rotation;
-    for (i32 r = 0; r < 4; r++) {
-      PiecesSetPieceRotation(tile, static_cast<i8>(r), 0.0f);
-      for (i32 i = 0; i < n; i++) {
-        i32 x = cells[i] / kGridSize;
-        i32 y = cells[i] % kGridSize;
-        if (TessaronIsPlacementAllowed(tile, x, y)) Append(moves, &count, slot, x, y, tile, r);
-      }
-    }
-    PiecesSetPieceRotation(tile, kept, 0.0f);
-  }
-  return count;
+  return ListMovesOn(moves, player, cells, CompFrontierCells(cells));
 }
 
 i32 CompApplyMove(const CompPlayMove& move, u32 seed, i32* tiles, i32* extra) {
