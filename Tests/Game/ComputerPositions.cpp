@@ -66,4 +66,16 @@ bool MakePosition(const PositionRecipe& recipe) {
   return gvars.hands[gvars.oppPlayer].count > 0;
 }
 
+i32 PlacementGain(const CompPlayMove& m) {
+  i8 kept = gvars.pieces[m.tile].rotation;
+  PiecesSetPieceRotation(m.tile, static_cast<i8>(m.rotation), 0.0f);
+  gvars.grid[m.x][m.y] = static_cast<i8>(m.tile);
+  i32 tiles = 0;
+  i8 extra = 0;
+  TessaronEvaluatePlacement(m.x, m.y, 1, &tiles, &extra, false);
+  gvars.grid[m.x][m.y] = -1;
+  PiecesSetPieceRotation(m.tile, kept, 0.0f);
+  return tiles + extra;
+}
+
 }  // namespace tess::test

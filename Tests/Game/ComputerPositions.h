@@ -1,7 +1,7 @@
 // Positions of a game against the computer, made from a seeded generator by playing random
 // legal placements through the rules.
 #pragma once
-#include "Game/TessaronGameVars.h"
+#include "Game/TessaronComputer.h"
 
 namespace tess::test {
 
@@ -15,5 +15,9 @@ struct PositionRecipe {
 // Deals, gives each hand its tiles and plays the placements; the computer (the opponent seat)
 // is then to move in play state 2. False when the game could not get there.
 bool MakePosition(const PositionRecipe& recipe);
+
+// What the move would earn (tiles + extra move), asked of the rules without playing it; the
+// tile keeps its rotation.
+i32 PlacementGain(const CompPlayMove& move);
 
 }  // namespace tess::test

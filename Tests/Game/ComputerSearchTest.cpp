@@ -33,18 +33,6 @@ std::vector<CompPlayMove> List(bool full) {
 
 auto Key(const CompPlayMove& m) { return std::make_tuple(m.slot, m.rotation, m.x, m.y); }
 
-i32 GainOf(const CompPlayMove& m) {
-  i8 kept = gvars.pieces[m.tile].rotation;
-  PiecesSetPieceRotation(m.tile, static_cast<i8>(m.rotation), 0.0f);
-  gvars.grid[m.x][m.y] = static_cast<i8>(m.tile);
-  i32 tiles = 0;
-  i8 extra = 0;
-  TessaronEvaluatePlacement(m.x, m.y, 1, &tiles, &extra, false);
-  gvars.grid[m.x][m.y] = -1;
-  PiecesSetPieceRotation(m.tile, kept, 0.0f);
-  return tiles + extra;
-}
-
 i32 g_hookCalls = 0;
 void CountSound(i32) { g_hookCalls++; }
 void CountTurn(bool) { g_hookCalls++; }
@@ -161,7 +149,7 @@ TEST(ComputerSearch, TakesTheFirstRichestPlacementWhenNothingCanFollow) {
     i32 best = -1;
     i32 bestGain = -1;
     for (size_t i = 0; i < moves.size(); i++) {
-      i32 g = GainOf(moves[i]);
+      i32 g = tess::test::PlacementGain(moves[i]);
       if (g > bestGain) {
         bestGain = g;
         best = static_cast<i32>(i);

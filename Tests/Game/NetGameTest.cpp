@@ -13,6 +13,7 @@
 #include "Game/TessaronNet.h"
 #include "Game/TessaronPlacement.h"
 #include "Menus/UserProfile.h"
+#include "Tests/Game/ComputerPositions.h"
 #include "Tests/Game/NetTwoSides.h"
 #include "Tests/Support/TestSupport.h"
 
@@ -79,17 +80,8 @@ bool PlaceATile() {
   i32 n = CompListMovesFrontier(moves, gvars.playerToMove);
   for (i32 i = 0; i < n; i++) {
     const CompPlayMove& m = moves[i];
-    i8 kept = gvars.pieces[m.tile].rotation;
+    if (tess::test::PlacementGain(m) > 0) continue;
     PiecesSetPieceRotation(m.tile, static_cast<i8>(m.rotation), 0.0f);
-    gvars.grid[m.x][m.y] = static_cast<i8>(m.tile);
-    i32 tiles = 0;
-    i8 extra = 0;
-    TessaronEvaluatePlacement(m.x, m.y, 1, &tiles, &extra, false);
-    gvars.grid[m.x][m.y] = -1;
-    if (tiles + extra > 0) {
-      PiecesSetPieceRotation(m.tile, kept, 0.0f);
-      continue;
-    }
     HandsRemovePiece(&gvars.hands[gvars.playerToMove], nullptr, m.slot);
     if (!TessaronDropPieceOnGrid(m.tile, m.x, m.y)) return false;
     GameHookSendSnapshot(SNAPSHOT_TILE_PLACED);
