@@ -289,6 +289,33 @@ TEST(NetSnapshots, ReceiverReactsToEachCode) {
   }
 }
 
+// A stone the peer placed (code 5) is replayed: it closes nothing here, so its owner's note
+// sounds (the opponent's notes are 34..40).
+TEST(NetSnapshots, PeersStoneIsReplayedWithItsOwnersNote) {
+  NetTwoSides pair(9);
+  FillHands(pair);
+  pair.Use(kClient);
+  gvars.playerToMove = gvars.oppPlayer;
+  GameVars record = gvars;
+  record.localPlayer = gvars.oppPlayer;
+  record.oppPlayer = gvars.localPlayer;
+  StonesRecord& stones = record.stones[gvars.oppPlayer];
+  stones.inReserve = 2;
+  stones.onBoard = 1;
+  stones.board[0] = {-0.25f, 0.3f};  // on the start tile's top-left corner
+  pair.Side(kClient).rec = {};
+  u8 msg[kSnapshotBytes];
+  TessaronWriteSnapshot(SNAPSHOT_STONE_PLACED, &record, msg);
+  ASSERT_TRUE(MessagesIncomingMessage(0, 6, msg, kSnapshotBytes));
+  const tess::test::NetRecord& rec = pair.Side(kClient).rec;
+  ASSERT_EQ(1u, rec.sounds.size());
+  EXPECT_GE(rec.sounds[0], 34);
+  EXPECT_LE(rec.sounds[0], 40);
+  EXPECT_EQ(1, gvars.stones[gvars.oppPlayer].onBoard);
+  EXPECT_EQ(1u, rec.saves.size());
+  EXPECT_EQ(0, gvars.gameOver);
+}
+
 TEST(NetSnapshots, PeersPlacementIsReplayedAndItsEndOfGameWordedHere) {
   NetTwoSides pair(14);
   FillHands(pair);
