@@ -461,6 +461,11 @@ TEST(NetSavedGames, SavedAfterAMoveThenConvertedVerifiedAndResumed) {
     EXPECT_TRUE(log.Contains("GameVars not ok [101]"));
     EXPECT_FALSE(TessaronMpVerifySavedGameOkCB(data.data(), kSavedGameBytes + 1));
     EXPECT_FALSE(TessaronMpStartGameFromSavedGameCB(true, wrong.data(), kSavedGameBytes, true));
+    // The saver's seat chooses the seats on resume: one outside 0..1 is refused.
+    wrong = data;
+    wrong[21] = 7;
+    EXPECT_FALSE(TessaronMpStartGameFromSavedGameCB(false, wrong.data(), kSavedGameBytes, true));
+    EXPECT_TRUE(log.Contains("Invalid saved seat 7"));
   }
 
   // The check alone changes nothing; the resume installs the saved game and tells the peer.
