@@ -249,6 +249,18 @@ TEST_F(LinkTest, MessagesTooLongForTheLinkAreRefused) {
   EXPECT_TRUE(Send(server, 0, 85, big));
   ASSERT_TRUE(Pump([this] { return client.gameMessages.size() == 1; }));
   EXPECT_EQ(client.gameMessages[0].payload.size(), big.size());
+
+  // A peer that sends more than the limit anyway is not heard: the host refuses the packet.
+  ENetHost* host = client.transport.clientHost;
+  host->maximumPacketSize = ENET_HOST_DEFAULT_MAXIMUM_PACKET_SIZE;
+  std::vector<u8> huge(MPSM_MAX_PACKET_SIZE + 2, 0);
+  huge[1] = 5;
+  ASSERT_EQ(enet_peer_send(client.transport.serverPeer, 0,
+                           enet_packet_create(huge.data(), huge.size(), ENET_PACKET_FLAG_RELIABLE)),
+            0);
+  enet_host_flush(host);
+  Settle(100);
+  EXPECT_TRUE(server.gameMessages.empty());
 }
 
 TEST_F(LinkTest, ASearchIsRestartedWhenTheHostDoesNotAnswer) {
