@@ -20,7 +20,7 @@ void Deliver(i32 code, i32 a, i32 b, bool mouseMove) {
 }
 
 void SizeCheck(EngWindow* w) {
-  if (!w->systemWindowExists) return;
+  if (!w->HasSystemWindow()) return;
   int width = 0, height = 0;
   if (!plat::GetClientSize(w->systemWindow, &width, &height)) return;
   if (width >= 1 && height >= 1 &&
@@ -116,8 +116,9 @@ int64_t ComDxWinWindowProc(EngWindow* w, const plat::Msg& msg) {
         plat::PostQuit(0);
         w->program->RequestQuit();
       }
+      // Only the handle goes: the thread's queue still holds the quit message for the
+      // waits that pump (EngWindow::PumpMessage).
       w->systemWindow = 0;
-      w->systemWindowExists = 0;
       return 1;
     case plat::WM_SIZE:
       OnSize(w, msg.w);
@@ -130,7 +131,7 @@ int64_t ComDxWinWindowProc(EngWindow* w, const plat::Msg& msg) {
       return plat::DefaultProc(msg);
     case plat::WM_CLOSE: {
       plat::Rect r;
-      if (w->systemWindowExists && plat::GetOuterRect(w->systemWindow, &r)) {
+      if (w->HasSystemWindow() && plat::GetOuterRect(w->systemWindow, &r)) {
         w->savedX = r.left;
         w->savedY = r.top;
         w->savedPositionValid = 1;

@@ -194,10 +194,10 @@ void EngWindow::DestroyDeviceAndWindow() {
     plat::WinId id = systemWindow;
     plat::DestroyWindow(id);
     systemWindow = 0;
-    systemWindowExists = 0;
     style = 0;
     savedPositionValid = 0;
   }
+  systemWindowExists = 0;
   if (g_EngMainWindow == this) g_EngMainWindow = nullptr;
 }
 
@@ -343,16 +343,16 @@ i32 EngWindow::PumpMessage() {
 void EngWindow::SetTitle(const char* text) {
   title[0] = '\0';
   if (text) snprintf(title, sizeof title, "%s", text);
-  if (systemWindowExists) plat::SetTitle(systemWindow, title);
+  if (HasSystemWindow()) plat::SetTitle(systemWindow, title);
 }
 
 void EngWindow::SetCursorPos(i32 x, i32 y) {
-  if (!systemWindowExists) return;
+  if (!HasSystemWindow()) return;
   plat::SetCursorPos(g_EngScreenWindowed ? systemWindow : 0, x, y);
 }
 
 void EngWindow::SetCursorPosRatioed(f32 x, f32 y) {
-  if (!systemWindowExists) return;
+  if (!HasSystemWindow()) return;
   // Windowed, the point maps over the client area, the same area the pointer's events use.
   i32 width = g_EngMiscScreenWidth, height = g_EngMiscScreenHeight;
   if (g_EngScreenWindowed) plat::GetClientSize(systemWindow, &width, &height);
@@ -361,7 +361,7 @@ void EngWindow::SetCursorPosRatioed(f32 x, f32 y) {
 }
 
 void EngWindow::GetCursorPos(i32* x, i32* y) {
-  if (!systemWindowExists) return;
+  if (!HasSystemWindow()) return;
   int px = 0, py = 0;
   if (!plat::CursorPos(g_EngScreenWindowed ? systemWindow : 0, &px, &py)) return;
   if (x) *x = px;
@@ -388,7 +388,7 @@ bool EngWindow::GetWindowPos(i32* x, i32* y) {
   if (!g_EngScreenWindowed) {
     DebugError("EngWindow::GetWindowPos", "Not running in windowed mode");
     px = py = 0;
-  } else if (systemWindowExists) {
+  } else if (HasSystemWindow()) {
     plat::Rect r;
     if (plat::GetOuterRect(systemWindow, &r)) {
       px = r.left;
@@ -406,3 +406,5 @@ bool EngWindow::GetWindowPos(i32* x, i32* y) {
 }
 
 bool EngWindow::HasDevice() const { return device && device->IsCreated(); }
+
+bool EngWindow::HasSystemWindow() const { return systemWindowExists && systemWindow; }

@@ -93,6 +93,9 @@ class EngWindow {
   bool GetWindowPos(i32* x, i32* y);
   // A created device exists in the holder.
   bool HasDevice() const;
+  // The system window is there to act on: created, and neither closed by the user nor
+  // destroyed since.
+  bool HasSystemWindow() const;
 
   EngProgram* program;
   char title[255];
@@ -114,6 +117,8 @@ class EngWindow {
   u8 savedPositionValid = 0;
   i32 savedX = 0;
   i32 savedY = 0;
+  // Set when the system window is created, cleared when the window object destroys it; a
+  // close by the user clears only the handle, so the waits still see the quit message.
   u8 systemWindowExists = 0;
   EngWindowSettings settings;
   EngTextureCursor cursor;

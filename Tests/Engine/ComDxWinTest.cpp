@@ -185,15 +185,22 @@ TEST_F(EngWindowTest, CloseSavesThePositionAndQuitsTheWaits) {
   ASSERT_TRUE(plat::GetOuterRect(w->systemWindow, &r));
   Send(plat::WM_CLOSE);
   EXPECT_EQ(p->quit, 1);
-  EXPECT_EQ(w->systemWindowExists, 0);
+  EXPECT_EQ(w->systemWindow, 0u);
   i32 x = 0, y = 0;
   EXPECT_TRUE(w->GetWindowPos(&x, &y));
   EXPECT_EQ(x, r.left);
   EXPECT_EQ(y, r.top);
-  // The destroy posted the quit message: a wait that pumps stops at it.
-  w->systemWindowExists = 1;
+  // Without its window, client coordinates have nothing to refer to: the pointer stays.
+  plat::test::SetPointer(700, 500, 0);
+  w->SetCursorPos(5, 5);
+  w->GetCursorPos(&x, &y);
+  EXPECT_EQ(std::vector<i32>({x, y}), std::vector<i32>({r.left, r.top}));
+  ASSERT_TRUE(plat::CursorPos(0, &x, &y));
+  EXPECT_EQ(std::vector<i32>({x, y}), std::vector<i32>({700, 500}));
+  // The destroy posted the quit message: a wait that pumps (a log-in, a join) stops at it.
+  f64 before = clock_.seconds;
   EXPECT_FALSE(EngMiscWaitAndProcessMessages(1.0));
-  w->systemWindowExists = 0;
+  EXPECT_LT(clock_.seconds - before, 1.0);
   EXPECT_TRUE(EngMiscWaitAndProcessMessages(0.0));
   f64 start = clock_.seconds;
   EXPECT_TRUE(EngMiscWaitAndProcessMessages(0.5));

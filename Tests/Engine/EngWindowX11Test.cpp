@@ -192,7 +192,8 @@ TEST(EngWindowX11, ARealWindowHasTheAskedClientSizeTitleAndPointer) {
   SDL_PushEvent(&close);
   for (int i = 0; i < 10 && !program->quit; i++) w->DoFrameStep();
   EXPECT_EQ(program->quit, 1);
-  EXPECT_EQ(w->systemWindowExists, 0);
+  EXPECT_EQ(w->systemWindow, 0u);
+  EXPECT_FALSE(EngMiscWaitAndProcessMessages(5.0));  // a wait that pumps ends at the close
   EXPECT_TRUE(w->HasDevice());
   EXPECT_EQ(SDL_GetWindowFromID(close.window.windowID), sdl);  // kept while its context lives
   EXPECT_TRUE(w->GetWindowPos(&x, &y));
