@@ -139,3 +139,30 @@ TEST_F(GlEngDeviceTest, AQuadOfEachVertexType) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(GlEngDeviceTest, ADeviceMadeAgainDrawsWithTheGamesSettings) {
+  ASSERT_TRUE(device_->Create(1, W, H, 32, 60));
+  // Unlit, as the game draws: a green quad shows green, where a lit one would be black.
+  EngDeviceTurnOffLighting();
+  device_->Release();
+  ASSERT_TRUE(device_->Create(1, W, H, 32, 60));
+  EXPECT_FALSE(EngDeviceIsLightingOn());
+  EngVertexBufferDX9 quad;
+  ASSERT_TRUE(quad.Create(EVBT_POS_COL, nullptr));
+  EngDevicePrepareFor2D(0);
+  quad.SetPositions(-0.5f, -0.5f, 1.0f, 1.0f);
+  quad.SetColour(0, 1, 0, 1);
+  EngDeviceSetViewportFullScreen();
+  EngDeviceSetClearColour(0, 0, 0);
+  EngDeviceClearScreen();
+  ASSERT_TRUE(EngDeviceBeginRendering());
+  quad.Draw();
+  EngDeviceEndRendering();
+  ExpectPixel(32, 24, 0, 255, 0, "unlit quad on the new device");
+  EngDeviceRestoreAfter2D();
+  quad.Release();
+}
+
+}  // namespace
