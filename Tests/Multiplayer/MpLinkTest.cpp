@@ -96,6 +96,7 @@ TEST_F(LinkTest, AStrangerIsRefusedAndNothingItSendsReachesTheGame) {
     if (stranger.connected && !stranger.refused) stranger.SendEnvelope(5);
   };
   ASSERT_TRUE(Pump([&] { return stranger.refused; }));
+  EXPECT_TRUE(stranger.connected);  // it had its chance to send
   Settle();
   EXPECT_TRUE(log.Contains("Got connection but opponent already connected <no peer data>"));
   EXPECT_TRUE(server.gameMessages.empty());
@@ -133,6 +134,7 @@ TEST_F(LinkTest, AClientAcceptsOnlyTheHostItSearchedFor) {
       if (stranger.connected && !stranger.refused) stranger.SendEnvelope(5);
     };
     ASSERT_TRUE(Pump([&] { return stranger.refused; }));
+    EXPECT_TRUE(stranger.connected);  // it had its chance to send
     perRound = nullptr;
     client.Use();
     EXPECT_TRUE(client.gameMessages.empty());
