@@ -9,6 +9,7 @@
 #include "Game/TessaronEndOfGame.h"
 #include "Game/TessaronPlacement.h"
 #include "Game/TessaronTurnFlow.h"
+#include "Tests/Game/GameTestFixture.h"
 #include "Tests/Support/TestSupport.h"
 
 namespace {
@@ -145,6 +146,46 @@ TEST(ComputerPlayer, TakesACoreTileWhenNothingOfItsHandFits) {
   EXPECT_EQ(coreBefore - 1, gvars.cores[seat].total);
   EXPECT_EQ(gvars.localPlayer, gvars.playerToMove);
   EXPECT_EQ(COMP_WAITING, ComputerGetState());
+}
+
+// The other stall: the hand holds tiles, but none fits anywhere (black tiles beside the only
+// tile down, an all-white one), while the core has tiles and the hand has room.
+TEST(ComputerPlayer, TakesACoreTileWhenItsHandTilesFitNowhere) {
+  tess::test::ResetRules(GAME_COMPUTER);
+  const i32 seat = gvars.oppPlayer;
+  tess::test::PutTile(8, 23, 23);
+  tess::test::SetHand(gvars.localPlayer, {9});
+  tess::test::GiveMainCore(10);
+  // Through its first tiles to waiting, with a full hand that then goes to its core but for
+  // two black tiles.
+  tess::test::SetHand(seat, {0, 4, 1, 5, 10, 11});
+  gvars.playState = PS_FIRST_TILES;
+  ComputerInitForNewGame();
+  Frame();
+  Frame();
+  ASSERT_EQ(COMP_WAITING, ComputerGetState());
+  tess::test::SetHand(seat, {0, 4});
+  i32 pile = 0;
+  for (i32 t : {1, 5, 10, 11}) {
+    StackPile& p = gvars.cores[seat].piles[pile++];
+    p.tile[p.count++] = static_cast<i8>(t);
+    gvars.pieces[t].location = LOC_CORE_0 + seat;
+  }
+  StacksUpdateStacksVars(&gvars.cores[seat], &g_CoreLayouts[seat]);
+  gvars.playState = PS_NORMAL;
+  gvars.playerToMove = static_cast<i8>(seat);
+  static CompPlayMove moves[kCompMaxMoves];
+  ASSERT_EQ(0, CompListMovesFrontier(moves, seat));
+
+  tess::test::LogCapture log;
+  for (i32 f = 0; f < 3; f++) Frame();
+  EXPECT_EQ(3, gvars.hands[seat].count);
+  EXPECT_EQ(3, gvars.cores[seat].total);
+  EXPECT_EQ(gvars.localPlayer, gvars.playerToMove);
+  EXPECT_EQ(COMP_WAITING, ComputerGetState());
+  EXPECT_EQ(0, gvars.gameOver);
+  EXPECT_FALSE(log.Contains("GameVars not ok"));
+  g_GameHooks = {};
 }
 
 }  // namespace
