@@ -30,6 +30,9 @@ int Recorder::Count(const std::string& prefix) const {
 
 namespace {
 
+// The largest texture side the recording devices report and take.
+constexpr uint32_t kMaxTextureSize = 4096;
+
 std::string Format(const char* format, ...) __attribute__((format(printf, 1, 2)));
 std::string Format(const char* format, ...) {
   char buffer[256];
@@ -94,8 +97,8 @@ class RecDevice final : public Device {
                  adapter_,
                  DEVCAPS_HWTRANSFORMANDLIGHT,
                  PRESENT_INTERVAL_IMMEDIATE | PRESENT_INTERVAL_ONE,
-                 4096,
-                 4096};
+                 kMaxTextureSize,
+                 kMaxTextureSize};
     return kOk;
   }
   Result GetBackBuffer(uint32_t, uint32_t, uint32_t, Surface** out) override;
@@ -345,7 +348,8 @@ Result RecDevice::CreateTexture(uint32_t w, uint32_t h, uint32_t levels, uint32_
   rec_->Log(Format("CreateTexture(%u, %u, %u, %u, %u, %u)", w, h, levels, usage, format, pool));
   Result r;
   if (Fail("CreateTexture", &r)) return r;
-  if (!out || w == 0 || h == 0) return kErrInvalidCall;
+  if (!out || w == 0 || h == 0 || w > kMaxTextureSize || h > kMaxTextureSize)
+    return kErrInvalidCall;
   if (FormatBytesPerPixel(format) == 0) return kErrNotAvailable;
   *out = new RecTexture(rec_, this, SurfaceDesc{format, RTYPE_TEXTURE, usage, pool, 0, 0, w, h});
   return kOk;
@@ -402,7 +406,7 @@ class RecSystem final : public System {
   Result GetDeviceCaps(uint32_t a, uint32_t type, Caps* caps) override {
     const RecordingAdapter* ad = Adapter(a);
     if (!ad || !caps || !HasType(*ad, type)) return kErrNotAvailable;
-    *caps = Caps{type, a, ad->devCaps, ad->presentIntervals, 4096, 4096};
+    *caps = Caps{type, a, ad->devCaps, ad->presentIntervals, kMaxTextureSize, kMaxTextureSize};
     return kOk;
   }
   Result CheckDeviceType(uint32_t a, uint32_t type, uint32_t adapterFormat, uint32_t bbFormat,

@@ -277,8 +277,8 @@ class GlDevice final : public Device {
                  adapter_,
                  DEVCAPS_HWTRANSFORMANDLIGHT,
                  PRESENT_INTERVAL_IMMEDIATE | PRESENT_INTERVAL_ONE,
-                 8192,
-                 8192};
+                 kMaxTextureSize,
+                 kMaxTextureSize};
     return kOk;
   }
   Result GetBackBuffer(uint32_t, uint32_t, uint32_t, Surface** out) override {
@@ -379,7 +379,9 @@ class GlDevice final : public Device {
   }
   Result CreateTexture(uint32_t w, uint32_t h, uint32_t, uint32_t usage, uint32_t format,
                        uint32_t pool, Texture** out, void*) override {
-    if (!out || w == 0 || h == 0) return kErrInvalidCall;
+    // Direct3D refuses a texture larger than its capabilities say.
+    if (!out || w == 0 || h == 0 || w > kMaxTextureSize || h > kMaxTextureSize)
+      return kErrInvalidCall;
     if (FormatBytesPerPixel(format) == 0) return kErrNotAvailable;
     *out = new GlTexture(this, w, h, format, usage, pool);
     return kOk;

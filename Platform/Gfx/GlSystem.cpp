@@ -88,8 +88,8 @@ class GlSystem final : public System {
                  a,
                  DEVCAPS_HWTRANSFORMANDLIGHT,
                  PRESENT_INTERVAL_IMMEDIATE | PRESENT_INTERVAL_ONE,
-                 8192,
-                 8192};
+                 gl::kMaxTextureSize,
+                 gl::kMaxTextureSize};
     return kOk;
   }
   Result CheckDeviceType(uint32_t a, uint32_t type, uint32_t adapterFormat, uint32_t bbFormat,

@@ -292,6 +292,24 @@ TEST_F(GlDeviceTest, TexturesOfEachFormatShowTheirPixels) {
   }
 }
 
+TEST_F(GlDeviceTest, TexturesLargerThanTheCapabilitiesAreRefused) {
+  Caps caps{};
+  ASSERT_EQ(device_->GetDeviceCaps(&caps), kOk);
+  Texture* tex = nullptr;
+  ASSERT_EQ(device_->CreateTexture(caps.maxTextureWidth, 1, 1, 0, FMT_A8R8G8B8, POOL_MANAGED, &tex,
+                                   nullptr),
+            kOk);
+  tex->Release();
+  tex = nullptr;
+  EXPECT_EQ(device_->CreateTexture(caps.maxTextureWidth + 1, 1, 1, 0, FMT_A8R8G8B8, POOL_MANAGED,
+                                   &tex, nullptr),
+            kErrInvalidCall);
+  EXPECT_EQ(device_->CreateTexture(1, caps.maxTextureHeight + 1, 1, 0, FMT_A8R8G8B8, POOL_MANAGED,
+                                   &tex, nullptr),
+            kErrInvalidCall);
+  EXPECT_EQ(tex, nullptr);
+}
+
 TEST_F(GlDeviceTest, DepthRunsFromTheNearPlaneToTheFar) {
   Matrix proj;
   MatrixPerspectiveFovRH(&proj, float(M_PI / 2), float(W) / H, 1.0f, 10.0f);
