@@ -22,6 +22,7 @@ struct State {
   int cursorCount = 0;
   Borders borders;  // the frame the last framed window got
   bool fake = false;
+  Borders fakeFrame;  // the frame fake windowed windows get
   bool failNextCreate = false;
   Rect workArea{0, 0, 1280, 1024};
   int pointerX = 0, pointerY = 0;
@@ -91,6 +92,11 @@ SDL_Window* CreateSdlWindow(const WindowDesc& d) {
     if (ReadBorders(sdl, &real)) g.borders = real;
   }
   return sdl;
+}
+
+// A fake window keeps its outer corner; its client area lies inside the frame.
+Borders FakeFrameOf(const detail::WindowRec& rec) {
+  return rec.fullscreen ? Borders{} : g.fakeFrame;
 }
 
 void FinishDestroy(detail::WindowRec& rec) {
@@ -251,7 +257,9 @@ bool GetOuterRect(WinId win, Rect* rect) {
   detail::WindowRec* rec = detail::FindWindow(win);
   if (!rec || !rect) return false;
   if (!rec->sdl) {
-    *rect = Rect{rec->x, rec->y, rec->x + rec->width, rec->y + rec->height};
+    Borders f = FakeFrameOf(*rec);
+    *rect = Rect{rec->x, rec->y, rec->x + f.left + rec->width + f.right,
+                 rec->y + f.top + rec->height + f.bottom};
     return true;
   }
   int x = 0, y = 0, w = 0, h = 0;
@@ -265,8 +273,9 @@ bool GetOuterRect(WinId win, Rect* rect) {
 
 void AdjustWindowRect(int* width, int* height, bool fullscreen) {
   if (fullscreen) return;
-  if (width) *width += g.borders.left + g.borders.right;
-  if (height) *height += g.borders.top + g.borders.bottom;
+  const Borders& b = g.fake ? g.fakeFrame : g.borders;
+  if (width) *width += b.left + b.right;
+  if (height) *height += b.top + b.bottom;
 }
 
 void SetTitle(WinId win, const char* title) {
@@ -315,8 +324,8 @@ bool CursorPos(WinId win, int* x, int* y) {
     SDL_GetGlobalMouseState(&gx, &gy);
     if (rec && rec->sdl) SDL_GetWindowPosition(rec->sdl, &ox, &oy);
   } else if (rec) {
-    ox = rec->x;
-    oy = rec->y;
+    ox = rec->x + FakeFrameOf(*rec).left;
+    oy = rec->y + FakeFrameOf(*rec).top;
   }
   if (x) *x = gx - ox;
   if (y) *y = gy - oy;
@@ -327,8 +336,8 @@ bool SetCursorPos(WinId win, int x, int y) {
   detail::WindowRec* rec = win ? detail::FindWindow(win) : nullptr;
   if (win && !rec) return false;
   if (g.fake) {
-    g.pointerX = x + (rec ? rec->x : 0);
-    g.pointerY = y + (rec ? rec->y : 0);
+    g.pointerX = x + (rec ? rec->x + FakeFrameOf(*rec).left : 0);
+    g.pointerY = y + (rec ? rec->y + FakeFrameOf(*rec).top : 0);
     return true;
   }
   if (!VideoReady()) return false;
@@ -359,9 +368,13 @@ void UseFakeWindows(bool on) {
   g.pointerX = g.pointerY = 0;
   g.failNextCreate = false;
   g.workArea = Rect{0, 0, 1280, 1024};
+  g.fakeFrame = Borders{};
 }
 bool FakeWindows() { return g.fake; }
 void SetWorkArea(const Rect& rect) { g.workArea = rect; }
+void SetFrame(int top, int left, int bottom, int right) {
+  g.fakeFrame = Borders{top, left, bottom, right};
+}
 void SetPointer(int screenX, int screenY, uint32_t buttons) {
   g.pointerX = screenX;
   g.pointerY = screenY;

@@ -64,6 +64,8 @@ namespace test {
 void UseFakeWindows(bool on);
 bool FakeWindows();
 void SetWorkArea(const Rect& rect);
+// The frame (title bar and borders) that windowed fake windows get around their client area.
+void SetFrame(int top, int left, int bottom, int right);
 void SetPointer(int screenX, int screenY, uint32_t buttons);
 // The client size the fake window reports from now on (a user's resize).
 void SetClientSize(WinId win, int width, int height);

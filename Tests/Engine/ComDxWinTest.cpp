@@ -235,6 +235,44 @@ TEST_F(EngWindowTest, WindowsAreLimitedToTheWorkAreaAndCentredUnlessPlaced) {
   }
 }
 
+TEST_F(EngWindowTest, WithAFrameTheClientSizeIsKeptAndASavedPositionComesBackUnchanged) {
+  plat::test::SetWorkArea(plat::Rect{0, 40, 1280, 1024});
+  plat::test::SetFrame(30, 4, 4, 4);
+  struct Case {
+    i32 x, y, width, height;
+    plat::Rect outer;
+    i32 clientWidth, clientHeight;
+  };
+  const Case cases[] = {
+      {10, 20, 800, 600, {10, 20, 818, 654}, 800, 600},
+      {-1, -1, 800, 600, {236, 215, 1044, 849}, 800, 600},  // the outer size is centred
+      {-1, -1, 2000, 1200, {0, 40, 1280, 1024}, 1272, 950},  // the frame fits too
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.width);
+    EngWindowSettings s;
+    s.x = c.x, s.y = c.y, s.width = c.width, s.height = c.height;
+    // The game saves the position at the close and asks for it at the next start.
+    for (int start = 0; start < 2; start++) {
+      program_ = new RecordingProgram;
+      u8 result = 0;
+      ASSERT_NE(program_->CreateMainWindow("T", s, &result), nullptr);
+      EngWindow* w = program_->window;
+      plat::Rect r;
+      ASSERT_TRUE(plat::GetOuterRect(w->systemWindow, &r));
+      EXPECT_EQ(std::vector<int>({r.left, r.top, r.right, r.bottom}),
+                std::vector<int>({c.outer.left, c.outer.top, c.outer.right, c.outer.bottom}));
+      EXPECT_EQ(std::vector<i32>({g_EngMiscScreenWidth, g_EngMiscScreenHeight}),
+                std::vector<i32>({c.clientWidth, c.clientHeight}));
+      Send(plat::WM_CLOSE);
+      ASSERT_TRUE(w->GetWindowPos(&s.x, &s.y));
+      plat::test::ClearQueue();  // the quit message of the close
+      delete program_;
+      program_ = nullptr;
+    }
+  }
+}
+
 TEST_F(EngWindowTest, CursorFileNamesThatDoNotFitAreRefused) {
   RecordingProgram* p = StartWithDevice(true);
   for (size_t length : {size_t{127}, size_t{128}, size_t{200}, size_t{0}}) {
