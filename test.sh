@@ -11,7 +11,7 @@ run() {
   local dir=$1; shift
   cmake -S . -B "$dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@" >/dev/null
   cmake --build "$dir" -j "$jobs"
-  env -u DISPLAY ctest --test-dir "$dir" --output-on-failure -j "$jobs" --timeout 300 -E X11
+  env -u DISPLAY ctest --test-dir "$dir" --output-on-failure -j "$jobs" --timeout 300 -E X11 --no-tests=error
   xvfb-run -a -s "-screen 0 1280x1024x24" \
     ctest --test-dir "$dir" --output-on-failure --timeout 300 -R X11 --no-tests=error
 }

@@ -1,11 +1,14 @@
-// The program's entry point. The main window and the game screens are not built yet, so the
-// program says what exists and ends.
+// The program's entry point. The engine's window, device and the rules exist, but the
+// application class that wires them together, the textures, fonts, toolkit and screens do not
+// yet, so the program says what exists and ends.
 #include <cstdio>
 
 int main() {
   std::printf(
-      "Tessaron is not playable yet: the main window, the graphics device and the game screens\n"
-      "are still being built. What exists so far is the engine's foundation and the rules\n"
-      "library; run ./test.sh to build and test it.\n");
+      "Tessaron is not playable yet. Built so far: the engine's foundation (log, files, clock,\n"
+      "random numbers), the main window with its input and display modes, the graphics device,\n"
+      "encrypted player profiles and language texts, the game rules with the computer player,\n"
+      "and the network link. Still to come: textures, fonts, the UI toolkit, the screens and the\n"
+      "application that joins them. Run ./test.sh to build and test what exists.\n");
   return 0;
 }
