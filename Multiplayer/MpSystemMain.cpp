@@ -247,6 +247,7 @@ bool MpSystemMainClientStartSearchForHost(const char* ip, u16 port, int queues) 
     return false;
   }
   SetPeerName(peer, kNameSearch);
+  ApplyPeerTimeouts(peer);
   g_state->searchPeer = peer;
   if (g_state->searchAddress != ip)
     EngSafeStrcpy(g_state->searchAddress, ip, sizeof(g_state->searchAddress));

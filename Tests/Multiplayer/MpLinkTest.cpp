@@ -278,6 +278,19 @@ TEST_F(LinkTest, ASearchIsRestartedWhenTheHostDoesNotAnswer) {
   EXPECT_TRUE(log.Contains("MPSM> Warning - Client already searching"));
 }
 
+TEST_F(LinkTest, ASearchWhoseAttemptFailsStartsAgainAtOnce) {
+  client.transport.peerTimeoutMinMs = 200;
+  client.transport.peerTimeoutMaxMs = 400;
+  Join(client, 9);  // nobody answers there
+  ASSERT_TRUE(
+      Pump([this] { return log.Contains("MPSM> Got disconnect - restarting search"); }, 4000));
+  client.Use();
+  EXPECT_EQ(client.transport.searching, 1);
+  EXPECT_NE(client.transport.searchPeer, nullptr);
+  EXPECT_EQ(MpSystemMainClientDidSearchFindHost(), 0);
+  EXPECT_FALSE(log.Contains("Got disconnect though not connected"));
+}
+
 TEST_F(LinkTest, OnlyDottedAddressesAndRealPortsAreUsed) {
   struct Case {
     const char* ip;
