@@ -396,6 +396,48 @@ TEST_F(LinkTest, PeersTakenOverFromTheLobbyJoinCarryTheLink) {
   ASSERT_TRUE(Pump([this] { return server.connectionLost == 1; }));
 }
 
+TEST_F(LinkTest, ALobbyPeerTheLinkDidNotTakeOverIsNotHeard) {
+  u16 portA = 0, portB = 0, portC = 0;
+  ENetHost* hostA = LobbyHost(&portA);
+  ENetHost* hostB = LobbyHost(&portB);
+  ENetHost* hostC = LobbyHost(&portC);  // still connected to the host when the join ends
+  ASSERT_TRUE(hostA && hostB && hostC);
+  ENetPeer *aOut, *bIn, *cOut, *aFromC;
+  ASSERT_TRUE(OpenConnection(hostA, hostB, portB, &aOut, &bIn));
+  ASSERT_TRUE(OpenConnection(hostC, hostA, portA, &cOut, &aFromC));
+  server.Use();
+  MpMainSetup(RecordConnectionLost, RecordDataCorruption);
+  MpMainSetConnection(1, 1);
+  ENetPeer* peers[MPSM_MAX_OPPS] = {aOut, nullptr, nullptr, nullptr};
+  MpSystemMainOverwriteVarsForServer(hostA, peers);
+  MpMessagesSetIncomingMessagesFunction(RecordGameMessage);
+  client.Use();
+  MpMainSetup(RecordConnectionLost, RecordDataCorruption);
+  MpMainSetConnection(0, 1);
+  MpSystemMainOverwriteVarsForClient(hostB, nullptr, bIn);
+
+  const u8 envelope[3] = {0, 5, 'c'};
+  enet_peer_send(cOut, 0,
+                 enet_packet_create(envelope, sizeof(envelope), ENET_PACKET_FLAG_RELIABLE));
+  enet_peer_disconnect_later(cOut, 0);
+  bool gone = false;
+  perRound = [&] {
+    ENetEvent event;
+    while (enet_host_service(hostC, &event, 0) > 0)
+      if (event.type == ENET_EVENT_TYPE_DISCONNECT) gone = true;
+  };
+  ASSERT_TRUE(Pump([&] { return gone; }));
+  Settle();
+  perRound = nullptr;
+  EXPECT_TRUE(log.Contains("MPSM> Unknown opp num in msg"));  // it came, and went no further
+  EXPECT_TRUE(server.gameMessages.empty());
+  EXPECT_EQ(server.connectionLost, 0);
+  EXPECT_TRUE(log.Contains("MPSM> Server got incoming disconnect for unknown peer"));
+  ASSERT_TRUE(Send(client, 0, 6, Bytes("still linked")));
+  ASSERT_TRUE(Pump([this] { return server.gameMessages.size() == 1; }));
+  enet_host_destroy(hostC);
+}
+
 TEST_F(LinkTest, AServerWithTwoOpponentsAddressesEachByItsNumber) {
   u16 portA = 0, portB = 0, portC = 0;
   ENetHost* hostA = LobbyHost(&portA);
