@@ -85,6 +85,18 @@ void TranslateWheel(const SDL_MouseWheelEvent& e, detail::WindowRec* rec) {
   Enqueue(Msg{rec->id, WM_MOUSEWHEEL, w, 0});
 }
 
+// SDL also reports an entry when a drag that left the window ends outside it: the release
+// ends the X server's grab and SDL hands the window the mouse back for a moment, with a
+// move at its edge. Only a pointer really over the client area has come back in.
+bool PointerOverClient(const detail::WindowRec* rec) {
+  if (!rec->sdl) return true;
+  int gx = 0, gy = 0, x = 0, y = 0, w = 0, h = 0;
+  SDL_GetGlobalMouseState(&gx, &gy);
+  SDL_GetWindowPosition(rec->sdl, &x, &y);
+  SDL_GetWindowSize(rec->sdl, &w, &h);
+  return gx >= x && gy >= y && gx < x + w && gy < y + h;
+}
+
 // The window's own messages; sent ones go straight to the procedure.
 void TranslateWindowEvent(const SDL_WindowEvent& e, detail::WindowRec* rec, bool send) {
   Msg msg{rec->id, 0, 0, 0};
@@ -114,7 +126,7 @@ void TranslateWindowEvent(const SDL_WindowEvent& e, detail::WindowRec* rec, bool
       msg.id = WM_PAINT;
       break;
     case SDL_WINDOWEVENT_ENTER:
-      rec->outside = false;
+      rec->outside = !PointerOverClient(rec);
       return;
     case SDL_WINDOWEVENT_LEAVE:
       rec->outside = true;

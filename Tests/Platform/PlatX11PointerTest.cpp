@@ -1,0 +1,137 @@
+// The pointer on a real X server (run under xvfb-run), driven by the server's test
+// extension as a user's mouse would be; skipped without a display.
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+#include <dlfcn.h>
+
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "Platform/PlatCore.h"
+#include "Platform/PlatMsg.h"
+#include "Platform/PlatWindow.h"
+
+// Last: the X headers define short macro names.
+#include <SDL_syswm.h>
+
+namespace {
+
+std::vector<plat::Msg> g_received;
+
+int64_t Record(void*, const plat::Msg& msg) {
+  g_received.push_back(msg);
+  return plat::DefaultProc(msg);
+}
+
+// The X server's test extension and Xlib's sync, looked up in the libraries at run time.
+struct FakeInput {
+  using ButtonFn = int (*)(Display*, unsigned, int, unsigned long);
+  using MotionFn = int (*)(Display*, int, int, int, unsigned long);
+  using SyncFn = int (*)(Display*, int);
+  Display* display = nullptr;
+  ButtonFn button = nullptr;
+  MotionFn motion = nullptr;
+  SyncFn sync = nullptr;
+
+  bool Open(SDL_Window* window) {
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) return false;
+    display = info.info.x11.display;
+    void* xtst = dlopen("libXtst.so.6", RTLD_NOW);
+    void* x11 = dlopen("libX11.so.6", RTLD_NOW | RTLD_NOLOAD);
+    if (!xtst || !x11) return false;
+    button = reinterpret_cast<ButtonFn>(dlsym(xtst, "XTestFakeButtonEvent"));
+    motion = reinterpret_cast<MotionFn>(dlsym(xtst, "XTestFakeMotionEvent"));
+    sync = reinterpret_cast<SyncFn>(dlsym(x11, "XSync"));
+    return button && motion && sync;
+  }
+  // After the sync the server has answered, so the events it made are with the client.
+  void MoveTo(int x, int y) {
+    motion(display, -1, x, y, 0);
+    sync(display, 0);
+  }
+  void Left(bool down) {
+    button(display, 1, down ? 1 : 0, 0);
+    sync(display, 0);
+  }
+};
+
+class PlatX11Pointer : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    const char* display = getenv("DISPLAY");
+    if (!display || !display[0]) GTEST_SKIP() << "no X display (run under xvfb-run -a)";
+    plat::VideoShutdown();
+    previous_ = getenv("SDL_VIDEODRIVER") ? getenv("SDL_VIDEODRIVER") : "";
+    setenv("SDL_VIDEODRIVER", "x11", 1);
+    ASSERT_TRUE(plat::VideoInit());
+    plat::WindowDesc desc;
+    desc.title = "pointer";
+    desc.x = 100;
+    desc.y = 100;
+    desc.width = 300;
+    desc.height = 200;
+    desc.openGl = false;
+    win_ = plat::CreateWindow(desc, Record, nullptr);
+    ASSERT_NE(win_, 0u);
+    if (!input_.Open(plat::SdlWindowOf(win_))) GTEST_SKIP() << "no X test extension";
+    Drain();
+  }
+  void TearDown() override {
+    if (win_) plat::DestroyWindow(win_);
+    plat::test::ClearQueue();
+    plat::VideoShutdown();
+    if (previous_.empty()) {
+      unsetenv("SDL_VIDEODRIVER");
+    } else {
+      setenv("SDL_VIDEODRIVER", previous_.c_str(), 1);
+    }
+  }
+  // The ids of the messages waiting now, each handed to the window as the frame loop does.
+  std::vector<uint32_t> Drain() {
+    std::vector<uint32_t> ids;
+    plat::Msg m;
+    while (plat::PumpOne(&m) == 2) {
+      ids.push_back(m.id);
+      plat::Dispatch(m);
+    }
+    return ids;
+  }
+  static bool Has(const std::vector<uint32_t>& ids, uint32_t id) {
+    return std::find(ids.begin(), ids.end(), id) != ids.end();
+  }
+  FakeInput input_;
+  plat::WinId win_ = 0;
+  std::string previous_;
+};
+
+TEST_F(PlatX11Pointer, ADragReleasedOutsideTheWindowGivesNoButtonOrMoveMessage) {
+  int x = 0, y = 0;
+  input_.MoveTo(150, 150);
+  ASSERT_TRUE(plat::CursorPos(win_, &x, &y));
+  EXPECT_EQ(std::vector<int>({x, y}), std::vector<int>({50, 50}));
+  EXPECT_TRUE(Has(Drain(), plat::WM_MOUSEMOVE));
+  ASSERT_TRUE(plat::TrackMouseLeave(win_));
+  input_.Left(true);
+  EXPECT_TRUE(Has(Drain(), plat::WM_LBUTTONDOWN));
+
+  input_.MoveTo(600, 150);
+  EXPECT_TRUE(Has(Drain(), plat::WM_MOUSELEAVE));
+  input_.MoveTo(650, 170);
+  input_.Left(false);
+  // Without capture, as on Windows: the release outside and what follows it stay unseen;
+  // the engine's poll finds the button up and the pointer outside.
+  EXPECT_EQ(Drain(), std::vector<uint32_t>{});
+  EXPECT_EQ(plat::GlobalButtons() & plat::kButtonLeft, 0u);
+  ASSERT_TRUE(plat::CursorPos(win_, &x, &y));
+  EXPECT_EQ(std::vector<int>({x, y}), std::vector<int>({550, 70}));
+
+  // Coming back in, the window has the pointer again.
+  input_.MoveTo(160, 160);
+  EXPECT_TRUE(Has(Drain(), plat::WM_MOUSEMOVE));
+}
+
+}  // namespace
