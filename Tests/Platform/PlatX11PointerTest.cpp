@@ -5,6 +5,7 @@
 
 #include <dlfcn.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -132,6 +133,33 @@ TEST_F(PlatX11Pointer, ADragReleasedOutsideTheWindowGivesNoButtonOrMoveMessage) 
   // Coming back in, the window has the pointer again.
   input_.MoveTo(160, 160);
   EXPECT_TRUE(Has(Drain(), plat::WM_MOUSEMOVE));
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(PlatX11Pointer, EachLeaveAskedForArrivesOnceAndTheWheelCountsNotches) {
+  for (int round = 0; round < 2; round++) {
+    SCOPED_TRACE(round);
+    input_.MoveTo(150 + round, 150);
+    EXPECT_TRUE(Has(Drain(), plat::WM_MOUSEMOVE));
+    ASSERT_TRUE(plat::TrackMouseLeave(win_));
+    input_.MoveTo(50, 50);
+    input_.MoveTo(40, 60);
+    std::vector<uint32_t> ids = Drain();
+    EXPECT_EQ(std::count(ids.begin(), ids.end(), plat::WM_MOUSELEAVE), 1);
+  }
+  input_.MoveTo(150, 150);
+  Drain();
+  g_received.clear();
+  input_.button(input_.display, 4, 1, 0);  // the wheel turned away from the user: up
+  input_.button(input_.display, 4, 0, 0);
+  input_.sync(input_.display, 0);
+  Drain();
+  ASSERT_EQ(g_received.size(), 1u);
+  EXPECT_EQ(g_received[0].id, plat::WM_MOUSEWHEEL);
+  EXPECT_EQ(plat::WheelDelta(g_received[0].w), plat::kWheelDelta);
 }
 
 }  // namespace
