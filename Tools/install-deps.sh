@@ -6,7 +6,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   libsdl2-dev libgl-dev libgl1-mesa-dri
   libenet-dev libcurl4-openssl-dev libtomcrypt-dev libfreetype-dev libpng-dev libjpeg-dev
-  fonts-dejavu-core xvfb xauth
+  fonts-dejavu-core xvfb xauth libxtst6
 )
 missing=()
 for p in "${packages[@]}"; do
