@@ -530,17 +530,17 @@ void EngDeviceDX9::RestoreAfter2D() {
   preparedFor2D = 0;
 }
 
-void EngDeviceDX9::TurnOnLighting() {
-  if (lightingOn || !g_EngD3DDevice) return;
-  g_EngD3DDevice->SetRenderState(RS_LIGHTING, 1);
-  lightingOn = 1;
+// Sends an on/off render state only when it differs from the cached one; answers whether it sent.
+static bool SwitchCachedState(u8* cached, u32 state, u8 on) {
+  if (*cached == on || !g_EngD3DDevice) return false;
+  g_EngD3DDevice->SetRenderState(state, on);
+  *cached = on;
+  return true;
 }
 
-void EngDeviceDX9::TurnOffLighting() {
-  if (!lightingOn || !g_EngD3DDevice) return;
-  g_EngD3DDevice->SetRenderState(RS_LIGHTING, 0);
-  lightingOn = 0;
-}
+void EngDeviceDX9::TurnOnLighting() { SwitchCachedState(&lightingOn, RS_LIGHTING, 1); }
+
+void EngDeviceDX9::TurnOffLighting() { SwitchCachedState(&lightingOn, RS_LIGHTING, 0); }
 
 void EngDeviceDX9::SetZBuffer(u8 on) {
   depthTestWanted = on ? 1 : 0;
@@ -549,16 +549,11 @@ void EngDeviceDX9::SetZBuffer(u8 on) {
 }
 
 void EngDeviceDX9::TurnOnZBufferIfWanted() {
-  if (!depthTestWanted || depthTestOn || !g_EngD3DDevice) return;
-  g_EngD3DDevice->SetRenderState(RS_ZENABLE, 1);
-  depthTestOn = 1;
+  if (depthTestWanted) SwitchCachedState(&depthTestOn, RS_ZENABLE, 1);
 }
 
 bool EngDeviceDX9::TurnOffZBufferIfOn() {
-  if (!depthTestWanted || !depthTestOn || !g_EngD3DDevice) return false;
-  g_EngD3DDevice->SetRenderState(RS_ZENABLE, 0);
-  depthTestOn = 0;
-  return true;
+  return depthTestWanted && SwitchCachedState(&depthTestOn, RS_ZENABLE, 0);
 }
 
 void EngDeviceDX9::EnableBlendingType(u32 type) {
@@ -579,17 +574,10 @@ void EngDeviceDX9::EnableBlendingFactors(u32 source, u32 destination) {
     g_EngD3DDevice->SetRenderState(RS_DESTBLEND, destination);
     destBlend = i32(destination);
   }
-  if (!blendingOn) {
-    g_EngD3DDevice->SetRenderState(RS_ALPHABLENDENABLE, 1);
-    blendingOn = 1;
-  }
+  SwitchCachedState(&blendingOn, RS_ALPHABLENDENABLE, 1);
 }
 
-void EngDeviceDX9::DisableBlending() {
-  if (!blendingOn || !g_EngD3DDevice) return;
-  g_EngD3DDevice->SetRenderState(RS_ALPHABLENDENABLE, 0);
-  blendingOn = 0;
-}
+void EngDeviceDX9::DisableBlending() { SwitchCachedState(&blendingOn, RS_ALPHABLENDENABLE, 0); }
 
 bool EngDeviceDX9::SaveOrRestoreBlendingState(u8 save) {
   if (save) {
