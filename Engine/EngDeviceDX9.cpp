@@ -375,19 +375,21 @@ void EngDeviceDX9::SetViewMatrixLookAt(const f32* eye, const f32* target) {
   SendTransform(TS_VIEW, &view);
 }
 
-void EngDeviceDX9::SetProjectionMatrix(const EngMatrix* matrix) {
-  if (matrix)
-    memcpy(projection.m, matrix, sizeof projection.m);
+// A caller's 16 floats, or the identity when it gives none.
+static void CopyOrIdentity(Matrix* to, const f32* from, const Matrix& identity) {
+  if (from)
+    memcpy(to->m, from, sizeof to->m);
   else
-    projection = identity;
+    *to = identity;
+}
+
+void EngDeviceDX9::SetProjectionMatrix(const EngMatrix* matrix) {
+  CopyOrIdentity(&projection, matrix ? matrix->m : nullptr, identity);
   SendTransform(TS_PROJECTION, &projection);
 }
 
 void EngDeviceDX9::SetTransformMatrixToDxMatrix(const f32* m) {
-  if (m)
-    memcpy(world.m, m, sizeof world.m);
-  else
-    world = identity;
+  CopyOrIdentity(&world, m, identity);
   SendTransform(TS_WORLD, &world);
 }
 
