@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "Engine/EngDevice.h"
-#include "Engine/EngDeviceDX9.h"
-#include "Engine/EngDeviceHost.h"
+#include "Engine/Device/EngDevice.h"
+#include "Engine/Device/EngDeviceDX9.h"
+#include "Engine/Device/EngDeviceHost.h"
 #include "Engine/EngMisc.h"
 #include "Platform/Gfx/GfxRecording.h"
 #include "Tests/Support/TestSupport.h"

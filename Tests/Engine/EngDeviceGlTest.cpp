@@ -5,9 +5,9 @@
 
 #include <cstring>
 
-#include "Engine/EngDevice.h"
-#include "Engine/EngDeviceDX9.h"
-#include "Engine/EngVertexBufferDX9.h"
+#include "Engine/Device/EngDevice.h"
+#include "Engine/Device/EngDeviceDX9.h"
+#include "Engine/Device/EngVertexBufferDX9.h"
 #include "Platform/Gfx/Gfx.h"
 #include "Platform/PlatModes.h"
 #include "Tests/Engine/DeviceFixture.h"

@@ -2,10 +2,10 @@
 // recording device.
 #include <gtest/gtest.h>
 
-#include "Engine/EngDevice.h"
-#include "Engine/EngDeviceDX9.h"
-#include "Engine/EngUtilsDX9.h"
-#include "Engine/EngVertexBufferDX9.h"
+#include "Engine/Device/EngDevice.h"
+#include "Engine/Device/EngDeviceDX9.h"
+#include "Engine/Device/EngUtilsDX9.h"
+#include "Engine/Device/EngVertexBufferDX9.h"
 #include "Tests/Engine/DeviceFixture.h"
 
 using namespace plat::gfx;

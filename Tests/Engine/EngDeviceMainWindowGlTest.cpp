@@ -4,10 +4,10 @@
 #include <SDL2/SDL_opengl.h>
 #include <gtest/gtest.h>
 
-#include "Engine/EngDevice.h"
-#include "Engine/EngDeviceDX9.h"
-#include "Engine/EngDeviceHost.h"
-#include "Engine/EngDeviceWindowHolder.h"
+#include "Engine/Device/EngDevice.h"
+#include "Engine/Device/EngDeviceDX9.h"
+#include "Engine/Device/EngDeviceHost.h"
+#include "Engine/Device/EngDeviceWindowHolder.h"
 #include "Engine/EngProgram.h"
 #include "Engine/EngResModes.h"
 #include "Engine/EngWindow.h"

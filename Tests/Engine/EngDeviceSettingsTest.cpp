@@ -1,8 +1,8 @@
 // The adapter enumeration and the device-settings search over adapters a test describes.
 #include <gtest/gtest.h>
 
-#include "Engine/EngDeviceEnumDX9.h"
-#include "Engine/EngDeviceHost.h"
+#include "Engine/Device/EngDeviceEnumDX9.h"
+#include "Engine/Device/EngDeviceHost.h"
 #include "Platform/Gfx/GfxRecording.h"
 #include "Tests/Engine/DeviceFixture.h"
 

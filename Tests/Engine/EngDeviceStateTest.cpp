@@ -3,8 +3,8 @@
 
 #include <cmath>
 
-#include "Engine/EngDevice.h"
-#include "Engine/EngDeviceDX9.h"
+#include "Engine/Device/EngDevice.h"
+#include "Engine/Device/EngDeviceDX9.h"
 #include "Tests/Engine/DeviceFixture.h"
 
 using namespace plat::gfx;

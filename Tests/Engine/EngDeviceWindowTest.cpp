@@ -2,10 +2,10 @@
 // lost device and its re-creation through the window's slots, and the final teardown.
 #include <gtest/gtest.h>
 
-#include "Engine/EngDevice.h"
-#include "Engine/EngDeviceDX9.h"
-#include "Engine/EngDeviceHost.h"
-#include "Engine/EngDeviceWindowHolder.h"
+#include "Engine/Device/EngDevice.h"
+#include "Engine/Device/EngDeviceDX9.h"
+#include "Engine/Device/EngDeviceHost.h"
+#include "Engine/Device/EngDeviceWindowHolder.h"
 #include "Platform/Gfx/GfxRecording.h"
 #include "Tests/Engine/EngWindowFixture.h"
 

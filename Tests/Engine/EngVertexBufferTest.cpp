@@ -3,7 +3,7 @@
 
 #include <cstring>
 
-#include "Engine/EngVertexBufferDX9.h"
+#include "Engine/Device/EngVertexBufferDX9.h"
 #include "Tests/Engine/DeviceFixture.h"
 
 using namespace plat::gfx;

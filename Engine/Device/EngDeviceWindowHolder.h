@@ -2,7 +2,7 @@
 // these around an EngDevice. The program registers it at start-up with
 // EngWindowSetDeviceFactory(EngDeviceMakeWindowHolder).
 #pragma once
-#include "Engine/EngDevice.h"
+#include "Engine/Device/EngDevice.h"
 #include "Engine/EngWindow.h"
 
 class EngDeviceWindowHolder final : public EngDeviceHolder {

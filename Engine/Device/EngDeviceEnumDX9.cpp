@@ -1,4 +1,4 @@
-#include "Engine/EngDeviceEnumDX9.h"
+#include "Engine/Device/EngDeviceEnumDX9.h"
 
 #include <strings.h>
 
@@ -7,9 +7,9 @@
 #include <initializer_list>
 
 #include "Engine/Debug.h"
-#include "Engine/EngDeviceDX9.h"
-#include "Engine/EngDeviceHost.h"
-#include "Engine/EngUtilsDX9.h"
+#include "Engine/Device/EngDeviceDX9.h"
+#include "Engine/Device/EngDeviceHost.h"
+#include "Engine/Device/EngUtilsDX9.h"
 
 using namespace plat::gfx;
 

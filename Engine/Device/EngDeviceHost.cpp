@@ -1,6 +1,6 @@
-#include "Engine/EngDeviceHost.h"
+#include "Engine/Device/EngDeviceHost.h"
 
-#include "Engine/EngDeviceDX9.h"
+#include "Engine/Device/EngDeviceDX9.h"
 #include "Engine/EngMisc.h"
 #include "Engine/EngProgram.h"
 #include "Engine/EngWindow.h"

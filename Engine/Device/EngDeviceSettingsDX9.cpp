@@ -4,8 +4,8 @@
 #include <cstdlib>
 
 #include "Engine/Debug.h"
-#include "Engine/EngDeviceEnumDX9.h"
-#include "Engine/EngDeviceHost.h"
+#include "Engine/Device/EngDeviceEnumDX9.h"
+#include "Engine/Device/EngDeviceHost.h"
 
 using namespace plat::gfx;
 

@@ -1,10 +1,10 @@
-#include "Engine/EngUtilsDX9.h"
+#include "Engine/Device/EngUtilsDX9.h"
 
 #include <cstdio>
 
 #include "Engine/Debug.h"
-#include "Engine/EngDeviceDX9.h"
-#include "Engine/EngDeviceHost.h"
+#include "Engine/Device/EngDeviceDX9.h"
+#include "Engine/Device/EngDeviceHost.h"
 #include "Platform/PlatSettings.h"
 
 using namespace plat::gfx;

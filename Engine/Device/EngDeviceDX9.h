@@ -2,8 +2,8 @@
 // the first device creation and freed with the device. It remembers every render state it
 // sends and skips a call whose state is already in force.
 #pragma once
-#include "Engine/EngDevice.h"
-#include "Engine/EngDeviceEnumDX9.h"
+#include "Engine/Device/EngDevice.h"
+#include "Engine/Device/EngDeviceEnumDX9.h"
 #include "Engine/EngTypes.h"
 #include "Platform/Gfx/Gfx.h"
 

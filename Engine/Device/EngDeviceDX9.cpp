@@ -1,12 +1,12 @@
-#include "Engine/EngDeviceDX9.h"
+#include "Engine/Device/EngDeviceDX9.h"
 
 #include <cmath>
 #include <cstring>
 
 #include "Engine/Debug.h"
-#include "Engine/EngDeviceHost.h"
+#include "Engine/Device/EngDeviceHost.h"
 #include "Engine/EngMisc.h"
-#include "Engine/EngUtilsDX9.h"
+#include "Engine/Device/EngUtilsDX9.h"
 #include "Platform/Gfx/GfxMath.h"
 
 using namespace plat::gfx;

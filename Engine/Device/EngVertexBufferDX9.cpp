@@ -1,11 +1,11 @@
-#include "Engine/EngVertexBufferDX9.h"
+#include "Engine/Device/EngVertexBufferDX9.h"
 
 #include <cstring>
 
 #include "Engine/Debug.h"
-#include "Engine/EngDeviceDX9.h"
+#include "Engine/Device/EngDeviceDX9.h"
 #include "Engine/EngMisc.h"
-#include "Engine/EngUtilsDX9.h"
+#include "Engine/Device/EngUtilsDX9.h"
 
 using namespace plat::gfx;
 

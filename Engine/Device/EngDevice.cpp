@@ -1,9 +1,9 @@
-#include "Engine/EngDevice.h"
+#include "Engine/Device/EngDevice.h"
 
 #include <new>
 
-#include "Engine/EngDeviceDX9.h"
-#include "Engine/EngDeviceHost.h"
+#include "Engine/Device/EngDeviceDX9.h"
+#include "Engine/Device/EngDeviceHost.h"
 #include "Engine/EngMisc.h"
 
 EngDevice* g_EngDeviceCurrent = nullptr;

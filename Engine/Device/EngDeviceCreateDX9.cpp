@@ -3,10 +3,10 @@
 #include <cstdlib>
 
 #include "Engine/Debug.h"
-#include "Engine/EngDeviceDX9.h"
-#include "Engine/EngDeviceHost.h"
+#include "Engine/Device/EngDeviceDX9.h"
+#include "Engine/Device/EngDeviceHost.h"
 #include "Engine/EngMisc.h"
-#include "Engine/EngUtilsDX9.h"
+#include "Engine/Device/EngUtilsDX9.h"
 #include "Engine/EngWindow.h"
 
 using namespace plat::gfx;

@@ -1,4 +1,4 @@
-#include "Engine/EngDeviceWindowHolder.h"
+#include "Engine/Device/EngDeviceWindowHolder.h"
 
 #include <new>
 
