@@ -12,7 +12,7 @@ namespace {
 // A board with every cell but a gap filled by the all-black tile, one stone on it, and a
 // white hand that fits nowhere.
 void FullBoard() {
-  g_GameHooks = {};
+  GameSetHooks(nullptr);
   TessaronInitGameData();
   PiecesInitVars();
   StonesInitVars();
@@ -41,7 +41,7 @@ BENCHMARK(BM_BoardScoreOfAWholeBoardGroup);
 void BM_CannotPlayScanOfAFullHand(benchmark::State& state) {
   // An empty board: no tile touches anything, so every cell and rotation of all six tiles is
   // tried, the most the scan ever does.
-  g_GameHooks = {};
+  GameSetHooks(nullptr);
   TessaronInitGameData();
   PiecesInitVars();
   gvars.hands[0] = {6, {0, 1, 4, 5, 12, 40}};

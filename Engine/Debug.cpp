@@ -32,7 +32,7 @@ struct DebugState {
   char errorLine[544]{};
   char reason[544]{};
   char doString[544]{};
-  DebugExitWithErrorFn exitWithError = nullptr;
+  DebugHooks hooks;
 };
 // Set before any code runs: static objects of other modules may log while they are made.
 constinit DebugState g;
@@ -201,7 +201,7 @@ void DebugFatalExitIf(bool condition, const char* where, const char* format, ...
   DebugDoString(line, D_ERROR);
   snprintf(g.reason, sizeof g.reason, "Reason:\n\n%s", line);
   DebugWriteFormattedMessagesToFile();
-  if (g.exitWithError) g.exitWithError("INTERNAL PROGRAM ERROR ", g.reason);
+  g.hooks.exitWithError("INTERNAL PROGRAM ERROR ", g.reason);
   exit(-1);
 }
 
@@ -243,7 +243,7 @@ void DebugWriteFormattedMessagesToFile() {
   g.busy = 0;
 }
 
-void DebugSetExitWithError(DebugExitWithErrorFn fn) { g.exitWithError = fn; }
+void DebugSetHooks(const DebugHooks* hooks) { g.hooks = hooks ? *hooks : DebugHooks{}; }
 
 namespace debug_test {
 void ResetToProgramStart() {
@@ -252,6 +252,6 @@ void ResetToProgramStart() {
   g.exiting = 0;
   snprintf(g.logName, sizeof g.logName, "%s", kDefaultLog);
   g.recreateAtFirstWrite = 1;
-  g.exitWithError = nullptr;
+  g.hooks = DebugHooks{};
 }
 }  // namespace debug_test

@@ -27,12 +27,15 @@ char* DebugGetLogFilename();
 void DebugWriteFormattedMessagesToFile();
 
 // The fatal exit shows its box through the program object when one exists; the program
-// object registers itself here (nullptr when it goes away).
-using DebugExitWithErrorFn = void (*)(const char* title, const char* reason);
-void DebugSetExitWithError(DebugExitWithErrorFn fn);
+// object registers itself here. The empty answer shows no box.
+struct DebugHooks {
+  void (*exitWithError)(const char* title, const char* reason) = [](const char*, const char*) {};
+};
+// Replaces the log's table with a copy of hooks; nullptr restores the empty answer.
+void DebugSetHooks(const DebugHooks* hooks);
 
 // For tests only: puts the log back as it stands when the program starts ("ErrorLog.txt",
-// nothing queued, no fatal exit under way, no exit hook, the next message starting the file
+// nothing queued, no fatal exit under way, the empty hooks, the next message starting the file
 // afresh), so that a test can act out a new run.
 namespace debug_test {
 void ResetToProgramStart();

@@ -25,7 +25,9 @@ EngProgram::EngProgram() {
   g_EngMiscCurrentTime = 0.0;
   EngMiscSeedRandom(plat::TickMs());
   g_EngProgram = this;
-  DebugSetExitWithError(FatalExitThroughProgram);
+  DebugHooks hooks;
+  hooks.exitWithError = FatalExitThroughProgram;
+  DebugSetHooks(&hooks);
 }
 
 EngProgram::~EngProgram() {

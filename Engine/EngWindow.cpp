@@ -19,7 +19,7 @@ i32 g_EngScreenMultisampleQuality = 0;
 i32 g_EngScreenReserved = 0;
 
 namespace {
-EngDeviceFactory g_deviceFactory = nullptr;
+EngWindowHooks g_hooks;
 
 // i8 slots: 0 is a failure the engine logs, below 0 one it does not.
 bool SlotOk(i8 result, const char* where, const char* slot) {
@@ -28,7 +28,7 @@ bool SlotOk(i8 result, const char* where, const char* slot) {
 }
 }  // namespace
 
-void EngWindowSetDeviceFactory(EngDeviceFactory factory) { g_deviceFactory = factory; }
+void EngWindowSetHooks(const EngWindowHooks* hooks) { g_hooks = hooks ? *hooks : EngWindowHooks{}; }
 
 void EngWindowSetScreenGlobals(i8 windowed, i32 width, i32 height, i32 bitsPerPixel,
                                i32 refreshRate) {
@@ -118,7 +118,7 @@ bool EngWindow::CreateGraphicsDevice() {
   const char* where = "EngWindow::CreateGraphicsDevice";
   if (!changingMode && !SlotOk(program->PreDeviceInitCB(), where, "PreDeviceInitCB")) return false;
   if (!device) {
-    device = g_deviceFactory ? g_deviceFactory(this) : nullptr;
+    device = g_hooks.makeDevice(this);
     if (!device) {
       DebugError(where, "Could not make the device holder");
       return false;

@@ -23,7 +23,7 @@ struct EngWindowSettings {
 };
 
 // The graphics device as the window holds it. The device module supplies the real one
-// through EngWindowSetDeviceFactory; tests plug in their own.
+// through the window's hooks (EngWindowSetHooks); tests plug in their own.
 class EngDeviceHolder {
  public:
   virtual ~EngDeviceHolder() = default;
@@ -36,8 +36,15 @@ class EngDeviceHolder {
   virtual void SyncWithGPU() = 0;
   virtual void SwapBuffers() = 0;
 };
-using EngDeviceFactory = EngDeviceHolder* (*)(EngWindow* window);
-void EngWindowSetDeviceFactory(EngDeviceFactory factory);
+// What the window asks of the modules above it. The empty answer makes no device (the window
+// logs that it could not make one).
+struct EngWindowHooks {
+  EngDeviceHolder* (*makeDevice)(EngWindow* window) = [](EngWindow*) -> EngDeviceHolder* {
+    return nullptr;
+  };
+};
+// Replaces the window's table with a copy of hooks; nullptr restores the empty answer.
+void EngWindowSetHooks(const EngWindowHooks* hooks);
 
 // The drawn mouse cursor. Its image is loaded with each device creation.
 struct EngTextureCursor {

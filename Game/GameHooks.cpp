@@ -2,20 +2,16 @@
 
 #include "Engine/EngMisc.h"
 
-GameHooks g_GameHooks = {};
+namespace {
+GameHooks s_live;
+}  // namespace
 
-void GameHookPlaySound(i32 slot) {
-  if (g_GameHooks.playSound) g_GameHooks.playSound(slot);
-}
+const GameHooks& g_GameHooks = s_live;
+
+void GameHookNoSound(i32) {}
+
+void GameSetHooks(const GameHooks* hooks) { s_live = hooks ? *hooks : GameHooks{}; }
 
 void GameHookPlayRandomSound(i32 base, i32 count) {
-  if (g_GameHooks.playSound && count > 0) g_GameHooks.playSound(base + EngMiscRand() % count);
-}
-
-void GameHookScheduleTurnSound(bool force) {
-  if (g_GameHooks.scheduleTurnSound) g_GameHooks.scheduleTurnSound(force);
-}
-
-void GameHookSendSnapshot(u32 code) {
-  if (g_GameHooks.sendStateSnapshot) g_GameHooks.sendStateSnapshot(code);
+  if (s_live.playSound != GameHookNoSound && count > 0) s_live.playSound(base + EngMiscRand() % count);
 }

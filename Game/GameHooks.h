@@ -1,12 +1,15 @@
 // The one table through which the rules reach everything that is not rules: sounds, board
 // effects, the turn announcement, the view, the network, the screens and the tutorial. The
-// program fills it at start-up; tests put recorders in it, and the computer player's search
-// empties it so that its trial moves leave no trace. An empty slot does nothing and, where a
-// hook answers, gives the answer written beside it.
+// program sets it at start-up; tests put recorders in it, and the computer player's search
+// puts the empty answers in for its scope so that its trial moves leave no trace. An empty slot
+// does nothing and, where a hook answers, gives the answer written beside it.
 #pragma once
 #include "Engine/EngTypes.h"
 
 // Where the game screen goes when the player leaves it.
+// The empty sound slot.
+void GameHookNoSound(i32 slot);
+
 enum GameLeaveTarget : i32 {
   GAME_LEAVE_MP_PAUSED = 0,   // a network game that is still running
   GAME_LEAVE_MP_PREGAME = 1,  // a network game that is over: back to the pre-game screen
@@ -32,56 +35,62 @@ enum SnapshotActionCode : u32 {
   SNAPSHOT_RESUMED = 13,
 };
 
+// Each slot starts at its empty answer, so a record made with GameHooks{} is complete and a
+// caller fills only the slots it has.
 struct GameHooks {
   // Sounds and the turn announcement.
-  void (*playSound)(i32 slot);
-  void (*scheduleTurnSound)(bool force);
-  void (*resetTurnSound)();
+  void (*playSound)(i32 slot) = GameHookNoSound;
+  void (*scheduleTurnSound)(bool force) = [](bool) {};
+  void (*resetTurnSound)() = [] {};
 
   // Board effects.
-  void (*effectsClear)();
-  void (*effectsAddConnection)(i32 x, i32 y, i32 corner, i32 nx, i32 ny, i32 neighbourCorner);
-  void (*effectsPlayConnectionSounds)();
-  void (*effectsClearStoneGroupEntries)();
-  void (*effectsAddStoneGroupEntry)(i32 player, i32 x, i32 y, i32 corner);
+  void (*effectsClear)() = [] {};
+  void (*effectsAddConnection)(i32 x, i32 y, i32 corner, i32 nx, i32 ny,
+                               i32 neighbourCorner) = [](i32, i32, i32, i32, i32, i32) {};
+  void (*effectsPlayConnectionSounds)() = [] {};
+  void (*effectsClearStoneGroupEntries)() = [] {};
+  void (*effectsAddStoneGroupEntry)(i32 player, i32 x, i32 y, i32 corner) = [](i32, i32, i32,
+                                                                               i32) {};
 
   // The view.
-  void (*clearTilePictures)();
-  void (*resetCamera)();
-  void (*initHelpStrings)();
-  bool (*mainWindowExists)();                                 // empty: true
-  bool (*menusOn)();                                          // empty: false
-  void (*setCursorPos)(i32 px, i32 py);
-  bool (*pointerToBoardPlane)(i32 px, i32 py, f32* bx, f32* by);  // empty: false
+  void (*clearTilePictures)() = [] {};
+  void (*resetCamera)() = [] {};
+  void (*initHelpStrings)() = [] {};
+  bool (*mainWindowExists)() = [] { return true; };
+  bool (*menusOn)() = [] { return false; };
+  void (*setCursorPos)(i32 px, i32 py) = [](i32, i32) {};
+  bool (*pointerToBoardPlane)(i32 px, i32 py, f32* bx, f32* by) = [](i32, i32, f32*, f32*) {
+    return false;
+  };
 
   // The other game modules.
-  void (*resetChat)();
-  bool (*chatTakesKey)(i32 key);  // empty: false
-  void (*resetClocks)();
-  void (*resetTutorial)();
-  bool (*tutorialMouseButton)(i8 button, i8 down);  // empty: false (the game takes it)
-  bool (*tutorialMouseOver)();                      // empty: false
-  void (*computerInitForNewGame)();
+  void (*resetChat)() = [] {};
+  bool (*chatTakesKey)(i32 key) = [](i32) { return false; };
+  void (*resetClocks)() = [] {};
+  void (*resetTutorial)() = [] {};
+  // false: the game takes the button.
+  bool (*tutorialMouseButton)(i8 button, i8 down) = [](i8, i8) { return false; };
+  bool (*tutorialMouseOver)() = [] { return false; };
+  void (*computerInitForNewGame)() = [] {};
 
   // The network game.
-  bool (*isConnectionHost)();  // empty: false
-  bool (*sendStateSnapshot)(u32 code);
-  void (*sendPlacingPiecePos)();
-  bool (*saveNetworkGame)();
-  void (*deleteSavedGamesWithOpponent)();
-  i32 (*joinType)();                  // empty: 0 (local)
-  const char* (*networkOpponentName)();  // empty: ""
+  bool (*isConnectionHost)() = [] { return false; };
+  bool (*sendStateSnapshot)(u32 code) = [](u32) { return false; };
+  void (*sendPlacingPiecePos)() = [] {};
+  bool (*saveNetworkGame)() = [] { return false; };
+  void (*deleteSavedGamesWithOpponent)() = [] {};
+  i32 (*joinType)() = [] { return 0; };  // 0: local
+  const char* (*networkOpponentName)() = [] { return ""; };
 
   // The screens.
-  void (*leaveGameScreen)(GameLeaveTarget target);
+  void (*leaveGameScreen)(GameLeaveTarget target) = [](GameLeaveTarget) {};
 };
 
-// The live table. Zero-initialised: every slot empty until the program fills it.
-extern GameHooks g_GameHooks;
+// Replaces the live table with a copy of hooks; nullptr restores the empty answers.
+void GameSetHooks(const GameHooks* hooks);
+// The live table, always complete: callers call its slots as they stand.
+extern const GameHooks& g_GameHooks;
 
-// Callers of single slots; each does nothing (or gives the empty answer) for an empty slot.
-void GameHookPlaySound(i32 slot);
-// One of count sounds from base at random; the generator is only drawn when a sound plays.
+// Plays one of count sounds from base at random; the generator is only drawn when the program
+// has a sound slot, so silent play (the computer's trial moves, tests) leaves it untouched.
 void GameHookPlayRandomSound(i32 base, i32 count);
-void GameHookScheduleTurnSound(bool force);
-void GameHookSendSnapshot(u32 code);

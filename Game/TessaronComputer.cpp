@@ -96,7 +96,7 @@ bool ComputerTakeInitialTile() {
   const bool started = gvars.playState == PS_FIRST_TILES;
   if (TessaronTakeFirstTile(seat, pile, position)) {
     s_nextPick = Now() + PickDelay();
-    if (started && gvars.playState == PS_NORMAL) GameHookScheduleTurnSound(true);
+    if (started && gvars.playState == PS_NORMAL) g_GameHooks.scheduleTurnSound(true);
   }
   return false;
 }

@@ -66,13 +66,13 @@ u32 CompChildSeed(u32 parent, const CompPlayMove& move) {
 
 CompSearchScope::CompSearchScope() : vars_(gvars), hooks_(g_GameHooks) {
   memcpy(pieces_, pieceVars, sizeof(pieces_));
-  g_GameHooks = {};
+  GameSetHooks(nullptr);
 }
 
 CompSearchScope::~CompSearchScope() {
   gvars = vars_;
   memcpy(pieceVars, pieces_, sizeof(pieces_));
-  g_GameHooks = hooks_;
+  GameSetHooks(&hooks_);
 }
 
 i32 CompSeat() { return gvars.oppPlayer; }

@@ -17,8 +17,8 @@ struct CompRng {
 u32 CompRootSeed(const GameVars* record);
 u32 CompChildSeed(u32 parent, const CompPlayMove& move);
 
-// While it lives: the hooks are empty; when it ends, gvars, the run-time tile table and the
-// hooks are as they were when it began.
+// While it lives: the hooks give their empty answers; when it ends, gvars, the run-time tile
+// table and the hooks are as they were when it began.
 class CompSearchScope {
  public:
   CompSearchScope();

@@ -36,11 +36,11 @@ void TessaronCheckForNewEffectsFromLastGameVars() {
   if (found > 0) {
     TessaronEvaluatePlacement(tileX, tileY, kEvalPlay, nullptr, nullptr, true);
     if (StonesCheckForNewClosedGroups(true)) {
-      GameHookScheduleTurnSound(false);
+      g_GameHooks.scheduleTurnSound(false);
       return;
     }
   } else if (stonePlayer >= 0 && !StonesCheckForNewClosedGroups(true)) {
     GameHookPlayRandomSound(stonePlayer == gvars.localPlayer ? 27 : 34, 7);
   }
-  GameHookScheduleTurnSound(false);
+  g_GameHooks.scheduleTurnSound(false);
 }

@@ -56,7 +56,7 @@ i64 Margin(i32 a, i32 b) { return static_cast<i64>(a) - static_cast<i64>(b); }
 // Adds a finished network game to the player's statistics.
 void CountNetworkGame(bool onPoints) {
   UserProfileRecord& u = UserProfile;
-  const bool lan = (g_GameHooks.joinType ? g_GameHooks.joinType() : 0) == 0;
+  const bool lan = g_GameHooks.joinType() == 0;
   u32& played = lan ? u.lanGamesPlayed : u.internetGamesPlayed;
   u32& won = lan ? u.lanGamesWon : u.internetGamesWon;
   UserResult& best = lan ? u.bestLanWin : u.bestInternetWin;
@@ -179,7 +179,7 @@ void TessaronEndOfGameReset() {
 
 const char* TessaronGetOpponentName(bool withArticle, bool capital) {
   if (gvars.gameType == GAME_NETWORK) {
-    const char* name = g_GameHooks.networkOpponentName ? g_GameHooks.networkOpponentName() : "";
+    const char* name = g_GameHooks.networkOpponentName();
     return name ? name : "";
   }
   if (gvars.gameType == GAME_COMPUTER) {
@@ -234,15 +234,15 @@ void TessaronCheckForGameOver(bool fromNetwork) {
   if (!fromNetwork) {
     if (!gvars.gameOver) return;
     if (gvars.gameType == GAME_NETWORK) {
-      GameHookSendSnapshot(SNAPSHOT_GAME_ENDED);
-      if (g_GameHooks.deleteSavedGamesWithOpponent) g_GameHooks.deleteSavedGamesWithOpponent();
+      g_GameHooks.sendStateSnapshot(SNAPSHOT_GAME_ENDED);
+      g_GameHooks.deleteSavedGamesWithOpponent();
     }
   }
   if (counted) {
     if (gvars.gameType == GAME_NETWORK && gvars.lastWinner >= 0) {
-      GameHookPlaySound(gvars.lastWinner == local ? 9 : 8);
+      g_GameHooks.playSound(gvars.lastWinner == local ? 9 : 8);
     } else {
-      GameHookPlaySound(newBest ? 9 : 10);
+      g_GameHooks.playSound(newBest ? 9 : 10);
     }
   }
   if (fromNetwork) {

@@ -65,12 +65,12 @@ bool TessaronInitGameData() {
   gvars.playState = PS_NONE;
   PiecesClearVars();
   TessaronResetBoard(true);
-  if (g_GameHooks.effectsClear) g_GameHooks.effectsClear();
+  g_GameHooks.effectsClear();
   return true;
 }
 
 void PiecesClearVars() {
-  if (g_GameHooks.clearTilePictures) g_GameHooks.clearTilePictures();
+  g_GameHooks.clearTilePictures();
   memset(gvars.pieces, 0, sizeof(gvars.pieces));
   memset(pieceVars, 0, sizeof(pieceVars));
 }
@@ -99,7 +99,7 @@ void TessaronResetBoard(bool newSeries) {
       gridCells[x][y].y = static_cast<f32>(y - kStartCell) * g_GridCellH;
     }
   }
-  if (g_GameHooks.resetTurnSound) g_GameHooks.resetTurnSound();
+  g_GameHooks.resetTurnSound();
 }
 
 void PiecesInitVars() {

@@ -4,20 +4,23 @@
 #pragma once
 #include "Game/TessaronNetForm.h"
 
-// What the game needs of the modules around it in a network game. The program fills it at
-// start-up (send defaults to the envelope); tests put fakes and recorders in it. An empty
-// slot does nothing (and answers false).
-struct TessaronNetLink {
-  bool (*send)(int opp, i32 id, const u8* payload, u32 len);  // the message envelope
-  bool (*saveGame)(const u8* data, u32 size);                  // the saved-game file
-  void (*resetPreGameFlags)();
-  void (*showPreGameScreen)();
-  void (*popupOk)(const char* text);
+// What the game needs of the modules around it in a network game. The program's start-up
+// wiring puts the envelope and the pre-game's flags in; tests put fakes and recorders in. Each
+// slot starts at its empty answer: nothing is sent or saved (false), nothing is shown.
+struct TessaronNetHooks {
+  bool (*send)(int opp, i32 id, const u8* payload, u32 len) =  // the message envelope
+      [](int, i32, const u8*, u32) { return false; };
+  bool (*saveGame)(const u8* data, u32 size) = [](const u8*, u32) {  // the saved-game file
+    return false;
+  };
+  void (*resetPreGameFlags)() = [] {};
+  void (*showPreGameScreen)() = [] {};
+  void (*popupOk)(const char* text) = [](const char*) {};
 };
-extern TessaronNetLink g_TessaronNetLink;
-// The link the program starts with: the envelope and the pre-game flags of the multiplayer
-// system; the saved-game file, the screens and the popup are the program's to fill.
-void TessaronNetLinkSetDefaults();
+// Replaces the live table with a copy of hooks; nullptr restores the empty answers.
+void TessaronNetSetHooks(const TessaronNetHooks* hooks);
+// The live table, always complete.
+extern const TessaronNetHooks& g_TessaronNetHooks;
 struct GameHooks;
 // Puts the network game's sending and saving into the rules' hooks table.
 void TessaronNetFillGameHooks(GameHooks* hooks);

@@ -14,22 +14,21 @@
 
 namespace {
 
-bool IsHost() { return g_GameHooks.isConnectionHost && g_GameHooks.isConnectionHost(); }
+bool IsHost() { return g_GameHooks.isConnectionHost(); }
 
 }  // namespace
 
 bool TessaronMpSaveCurrentGame() {
   if (gvars.gameType != GAME_NETWORK || gvars.gameOver != 0) return false;
   if (gvars.playState == PS_FIRST_TILES) {
-    if (g_GameHooks.deleteSavedGamesWithOpponent) g_GameHooks.deleteSavedGamesWithOpponent();
+    g_GameHooks.deleteSavedGamesWithOpponent();
     return false;
   }
   if (gvars.playState != PS_NORMAL) return false;
   static MpSavedGameData data;
   TessaronWriteSavedGame(kSavedGameVersion, IsHost(), UserProfile.name, gvars.localPlayer, &gvars,
                          &data);
-  if (!g_TessaronNetLink.saveGame) return false;
-  return g_TessaronNetLink.saveGame(data.bytes, kSavedGameBytes);
+  return g_TessaronNetHooks.saveGame(data.bytes, kSavedGameBytes);
 }
 
 bool TessaronMpGetSavedGameInfoCB(u32* id, f32* version, u32* size) {
@@ -97,7 +96,7 @@ bool TessaronMpStartGameFromSavedGameCB(bool expectOwn, const u8* data, u32 size
   // A throw-away deal must not go to the peer as a new game while the saved one is resumed.
   gvars.gameType = GAME_IDLE;
   TessaronInitForNewGame(true);
-  if (g_GameHooks.resetChat) g_GameHooks.resetChat();
+  g_GameHooks.resetChat();
   DebugInfo("Resuming saved game... [saved by: %s (%d)] [gs: %d]  [local: %d]", saver,
             TessaronSavedGameByHost(data) ? 1 : 0, record.gameType, savedLocal);
   gvars.gameType = GAME_NETWORK;
@@ -117,7 +116,7 @@ bool TessaronMpStartGameFromSavedGameCB(bool expectOwn, const u8* data, u32 size
   }
   TessaronGetGameVarsFromGameMpVars(&record, true, true, true);
   TessaronUpdateLayoutVars();
-  if (g_GameHooks.initHelpStrings) g_GameHooks.initHelpStrings();
+  g_GameHooks.initHelpStrings();
   StonesCheckForNewClosedGroups(false);
   TessaronSendStateSnapshot(SNAPSHOT_RESUMED);
   TessaronMpSaveCurrentGame();

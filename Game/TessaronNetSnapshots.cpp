@@ -12,12 +12,10 @@
 #include "Game/TessaronNet.h"
 #include "Game/TessaronTurnFlow.h"
 #include "Menus/UserProfile.h"
-#include "Multiplayer/MpMessages.h"
-#include "Multiplayer/MpPreGame.h"
-
-TessaronNetLink g_TessaronNetLink = {};
 
 namespace {
+
+TessaronNetHooks s_link;
 
 f64 s_lastPlacingSend = -1.0e9;
 // Tiles the local hand gave up to the host while the first tiles were merged: they have left
@@ -44,20 +42,18 @@ void AbortAfterProblem(bool foundHere, i8 recordGameOver) {
   }
   if (gvars.gameOver != 3) return;
   TessaronMpReturnToPreGame();
-  if (g_TessaronNetLink.popupOk) {
-    g_TessaronNetLink.popupOk(
-        "There was a problem encoutered during\nnetwork communication.\n\nSorry, but the game "
-        "has to be aborted.");
-  }
+  s_link.popupOk(
+      "There was a problem encoutered during\nnetwork communication.\n\nSorry, but the game "
+      "has to be aborted.");
   gvars.gameOver = 4;
 }
 
 }  // namespace
 
-void TessaronNetLinkSetDefaults() {
-  g_TessaronNetLink = {};
-  g_TessaronNetLink.send = MpMessagesSendMessage;
-  g_TessaronNetLink.resetPreGameFlags = MpPreGameResetPlayerFlags;
+const TessaronNetHooks& g_TessaronNetHooks = s_link;
+
+void TessaronNetSetHooks(const TessaronNetHooks* hooks) {
+  s_link = hooks ? *hooks : TessaronNetHooks{};
 }
 
 void TessaronNetFillGameHooks(GameHooks* hooks) {
@@ -77,8 +73,7 @@ bool MessagesSendMessage(i32 opp, u32 id, const u8* data, u32 length) {
     DebugError("MessagesSendMessage", "Invalid msg id %d: %d", static_cast<i32>(id), opp);
     return false;
   }
-  if (!g_TessaronNetLink.send ||
-      !g_TessaronNetLink.send(opp, static_cast<i32>(id), data, length)) {
+  if (!s_link.send(opp, static_cast<i32>(id), data, length)) {
     DebugError("MessagesSendMessage", "Could not send message %d to opp %d", static_cast<i32>(id),
                opp);
     return false;
@@ -205,7 +200,7 @@ void MpControlIncomingStateSnapshot(u32 code, GameVars* record) {
       DebugError("MpControlIncomingStateSnapshot", "Ignoring state snapshot of another deal");
       return;
     }
-    bool host = g_GameHooks.isConnectionHost && g_GameHooks.isConnectionHost();
+    bool host = g_GameHooks.isConnectionHost();
     s_givenUp = TessaronMergeFirstTiles(record, host);
   }
   TessaronSetLastGameVarsFromGameVars();
@@ -275,7 +270,7 @@ void TessaronIncomingStateSnapshot(u32 code) {
   switch (code) {
     case SNAPSHOT_TILE_MOVED:
       if (gvars.playState == PS_NORMAL && gvars.playerToMove == gvars.oppPlayer) {
-        GameHookScheduleTurnSound(true);
+        g_GameHooks.scheduleTurnSound(true);
         turnSoundDone = true;
       }
       GameHookPlayRandomSound(24, 3);
@@ -283,7 +278,7 @@ void TessaronIncomingStateSnapshot(u32 code) {
     case SNAPSHOT_TILE_PICKED_UP:
     case SNAPSHOT_STONE_PICKED_UP:
     case SNAPSHOT_TILE_ROTATED:
-      GameHookPlaySound(12);
+      g_GameHooks.playSound(12);
       break;
     case SNAPSHOT_TILE_PLACED:
     case SNAPSHOT_STONE_PLACED:
@@ -307,12 +302,12 @@ void TessaronIncomingStateSnapshot(u32 code) {
       break;
   }
   TessaronCheckForGameOver(false);
-  if (!turnSoundDone) GameHookScheduleTurnSound(false);
+  if (!turnSoundDone) g_GameHooks.scheduleTurnSound(false);
   TessaronMpSaveCurrentGame();
 }
 
 void TessaronMpReturnToPreGame() {
-  if (g_GameHooks.deleteSavedGamesWithOpponent) g_GameHooks.deleteSavedGamesWithOpponent();
-  if (g_TessaronNetLink.resetPreGameFlags) g_TessaronNetLink.resetPreGameFlags();
-  if (g_TessaronNetLink.showPreGameScreen) g_TessaronNetLink.showPreGameScreen();
+  g_GameHooks.deleteSavedGamesWithOpponent();
+  s_link.resetPreGameFlags();
+  s_link.showPreGameScreen();
 }

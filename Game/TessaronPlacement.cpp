@@ -109,7 +109,7 @@ void TessaronEvaluatePlacement(i32 x, i32 y, i8 mode, i32* tilesOut, i8* extraOu
         mine.extra = false;
       }
       if (effects && own != PART_BLANK && other != PART_BLANK &&
-          (IsTessaronType(own) || IsTessaronType(other)) && g_GameHooks.effectsAddConnection) {
+          (IsTessaronType(own) || IsTessaronType(other))) {
         g_GameHooks.effectsAddConnection(x, y, c, nx, ny, nc);
       }
       if (HasCatalyst(mine) && theirs.tessaron) {
@@ -133,7 +133,7 @@ void TessaronEvaluatePlacement(i32 x, i32 y, i8 mode, i32* tilesOut, i8* extraOu
   if (extraOut) *extraOut = extra ? 1 : 0;
   if (mode > 0) return;
   if (effects) {
-    if (g_GameHooks.effectsPlayConnectionSounds) g_GameHooks.effectsPlayConnectionSounds();
+    g_GameHooks.effectsPlayConnectionSounds();
     return;
   }
   i32 p = gvars.playerToMove == 1 ? 1 : 0;
@@ -160,7 +160,7 @@ void TessaronPassTurn() {
   if (gvars.gameType != GAME_COMPUTER && gvars.gameType != GAME_NETWORK) return;
   gvars.prevMover = gvars.playerToMove;
   gvars.playerToMove = static_cast<i8>(1 - gvars.playerToMove);
-  GameHookScheduleTurnSound(true);
+  g_GameHooks.scheduleTurnSound(true);
 }
 
 void TessaronOwedTileTaken() {

@@ -352,7 +352,7 @@ i32 StonesCalcBoardScore(i32 player) {
 }
 
 bool StonesCheckForNewClosedGroups(bool withEffects) {
-  if (g_GameHooks.effectsClearStoneGroupEntries) g_GameHooks.effectsClearStoneGroupEntries();
+  g_GameHooks.effectsClearStoneGroupEntries();
   for (i32 p = 0; p < 2; p++) {
     StonesCalcBoardScore(p);
     for (i32 i = 0; i < BoardStones(p); i++) {
@@ -360,7 +360,7 @@ bool StonesCheckForNewClosedGroups(bool withEffects) {
       if (!g_StonesGroupScores[p][i] || gvars.groupAnnounced[p][i] != 0) continue;
       if (CountMarked(mark) == 0) continue;
       gvars.groupAnnounced[p][i] = 1;
-      if (withEffects && g_GameHooks.effectsAddStoneGroupEntry) {
+      if (withEffects) {
         for (i32 x = 0; x < kGridSize; x++) {
           for (i32 y = 0; y < kGridSize; y++) {
             for (i32 c = 0; c < 4; c++) {

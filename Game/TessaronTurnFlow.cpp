@@ -32,12 +32,12 @@ StonesRecord* LocalStones() { return &gvars.stones[Local()]; }
 StonesLayout* LocalStonesLayout() { return &g_StonesLayouts[Local()]; }
 
 void Save() {
-  if (g_GameHooks.saveNetworkGame) g_GameHooks.saveNetworkGame();
+  g_GameHooks.saveNetworkGame();
 }
 
 void BoardPointUnderPointer(i32 px, i32 py) {
   f32 bx = 0.0f, by = 0.0f;
-  if (g_GameHooks.pointerToBoardPlane && g_GameHooks.pointerToBoardPlane(px, py, &bx, &by)) {
+  if (g_GameHooks.pointerToBoardPlane(px, py, &bx, &by)) {
     g_GamePointer.boardX = bx;
     g_GamePointer.boardY = by;
   }
@@ -48,7 +48,7 @@ void MovePointerToHoldLine() {
   const f32 vy = GameLayoutPanelTop() - 30.0f;
   const i32 px = static_cast<i32>(std::lround(g_GamePointer.vx * g_EngMiscRatioX));
   const i32 py = static_cast<i32>(std::lround(vy * g_EngMiscRatioY));
-  if (g_GameHooks.setCursorPos) g_GameHooks.setCursorPos(px, py);
+  g_GameHooks.setCursorPos(px, py);
   TessaronUpdateMouseOver(px, py);
   g_TessaronHeld = {g_GamePointer.boardX, g_GamePointer.boardY};
 }
@@ -93,8 +93,8 @@ void ClickFirstTiles() {
   if (!TessaronTakeFirstTile(local, g_MainCoreLayout.hoveredPile, g_MainCoreLayout.hoveredPos)) {
     return;
   }
-  GameHookSendSnapshot(SNAPSHOT_TILE_MOVED);
-  if (gvars.playState == PS_NORMAL && !LocalToMove()) GameHookScheduleTurnSound(true);
+  g_GameHooks.sendStateSnapshot(SNAPSHOT_TILE_MOVED);
+  if (gvars.playState == PS_NORMAL && !LocalToMove()) g_GameHooks.scheduleTurnSound(true);
 }
 
 void ClickNormal() {
@@ -107,7 +107,7 @@ void ClickNormal() {
   const StackLayout& core = g_CoreLayouts[local];
   if (core.hovered && LocalHand()->count < kHandSlots) {
     if (TessaronMoveCoreTileToHand(local, core.hoveredPile, core.hoveredPos)) {
-      GameHookSendSnapshot(SNAPSHOT_TILE_MOVED);
+      g_GameHooks.sendStateSnapshot(SNAPSHOT_TILE_MOVED);
       TessaronCheckForGameOver(false);
       Save();
     }
@@ -117,8 +117,8 @@ void ClickNormal() {
     gvars.playState = PS_HOLDING_STONE;
     gvars.stoneDropOk = 0;
     MovePointerToHoldLine();
-    GameHookPlaySound(kPickUpSound);
-    GameHookSendSnapshot(SNAPSHOT_STONE_PICKED_UP);
+    g_GameHooks.playSound(kPickUpSound);
+    g_GameHooks.sendStateSnapshot(SNAPSHOT_STONE_PICKED_UP);
     TessaronCheckForGameOver(false);
   }
 }
@@ -127,13 +127,13 @@ void ClickOwedTile() {
   if (!LocalToMove() || !MainCoreHovered()) return;
   if (!TessaronTakeOwedTile(g_MainCoreLayout.hoveredPile, g_MainCoreLayout.hoveredPos)) return;
   HandsUpdateMouseOver(LocalHand(), LocalHandLayout());
-  GameHookSendSnapshot(SNAPSHOT_TILE_MOVED);
+  g_GameHooks.sendStateSnapshot(SNAPSHOT_TILE_MOVED);
   TessaronCheckForGameOver(false);
   Save();
 }
 
 bool TutorialShowsContinue() {
-  return g_GameHooks.tutorialMouseButton && g_GameHooks.tutorialMouseButton(-1, -1);
+  return g_GameHooks.tutorialMouseButton(-1, -1);
 }
 
 }  // namespace
@@ -153,17 +153,17 @@ bool TessaronInitForNewGame(bool newSeries) {
     gvars.localPlayer = second ? 1 : 0;
     gvars.oppPlayer = second ? 0 : 1;
   }
-  if (g_GameHooks.resetCamera) g_GameHooks.resetCamera();
+  g_GameHooks.resetCamera();
   PiecesInitVars();
   TessaronResetBoard(newSeries);
   StacksInit();
   StonesInit();
   HandsInitVars();
-  if (g_GameHooks.resetChat) g_GameHooks.resetChat();
-  if (g_GameHooks.resetClocks) g_GameHooks.resetClocks();
-  if (g_GameHooks.resetTutorial) g_GameHooks.resetTutorial();
-  if (g_GameHooks.computerInitForNewGame) g_GameHooks.computerInitForNewGame();
-  if (g_GameHooks.effectsClear) g_GameHooks.effectsClear();
+  g_GameHooks.resetChat();
+  g_GameHooks.resetClocks();
+  g_GameHooks.resetTutorial();
+  g_GameHooks.computerInitForNewGame();
+  g_GameHooks.effectsClear();
   gvars.playState = PS_FIRST_TILES;
   if (gvars.gameType == GAME_IDLE || gvars.gameType == GAME_COMPUTER) {
     gvars.playerToMove = TessaronIsPlayer(gvars.lastWinner) ? gvars.lastWinner
@@ -176,12 +176,11 @@ bool TessaronInitForNewGame(bool newSeries) {
   gvars.resultCounted[1] = 0;
   TessaronEndOfGameReset();
   g_TessaronHeld = {0.0f, 0.0f};
-  if (gvars.gameType == GAME_NETWORK && g_GameHooks.isConnectionHost &&
-      g_GameHooks.isConnectionHost() && gvars.noInitialSnapshot == 0) {
-    GameHookSendSnapshot(SNAPSHOT_NEW_GAME);
+  if (gvars.gameType == GAME_NETWORK && g_GameHooks.isConnectionHost() && gvars.noInitialSnapshot == 0) {
+    g_GameHooks.sendStateSnapshot(SNAPSHOT_NEW_GAME);
   }
   TessaronUpdateLayoutVars();
-  if (g_GameHooks.initHelpStrings) g_GameHooks.initHelpStrings();
+  g_GameHooks.initHelpStrings();
   const i32 code = TessaronCheckGameVars(&gvars);
   if (code != 0) DebugError("TessaronInitForNewGame", "GameVars not ok [%d]", code);
   return true;
@@ -228,12 +227,11 @@ void TessaronMouseButton(i8 button, bool down) {
     return;
   }
   if (GameRectContains(g_GameScreen.menuButton, g_GamePointer.vx, g_GamePointer.vy)) {
-    const bool menusOn = g_GameHooks.menusOn && g_GameHooks.menusOn();
+    const bool menusOn = g_GameHooks.menusOn();
     if (button == 0 && down && !menusOn) TessaronLeaveGameScreen();
     return;
   }
-  if (g_GameHooks.tutorialMouseButton &&
-      g_GameHooks.tutorialMouseButton(button, static_cast<i8>(down ? 1 : 0))) {
+  if (g_GameHooks.tutorialMouseButton(button, static_cast<i8>(down ? 1 : 0))) {
     return;
   }
   if (gvars.gameOver != 0 || button != 0 || !down) return;
@@ -271,8 +269,8 @@ bool TessaronPickUpHandPiece() {
   gvars.heldPiece = static_cast<i8>(tile);
   gvars.playState = PS_HOLDING_TILE;
   MovePointerToHoldLine();
-  GameHookPlaySound(kPickUpSound);
-  GameHookSendSnapshot(SNAPSHOT_TILE_PICKED_UP);
+  g_GameHooks.playSound(kPickUpSound);
+  g_GameHooks.sendStateSnapshot(SNAPSHOT_TILE_PICKED_UP);
   TessaronCheckForGameOver(false);
   return true;
 }
@@ -298,7 +296,7 @@ bool TessaronDropHeldPieceOnGrid() {
   if (!TessaronGetGridCellUnderMouse(&x, &y)) return false;
   if (gvars.grid[x][y] != -1 || !TessaronIsPlacementAllowed(gvars.heldPiece, x, y)) return false;
   if (!TessaronDropPieceOnGrid(gvars.heldPiece, x, y)) return false;
-  GameHookSendSnapshot(SNAPSHOT_TILE_PLACED);
+  g_GameHooks.sendStateSnapshot(SNAPSHOT_TILE_PLACED);
   Save();
   return true;
 }
@@ -344,7 +342,7 @@ bool TessaronPlaceHeldStone() {
   if (!StonesPlaceStone(stones, LocalStonesLayout(), x, y, true)) return false;
   TessaronSetLastGameVarsFromGameVars();
   StonesPlaceStone(stones, LocalStonesLayout(), x, y, false);
-  GameHookSendSnapshot(SNAPSHOT_STONE_PLACED);
+  g_GameHooks.sendStateSnapshot(SNAPSHOT_STONE_PLACED);
   TessaronCheckForNewEffectsFromLastGameVars();
   TessaronEndTurnAfterStone();
   return true;
@@ -352,7 +350,7 @@ bool TessaronPlaceHeldStone() {
 
 void TessaronEndTurnAfterStone() {
   TessaronEndAction();
-  GameHookSendSnapshot(SNAPSHOT_TURN_ENDED_AFTER_STONE);
+  g_GameHooks.sendStateSnapshot(SNAPSHOT_TURN_ENDED_AFTER_STONE);
   TessaronCheckForGameOver(false);
   Save();
 }
@@ -360,8 +358,8 @@ void TessaronEndTurnAfterStone() {
 void TessaronUpdateMouseOver(i32 px, i32 py) {
   g_GamePointer.vx = static_cast<f32>(px) * g_EngMiscInvRatioX;
   g_GamePointer.vy = static_cast<f32>(py) * g_EngMiscInvRatioY;
-  if (g_GameHooks.mainWindowExists && !g_GameHooks.mainWindowExists()) return;
-  if (g_GameHooks.tutorialMouseOver && g_GameHooks.tutorialMouseOver()) return;
+  if (!g_GameHooks.mainWindowExists()) return;
+  if (g_GameHooks.tutorialMouseOver()) return;
   BoardPointUnderPointer(px, py);
   if (gvars.gameOver != 0) return;
   ClearHovers();
@@ -371,13 +369,13 @@ void TessaronUpdateMouseOver(i32 px, i32 py) {
     case PS_HOLDING_TILE:
       if (!LocalToMove()) break;
       g_TessaronHeld = {g_GamePointer.boardX, g_GamePointer.boardY};
-      if (g_GameHooks.sendPlacingPiecePos) g_GameHooks.sendPlacingPiecePos();
+      g_GameHooks.sendPlacingPiecePos();
       if (putBack) TessaronPutHeldTileBack();
       break;
     case PS_HOLDING_STONE:
       if (!LocalToMove()) break;
       g_TessaronHeld = {g_GamePointer.boardX, g_GamePointer.boardY};
-      if (g_GameHooks.sendPlacingPiecePos) g_GameHooks.sendPlacingPiecePos();
+      g_GameHooks.sendPlacingPiecePos();
       gvars.stoneDropOk =
           StonesPlaceStone(LocalStones(), LocalStonesLayout(), g_TessaronHeld.x, g_TessaronHeld.y, true)
               ? 1
@@ -393,7 +391,7 @@ void TessaronPutHeldTileBack() {
   if (!HandsAddPieceToHand(LocalHand(), LocalHandLayout(), gvars.heldPiece, false)) return;
   HandsUpdateMouseOver(LocalHand(), LocalHandLayout());
   gvars.playState = PS_NORMAL;
-  GameHookSendSnapshot(SNAPSHOT_TILE_PUT_BACK);
+  g_GameHooks.sendStateSnapshot(SNAPSHOT_TILE_PUT_BACK);
 }
 
 void TessaronPutHeldStoneBack() {
@@ -401,7 +399,7 @@ void TessaronPutHeldStoneBack() {
   StonesUpdateMouseOver(LocalStones(), LocalStonesLayout());
   gvars.stoneDropOk = 0;
   gvars.playState = PS_NORMAL;
-  GameHookSendSnapshot(SNAPSHOT_STONE_PUT_BACK);
+  g_GameHooks.sendStateSnapshot(SNAPSHOT_STONE_PUT_BACK);
 }
 
 void TessaronRotatePiece(i32 steps) {
@@ -415,11 +413,11 @@ void TessaronRotatePiece(i32 steps) {
     }
     const i32 tile = LocalHand()->tile[layout->hoveredSlot];
     for (i32 i = 0; i < turns % 4; i++) PiecesRotatePiece(tile, direction);
-    GameHookPlaySound(kPickUpSound);
+    g_GameHooks.playSound(kPickUpSound);
   } else if (gvars.playState == PS_HOLDING_TILE && LocalToMove()) {
     for (i32 i = 0; i < turns % 4; i++) PiecesRotatePiece(gvars.heldPiece, direction);
-    GameHookSendSnapshot(SNAPSHOT_TILE_ROTATED);
-    GameHookPlaySound(kPickUpSound);
+    g_GameHooks.sendStateSnapshot(SNAPSHOT_TILE_ROTATED);
+    g_GameHooks.playSound(kPickUpSound);
   }
 }
 
@@ -444,14 +442,14 @@ void TessaronHandleRotateKeys(i32 key) {
       return;
   }
   if (TutorialShowsContinue() || gvars.gameOver != 0) return;
-  if (gvars.gameType == GAME_NETWORK && g_GameHooks.chatTakesKey && g_GameHooks.chatTakesKey(key)) {
+  if (gvars.gameType == GAME_NETWORK && g_GameHooks.chatTakesKey(key)) {
     return;
   }
   TessaronRotatePiece(steps);
 }
 
 void TessaronLeaveGameScreen() {
-  GameHookPlaySound(kLeaveSound);
+  g_GameHooks.playSound(kLeaveSound);
   GameLeaveTarget target;
   if (gvars.gameType == GAME_NETWORK) {
     target = gvars.gameOver ? GAME_LEAVE_MP_PREGAME : GAME_LEAVE_MP_PAUSED;
@@ -460,5 +458,5 @@ void TessaronLeaveGameScreen() {
   } else {
     target = gvars.gameOver ? GAME_LEAVE_MAIN : GAME_LEAVE_PAUSE;
   }
-  if (g_GameHooks.leaveGameScreen) g_GameHooks.leaveGameScreen(target);
+  g_GameHooks.leaveGameScreen(target);
 }

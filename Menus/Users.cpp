@@ -138,9 +138,9 @@ bool UserLoad(const char* name, u8 checkOnly, u8* continueAtOnce) {
   if (continueAtOnce) *continueAtOnce = record.continueAtOnce;
   if (checkOnly) return true;
   UserProfile = record;
-  if (g_hooks.lastPlayerChanged) g_hooks.lastPlayerChanged(fileName);
+  g_hooks.lastPlayerChanged(fileName);
   g_loaded = 1;
-  if (g_hooks.gotoMainScreen) g_hooks.gotoMainScreen();
+  g_hooks.gotoMainScreen();
   return true;
 }
 
@@ -191,7 +191,7 @@ void UserSave() {
     DebugError("UserSave", "Problem Creating User File");
     return;
   }
-  if (g_hooks.lastPlayerChanged) g_hooks.lastPlayerChanged(UserProfile.name);
+  g_hooks.lastPlayerChanged(UserProfile.name);
   WriteProfileFile();
 }
 

@@ -24,12 +24,14 @@ using UsersItemFilenameCB = const char* (*)(i32 item);
 
 // What a loaded or saved profile asks of the layers above: the start-up settings' last
 // player is set to the name and the settings saved; a loaded player goes to the Main screen.
+// Each slot starts at its empty answer (nothing happens).
 struct UsersHooks {
-  void (*lastPlayerChanged)(const char* name);
-  void (*gotoMainScreen)();
+  void (*lastPlayerChanged)(const char* name) = [](const char*) {};
+  void (*gotoMainScreen)() = [] {};
 };
 
 bool UsersSetup(const UsersSetupBlock* block, UsersItemFilenameCB itemFilename);
+// Replaces the module's table with a copy of hooks; nullptr restores the empty answers.
 void UsersSetHooks(const UsersHooks* hooks);
 bool UsersIsSetup();
 const UsersSetupBlock* UsersGetSetupBlock();

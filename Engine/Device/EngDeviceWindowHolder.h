@@ -1,6 +1,6 @@
-// The graphics device as the main window holds it: the window's device factory makes one of
-// these around an EngDevice. The program registers it at start-up with
-// EngWindowSetDeviceFactory(EngDeviceMakeWindowHolder).
+// The graphics device as the main window holds it: the window's makeDevice hook makes one of
+// these around an EngDevice. The program puts EngDeviceMakeWindowHolder in that slot at
+// start-up (EngWindowSetHooks).
 #pragma once
 #include "Engine/Device/EngDevice.h"
 #include "Engine/EngWindow.h"

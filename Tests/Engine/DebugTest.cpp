@@ -197,7 +197,9 @@ TEST(DebugLogDeathTest, FatalExitLogsItsLinesAndEndsWithFailure) {
     tess::test::LogCapture log;
     EXPECT_EXIT(
         {
-          DebugSetExitWithError(RecordBox);
+          DebugHooks hooks;
+          hooks.exitWithError = RecordBox;
+          DebugSetHooks(&hooks);
           DebugFatalExitIf(false, "Loader", "not this one");
           DebugFatalExitIf(true, "Loader", "Broken %d", 7);
         },

@@ -33,7 +33,9 @@ TEST_P(EngDeviceMainWindowGl, StartsDrawsAndClosesWithNothingLeft) {
   plat::test::SetMsgBoxResponder(AnswerOk);
   EngDeviceSetHost(nullptr);
   EngDeviceDX9ForgetKeptSettings();
-  EngWindowSetDeviceFactory(EngDeviceMakeWindowHolder);
+  EngWindowHooks windowHooks;
+  windowHooks.makeDevice = EngDeviceMakeWindowHolder;
+  EngWindowSetHooks(&windowHooks);
 
   auto* program = new EngProgram;
   program->Start(nullptr, "");
@@ -87,7 +89,7 @@ TEST_P(EngDeviceMainWindowGl, StartsDrawsAndClosesWithNothingLeft) {
   EXPECT_EQ(g_EngD3DDevice, nullptr);
   EXPECT_FALSE(log.Contains("Graphics objects not released"));
   delete program;
-  EngWindowSetDeviceFactory(nullptr);
+  EngWindowSetHooks(nullptr);
   plat::test::SetMsgBoxResponder(nullptr);
   SDL_GL_UnloadLibrary();
   EngDeviceDX9ForgetKeptSettings();

@@ -21,7 +21,9 @@ class DeviceInWindowTest : public tess::test::EngWindowTest {
     EngWindowTest::SetUp();
     test::UseRecording(&rec);
     EngDeviceDX9ForgetKeptSettings();
-    EngWindowSetDeviceFactory(EngDeviceMakeWindowHolder);
+    EngWindowHooks windowHooks;
+    windowHooks.makeDevice = EngDeviceMakeWindowHolder;
+    EngWindowSetHooks(&windowHooks);
     // The fake windows have no SDL window behind them: the recording device needs only a
     // handle. Everything else comes from the real window and program.
     EngDeviceHost host{};

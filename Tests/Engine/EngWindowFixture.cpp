@@ -68,7 +68,9 @@ void EngWindowTest::SetUp() {
   plat::test::SetModes(&kModes, &kDesktop);
   plat::test::SetMultisample(TwoAndFourSamples);
   StubDevice::failNextCreate = false;
-  EngWindowSetDeviceFactory(MakeStub);
+  EngWindowHooks windowHooks;
+  windowHooks.makeDevice = MakeStub;
+  EngWindowSetHooks(&windowHooks);
 }
 
 void EngWindowTest::TearDown() {
@@ -79,7 +81,7 @@ void EngWindowTest::TearDown() {
   plat::test::SetMsgBoxResponder(nullptr);
   plat::test::SetModes(nullptr, nullptr);
   plat::test::SetClock(nullptr);
-  EngWindowSetDeviceFactory(nullptr);
+  EngWindowSetHooks(nullptr);
   g_EngWindowEverCreated = 0;
 }
 

@@ -123,7 +123,9 @@ TEST(EngWindowX11, ARealWindowHasTheAskedClientSizeTitleAndPointer) {
   setenv("SDL_VIDEODRIVER", "x11", 1);
   ASSERT_TRUE(plat::VideoInit());
   plat::test::SetMsgBoxResponder(AnswerOk);
-  EngWindowSetDeviceFactory(MakeGlClear);
+  EngWindowHooks windowHooks;
+  windowHooks.makeDevice = MakeGlClear;
+  EngWindowSetHooks(&windowHooks);
 
   auto* program = new EngProgram;
   program->Start(nullptr, "");
@@ -204,7 +206,7 @@ TEST(EngWindowX11, ARealWindowHasTheAskedClientSizeTitleAndPointer) {
   EXPECT_EQ(SDL_GetWindowFromID(close.window.windowID), nullptr);
   delete program;
 
-  EngWindowSetDeviceFactory(nullptr);
+  EngWindowSetHooks(nullptr);
   plat::test::SetMsgBoxResponder(nullptr);
   plat::VideoShutdown();
   if (previous.empty()) {

@@ -15,8 +15,9 @@
 namespace {
 
 void StartComputerGame(u32 seed) {
-  g_GameHooks = {};
-  ComputerFillGameHooks(&g_GameHooks);
+  GameHooks hooks;
+  ComputerFillGameHooks(&hooks);
+  GameSetHooks(&hooks);
   EngMiscSeedRandom(seed);
   g_EngMiscCurrentTime = 100.0;
   TessaronInitGameData();
@@ -185,7 +186,7 @@ TEST(ComputerPlayer, TakesACoreTileWhenItsHandTilesFitNowhere) {
   EXPECT_EQ(COMP_WAITING, ComputerGetState());
   EXPECT_EQ(0, gvars.gameOver);
   EXPECT_FALSE(log.Contains("GameVars not ok"));
-  g_GameHooks = {};
+  GameSetHooks(nullptr);
 }
 
 }  // namespace

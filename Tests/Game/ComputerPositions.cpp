@@ -38,7 +38,7 @@ bool PlayRandomPlacement() {
 }  // namespace
 
 bool MakePosition(const PositionRecipe& recipe) {
-  g_GameHooks = {};
+  GameSetHooks(nullptr);
   EngMiscSeedRandom(recipe.seed);
   TessaronInitGameData();
   gvars.gameType = GAME_COMPUTER;

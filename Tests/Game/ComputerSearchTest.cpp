@@ -70,8 +70,10 @@ TEST(ComputerSearch, EitherSearchLeavesNoTrace) {
                         {{3, 4, 2, true}, ComputerSearchStraightforward}};
   for (const Case& c : cases) {
     ASSERT_TRUE(MakePosition(c.recipe));
-    g_GameHooks.playSound = CountSound;
-    g_GameHooks.scheduleTurnSound = CountTurn;
+    GameHooks counting;
+    counting.playSound = CountSound;
+    counting.scheduleTurnSound = CountTurn;
+    GameSetHooks(&counting);
     g_hookCalls = 0;
     const GameVars vars = gvars;
     PieceVars pieces[kNumPieces];
@@ -94,7 +96,7 @@ TEST(ComputerSearch, EitherSearchLeavesNoTrace) {
     EXPECT_EQ(0, g_hookCalls);
     EXPECT_EQ(expectedNext, EngMiscRand());
     for (const std::string& line : log.Lines()) EXPECT_EQ(std::string::npos, line.find("rror"));
-    g_GameHooks = {};
+    GameSetHooks(nullptr);
   }
 }
 

@@ -76,7 +76,7 @@ void InstallRecordingHooks() {
   h.joinType = [] { return g_Rec.joinType; };
   h.networkOpponentName = [] { return g_Rec.opponentName.c_str(); };
   h.leaveGameScreen = [](GameLeaveTarget t) { g_Rec.leaves.push_back(t); };
-  g_GameHooks = h;
+  GameSetHooks(&h);
 }
 
 void ResetRules(i32 gameType) {

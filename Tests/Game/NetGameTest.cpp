@@ -49,7 +49,7 @@ i32 Pick(i32 pile) {
   if (p.count == 0) return -1;
   i32 tile = p.tile[p.count - 1];
   if (!TessaronTakeFirstTile(gvars.localPlayer, pile, p.count - 1)) return -1;
-  GameHookSendSnapshot(SNAPSHOT_TILE_MOVED);
+  g_GameHooks.sendStateSnapshot(SNAPSHOT_TILE_MOVED);
   return tile;
 }
 
@@ -84,7 +84,7 @@ bool PlaceATile() {
     PiecesSetPieceRotation(m.tile, static_cast<i8>(m.rotation), 0.0f);
     HandsRemovePiece(&gvars.hands[gvars.playerToMove], nullptr, m.slot);
     if (!TessaronDropPieceOnGrid(m.tile, m.x, m.y)) return false;
-    GameHookSendSnapshot(SNAPSHOT_TILE_PLACED);
+    g_GameHooks.sendStateSnapshot(SNAPSHOT_TILE_PLACED);
     TessaronMpSaveCurrentGame();
     return true;
   }

@@ -39,19 +39,21 @@ void ConnectionSounds() { Rec().connectionSounds++; }
 
 NetTwoSides::NetTwoSides(u32 seed, bool deliverNewGame) {
   s_pair = this;
-  g_GameHooks = {};
-  g_GameHooks.playSound = Sound;
-  g_GameHooks.scheduleTurnSound = Turn;
-  g_GameHooks.isConnectionHost = IsHost;
-  TessaronNetFillGameHooks(&g_GameHooks);
-  g_GameHooks.deleteSavedGamesWithOpponent = DeleteSaved;
-  g_GameHooks.effectsPlayConnectionSounds = ConnectionSounds;
-  g_TessaronNetLink = {};
-  g_TessaronNetLink.send = FakeSend;
-  g_TessaronNetLink.saveGame = SaveGame;
-  g_TessaronNetLink.resetPreGameFlags = ResetFlags;
-  g_TessaronNetLink.showPreGameScreen = ShowPreGame;
-  g_TessaronNetLink.popupOk = Popup;
+  GameHooks hooks;
+  hooks.playSound = Sound;
+  hooks.scheduleTurnSound = Turn;
+  hooks.isConnectionHost = IsHost;
+  TessaronNetFillGameHooks(&hooks);
+  hooks.deleteSavedGamesWithOpponent = DeleteSaved;
+  hooks.effectsPlayConnectionSounds = ConnectionSounds;
+  GameSetHooks(&hooks);
+  TessaronNetHooks link;
+  link.send = FakeSend;
+  link.saveGame = SaveGame;
+  link.resetPreGameFlags = ResetFlags;
+  link.showPreGameScreen = ShowPreGame;
+  link.popupOk = Popup;
+  TessaronNetSetHooks(&link);
   TessaronNetReset();
 
   for (i32 side = 1; side >= 0; side--) {
@@ -71,8 +73,8 @@ NetTwoSides::NetTwoSides(u32 seed, bool deliverNewGame) {
 }
 
 NetTwoSides::~NetTwoSides() {
-  g_GameHooks = {};
-  g_TessaronNetLink = {};
+  GameSetHooks(nullptr);
+  TessaronNetSetHooks(nullptr);
   s_pair = nullptr;
 }
 
