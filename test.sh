@@ -4,6 +4,8 @@
 set -euo pipefail
 cd "$(dirname "$0")"
 Tools/install-deps.sh
+# Each library sees only its own layer and those below it.
+Tools/check-layers.sh
 jobs=$(nproc)
 # Most tests draw through SDL's offscreen driver with no display; the real-window tests (suites
 # named *X11*) get an X server from Xvfb.

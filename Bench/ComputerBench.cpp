@@ -5,7 +5,7 @@
 
 #include "Game/TessaronComputerSearch.h"
 // The positions are the tests' own, so that the benchmark measures what the tests check.
-#include "Tests/Game/ComputerPositions.cpp"
+#include "Tests/Positions/ComputerPositions.h"
 
 namespace {
 

@@ -3,7 +3,10 @@
 // yet, so the program says what exists and ends.
 #include <cstdio>
 
+#include "Game/StartupWiring.h"
+
 int main() {
+  StartupWireHooks();
   std::printf(
       "Tessaron is not playable yet. Built so far: the engine's foundation (log, files, clock,\n"
       "random numbers), the main window with its input and display modes, the graphics device,\n"

@@ -9,5 +9,5 @@ endif()
 # Shown when no graphics driver can be loaded: where the player gets one.
 set(TESSARON_DIRECTX_DOWNLOAD_URL "https://www.mesa3d.org/" CACHE STRING
   "Web address of the graphics driver download page named by the missing-driver box")
-configure_file(${CMAKE_SOURCE_DIR}/cmake/TessaronSettings.h.in
-  ${CMAKE_BINARY_DIR}/generated/TessaronSettings.h @ONLY)
+configure_file(${PROJECT_SOURCE_DIR}/cmake/TessaronSettings.h.in
+  ${PROJECT_BINARY_DIR}/generated/TessaronSettings.h @ONLY)

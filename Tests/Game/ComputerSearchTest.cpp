@@ -10,7 +10,7 @@
 #include "Game/TessaronCores.h"
 #include "Game/TessaronNetForm.h"
 #include "Game/TessaronPlacement.h"
-#include "Tests/Game/ComputerPositions.h"
+#include "Tests/Positions/ComputerPositions.h"
 #include "Tests/Support/TestSupport.h"
 
 namespace {

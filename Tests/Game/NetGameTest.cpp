@@ -13,7 +13,7 @@
 #include "Game/TessaronNet.h"
 #include "Game/TessaronPlacement.h"
 #include "Menus/UserProfile.h"
-#include "Tests/Game/ComputerPositions.h"
+#include "Tests/Positions/ComputerPositions.h"
 #include "Tests/Game/NetTwoSides.h"
 #include "Tests/Support/TestSupport.h"
 

@@ -1,4 +1,4 @@
-#include "Tests/Game/ComputerPositions.h"
+#include "Tests/Positions/ComputerPositions.h"
 
 #include "Engine/EngMisc.h"
 #include "Game/GameHooks.h"

@@ -1,0 +1,18 @@
+#include "Game/StartupWiring.h"
+
+#include "Engine/Device/EngDeviceWindowHolder.h"
+#include "Engine/EngWindow.h"
+#include "Game/TessaronNet.h"
+#include "Multiplayer/MpMessages.h"
+#include "Multiplayer/MpPreGame.h"
+
+void StartupWireHooks() {
+  EngWindowHooks window;
+  window.makeDevice = EngDeviceMakeWindowHolder;
+  EngWindowSetHooks(&window);
+
+  TessaronNetHooks net;
+  net.send = MpMessagesSendMessage;
+  net.resetPreGameFlags = MpPreGameResetPlayerFlags;
+  TessaronNetSetHooks(&net);
+}
