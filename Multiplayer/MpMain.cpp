@@ -11,17 +11,20 @@ MpMainState* g_state = &g_ownState;
 
 void MpMainUseState(MpMainState* state) { g_state = state ? state : &g_ownState; }
 
-void MpMainSetup(MpMainConnectionLostFn connectionLost, MpMainDataCorruptionFn dataCorruption) {
+void MpMainSetHooks(const MpMainHooks* hooks) { g_state->hooks = hooks ? *hooks : MpMainHooks{}; }
+
+void MpMainSetup() {
   g_state->role = MP_ROLE_NONE;
   g_state->opponents = 0;
-  g_state->connectionLost = connectionLost;
-  g_state->dataCorruption = dataCorruption;
-  MpSystemMainSetCallbacks(MpMessagesIncomingMessageCB, MpMainOppDisconnectedCB);
+  MpSystemMainHooks transport;
+  transport.incoming = MpMessagesIncomingMessageCB;
+  transport.disconnected = MpMainOppDisconnectedCB;
+  MpSystemMainSetHooks(&transport);
 }
 
-bool MpMainInit(MpMainConnectionLostFn connectionLost, MpMainDataCorruptionFn dataCorruption) {
+bool MpMainInit() {
   if (!MpSystemMainInit()) return false;
-  MpMainSetup(connectionLost, dataCorruption);
+  MpMainSetup();
   return true;
 }
 
@@ -34,14 +37,13 @@ i8 MpMainGetRole() { return g_state->role; }
 i32 MpMainGetOpponents() { return g_state->opponents; }
 
 void MpMainCloseConnection() {
-  MpMainConnectionLostFn lost = g_state->connectionLost;
+  void (*lost)() = g_state->hooks.connectionLost;
   MpSystemMainShutdown();
   g_state->role = MP_ROLE_NONE;
   g_state->opponents = 0;
   // Cleared before the call, so that a link the callback sets up again keeps its callbacks.
-  g_state->connectionLost = nullptr;
-  g_state->dataCorruption = nullptr;
-  if (lost) lost();
+  g_state->hooks = MpMainHooks{};
+  lost();
 }
 
 void MpMainOppDisconnectedCB(int opp) {
@@ -68,11 +70,11 @@ bool MpMainIncomingDataCorruption(int opp) {
 
 void MpMainDataCorruptionFromOpp(int opp) {
   DebugInfo("MPMAIN>  DataCorruption ( from opp %d)", opp);
-  if (g_state->dataCorruption) g_state->dataCorruption(opp);
+  g_state->hooks.dataCorruption(opp);
 }
 
 void MpMainLocalDataCorruption() {
   DebugInfo("MPMAIN>  DataCorruption (local)");
-  if (g_state->dataCorruption) g_state->dataCorruption(-1);
+  g_state->hooks.dataCorruption(-1);
   MpMainSendDataCorruption();
 }

@@ -5,9 +5,13 @@
 #pragma once
 #include "Engine/EngTypes.h"
 
-using MpMainConnectionLostFn = void (*)();
-// opp is the opponent that reported the corruption, -1 for one found here.
-using MpMainDataCorruptionFn = bool (*)(int opp);
+// How the link fails towards the layer above (the pre-game). Each slot starts at its empty
+// answer: nothing is told.
+struct MpMainHooks {
+  void (*connectionLost)() = [] {};
+  // opp is the opponent that reported the corruption, -1 for one found here.
+  bool (*dataCorruption)(int opp) = [](int) { return false; };
+};
 
 constexpr i8 MP_ROLE_NONE = -1;
 constexpr i8 MP_ROLE_CLIENT = 0;
@@ -16,15 +20,18 @@ constexpr i8 MP_ROLE_SERVER = 1;
 struct MpMainState {
   i8 role = MP_ROLE_NONE;
   i32 opponents = 0;
-  MpMainConnectionLostFn connectionLost = nullptr;
-  MpMainDataCorruptionFn dataCorruption = nullptr;
+  MpMainHooks hooks;
 };
 
 // Selects the record the operations below work on; nullptr selects the program's own.
 void MpMainUseState(MpMainState* state);
 
-void MpMainSetup(MpMainConnectionLostFn connectionLost, MpMainDataCorruptionFn dataCorruption);
-bool MpMainInit(MpMainConnectionLostFn connectionLost, MpMainDataCorruptionFn dataCorruption);
+// Replaces the selected record's table with a copy of hooks; nullptr restores the empty answers.
+// A closed connection restores them, so that each link registers its own.
+void MpMainSetHooks(const MpMainHooks* hooks);
+// No role, no opponents, and the transport's callbacks registered.
+void MpMainSetup();
+bool MpMainInit();
 void MpMainSetConnection(u8 isServer, i32 opponents);
 i8 MpMainGetRole();
 i32 MpMainGetOpponents();

@@ -26,8 +26,10 @@ void Problem() {
 
 void MpMessagesUseState(MpMessagesState* state) { g_state = state ? state : &g_ownState; }
 
-void MpMessagesSetIncomingMessagesFunction(MpMessagesIncomingFn fn) { g_state->incoming = fn; }
-void MpMessagesSetChatHandler(MpMessagesIncomingFn fn) { g_state->chat = fn; }
+void MpMessagesSetHooks(const MpMessagesHooks* hooks) {
+  g_state->hooks = hooks ? *hooks : MpMessagesHooks{};
+}
+const MpMessagesHooks& MpMessagesGetHooks() { return g_state->hooks; }
 
 bool MpMessagesSendMessage(int opp, i32 id, const u8* payload, u32 len) {
   const char* where = "MpMessagesSendMessage";
@@ -58,10 +60,6 @@ bool MpMessagesSendMessage(int opp, i32 id, const u8* payload, u32 len) {
 
 void MpMessagesIncomingMessage(int opp, const u8* data, u32 len) {
   const char* where = "MpMessagesIncomingMessage";
-  if (!g_state->incoming) {
-    DebugError(where, "No incoming messages function setup");
-    return;
-  }
   if (!data) return;
   if (opp < 0 || opp >= MpMainGetOpponents()) {
     DebugError(where, "Dropping message from unknown opp %d", opp);
@@ -82,14 +80,10 @@ void MpMessagesIncomingMessage(int opp, const u8* data, u32 len) {
     return;
   }
   if (id == MP_MSG_CHAT) {
-    if (!g_state->chat) {
-      DebugInfo("MPMAIN> Chat line dropped: the chat is not set up");
-      return;
-    }
-    if (!g_state->chat(opp, id, payload, payloadLen)) Problem();
+    if (!g_state->hooks.chat(opp, id, payload, payloadLen)) Problem();
     return;
   }
-  if (g_state->incoming(opp, id, payload, payloadLen)) return;
+  if (g_state->hooks.incoming(opp, id, payload, payloadLen)) return;
   if (id >= MP_MSG_LOBBY_FIRST && id <= MP_MSG_LOBBY_LAST) {
     DebugInfo("MpMessagesIncomingMessage - Ignoring MpSystemMessage %d", id);
     return;

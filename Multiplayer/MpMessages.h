@@ -3,6 +3,7 @@
 // Received envelopes are dispatched by id: data-corruption notices go to the link state, chat
 // lines to the chat, everything else to one incoming-messages function (the pre-game's).
 #pragma once
+#include "Engine/Debug.h"
 #include "Engine/EngTypes.h"
 
 // Message ids.
@@ -16,11 +17,24 @@ constexpr i32 MP_MSG_LOBBY_FIRST = 100;
 constexpr i32 MP_MSG_LOBBY_LAST = 126;
 constexpr u32 MP_MSG_HEADER_SIZE = 2;
 
-using MpMessagesIncomingFn = bool (*)(int opp, i32 id, const u8* payload, u32 len);
+// Where received envelopes go: the pre-game's incoming-messages function and the chat's
+// handler. Each slot starts at its empty answer: the envelope is logged as not taken and counts
+// as handled.
+struct MpMessagesHooks {
+  // Every id but 98 and 99; true = handled.
+  bool (*incoming)(int opp, i32 id, const u8* payload, u32 len) = [](int, i32, const u8*, u32) {
+    DebugError("MpMessagesIncomingMessage", "No incoming messages function setup");
+    return true;
+  };
+  // The chat's handler of message 99 (id argument 99).
+  bool (*chat)(int opp, i32 id, const u8* payload, u32 len) = [](int, i32, const u8*, u32) {
+    DebugInfo("MPMAIN> Chat line dropped: the chat is not set up");
+    return true;
+  };
+};
 
 struct MpMessagesState {
-  MpMessagesIncomingFn incoming;  // every id but 98 and 99; true = handled
-  MpMessagesIncomingFn chat;      // the chat's handler of message 99 (id argument 99)
+  MpMessagesHooks hooks;
 };
 
 // Selects the record the operations below work on; nullptr selects the program's own.
@@ -31,6 +45,8 @@ bool MpMessagesSendMessage(int opp, i32 id, const u8* payload, u32 len);
 void MpMessagesIncomingMessage(int opp, const u8* data, u32 len);
 // The transport's incoming callback.
 void MpMessagesIncomingMessageCB(int opp, const u8* data, u32 len);
-void MpMessagesSetIncomingMessagesFunction(MpMessagesIncomingFn fn);
-// The chat registers its handler of message 99 here.
-void MpMessagesSetChatHandler(MpMessagesIncomingFn fn);
+// Replaces the selected record's table with a copy of hooks; nullptr restores the empty answers.
+// The pre-game puts its incoming-messages function in and the chat its handler, each keeping
+// the other's slot (MpMessagesGetHooks).
+void MpMessagesSetHooks(const MpMessagesHooks* hooks);
+const MpMessagesHooks& MpMessagesGetHooks();

@@ -23,6 +23,15 @@ bool SendTo(int opp, i32 id, const u8* payload, u32 len) {
 
 bool IsClient() { return !g_state->isServer; }
 
+// The link reports to the pre-game, which closes the network game.
+void SetUpLink() {
+  MpMainHooks link;
+  link.connectionLost = MpPreGameConnectionLostCB;
+  link.dataCorruption = MpPreGameDataCorruptionCB;
+  MpMainSetHooks(&link);
+  MpMainSetup();
+}
+
 }  // namespace
 
 MpPreGameState& MpPreGameS() { return *g_state; }
@@ -35,34 +44,33 @@ i32 MpPreGamePlayers() {
 }
 
 bool MpPreGameScreenShown() {
-  return g_state->services.isScreenCurrent && g_state->services.isScreenCurrent();
+  return g_state->hooks.isScreenCurrent();
 }
 
 void MpPreGameUpdateStatus() {
-  if (g_state->services.updateStatusLine) g_state->services.updateStatusLine();
+  g_state->hooks.updateStatusLine();
 }
 
 void MpPreGameUpdatePanel() {
-  if (g_state->cb.updatePlayersPanel) g_state->cb.updatePlayersPanel();
+  g_state->hooks.updatePlayersPanel();
 }
 
-void MpPreGameLookForResumableGame(i32 player) {
-  if (g_state->services.lookForResumableGame) {
-    g_state->services.lookForResumableGame(player);
-    return;
-  }
+void MpPreGameLookForResumableGame(i32 player) { g_state->hooks.lookForResumableGame(player); }
+
+void MpPreGameNoResumableGame(i32) {
   g_state->resumeState = MP_RESUME_NONE;  // no saved games, nothing to resume
   MpPreGameUpdateStatus();
 }
 
-void MpPreGameSetup(f32 version, const char* chatName, const MpPreGameCallbacks* callbacks) {
-  g_state->version = version;
-  g_state->cb = callbacks ? *callbacks : MpPreGameCallbacks{};
-  if (g_state->services.resetChat) g_state->services.resetChat(chatName, false);
+void MpPreGameShutDownNetwork() { MpSystemMainShutdown(); }
+
+void MpPreGameSetHooks(const MpPreGameHooks* hooks) {
+  g_state->hooks = hooks ? *hooks : MpPreGameHooks{};
 }
 
-void MpPreGameSetServices(const MpPreGameServices* services) {
-  g_state->services = services ? *services : MpPreGameServices{};
+void MpPreGameSetup(f32 version, const char* chatName) {
+  g_state->version = version;
+  g_state->hooks.resetChat(chatName, false);
 }
 
 void MpPreGameStartAsServer(i32 opponents, bool skipInit) {
@@ -70,7 +78,7 @@ void MpPreGameStartAsServer(i32 opponents, bool skipInit) {
     DebugError("MpPreGameStartAsServer", "Invalid num opponents %d", opponents);
     return;
   }
-  MpMainSetup(MpPreGameConnectionLostCB, MpPreGameDataCorruptionCB);
+  SetUpLink();
   MpMainSetConnection(1, opponents);
   g_state->isServer = 1;
   MpPreGameResetPlayerFlags();
@@ -78,7 +86,7 @@ void MpPreGameStartAsServer(i32 opponents, bool skipInit) {
 }
 
 void MpPreGameStartAsClient(bool skipInit) {
-  MpMainSetup(MpPreGameConnectionLostCB, MpPreGameDataCorruptionCB);
+  SetUpLink();
   MpMainSetConnection(0, 1);
   g_state->isServer = 0;
   MpPreGameResetPlayerFlags();
@@ -90,14 +98,10 @@ void MpPreGameInit() {
   s.details = GameDetails{};
   s.details.version = static_cast<i32>(s.version * 100000.0f);
   s.details.one = 1;
-  if (!s.cb.initSettings) {
-    DebugError("MpPreGameInit", "Callback not setup");
-    return;
-  }
-  if (s.services.resetChat) s.services.resetChat(nullptr, true);
+  s.hooks.resetChat(nullptr, true);
   s.resumeState = MP_RESUME_UNDECIDED;
   s.declined = 0;
-  s.cb.initSettings(s.isServer, MpMainGetOpponents(), &s.details.players, &s.details.starter);
+  s.hooks.initSettings(s.isServer, MpMainGetOpponents(), &s.details.players, &s.details.starter);
   for (i32 k = 0; k < MP_MAX_PLAYERS; ++k) {
     pl_vars& rec = s.details.player[k];
     for (u8& lack : rec.lacks) lack = 1;
@@ -121,16 +125,15 @@ void MpPreGameInit() {
   s.inMenuTimer = 0.0;
   for (i32 k = 0; k < MP_MAX_PLAYERS; ++k)
     s.presenceTimer[k] = s.gameDetailsTimer[k] = s.needDetailsTimer[k] = 0.0;
-  MpMessagesSetIncomingMessagesFunction(MpPreGameIncomingMessage);
-  if (s.cb.onInit) s.cb.onInit(0);
+  MpMessagesHooks messages = MpMessagesGetHooks();
+  messages.incoming = MpPreGameIncomingMessage;
+  MpMessagesSetHooks(&messages);
+  s.hooks.onInit(0);
   u32 userId = 0, size = 0;
   f32 version = 0.0f;
-  if (s.cb.savedGameQuery && s.cb.savedGameQuery(&userId, &version, &size)) {
-    if (!s.services.setupSavedGames)
-      DebugInfo("MP_PREGAME> Saved network games are not available: games are not saved");
-    else if (!s.services.setupSavedGames(userId, version, size))
-      DebugError("MpPreGameInit", "Could not setup mp saved games.");
-  }
+  if (s.hooks.savedGameQuery(&userId, &version, &size) &&
+      !s.hooks.setupSavedGames(userId, version, size))
+    DebugError("MpPreGameInit", "Could not setup mp saved games.");
 }
 
 void MpPreGameResetPlayerFlags() {
@@ -163,11 +166,7 @@ void MpPreGameSetResumeDeclined(bool declined) { g_state->declined = declined ? 
 
 bool MpPreGameFillPlayersDetailsForLocalUser(pl_vars* rec) {
   if (!rec) return false;
-  if (!g_state->cb.fillLocalPlayer) {
-    DebugError("MpPreGameFillPlayersDetailsForLocalUser", "Callback not setup");
-    return false;
-  }
-  g_state->cb.fillLocalPlayer(rec);
+  g_state->hooks.fillLocalPlayer(rec);
   rec->name[MP_PLAYER_NAME_SIZE - 1] = 0;
   if (rec->userId != 0 && rec->name[0] && rec->country >= 0) {
     rec->detailsOk = 1;
@@ -182,11 +181,7 @@ void MpPreGameCopyNeededGameVarsFromMain(i32 player) {
     DebugError("MpPreGameCopyNeededGameVarsFromMain", "Invalid pl_num %d", player);
     return;
   }
-  if (!g_state->cb.copyGameSetting) {
-    DebugError("MpPreGameCopyNeededGameVarsFromMain", "Callback not setup");
-    return;
-  }
-  g_state->cb.copyGameSetting(&g_state->details.player[player].starter, &g_state->details.starter);
+  g_state->hooks.copyGameSetting(&g_state->details.player[player].starter, &g_state->details.starter);
 }
 
 void MpPreGameSendWaitingOppInMenuToPlayer(i32 player) {
@@ -345,17 +340,13 @@ bool StartStep() {
   if (MpPreGamePlayers() < 2) return false;
   for (i32 k = 0; k < MpPreGamePlayers(); ++k)
     if (s.details.player[k].startPressed != 1) return false;
-  if (!s.cb.startGame) {
-    DebugError("MpPreGameTickExchange", "No start game callback setup");
-    return false;
-  }
-  const bool savedGames = s.services.savedGamesReady && s.services.savedGamesReady();
-  if (savedGames && s.resumeState == MP_RESUME_READY && s.services.resumeGame) {
-    s.services.resumeGame();
+  const bool savedGames = s.hooks.savedGamesReady();
+  if (savedGames && s.resumeState == MP_RESUME_READY) {
+    s.hooks.resumeGame();
     return true;
   }
-  if (savedGames && s.services.initNewSavedGame) s.services.initNewSavedGame();
-  s.cb.startGame(s.isServer);
+  if (savedGames) s.hooks.initNewSavedGame();
+  s.hooks.startGame(s.isServer);
   return true;
 }
 
@@ -439,26 +430,13 @@ const char* MpPreGameGetStatusText(bool* startEnabled) {
   return text;
 }
 
-namespace {
-void LeaveNetworkGame() {
-  if (g_state->services.leaveNetworkGame)
-    g_state->services.leaveNetworkGame();
-  else
-    MpSystemMainShutdown();
-}
-}  // namespace
-
 void MpPreGameConnectionLostCB() {
-  LeaveNetworkGame();
-  if (g_state->cb.connectionLost)
-    g_state->cb.connectionLost();
-  else
-    DebugError("MpPreGameConnectionLostCB", "No callback setup");
+  g_state->hooks.leaveNetworkGame();
+  g_state->hooks.connectionLost();
 }
 
 bool MpPreGameDataCorruptionCB(int opp) {
-  if (!g_state->cb.dataCorruption) return false;
-  if (!g_state->cb.dataCorruption(opp)) return false;
-  LeaveNetworkGame();
+  if (!g_state->hooks.dataCorruption(opp)) return false;
+  g_state->hooks.leaveNetworkGame();
   return true;
 }

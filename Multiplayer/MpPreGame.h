@@ -4,8 +4,9 @@
 // have the same version, every player presses Start, and the game starts on each side.
 //
 // Players are numbered 0 (the server) to 4; client player k is the server's opponent k - 1; a
-// client sends everything to opponent 0. The game takes part through its 17 callbacks.
+// client sends everything to opponent 0. The game takes part through its 17 hooks.
 #pragma once
+#include "Engine/Debug.h"
 #include "Engine/EngTypes.h"
 #include "Multiplayer/MpPreGameRecords.h"
 
@@ -25,42 +26,69 @@ constexpr i32 MP_PG_WAITING_FOR_SERVER = 95;
 constexpr i32 MP_PG_IN_MENU = 96;
 constexpr i32 MP_PG_WAITING_FOR_YOU = 97;
 
-// The game's side of the exchange, in the order in which MpPreGameSetup takes them.
-struct MpPreGameCallbacks {
-  bool (*incomingGameMessage)(int opp, i32 id, const u8* payload, u32 len);
-  void (*initSettings)(u8 isServer, i32 opponents, i8* players, u8* starter);
-  bool (*onInit)(i32 zero);
-  bool (*savedGameQuery)(u32* userId, f32* version, u32* dataSize);
-  bool (*convertSavedGame)(u8* data, u32 size, bool toNetwork);
-  bool (*verifySavedGame)(const u8* data, u32 size);
-  bool (*startFromSavedGame)(u8 isServer, u8 ownData, const u8* data, u32 size, bool checkOnly);
-  void (*draw)();
-  void (*fillLocalPlayer)(pl_vars* rec);  // must set user id, name, country and platform
-  void (*copyGameSetting)(u8* playerStarter, const u8* gameStarter);
-  bool (*screenStarting)();
-  void (*updatePlayersPanel)();
-  void (*startGame)(u8 isServer);
-  void (*afterQuit)(u8 one);
-  void (*playerEnded)(i32 player);
-  void (*connectionLost)();
-  bool (*dataCorruption)(int opp);  // true: close the network game
-};
+// The empty answer of the resume search: nothing to resume (the status line is brought up to
+// date).
+void MpPreGameNoResumableGame(i32 player);
+// The empty answer of leaving a network game: the whole network goes.
+void MpPreGameShutDownNetwork();
 
-// The pre-game's neighbours that live in modules of their own (the MpPreGame screen, the chat,
-// saved network games and resuming) register their parts here. A service that is missing is
-// skipped: without the screen's query the screen counts as not shown, and without saved games
-// nothing is saved or resumed.
-struct MpPreGameServices {
-  bool (*isScreenCurrent)();   // the MpPreGame screen is the current screen
-  void (*updateStatusLine)();  // the screen's status line and Start button
-  void (*resetChat)(const char* name, bool keepIfNamed);
-  bool (*setupSavedGames)(u32 userId, f32 version, u32 dataSize);
-  bool (*savedGamesReady)();
-  bool (*initNewSavedGame)();
-  void (*lookForResumableGame)(i32 player);
-  bool (*incomingResumeMessage)(int opp, i32 id, const u8* payload, u32 len);
-  void (*resumeGame)();        // the start step when a resume is ready
-  void (*leaveNetworkGame)();  // resume data, saved games, the whole network, the chat's name
+// What the pre-game reaches above it: the game's side of the exchange, then the neighbours
+// that live in modules of their own (the MpPreGame screen, the chat, saved network games and
+// resuming). Each slot starts at its empty answer: a callback the exchange cannot do without
+// logs that it is not set up; without the screen's query the screen counts as not shown, and
+// without saved games nothing is saved or resumed.
+struct MpPreGameHooks {
+  // The game.
+  bool (*incomingGameMessage)(int opp, i32 id, const u8* payload, u32 len) =
+      [](int, i32, const u8*, u32) { return false; };
+  void (*initSettings)(u8 isServer, i32 opponents, i8* players, u8* starter) =
+      [](u8, i32, i8*, u8*) { DebugError("MpPreGameInit", "Callback not setup"); };
+  bool (*onInit)(i32 zero) = [](i32) { return true; };
+  bool (*savedGameQuery)(u32* userId, f32* version, u32* dataSize) = [](u32*, f32*, u32*) {
+    return false;
+  };
+  bool (*convertSavedGame)(u8* data, u32 size, bool toNetwork) = [](u8*, u32, bool) {
+    return false;
+  };
+  bool (*verifySavedGame)(const u8* data, u32 size) = [](const u8*, u32) { return false; };
+  bool (*startFromSavedGame)(u8 isServer, u8 ownData, const u8* data, u32 size,
+                             bool checkOnly) = [](u8, u8, const u8*, u32, bool) { return false; };
+  void (*draw)() = [] {};
+  // Must set user id, name, country and platform.
+  void (*fillLocalPlayer)(pl_vars* rec) = [](pl_vars*) {
+    DebugError("MpPreGameFillPlayersDetailsForLocalUser", "Callback not setup");
+  };
+  void (*copyGameSetting)(u8* playerStarter, const u8* gameStarter) = [](u8*, const u8*) {
+    DebugError("MpPreGameCopyNeededGameVarsFromMain", "Callback not setup");
+  };
+  bool (*screenStarting)() = [] { return false; };
+  void (*updatePlayersPanel)() = [] {};
+  void (*startGame)(u8 isServer) = [](u8) {
+    DebugError("MpPreGameTickExchange", "No start game callback setup");
+  };
+  void (*afterQuit)(u8 one) = [](u8) {};
+  void (*playerEnded)(i32 player) = [](i32) {
+    DebugError("MpPreGameIncomingPlayerEnded", "No callback setup");
+  };
+  void (*connectionLost)() = [] { DebugError("MpPreGameConnectionLostCB", "No callback setup"); };
+  bool (*dataCorruption)(int opp) = [](int) { return false; };  // true: close the network game
+
+  // The neighbours.
+  bool (*isScreenCurrent)() = [] { return false; };  // the MpPreGame screen is current
+  void (*updateStatusLine)() = [] {};                // the screen's status line and Start button
+  void (*resetChat)(const char* name, bool keepIfNamed) = [](const char*, bool) {};
+  bool (*setupSavedGames)(u32 userId, f32 version, u32 dataSize) = [](u32, f32, u32) {
+    DebugInfo("MP_PREGAME> Saved network games are not available: games are not saved");
+    return true;
+  };
+  bool (*savedGamesReady)() = [] { return false; };
+  bool (*initNewSavedGame)() = [] { return false; };
+  void (*lookForResumableGame)(i32 player) = MpPreGameNoResumableGame;
+  bool (*incomingResumeMessage)(int opp, i32 id, const u8* payload, u32 len) =
+      [](int, i32, const u8*, u32) { return false; };
+  void (*resumeGame)() = [] {};  // the start step when a resume is ready
+  // Resume data, saved games, the whole network, the chat's name.
+  void (*leaveNetworkGame)() = MpPreGameShutDownNetwork;
 };
 
 // Resumption states (the resume exchange owns their meaning).
@@ -70,8 +98,7 @@ constexpr i32 MP_RESUME_READY = 7;
 
 struct MpPreGameState {
   f32 version;
-  MpPreGameCallbacks cb;
-  MpPreGameServices services;
+  MpPreGameHooks hooks;
   u8 isServer;
   i32 localPlayer;
   GameDetails details;
@@ -92,8 +119,9 @@ struct MpPreGameState {
 // Selects the record the operations below work on; nullptr selects the program's own.
 void MpPreGameUseState(MpPreGameState* state);
 
-void MpPreGameSetup(f32 version, const char* chatName, const MpPreGameCallbacks* callbacks);
-void MpPreGameSetServices(const MpPreGameServices* services);
+// Replaces the selected record's table with a copy of hooks; nullptr restores the empty answers.
+void MpPreGameSetHooks(const MpPreGameHooks* hooks);
+void MpPreGameSetup(f32 version, const char* chatName);
 void MpPreGameStartAsServer(i32 opponents, bool skipInit);
 void MpPreGameStartAsClient(bool skipInit);
 void MpPreGameInit();

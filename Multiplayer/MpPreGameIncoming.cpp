@@ -59,10 +59,7 @@ bool PlayerEnded(int opp, const u8* payload) {
   if (MpPreGameS().isServer && MpPreGamePlayers() > 2)
     for (int k = 0; k < MpMainGetOpponents(); ++k)
       if (k != opp) MpMessagesSendMessage(k, MP_PG_PLAYER_ENDED, payload, 1);
-  if (MpPreGameS().cb.playerEnded)
-    MpPreGameS().cb.playerEnded(ended);
-  else
-    DebugError("MpPreGameIncomingPlayerEnded", "No callback setup");
+  MpPreGameS().hooks.playerEnded(ended);
   return true;
 }
 
@@ -244,8 +241,7 @@ bool Handle(int opp, i32 id, const u8* payload, u32 len) {
     case MP_PG_RESUME_DATA:
     case MP_PG_RESUME_ANSWER:
     case MP_PG_RESUME_REQUEST: {
-      auto resume = MpPreGameS().services.incomingResumeMessage;
-      return resume && resume(opp, id, payload, len);
+      return MpPreGameS().hooks.incomingResumeMessage(opp, id, payload, len);
     }
     case MP_PG_PLAYER_ENDED:
       return PlayerEnded(opp, payload);
@@ -276,8 +272,7 @@ bool Handle(int opp, i32 id, const u8* payload, u32 len) {
 
 bool MpPreGameIncomingMessage(int opp, i32 id, const u8* payload, u32 len) {
   if (id < MP_MSG_PREGAME_FIRST || id > MP_MSG_PREGAME_LAST) {
-    auto game = MpPreGameS().cb.incomingGameMessage;
-    return game && game(opp, id, payload, len);
+    return MpPreGameS().hooks.incomingGameMessage(opp, id, payload, len);
   }
   const long expected = ExpectedLength(id);
   bool ok;

@@ -130,17 +130,11 @@ bool MpSystemMainParseIpv4(const char* text, ENetAddress* address) {
   return true;
 }
 
-void MpSystemMainSetCallbacks(MpSystemMainIncomingMessageFn incoming,
-                              MpSystemMainOppDisconnectedFn disconnected) {
-  g_state->incoming = incoming;
-  g_state->disconnected = disconnected;
+void MpSystemMainSetHooks(const MpSystemMainHooks* hooks) {
+  g_state->hooks = hooks ? *hooks : MpSystemMainHooks{};
 }
 
 bool MpSystemMainInit() {
-  if (!g_state->incoming) {
-    DebugError("MpSystemMainInit", "Callbacks not setup");
-    return false;
-  }
   if (g_state->initialised) {
     DebugError("MpSystemMainInit", "Already init'd");
     enet_deinitialize();
@@ -693,7 +687,7 @@ bool HandleDisconnect(ENetHost* host, ENetPeer* peer) {
   // ENet may hand this peer record to a new connection: it must not be taken for the opponent.
   slot = nullptr;
   ClearAccepted(opp);
-  if (g_state->disconnected) g_state->disconnected(opp);
+  g_state->hooks.disconnected(opp);
   return true;
 }
 
@@ -731,13 +725,8 @@ int ReceivingOpp(bool server, ENetPeer* peer) {
 }
 
 bool HandleReceive(ENetHost* host, ENetPeer* peer, ENetPacket* packet) {
-  MpSystemMainIncomingMessageFn incoming = g_state->incoming;
   const bool server = host == g_state->serverHost;
   const bool client = !server && host == g_state->clientHost;
-  if (!incoming) {
-    enet_packet_destroy(packet);
-    return true;
-  }
   if (!server && !client) {
     DebugInfo("MPSM> Incoming message but not server or client");
     enet_packet_destroy(packet);
@@ -745,7 +734,7 @@ bool HandleReceive(ENetHost* host, ENetPeer* peer, ENetPacket* packet) {
   }
   int opp = ReceivingOpp(server, peer);
   // The callback may shut the transport down; the packet is ours and outlives the host.
-  if (opp >= 0) incoming(opp, packet->data, static_cast<u32>(packet->dataLength));
+  if (opp >= 0) g_state->hooks.incoming(opp, packet->data, static_cast<u32>(packet->dataLength));
   enet_packet_destroy(packet);
   return true;
 }
@@ -786,8 +775,7 @@ bool MpSystemMainTick() {
 }
 
 void MpSystemMainShutdown() {
-  g_state->incoming = nullptr;
-  g_state->disconnected = nullptr;
+  g_state->hooks = MpSystemMainHooks{};
   ENetHost* host = g_state->serverHost ? g_state->serverHost : g_state->clientHost;
   if (g_state->searchPeer && host) {
     MpSystemMainDisconnectPeer(host, g_state->searchPeer, 2000);

@@ -11,9 +11,13 @@
 
 #include "Engine/EngTypes.h"
 
-// data lives only during the call.
-using MpSystemMainIncomingMessageFn = void (*)(int opp, const u8* data, u32 len);
-using MpSystemMainOppDisconnectedFn = void (*)(int opp);
+// What the transport reaches above it (the link state registers the envelope and itself).
+// Each slot starts at its empty answer: a packet is dropped, a disconnection goes unheard.
+struct MpSystemMainHooks {
+  // data lives only during the call.
+  void (*incoming)(int opp, const u8* data, u32 len) = [](int, const u8*, u32) {};
+  void (*disconnected)(int opp) = [](int) {};
+};
 
 constexpr int MPSM_MAX_OPPS = 4;
 constexpr int MPSM_PEERS_PER_OPP = 4;
@@ -41,8 +45,7 @@ struct MpSystemMainState {
   u16 searchPort;
   i32 searchQueues;
   f64 searchStart;
-  MpSystemMainIncomingMessageFn incoming;
-  MpSystemMainOppDisconnectedFn disconnected;
+  MpSystemMainHooks hooks;
   char clientIp[64];
   // ENet waits on the real clock. These bound its waits so that tests need not sit them out:
   // the longest one disconnect waits for each event, and the peers' time-outs (0: ENet's own).
@@ -58,8 +61,8 @@ struct MpSystemMainState {
 void MpSystemMainUseState(MpSystemMainState* state);
 MpSystemMainState* MpSystemMainGetState();
 
-void MpSystemMainSetCallbacks(MpSystemMainIncomingMessageFn incoming,
-                              MpSystemMainOppDisconnectedFn disconnected);
+// Replaces the selected record's table with a copy of hooks; nullptr restores the empty answers.
+void MpSystemMainSetHooks(const MpSystemMainHooks* hooks);
 bool MpSystemMainInit();
 bool MpSystemMainIsInit();
 bool MpSystemMainCreateServer(i32 channelLimit, u16 port);

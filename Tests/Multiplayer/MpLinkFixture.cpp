@@ -53,6 +53,27 @@ u32 Loopback() {
   return address.host;
 }
 
+void SetUpLink() {
+  MpMainHooks hooks;
+  hooks.connectionLost = RecordConnectionLost;
+  hooks.dataCorruption = RecordDataCorruption;
+  MpMainSetHooks(&hooks);
+  MpMainSetup();
+}
+
+void SetTransport(void (*incoming)(int opp, const u8* data, u32 len)) {
+  MpSystemMainHooks hooks;
+  hooks.incoming = incoming;
+  hooks.disconnected = MpMainOppDisconnectedCB;
+  MpSystemMainSetHooks(&hooks);
+}
+
+void SetGameHandler(bool (*incoming)(int opp, i32 id, const u8* payload, u32 len)) {
+  MpMessagesHooks hooks = MpMessagesGetHooks();
+  hooks.incoming = incoming;
+  MpMessagesSetHooks(&hooks);
+}
+
 void LinkTest::SetUp() {
   clock.seconds = 1000.0;
   plat::test::SetClock(&clock);
@@ -79,7 +100,7 @@ void LinkTest::AdvanceClock(f64 seconds) {
 
 u16 LinkTest::Host(Side& side) {
   side.Use();
-  MpMainSetup(RecordConnectionLost, RecordDataCorruption);
+  SetUpLink();
   MpMainSetConnection(1, 1);
   EXPECT_TRUE(MpSystemMainInit());
   // A port of its own for each test process, so that parallel runs do not meet.
@@ -93,7 +114,7 @@ u16 LinkTest::Host(Side& side) {
 
 void LinkTest::Join(Side& side, u16 toPort) {
   side.Use();
-  MpMainSetup(RecordConnectionLost, RecordDataCorruption);
+  SetUpLink();
   MpMainSetConnection(0, 1);
   EXPECT_TRUE(MpSystemMainInit());
   EXPECT_TRUE(MpSystemMainCreateClient());
@@ -130,7 +151,7 @@ void LinkTest::Connect() {
   }));
   for (Side* side : {&server, &client}) {
     side->Use();
-    MpMessagesSetIncomingMessagesFunction(RecordGameMessage);
+    SetGameHandler(RecordGameMessage);
   }
 }
 

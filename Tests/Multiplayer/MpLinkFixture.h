@@ -63,6 +63,13 @@ bool RecordDataCorruption(int opp);
 
 u32 Loopback();
 
+// The link state reports to the recorders; the transport feeds the envelope.
+void SetUpLink();
+// The transport hands its packets to incoming (the link state still hears disconnections).
+void SetTransport(void (*incoming)(int opp, const u8* data, u32 len));
+// The envelope's incoming-messages function (the chat handler stays).
+void SetGameHandler(bool (*incoming)(int opp, i32 id, const u8* payload, u32 len));
+
 class LinkTest : public ::testing::Test {
  protected:
   void SetUp() override;

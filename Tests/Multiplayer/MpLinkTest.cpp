@@ -79,7 +79,7 @@ TEST_F(LinkTest, EnvelopesCrossBothWaysWithTheRightOpponentNumbers) {
 TEST_F(LinkTest, TheWireImageIsTheAddresseeTheIdAndThePayload) {
   Connect();
   client.Use();
-  MpSystemMainSetCallbacks(RecordPacket, MpMainOppDisconnectedCB);
+  SetTransport(RecordPacket);
   ASSERT_TRUE(Send(server, -1, 99, Bytes("hi")));
   ASSERT_TRUE(Send(server, 0, 0, {}));  // an id out of range goes all the same
   ASSERT_TRUE(Pump([this] { return client.packets.size() == 2; }));
@@ -122,7 +122,7 @@ TEST_F(LinkTest, AClientAcceptsOnlyTheHostItSearchedFor) {
       Connect();
     } else {
       Join(client, 9);  // nobody hosts there
-      MpMessagesSetIncomingMessagesFunction(RecordGameMessage);
+      SetGameHandler(RecordGameMessage);
       MpSystemMainRunHostLoop(0);  // the search's first packet binds the client's port
     }
     client.Use();
@@ -196,7 +196,7 @@ TEST_F(LinkTest, DataCorruptionReachesTheCallbackOnBothSides) {
       {"an id nobody handles", true,
        [] {
          const u8 bad[2] = {0, 0x85};  // byte 133 is id -123
-         MpMessagesSetIncomingMessagesFunction([](int, i32, const u8*, u32) { return false; });
+         SetGameHandler([](int, i32, const u8*, u32) { return false; });
          MpMessagesIncomingMessage(0, bad, sizeof(bad));
        }},
       {"a packet without an id", true,
@@ -214,7 +214,7 @@ TEST_F(LinkTest, DataCorruptionReachesTheCallbackOnBothSides) {
     Side& other = c.fromServer ? client : server;
     finder.Use();
     c.raise();
-    MpMessagesSetIncomingMessagesFunction(RecordGameMessage);
+    SetGameHandler(RecordGameMessage);
     ASSERT_TRUE(Pump([&] { return !other.dataCorruption.empty(); }));
     EXPECT_EQ(finder.dataCorruption, std::vector<int>{-1});
     EXPECT_EQ(other.dataCorruption, std::vector<int>{0});
@@ -230,14 +230,14 @@ TEST_F(LinkTest, EnvelopesThatAreNotForTheGameAreSortedOut) {
   server.Use();
   const u8 lobby[3] = {0, 110, 7};
   MpMessagesIncomingMessage(0, lobby, sizeof(lobby));
-  MpMessagesSetIncomingMessagesFunction(RecordGameMessage);
+  SetGameHandler(RecordGameMessage);
   const u8 stranger[2] = {0, 5};
   MpMessagesIncomingMessage(1, stranger, sizeof(stranger));  // no such opponent
   MpMessagesIncomingMessage(-1, stranger, sizeof(stranger));
   EXPECT_EQ(server.gameMessages.size(), 1u);  // the lobby id reached the function, which took it
   EXPECT_TRUE(server.dataCorruption.empty());
 
-  MpMessagesSetIncomingMessagesFunction([](int, i32, const u8*, u32) { return false; });
+  SetGameHandler([](int, i32, const u8*, u32) { return false; });
   MpMessagesIncomingMessage(0, lobby, sizeof(lobby));
   EXPECT_TRUE(log.Contains("MpMessagesIncomingMessage - Ignoring MpSystemMessage 110"));
   EXPECT_TRUE(server.dataCorruption.empty());
@@ -315,7 +315,7 @@ TEST_F(LinkTest, OnlyDottedAddressesAndRealPortsAreUsed) {
 
 TEST_F(LinkTest, SendsWithoutAnOpponentFailQuietly) {
   server.Use();
-  MpMainSetup(RecordConnectionLost, RecordDataCorruption);
+  SetUpLink();
   EXPECT_TRUE(MpMessagesSendMessage(-1, 5, nullptr, 0));  // no opponents: nothing to send
   Join(client, 9);
   log.Clear();
@@ -365,16 +365,16 @@ TEST_F(LinkTest, PeersTakenOverFromTheLobbyJoinCarryTheLink) {
   ASSERT_TRUE(OpenConnection(hostB, hostA, portA, &bOut, &aIn));
 
   server.Use();
-  MpMainSetup(RecordConnectionLost, RecordDataCorruption);
+  SetUpLink();
   MpMainSetConnection(1, 1);
   ENetPeer* peers[MPSM_MAX_OPPS] = {aIn, nullptr, nullptr, nullptr};
   MpSystemMainOverwriteVarsForServer(hostA, peers);
-  MpMessagesSetIncomingMessagesFunction(RecordGameMessage);
+  SetGameHandler(RecordGameMessage);
   client.Use();
-  MpMainSetup(RecordConnectionLost, RecordDataCorruption);
+  SetUpLink();
   MpMainSetConnection(0, 1);
   MpSystemMainOverwriteVarsForClient(hostB, bOut, bIn);
-  MpMessagesSetIncomingMessagesFunction(RecordGameMessage);
+  SetGameHandler(RecordGameMessage);
 
   // Each side sends on its game peer, so each message arrives on the other connection.
   ASSERT_TRUE(Send(server, 0, 5, Bytes("from the host")));
@@ -406,13 +406,13 @@ TEST_F(LinkTest, ALobbyPeerTheLinkDidNotTakeOverIsNotHeard) {
   ASSERT_TRUE(OpenConnection(hostA, hostB, portB, &aOut, &bIn));
   ASSERT_TRUE(OpenConnection(hostC, hostA, portA, &cOut, &aFromC));
   server.Use();
-  MpMainSetup(RecordConnectionLost, RecordDataCorruption);
+  SetUpLink();
   MpMainSetConnection(1, 1);
   ENetPeer* peers[MPSM_MAX_OPPS] = {aOut, nullptr, nullptr, nullptr};
   MpSystemMainOverwriteVarsForServer(hostA, peers);
-  MpMessagesSetIncomingMessagesFunction(RecordGameMessage);
+  SetGameHandler(RecordGameMessage);
   client.Use();
-  MpMainSetup(RecordConnectionLost, RecordDataCorruption);
+  SetUpLink();
   MpMainSetConnection(0, 1);
   MpSystemMainOverwriteVarsForClient(hostB, nullptr, bIn);
 
@@ -448,18 +448,18 @@ TEST_F(LinkTest, AServerWithTwoOpponentsAddressesEachByItsNumber) {
   ASSERT_TRUE(OpenConnection(hostA, hostB, portB, &toB, &fromA1));
   ASSERT_TRUE(OpenConnection(hostA, hostC, portC, &toC, &fromA2));
   server.Use();
-  MpMainSetup(RecordConnectionLost, RecordDataCorruption);
+  SetUpLink();
   MpMainSetConnection(1, 2);
   ENetPeer* peers[MPSM_MAX_OPPS] = {toB, toC, nullptr, nullptr};
   MpSystemMainOverwriteVarsForServer(hostA, peers);
-  MpMessagesSetIncomingMessagesFunction(RecordGameMessage);
+  SetGameHandler(RecordGameMessage);
   for (auto [side, host, peer] :
        {std::tuple{&client, hostB, fromA1}, std::tuple{&third, hostC, fromA2}}) {
     side->Use();
-    MpMainSetup(RecordConnectionLost, RecordDataCorruption);
+    SetUpLink();
     MpMainSetConnection(0, 1);
     MpSystemMainOverwriteVarsForClient(host, nullptr, peer);
-    MpSystemMainSetCallbacks(RecordPacket, MpMainOppDisconnectedCB);
+    SetTransport(RecordPacket);
   }
 
   ASSERT_TRUE(Send(server, -1, 6, Bytes("all")));

@@ -34,8 +34,8 @@ bool ScreenShown() { return Current()->screenShown; }
 
 void PlayerEnded(i32 player) { Current()->playersEnded.push_back(player); }
 
-MpPreGameCallbacks Callbacks() {
-  MpPreGameCallbacks cb{};
+MpPreGameHooks Hooks() {
+  MpPreGameHooks cb;
   cb.incomingGameMessage = RecordGameMessage;
   cb.initSettings = InitSettings;
   cb.fillLocalPlayer = FillLocal;
@@ -44,6 +44,7 @@ MpPreGameCallbacks Callbacks() {
   cb.playerEnded = PlayerEnded;
   cb.connectionLost = RecordConnectionLost;
   cb.dataCorruption = RecordDataCorruption;
+  cb.isScreenCurrent = ScreenShown;
   return cb;
 }
 
@@ -94,11 +95,9 @@ class PreGameTest : public LinkTest {
 
   void Prepare(Side& side, f32 version) {
     side.Use();
-    const MpPreGameCallbacks cb = Callbacks();
-    MpPreGameSetup(version, side.name.c_str(), &cb);
-    MpPreGameServices services{};
-    services.isScreenCurrent = ScreenShown;
-    MpPreGameSetServices(&services);
+    const MpPreGameHooks hooks = Hooks();
+    MpPreGameSetHooks(&hooks);
+    MpPreGameSetup(version, side.name.c_str());
   }
 
   // A client's pre-game without a link, fed envelopes directly.
@@ -142,13 +141,13 @@ class PreGameTest : public LinkTest {
                               size_t count) {
     receiver.Use();
     receiver.packets.clear();
-    MpSystemMainSetCallbacks(RecordPacket, MpMainOppDisconnectedCB);
+    SetTransport(RecordPacket);
     sender.Use();
     action();
     EXPECT_TRUE(Pump([&] { return receiver.packets.size() >= count; }));
     Settle(10);
     receiver.Use();
-    MpSystemMainSetCallbacks(MpMessagesIncomingMessageCB, MpMainOppDisconnectedCB);
+    SetTransport(MpMessagesIncomingMessageCB);
     return receiver.packets;
   }
 };
