@@ -19,7 +19,7 @@ backEnds="Engine/ComDxWin.cpp Engine/ComDxWin.h Engine/DirList.h Engine/EngEncry
   Engine/EngFile.cpp Engine/EngMisc.cpp Engine/EngMiscWindow.cpp Engine/EngMisc_PC.cpp
   Engine/EngProgram.cpp Engine/EngResModes.cpp Engine/EngWindow.cpp Engine/EngWindow.h
   Engine/Device/EngDeviceDX9.cpp Engine/Device/EngDeviceDX9.h Engine/Device/EngDeviceEnumDX9.h
-  Engine/Device/EngDeviceHost.cpp Engine/Device/EngDeviceHost.h Engine/Device/EngUtilsDX9.cpp
+  Engine/Device/EngDeviceHost.h Engine/Device/EngDeviceWindowHolder.cpp Engine/Device/EngUtilsDX9.cpp
   Engine/Device/EngUtilsDX9.h Engine/Device/EngVertexBufferDX9.h"
 
 failed=0

@@ -10,16 +10,24 @@ EngDevice* g_EngDeviceCurrent = nullptr;
 
 namespace {
 // The back end, when the graphics type is Direct3D 9 and the object exists.
-EngDeviceDX9* Back() { return EngDeviceHostGraphicsType() == 1 ? g_EngDeviceDX9 : nullptr; }
+EngDeviceDX9* Back() {
+  return g_EngDeviceDX9 && g_EngDeviceDX9->host->GraphicsType() == 1 ? g_EngDeviceDX9 : nullptr;
+}
 }  // namespace
 
-EngDevice::EngDevice(EngWindow* windowIn) : created(0), window(windowIn) {}
+EngDevice::EngDevice(EngDeviceHost& hostIn)
+    : created(0), host(hostIn), previousHost_(EngDeviceActiveHost()) {
+  EngDeviceSetActiveHost(&host);
+}
 
-EngDevice::~EngDevice() { Release(); }
+EngDevice::~EngDevice() {
+  Release();
+  if (EngDeviceActiveHost() == &host) EngDeviceSetActiveHost(previousHost_);
+}
 
 bool EngDevice::Create(u8 windowed, u32 width, u32 height, i32 bitsPerPixel, u32 refreshRate) {
   g_EngDeviceCurrent = nullptr;
-  if (EngDeviceHostGraphicsType() != 1) return false;
+  if (host.GraphicsType() != 1) return false;
   if (!g_EngDeviceDX9) {
     g_EngDeviceDX9 = new (std::nothrow) EngDeviceDX9(this);
     if (!g_EngDeviceDX9) return false;

@@ -4,8 +4,8 @@
 #pragma once
 #include "Engine/EngTypes.h"
 
-class EngWindow;
 class EngDeviceDX9;
+class EngDeviceHost;
 struct EngMatrix;
 
 // The Direct3D viewport layout.
@@ -20,7 +20,7 @@ struct EngViewport {
 
 class EngDevice {
  public:
-  explicit EngDevice(EngWindow* window);
+  explicit EngDevice(EngDeviceHost& host);
   ~EngDevice();
   EngDevice(const EngDevice&) = delete;
   EngDevice& operator=(const EngDevice&) = delete;
@@ -29,7 +29,10 @@ class EngDevice {
   void Release();
 
   u8 created;
-  EngWindow* window;
+  EngDeviceHost& host;
+
+ private:
+  EngDeviceHost* previousHost_;  // the active host before this device, again when it goes
 };
 
 // The device that was last created successfully; nullptr while none may be drawn with.

@@ -7,7 +7,6 @@
 #include "Engine/Device/EngDeviceHost.h"
 #include "Engine/EngMisc.h"
 #include "Engine/Device/EngUtilsDX9.h"
-#include "Engine/EngWindow.h"
 
 using namespace plat::gfx;
 
@@ -16,13 +15,11 @@ Device* g_EngD3DDevice = nullptr;
 
 namespace {
 
-void Box(i32 type, const char* title, const char* text) {
-  EngDeviceHostMessageBox(type, title, text);
-}
+void Box(i32 type, const char* title, const char* text) { EngDeviceMessageBox(type, title, text); }
 
-void WindowMultisample(EngDevice* holder, u32* type, u32* quality) {
+void WindowMultisample(const EngDeviceHost& host, u32* type, u32* quality) {
   i32 t = 0, q = 0;
-  if (holder && holder->window) EngDeviceHostMultisample(holder->window, &t, &q);
+  host.Multisample(&t, &q);
   if (t <= 0) {
     t = 0;
     q = 0;
@@ -36,35 +33,8 @@ void WindowMultisample(EngDevice* holder, u32* type, u32* quality) {
 bool EngDeviceDX9::Create(u8 windowed, u32 width, u32 height, i32 bitsPerPixel, u32 refreshRate) {
   if (!DoCreate(windowed, width, height, bitsPerPixel, refreshRate)) return false;
   SetDefaultStates();
-  if (holder && holder->window) EngDeviceHostSetUpTextureCursor(holder->window);
+  host->SetUpTextureCursor();
   return true;
-}
-
-void EngDeviceDX9SetUpTextureCursor(EngWindow* window) {
-  EngTextureCursor& c = window->cursor;
-  if (!c.on) return;
-  if (EngDeviceHostLoadCursorImage(window)) {
-    if (c.sizesInPixels) {
-      c.drawnWidth = c.width;
-      c.drawnHeight = c.height;
-      c.drawnHotX = c.hotX;
-      c.drawnHotY = c.hotY;
-    } else {
-      f32 sx = f32(g_EngMiscScreenWidth) / 640.0f, sy = f32(g_EngMiscScreenHeight) / 480.0f;
-      c.drawnWidth = i32(f32(c.width) * sx);
-      c.drawnHeight = i32(f32(c.height) * sy);
-      c.drawnHotX = i32(f32(c.hotX) * sx);
-      c.drawnHotY = i32(f32(c.hotY) * sy);
-    }
-    return;
-  }
-  DebugError("EngDeviceDX9::Create", "Could not create texture cursor <%s>", c.fileName);
-  c.on = 0;
-  // The window hid the system cursor for the texture one: it shows again.
-  if (window->cursorShown) {
-    window->HideCursor();
-    window->ShowCursor();
-  }
 }
 
 bool EngDeviceDX9::CreateDirect3D() {
@@ -112,7 +82,7 @@ bool EngDeviceDX9::DoCreate(u8 windowed, u32 width, u32 height, i32 bitsPerPixel
   input.backBufferWidth = width;
   input.backBufferHeight = height;
   rules.resolution = DXUTMT_CLOSEST_TO_INPUT;
-  WindowMultisample(holder, &input.multiSampleType, &input.multiSampleQuality);
+  WindowMultisample(*host, &input.multiSampleType, &input.multiSampleQuality);
   rules.multiSample = DXUTMT_PRESERVE_INPUT;
   input.swapEffect = input.multiSampleType != 0 ? u32(SWAPEFFECT_DISCARD) : 0;
 
@@ -150,7 +120,7 @@ bool EngDeviceDX9::DoChangeDevice(const DxutSettingsRecord* newSettings) {
   if (!previous && settings->deviceType == DEVTYPE_REF)
     Box(1, "", "Switching to sofware renderer and no hardware renderer found.");
 
-  WindowMultisample(holder, &settings->multiSampleType, &settings->multiSampleQuality);
+  WindowMultisample(*host, &settings->multiSampleType, &settings->multiSampleQuality);
   if (settings->multiSampleType != 0) settings->swapEffect = SWAPEFFECT_DISCARD;
   settings->presentationInterval = PRESENT_INTERVAL_IMMEDIATE;
   settings->fullScreenRefreshRate = 0;
@@ -196,12 +166,10 @@ bool EngDeviceDX9::DoChangeDevice(const DxutSettingsRecord* newSettings) {
   EngUtilsDX9_CheckResult("DXUTChangeDevice",
                           ms ? "SetRenderState(MS-On)" : "SetRenderState(MS-Off)",
                           device->SetRenderState(RS_MULTISAMPLEANTIALIAS, ms ? 1 : 0));
-  if (holder && holder->window) {
-    u32 bits = EngUtilsDX9_GetBitdepthFromFormat(settings->backBufferFormat, nullptr, 1);
-    EngDeviceHostSetScreenGlobals(i8(settings->windowed), i32(settings->backBufferWidth),
-                                  i32(settings->backBufferHeight), i32(bits),
-                                  i32(settings->fullScreenRefreshRate));
-  }
+  const u32 bits = EngUtilsDX9_GetBitdepthFromFormat(settings->backBufferFormat, nullptr, 1);
+  host->SetScreenGlobals(i8(settings->windowed), i32(settings->backBufferWidth),
+                         i32(settings->backBufferHeight), i32(bits),
+                         i32(settings->fullScreenRefreshRate));
   if (!Init3DEnvironment()) {
     Box(2, where, "Init3DEnvironment() failed");
     return false;
@@ -265,8 +233,8 @@ void EngDeviceDX9::ReleaseDirect3D() {
 void EngDeviceDX9::Release() {
   ReleaseSyncResources(0);
   ReleaseSyncResources(1);
-  EngDeviceHostReleaseDimQuad();
-  if (holder && holder->window) EngDeviceHostReleaseTextureCursor(holder->window);
+  g_EngDeviceHooks.releaseDimQuad();
+  host->ReleaseTextureCursor();
   EngDeviceDX9KeepSettings(this);
   ReleaseDirect3D();
   direct3DReady = 0;

@@ -60,7 +60,8 @@ Matrix IdentityMatrix() {
 EngDeviceDX9::EngDeviceDX9(EngDevice* holderIn) {
   memset(static_cast<void*>(this), 0, sizeof *this);
   holder = holderIn;
-  windowHandle = holder ? EngDeviceHostWindowHandle(holder->window) : nullptr;
+  host = &holder->host;
+  windowHandle = host->WindowHandle();
   fullScreenViewport = EngViewport{0, 0, 640, 480, 0.0f, 1.0f};
   defaultMaterial.diffuse = {1, 1, 1, 1};
   defaultMaterial.ambient = {1, 1, 1, 1};
@@ -206,7 +207,7 @@ bool EngDeviceDX9::BeginRendering() {
   if (!g_EngD3DDevice) return false;
   if (deviceLost) {
     if (g_EngD3DDevice->TestCooperativeLevel() != kErrDeviceLost) {
-      EngDeviceHostRequestDeviceRecreate(holder ? holder->window : nullptr);
+      host->RequestDeviceRecreate();
       deviceLost = 0;
     }
     return false;
@@ -261,12 +262,8 @@ void EngDeviceDX9::SetClearColour(f32 r, f32 g, f32 b) {
 // ----- viewports and scissor -----
 
 void EngDeviceDX9::UpdateFullScreenViewport() {
-  EngWindow* window = holder ? holder->window : nullptr;
-  fullScreenViewport = EngViewport{0, 0, 640, 480, 0.0f, 1.0f};
-  if (!window) return;
   i32 x = 0, y = 0, w = 0, h = 0;
-  if (EngDeviceHostIsWindowed() && windowHandle &&
-      EngDeviceHostClientRect(window, &x, &y, &w, &h)) {
+  if (host->IsWindowed() && windowHandle && host->ClientRect(&x, &y, &w, &h)) {
     fullScreenViewport = EngViewport{u32(x), u32(y), u32(w), u32(h), 0.0f, 1.0f};
     return;
   }

@@ -77,6 +77,7 @@ class EngDeviceDX9 {
   void SendAlphaModulate();
 
   EngDevice* holder;
+  EngDeviceHost* host;  // the holder's
   plat::gfx::WindowHandle windowHandle;
   u8 direct3DReady;
   u8 deviceLost;
@@ -155,9 +156,6 @@ struct EngDeviceKeptSettings {
 };
 void EngDeviceDX9KeepSettings(const EngDeviceDX9* device);
 void EngDeviceDX9ApplyKeptSettings(EngDeviceDX9* device);
-// Sets the window's texture cursor up after a creation: the image loaded, its drawn size
-// and hot spot in pixels; when it cannot be loaded the system cursor takes over.
-void EngDeviceDX9SetUpTextureCursor(EngWindow* window);
 
 // Forgets the kept settings (the next device starts from the defaults).
 void EngDeviceDX9ForgetKeptSettings();

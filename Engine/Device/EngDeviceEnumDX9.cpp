@@ -334,7 +334,7 @@ void DxutEnumerationInit() {
 Result DxutEnumerationDoEnumerate(System* d3d, DxutIsDeviceAcceptableFn acceptable) {
   if (!d3d) d3d = g_EngD3D;
   if (!d3d) {
-    EngDeviceHostMessageBox(2, "DxutEnumerationDoEnumerate", "No Direct 3D Object");
+    EngDeviceMessageBox(2, "DxutEnumerationDoEnumerate", "No Direct 3D Object");
     return kOk;
   }
   if (!s_enum.listsMade) DxutEnumerationInit();

@@ -1,63 +1,55 @@
-// What the graphics device needs from the window and the program that own it. An entry
-// left empty goes to the main window (EngWindow) and the program object; a test fills the
-// entries its stand-in window answers.
+// What the graphics device needs from the window and the program that own it. The main
+// window's holder (EngDeviceWindowHolder) is the program's host; tests give the device a fake
+// host of their own. The device keeps the host it was made with.
 #pragma once
 #include "Engine/EngTypes.h"
 #include "Platform/Gfx/GfxTypes.h"
 
 class EngWindow;
 
-struct EngDeviceHost {
-  i32 (*graphicsType)();
-  // The system window the device draws into.
-  plat::gfx::WindowHandle (*windowHandle)(EngWindow* window);
+class EngDeviceHost {
+ public:
+  virtual ~EngDeviceHost() = default;
+  virtual i32 GraphicsType() const = 0;
+  // The system window the device draws into (nullptr: none).
+  virtual plat::gfx::WindowHandle WindowHandle() const = 0;
   // The program-wide windowed flag.
-  bool (*isWindowed)();
+  virtual bool IsWindowed() const = 0;
   // The client rectangle of the window in windowed mode; false when there is none.
-  bool (*clientRect)(EngWindow* window, i32* x, i32* y, i32* width, i32* height);
-  void (*multisample)(EngWindow* window, i32* type, i32* quality);
-  void (*setScreenGlobals)(i8 windowed, i32 width, i32 height, i32 bitsPerPixel, i32 refresh);
-  void (*requestDeviceRecreate)(EngWindow* window);
-  // The program's synchronisation settings; programExists false skips the synchronisation.
-  bool (*programExists)();
-  i32 (*gpuSyncMethod)();
-  void (*setGpuSyncMethod)(i32 method);
-  bool (*gpuSyncFallback)();
-  // Sets the window's texture cursor up after each creation (empty: the window's own
-  // cursor record, through the cursor image loader below).
-  void (*setUpTextureCursor)(EngWindow* window);
-  // Loads the cursor's image into the window's cursor texture; false when it cannot.
-  bool (*loadCursorImage)(EngWindow* window);
-  // Releases the cursor texture and the screen-dimming quad with the device.
-  void (*releaseTextureCursor)(EngWindow* window);
-  void (*releaseDimQuad)();
+  virtual bool ClientRect(i32* x, i32* y, i32* width, i32* height) const = 0;
+  virtual void Multisample(i32* type, i32* quality) const = 0;
+  virtual void SetScreenGlobals(i8 windowed, i32 width, i32 height, i32 bitsPerPixel,
+                                i32 refresh) = 0;
+  virtual void RequestDeviceRecreate() = 0;
+  // The program's synchronisation settings; false skips the synchronisation.
+  virtual bool ProgramExists() const = 0;
+  virtual i32 GpuSyncMethod() const = 0;
+  virtual void SetGpuSyncMethod(i32 method) = 0;
+  virtual bool GpuSyncFallback() const = 0;
+  // The window's texture cursor: set up after each creation, released with the device.
+  virtual void SetUpTextureCursor() = 0;
+  virtual void ReleaseTextureCursor() = 0;
   // Shows a box; answers the button pressed.
-  i32 (*messageBox)(i32 type, const char* title, const char* text);
+  virtual i32 MessageBox(i32 type, const char* title, const char* text) = 0;
 };
 
-// Replaces the table (nullptr empties it, except for the graphics-object entries below).
-void EngDeviceSetHost(const EngDeviceHost* host);
-// The texture module's and the dimming module's entries.
-void EngDeviceSetGraphicsObjectHooks(bool (*loadCursorImage)(EngWindow* window),
-                                     void (*releaseTextureCursor)(EngWindow* window),
-                                     void (*releaseDimQuad)());
-const EngDeviceHost& EngDeviceGetHost();
+// The graphics objects of the modules above the device that live and die with it: the
+// cursor's texture (the texture module) and the screen-dimming quad (the dimming module).
+// Each slot starts at its empty answer: no image loads, nothing is released.
+struct EngDeviceHooks {
+  // Loads the cursor's image into the window's cursor texture; false when it cannot.
+  bool (*loadCursorImage)(EngWindow* window) = [](EngWindow*) { return false; };
+  void (*releaseTextureCursor)(EngWindow* window) = [](EngWindow*) {};
+  void (*releaseDimQuad)() = [] {};
+};
+// Replaces the device's table with a copy of hooks; nullptr restores the empty answers.
+void EngDeviceSetHooks(const EngDeviceHooks* hooks);
+extern const EngDeviceHooks& g_EngDeviceHooks;
 
-// The entries, or the main window's and the program's answers.
-i32 EngDeviceHostGraphicsType();
-plat::gfx::WindowHandle EngDeviceHostWindowHandle(EngWindow* window);
-bool EngDeviceHostIsWindowed();
-bool EngDeviceHostClientRect(EngWindow* window, i32* x, i32* y, i32* width, i32* height);
-void EngDeviceHostMultisample(EngWindow* window, i32* type, i32* quality);
-void EngDeviceHostSetScreenGlobals(i8 windowed, i32 width, i32 height, i32 bitsPerPixel,
-                                   i32 refresh);
-void EngDeviceHostRequestDeviceRecreate(EngWindow* window);
-bool EngDeviceHostProgramExists();
-i32 EngDeviceHostGpuSyncMethod();
-void EngDeviceHostSetGpuSyncMethod(i32 method);
-bool EngDeviceHostGpuSyncFallback();
-void EngDeviceHostSetUpTextureCursor(EngWindow* window);
-bool EngDeviceHostLoadCursorImage(EngWindow* window);
-void EngDeviceHostReleaseTextureCursor(EngWindow* window);
-void EngDeviceHostReleaseDimQuad();
-i32 EngDeviceHostMessageBox(i32 type, const char* title, const char* text);
+// The host of the device that exists (nullptr while none does); a device installs its host
+// while it lives.
+EngDeviceHost* EngDeviceActiveHost();
+void EngDeviceSetActiveHost(EngDeviceHost* host);
+// A box of the device's free functions (the enumeration, the settings search, the platform's
+// graphics start-up): through the device's host, or the program's own box while none exists.
+i32 EngDeviceMessageBox(i32 type, const char* title, const char* text);

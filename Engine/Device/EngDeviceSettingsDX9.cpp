@@ -378,11 +378,11 @@ Result DXUTFindValidDeviceSettings(DxutSettingsRecord* out, const DxutSettingsRe
                                    const DxutMatchRules* rulesIn) {
   // Both refusals answer a failure, so that no caller goes on with a record never written.
   if (!out || !input) {
-    EngDeviceHostMessageBox(2, "DXUTFindValidDeviceSettings", "Invalid Arguments");
+    EngDeviceMessageBox(2, "DXUTFindValidDeviceSettings", "Invalid Arguments");
     return kErrInvalidArg;
   }
   if (!DxutEnumerationIsDone()) {
-    EngDeviceHostMessageBox(2, "DXUTFindValidDeviceSettings", "Enumeration not done");
+    EngDeviceMessageBox(2, "DXUTFindValidDeviceSettings", "Enumeration not done");
     return kErrFail;
   }
   DxutMatchRules rules = rulesIn ? *rulesIn : DxutMatchRules{};

@@ -112,22 +112,22 @@ bool EngDeviceDX9::DoSyncGpuWithCpu(i32 method) {
 }
 
 void EngDeviceDX9::SyncWithGPU() {
-  if (!EngDeviceHostProgramExists() || !g_EngD3DDevice) return;
-  i32 method = EngDeviceHostGpuSyncMethod();
+  if (!host->ProgramExists() || !g_EngD3DDevice) return;
+  i32 method = host->GpuSyncMethod();
   if (method < 0) return;
   const char* where = "EngDeviceDX9::SyncWithGPU";
   if (DoSyncGpuWithCpu(method)) return;
   ReleaseSyncResources(method);
   DebugError(where, "Sync method %d failed", method);
-  if (!EngDeviceHostGpuSyncFallback()) {
-    EngDeviceHostSetGpuSyncMethod(-1);
+  if (!host->GpuSyncFallback()) {
+    host->SetGpuSyncMethod(-1);
     return;
   }
   method = 1 - method;
-  EngDeviceHostSetGpuSyncMethod(method);
+  host->SetGpuSyncMethod(method);
   DebugInfo("EngDeviceDX9::SyncWithGPU - Trying method %d ...", method);
   if (DoSyncGpuWithCpu(method)) return;
   ReleaseSyncResources(method);
   DebugError(where, "Sync method %d failed", method);
-  EngDeviceHostSetGpuSyncMethod(-1);
+  host->SetGpuSyncMethod(-1);
 }

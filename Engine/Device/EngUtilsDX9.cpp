@@ -45,7 +45,7 @@ System* EngUtilsDX9_CreateD3D(u8 showMessage) {
                "DirectX version 9 or later does not appear to be installed on your system.\n\n"
                "To get the latest version of Direct X, go to:\n\n%s",
                address);
-      EngDeviceHostMessageBox(2, "DirectX 9 Not Detected", text);
+      EngDeviceMessageBox(2, "DirectX 9 Not Detected", text);
     }
     return nullptr;
   }

@@ -1,55 +1,58 @@
 #include "Tests/Engine/DeviceFixture.h"
 
+#include <SDL2/SDL.h>
+
 namespace tess::test {
 
-FakeHost* FakeHost::current = nullptr;
+OffscreenWindow::~OffscreenWindow() {
+  if (window_) SDL_DestroyWindow(window_);
+  if (videoUp_) SDL_QuitSubSystem(SDL_INIT_VIDEO);
+}
 
-void FakeHost::Install() {
-  current = this;
-  EngDeviceHost h{};
-  h.graphicsType = [] { return i32(current->graphicsType); };
-  h.windowHandle = [](EngWindow*) {
-    if (current->sdlWindow) return current->sdlWindow;
-    return current->hasWindowHandle ? reinterpret_cast<plat::gfx::WindowHandle>(&current->windowTag)
-                                    : nullptr;
-  };
-  h.isWindowed = [] { return current->windowed; };
-  h.clientRect = [](EngWindow*, i32* x, i32* y, i32* w, i32* hh) {
-    *x = 0;
-    *y = 0;
-    *w = current->screenWidth;
-    *hh = current->screenHeight;
-    return true;
-  };
-  h.multisample = [](EngWindow*, i32* type, i32* quality) {
-    *type = current->multisampleType;
-    *quality = current->multisampleQuality;
-  };
-  h.setScreenGlobals = [](i8, i32 w, i32 hh, i32 bits, i32) {
-    if (w > 0) current->screenWidth = w;
-    if (hh > 0) current->screenHeight = hh;
-    current->screenBits = bits;
-  };
-  h.requestDeviceRecreate = [](EngWindow*) { ++current->recreateRequests; };
-  h.programExists = [] { return true; };
-  h.gpuSyncMethod = [] { return i32(current->gpuSyncMethod); };
-  h.setGpuSyncMethod = [](i32 m) { current->gpuSyncMethod = m; };
-  h.gpuSyncFallback = [] { return current->gpuSyncFallback; };
-  h.setUpTextureCursor = [](EngWindow*) {};
-  h.messageBox = [](i32, const char* title, const char* text) {
-    current->boxes.push_back(std::string(title) + "|" + text);
-    return i32(1);
-  };
-  EngDeviceSetHost(&h);
+plat::gfx::WindowHandle OffscreenWindow::Handle() {
+  if (!window_) {
+    videoUp_ = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
+    window_ = SDL_CreateWindow("device test", 0, 0, 64, 64, SDL_WINDOW_HIDDEN);
+    EXPECT_NE(window_, nullptr) << SDL_GetError();
+  }
+  return window_;
+}
+
+plat::gfx::WindowHandle FakeHost::WindowHandle() const {
+  if (sdlWindow) return sdlWindow;
+  return hasWindowHandle ? window_.Handle() : nullptr;
+}
+
+bool FakeHost::ClientRect(i32* x, i32* y, i32* width, i32* height) const {
+  *x = 0;
+  *y = 0;
+  *width = screenWidth;
+  *height = screenHeight;
+  return true;
+}
+
+void FakeHost::Multisample(i32* type, i32* quality) const {
+  *type = multisampleType;
+  *quality = multisampleQuality;
+}
+
+void FakeHost::SetScreenGlobals(i8, i32 width, i32 height, i32 bitsPerPixel, i32) {
+  if (width > 0) screenWidth = width;
+  if (height > 0) screenHeight = height;
+  screenBits = bitsPerPixel;
+}
+
+i32 FakeHost::MessageBox(i32, const char* title, const char* text) {
+  boxes.push_back(std::string(title) + "|" + text);
+  return 1;
 }
 
 void RecordingDeviceTest::SetUp() {
   plat::gfx::test::UseRecording(&rec);
   EngDeviceDX9ForgetKeptSettings();
-  host.Install();
   g_EngMiscScreenWidth = 640;
   g_EngMiscScreenHeight = 480;
-  device = new EngDevice(FakeHost::Window());
+  device = new EngDevice(host);
   ASSERT_TRUE(device->Create(1, 640, 480, 32, 60));
   rec.Clear();
   log.Clear();
@@ -58,7 +61,6 @@ void RecordingDeviceTest::SetUp() {
 void RecordingDeviceTest::TearDown() {
   delete device;
   EXPECT_EQ(rec.liveObjects, 0);
-  EngDeviceSetHost(nullptr);
   plat::gfx::test::UseRecording(nullptr);
   EngDeviceDX9ForgetKeptSettings();
 }

@@ -1,5 +1,5 @@
-// A graphics device on the recording implementation, with a stand-in window that records
-// what the device asks of it (boxes, re-creation requests, the synchronisation method).
+// A graphics device on the recording implementation, with a stand-in host that records what
+// the device asks of it (boxes, re-creation requests, the synchronisation method).
 #pragma once
 #include <gtest/gtest.h>
 
@@ -15,7 +15,23 @@
 
 namespace tess::test {
 
-struct FakeHost {
+// A hidden window of SDL's offscreen driver, made when first asked for: the recording device
+// needs a real handle but never draws into it.
+class OffscreenWindow {
+ public:
+  OffscreenWindow() = default;
+  ~OffscreenWindow();
+  OffscreenWindow(const OffscreenWindow&) = delete;
+  OffscreenWindow& operator=(const OffscreenWindow&) = delete;
+  plat::gfx::WindowHandle Handle();
+
+ private:
+  plat::gfx::WindowHandle window_ = nullptr;
+  bool videoUp_ = false;
+};
+
+class FakeHost : public EngDeviceHost {
+ public:
   std::vector<std::string> boxes;  // "title|text"
   int recreateRequests = 0;
   int graphicsType = 1;
@@ -30,11 +46,28 @@ struct FakeHost {
   int screenHeight = 480;
   int screenBits = 0;
 
-  static FakeHost* current;
-  static EngWindow* Window() { return reinterpret_cast<EngWindow*>(&current->windowTag); }
-  char windowTag = 0;
+  // The host of the device's free functions before a device exists (a device made with this
+  // host installs it too).
+  void Install() { EngDeviceSetActiveHost(this); }
 
-  void Install();
+  i32 GraphicsType() const override { return graphicsType; }
+  plat::gfx::WindowHandle WindowHandle() const override;
+  bool IsWindowed() const override { return windowed; }
+  bool ClientRect(i32* x, i32* y, i32* width, i32* height) const override;
+  void Multisample(i32* type, i32* quality) const override;
+  void SetScreenGlobals(i8 windowed, i32 width, i32 height, i32 bitsPerPixel,
+                        i32 refresh) override;
+  void RequestDeviceRecreate() override { ++recreateRequests; }
+  bool ProgramExists() const override { return true; }
+  i32 GpuSyncMethod() const override { return gpuSyncMethod; }
+  void SetGpuSyncMethod(i32 method) override { gpuSyncMethod = method; }
+  bool GpuSyncFallback() const override { return gpuSyncFallback; }
+  void SetUpTextureCursor() override {}
+  void ReleaseTextureCursor() override {}
+  i32 MessageBox(i32 type, const char* title, const char* text) override;
+
+ private:
+  mutable OffscreenWindow window_;
 };
 
 class RecordingDeviceTest : public ::testing::Test {

@@ -43,14 +43,13 @@ class GlEngDeviceTest : public ::testing::Test {
     host_.sdlWindow = window_;
     host_.screenWidth = W;
     host_.screenHeight = H;
-    host_.Install();
     g_EngMiscScreenWidth = W;
     g_EngMiscScreenHeight = H;
-    device_ = new EngDevice(FakeHost::Window());
+    device_ = new EngDevice(host_);
   }
   void TearDown() override {
     delete device_;
-    EngDeviceSetHost(nullptr);
+    EngDeviceSetActiveHost(nullptr);
     EngDeviceDX9ForgetKeptSettings();
     if (window_) SDL_DestroyWindow(window_);
     if (glLoaded_) SDL_GL_UnloadLibrary();

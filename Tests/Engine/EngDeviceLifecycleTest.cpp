@@ -251,6 +251,6 @@ TEST(EngUtilsDX9, ModeListingObjectIsMadeOnce) {
                                 0),
             0u);
   EXPECT_EQ(rec.liveObjects, 0);
-  EngDeviceSetHost(nullptr);
+  EngDeviceSetActiveHost(nullptr);
   test::UseRecording(nullptr);
 }

@@ -31,7 +31,7 @@ TEST_P(EngDeviceMainWindowGl, StartsDrawsAndClosesWithNothingLeft) {
   tess::test::PinGlDrivers();
   tess::test::LogCapture log;
   plat::test::SetMsgBoxResponder(AnswerOk);
-  EngDeviceSetHost(nullptr);
+  EngDeviceSetActiveHost(nullptr);
   EngDeviceDX9ForgetKeptSettings();
   EngWindowHooks windowHooks;
   windowHooks.makeDevice = EngDeviceMakeWindowHolder;

@@ -20,7 +20,7 @@ class SettingsSearchTest : public ::testing::Test {
   void TearDown() override {
     DxutEnumerationCleanup();
     if (d3d) d3d->Release();
-    EngDeviceSetHost(nullptr);
+    EngDeviceSetActiveHost(nullptr);
     test::UseRecording(nullptr);
   }
   void Enumerate() {
@@ -227,7 +227,7 @@ TEST_F(SettingsSearchTest, FullScreenColourDepthPicksTheAdapterFormat) {
   };
   for (Case c : {Case{16, FMT_R5G6B5}, Case{32, FMT_X8R8G8B8}, Case{24, FMT_X8R8G8B8}}) {
     host.windowed = false;
-    EngDevice device(FakeHost::Window());
+    EngDevice device(host);
     ASSERT_TRUE(device.Create(0, 800, 600, c.bits, 85)) << c.bits;
     EXPECT_EQ(g_EngDeviceDX9->settings->adapterFormat, c.format) << c.bits;
     EXPECT_EQ(rec.lastPresent.windowed, 0u);

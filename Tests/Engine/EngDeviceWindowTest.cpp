@@ -7,13 +7,22 @@
 #include "Engine/Device/EngDeviceHost.h"
 #include "Engine/Device/EngDeviceWindowHolder.h"
 #include "Platform/Gfx/GfxRecording.h"
+#include "Tests/Engine/DeviceFixture.h"
 #include "Tests/Engine/EngWindowFixture.h"
 
 using namespace plat::gfx;
 
 namespace {
 
-char s_windowTag;
+// The fake windows have no SDL window behind them: the main window's holder draws into a
+// hidden offscreen one. Everything else comes from the real window and program.
+tess::test::OffscreenWindow* s_offscreen = nullptr;
+
+class HolderOnOffscreenWindow : public EngDeviceWindowHolder {
+ public:
+  using EngDeviceWindowHolder::EngDeviceWindowHolder;
+  plat::gfx::WindowHandle WindowHandle() const override { return s_offscreen->Handle(); }
+};
 
 class DeviceInWindowTest : public tess::test::EngWindowTest {
  protected:
@@ -22,23 +31,22 @@ class DeviceInWindowTest : public tess::test::EngWindowTest {
     test::UseRecording(&rec);
     EngDeviceDX9ForgetKeptSettings();
     EngWindowHooks windowHooks;
-    windowHooks.makeDevice = EngDeviceMakeWindowHolder;
+    s_offscreen = &offscreen;
+    windowHooks.makeDevice = [](EngWindow* w) -> EngDeviceHolder* {
+      return new HolderOnOffscreenWindow(w);
+    };
     EngWindowSetHooks(&windowHooks);
-    // The fake windows have no SDL window behind them: the recording device needs only a
-    // handle. Everything else comes from the real window and program.
-    EngDeviceHost host{};
-    host.windowHandle = [](EngWindow*) { return reinterpret_cast<WindowHandle>(&s_windowTag); };
-    EngDeviceSetHost(&host);
   }
   void TearDown() override {
     EngWindowTest::TearDown();
     EXPECT_EQ(rec.liveObjects, 0);
     EXPECT_EQ(g_EngDeviceCurrent, nullptr);
-    EngDeviceSetHost(nullptr);
     test::UseRecording(nullptr);
     EngDeviceDX9ForgetKeptSettings();
+    s_offscreen = nullptr;
   }
   Recorder rec;
+  tess::test::OffscreenWindow offscreen;
 };
 
 TEST_F(DeviceInWindowTest, StartUpMakesTheDeviceWithTheWindowSize) {
@@ -92,7 +100,9 @@ TEST_F(DeviceInWindowTest, TextureCursorIsSizedOrGivesWayToTheSystemCursor) {
   StartWithDevice(true, 800, 600);
   EngWindow* w = program_->window;
   EngTextureCursor& c = w->cursor;
-  EngDeviceSetGraphicsObjectHooks(LoadCursorImage, nullptr, nullptr);
+  EngDeviceHooks hooks;
+  hooks.loadCursorImage = LoadCursorImage;
+  EngDeviceSetHooks(&hooks);
   c.on = 1;
   snprintf(c.fileName, sizeof c.fileName, "%s", "Data/0300.dat");
   c.width = 32;
@@ -113,7 +123,7 @@ TEST_F(DeviceInWindowTest, TextureCursorIsSizedOrGivesWayToTheSystemCursor) {
   EXPECT_EQ(c.on, 0);
   EXPECT_TRUE(log_.Contains("Could not create texture cursor <Data/0300.dat>"));
   EXPECT_EQ(w->cursorShown, 1);
-  EngDeviceSetGraphicsObjectHooks(nullptr, nullptr, nullptr);
+  EngDeviceSetHooks(nullptr);
 }
 
 }  // namespace
