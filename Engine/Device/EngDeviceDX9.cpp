@@ -62,9 +62,8 @@ EngDeviceDX9::EngDeviceDX9(EngDevice* holderIn) {
   holder = holderIn;
   host = &holder->host;
   windowHandle = host->WindowHandle();
+  ResetStateRecord();
   fullScreenViewport = EngViewport{0, 0, 640, 480, 0.0f, 1.0f};
-  defaultMaterial.diffuse = {1, 1, 1, 1};
-  defaultMaterial.ambient = {1, 1, 1, 1};
   fovDegrees = 45.0f;
   fovRadians = 0.7853982f;
   aspect = 1.0f;
@@ -72,12 +71,9 @@ EngDeviceDX9::EngDeviceDX9(EngDevice* holderIn) {
   zNear = 0.01f;
   zFar = 100.0f;
   depthTestWanted = 1;
-  lightingOn = 1;
-  depthTestOn = 1;
-  viewportIsFullScreen = 1;
   sourceBlend = -1;
   destBlend = -1;
-  projection = view = world = identity = IdentityMatrix();
+  projection = view = world = identity;
   const u32 factors[11] = {BLEND_ZERO,         BLEND_ONE,          BLEND_SRCCOLOR,
                            BLEND_INVSRCCOLOR,  BLEND_SRCALPHA,     BLEND_INVSRCALPHA,
                            BLEND_INVDESTCOLOR, BLEND_INVDESTALPHA, BLEND_DESTCOLOR,
@@ -131,8 +127,7 @@ void EngDeviceDX9ForgetKeptSettings() {
 
 // ----- default states -----
 
-void EngDeviceDX9::SetDefaultStates() {
-  if (!g_EngD3DDevice) return;
+void EngDeviceDX9::ResetStateRecord() {
   defaultMaterial = Material{};
   defaultMaterial.diffuse = {1, 1, 1, 1};
   defaultMaterial.ambient = {1, 1, 1, 1};
@@ -145,6 +140,11 @@ void EngDeviceDX9::SetDefaultStates() {
   lightingOn = 1;
   depthTestOn = 1;
   viewportIsFullScreen = 1;
+}
+
+void EngDeviceDX9::SetDefaultStates() {
+  if (!g_EngD3DDevice) return;
+  ResetStateRecord();
 
   if (!viewSetByCaller) view = identity;
   SendTransform(TS_VIEW, &view);

@@ -24,6 +24,9 @@ class EngDeviceDX9 {
   void ReleaseDirect3D();
   void Release();
   void SetDefaultStates();
+  // The state record as a new device starts it: nothing drawn, lit, depth-tested, full-screen
+  // viewport, the default material, empty stacks.
+  void ResetStateRecord();
 
   // Frames.
   bool BeginRendering();
