@@ -3,6 +3,8 @@
 #include <cstddef>
 #include <cstring>
 
+#include "Engine/EngBytes.h"
+
 namespace {
 
 // Offsets of the record's wire image.
@@ -27,7 +29,6 @@ constexpr u32 kStackBytes = 57;
 constexpr u32 kHandBytes = 7;
 constexpr u32 kStonesBytes = 56;
 constexpr u32 kStonesReserve = 4;
-constexpr u32 kStonesOnBoard = 28;
 constexpr u32 kStonesBoard = 32;
 
 static_assert(offsetof(GameVars, gameType) == kOffGameType);
@@ -48,111 +49,70 @@ static_assert(sizeof(StackRecord) == kStackBytes && sizeof(HandRecord) == kHandB
 
 u8 B(i8 v) { return static_cast<u8>(v); }
 i8 S(u8 v) { return static_cast<i8>(v); }
+u32 U(i32 v) { return static_cast<u32>(v); }
+i32 I(u32 v) { return static_cast<i32>(v); }
 
-void PutStack(u8* p, const StackRecord& s) {
-  p[0] = B(s.maxPerPile);
-  p[1] = B(s.numPiles);
-  for (i32 k = 0; k < kNumPiles; k++) {
-    u8* q = p + 2 + 9 * k;
-    q[0] = B(s.piles[k].count);
-    for (i32 i = 0; i < kMaxPerPileSlots; i++) q[1 + i] = B(s.piles[k].tile[i]);
+void PutStack(EngByteWriter& put, const StackRecord& s) {
+  put.U8(B(s.maxPerPile));
+  put.U8(B(s.numPiles));
+  for (const auto& pile : s.piles) {
+    put.U8(B(pile.count));
+    for (i8 tile : pile.tile) put.U8(B(tile));
   }
-  p[56] = B(s.total);
+  put.U8(B(s.total));
 }
 
-void GetStack(const u8* p, StackRecord* s) {
-  s->maxPerPile = S(p[0]);
-  s->numPiles = S(p[1]);
-  for (i32 k = 0; k < kNumPiles; k++) {
-    const u8* q = p + 2 + 9 * k;
-    s->piles[k].count = S(q[0]);
-    for (i32 i = 0; i < kMaxPerPileSlots; i++) s->piles[k].tile[i] = S(q[1 + i]);
+void GetStack(EngByteReader& get, StackRecord* s) {
+  s->maxPerPile = S(get.U8());
+  s->numPiles = S(get.U8());
+  for (auto& pile : s->piles) {
+    pile.count = S(get.U8());
+    for (i8& tile : pile.tile) tile = S(get.U8());
   }
-  s->total = S(p[56]);
+  s->total = S(get.U8());
 }
 
-void PutHand(u8* p, const HandRecord& h) {
-  p[0] = B(h.count);
-  for (i32 i = 0; i < kHandSlots; i++) p[1 + i] = B(h.tile[i]);
+void PutHand(EngByteWriter& put, const HandRecord& h) {
+  put.U8(B(h.count));
+  for (i8 tile : h.tile) put.U8(B(tile));
 }
 
-void GetHand(const u8* p, HandRecord* h) {
-  h->count = S(p[0]);
-  for (i32 i = 0; i < kHandSlots; i++) h->tile[i] = S(p[1 + i]);
+void GetHand(EngByteReader& get, HandRecord* h) {
+  h->count = S(get.U8());
+  for (i8& tile : h->tile) tile = S(get.U8());
 }
 
-void PutStones(u8* p, const StonesRecord& s) {
-  p[0] = B(s.inReserve);
-  for (i32 i = 0; i < 3; i++) p[1 + i] = s.pad0[i];
-  for (i32 i = 0; i < kStonesPerPlayer; i++) {
-    NetPutF32LE(p + kStonesReserve + 8 * i, s.reserve[i].x);
-    NetPutF32LE(p + kStonesReserve + 8 * i + 4, s.reserve[i].y);
+void PutStones(EngByteWriter& put, const StonesRecord& s) {
+  put.U8(B(s.inReserve));
+  put.Bytes(s.pad0, sizeof s.pad0);
+  for (const auto& stone : s.reserve) {
+    put.F32LE(stone.x);
+    put.F32LE(stone.y);
   }
-  p[kStonesOnBoard] = B(s.onBoard);
-  for (i32 i = 0; i < 3; i++) p[kStonesOnBoard + 1 + i] = s.pad1[i];
-  for (i32 i = 0; i < kStonesPerPlayer; i++) {
-    NetPutF32LE(p + kStonesBoard + 8 * i, s.board[i].x);
-    NetPutF32LE(p + kStonesBoard + 8 * i + 4, s.board[i].y);
-  }
-}
-
-void GetStones(const u8* p, StonesRecord* s) {
-  s->inReserve = S(p[0]);
-  for (i32 i = 0; i < 3; i++) s->pad0[i] = p[1 + i];
-  for (i32 i = 0; i < kStonesPerPlayer; i++) {
-    s->reserve[i].x = NetGetF32LE(p + kStonesReserve + 8 * i);
-    s->reserve[i].y = NetGetF32LE(p + kStonesReserve + 8 * i + 4);
-  }
-  s->onBoard = S(p[kStonesOnBoard]);
-  for (i32 i = 0; i < 3; i++) s->pad1[i] = p[kStonesOnBoard + 1 + i];
-  for (i32 i = 0; i < kStonesPerPlayer; i++) {
-    s->board[i].x = NetGetF32LE(p + kStonesBoard + 8 * i);
-    s->board[i].y = NetGetF32LE(p + kStonesBoard + 8 * i + 4);
+  put.U8(B(s.onBoard));
+  put.Bytes(s.pad1, sizeof s.pad1);
+  for (const auto& stone : s.board) {
+    put.F32LE(stone.x);
+    put.F32LE(stone.y);
   }
 }
 
-u32 F32Bits(f32 v) {
-  u32 bits;
-  memcpy(&bits, &v, 4);
-  return bits;
-}
-
-f32 BitsF32(u32 bits) {
-  f32 v;
-  memcpy(&v, &bits, 4);
-  return v;
+void GetStones(EngByteReader& get, StonesRecord* s) {
+  s->inReserve = S(get.U8());
+  get.Bytes(s->pad0, sizeof s->pad0);
+  for (auto& stone : s->reserve) {
+    stone.x = get.F32LE();
+    stone.y = get.F32LE();
+  }
+  s->onBoard = S(get.U8());
+  get.Bytes(s->pad1, sizeof s->pad1);
+  for (auto& stone : s->board) {
+    stone.x = get.F32LE();
+    stone.y = get.F32LE();
+  }
 }
 
 }  // namespace
-
-void NetPutU32LE(u8* p, u32 v) {
-  p[0] = static_cast<u8>(v);
-  p[1] = static_cast<u8>(v >> 8);
-  p[2] = static_cast<u8>(v >> 16);
-  p[3] = static_cast<u8>(v >> 24);
-}
-
-u32 NetGetU32LE(const u8* p) {
-  return static_cast<u32>(p[0]) | static_cast<u32>(p[1]) << 8 | static_cast<u32>(p[2]) << 16 |
-         static_cast<u32>(p[3]) << 24;
-}
-
-void NetPutU32BE(u8* p, u32 v) {
-  p[0] = static_cast<u8>(v >> 24);
-  p[1] = static_cast<u8>(v >> 16);
-  p[2] = static_cast<u8>(v >> 8);
-  p[3] = static_cast<u8>(v);
-}
-
-u32 NetGetU32BE(const u8* p) {
-  return static_cast<u32>(p[0]) << 24 | static_cast<u32>(p[1]) << 16 |
-         static_cast<u32>(p[2]) << 8 | static_cast<u32>(p[3]);
-}
-
-void NetPutF32BE(u8* p, f32 v) { NetPutU32BE(p, F32Bits(v)); }
-f32 NetGetF32BE(const u8* p) { return BitsF32(NetGetU32BE(p)); }
-void NetPutF32LE(u8* p, f32 v) { NetPutU32LE(p, F32Bits(v)); }
-f32 NetGetF32LE(const u8* p) { return BitsF32(NetGetU32LE(p)); }
 
 void NetSwap4(u8* p) {
   u8 a = p[0];
@@ -163,100 +123,85 @@ void NetSwap4(u8* p) {
   p[3] = a;
 }
 
+// The fields in the record's order, each multi-byte one little-endian.
 void TessaronGameVarsToBytes(const GameVars* r, u8* out) {
-  out[0] = B(r->localPlayer);
-  out[1] = B(r->oppPlayer);
-  out[2] = r->pad0[0];
-  out[3] = r->pad0[1];
-  NetPutU32LE(out + kOffGameType, static_cast<u32>(r->gameType));
-  NetPutU32LE(out + kOffPlayState, static_cast<u32>(r->playState));
-  out[kOffGameOver] = B(r->gameOver);
-  out[13] = B(r->resultCounted[0]);
-  out[14] = B(r->resultCounted[1]);
-  out[15] = B(r->noInitialSnapshot);
-  for (i32 x = 0; x < kGridSize; x++) {
-    for (i32 y = 0; y < kGridSize; y++) out[kOffGrid + x * kGridSize + y] = B(r->grid[x][y]);
+  EngByteWriter put(out, kGameVarsBytes);
+  put.U8(B(r->localPlayer));
+  put.U8(B(r->oppPlayer));
+  put.Bytes(r->pad0, sizeof r->pad0);
+  put.U32LE(U(r->gameType));
+  put.U32LE(U(r->playState));
+  put.U8(B(r->gameOver));
+  for (i8 v : r->resultCounted) put.U8(B(v));
+  put.U8(B(r->noInitialSnapshot));
+  for (const auto& column : r->grid)
+    for (i8 v : column) put.U8(B(v));
+  for (const auto& piece : r->pieces) {
+    put.U8(B(piece.rotation));
+    put.Bytes(piece.pad, sizeof piece.pad);
+    put.U32LE(U(piece.location));
   }
-  for (i32 t = 0; t < kNumPieces; t++) {
-    u8* p = out + kOffPieces + 8 * t;
-    p[0] = B(r->pieces[t].rotation);
-    for (i32 i = 0; i < 3; i++) p[1 + i] = r->pieces[t].pad[i];
-    NetPutU32LE(p + 4, static_cast<u32>(r->pieces[t].location));
-  }
-  out[kOffPlayerToMove] = B(r->playerToMove);
-  out[2705] = B(r->prevMover);
-  out[2706] = B(r->heldPiece);
-  out[2707] = r->pad1;
-  NetPutF32LE(out + kOffHeldX, r->heldX);
-  NetPutF32LE(out + kOffHeldY, r->heldY);
-  out[kOffStoneDropOk] = B(r->stoneDropOk);
-  out[2717] = B(r->extraMovePending);
-  out[2718] = B(r->lastExtraMove);
-  out[2719] = B(r->tilesOwed[0]);
-  out[2720] = B(r->tilesOwed[1]);
-  for (i32 p = 0; p < 2; p++) {
-    for (i32 i = 0; i < kStonesPerPlayer; i++) out[2721 + 3 * p + i] = B(r->groupAnnounced[p][i]);
-  }
-  out[2727] = r->pad2;
-  for (i32 p = 0; p < 2; p++) {
-    NetPutU32LE(out + kOffWins + 4 * p, static_cast<u32>(r->wins[p]));
-    NetPutU32LE(out + kOffScores + 4 * p, static_cast<u32>(r->scores[p]));
-  }
-  out[kOffLastWinner] = B(r->lastWinner);
-  PutStack(out + kOffMainCore, r->mainCore);
-  for (i32 p = 0; p < 2; p++) PutStack(out + kOffCores + kStackBytes * p, r->cores[p]);
-  for (i32 p = 0; p < 2; p++) PutHand(out + kOffHands + kHandBytes * p, r->hands[p]);
-  out[kOffPad3] = r->pad3[0];
-  out[kOffPad3 + 1] = r->pad3[1];
-  for (i32 p = 0; p < 2; p++) PutStones(out + kOffStones + kStonesBytes * p, r->stones[p]);
+  put.U8(B(r->playerToMove));
+  put.U8(B(r->prevMover));
+  put.U8(B(r->heldPiece));
+  put.U8(r->pad1);
+  put.F32LE(r->heldX);
+  put.F32LE(r->heldY);
+  put.U8(B(r->stoneDropOk));
+  put.U8(B(r->extraMovePending));
+  put.U8(B(r->lastExtraMove));
+  for (i8 v : r->tilesOwed) put.U8(B(v));
+  for (const auto& player : r->groupAnnounced)
+    for (i8 v : player) put.U8(B(v));
+  put.U8(r->pad2);
+  for (i32 v : r->wins) put.U32LE(U(v));
+  for (i32 v : r->scores) put.U32LE(U(v));
+  put.U8(B(r->lastWinner));
+  PutStack(put, r->mainCore);
+  for (const StackRecord& core : r->cores) PutStack(put, core);
+  for (const HandRecord& hand : r->hands) PutHand(put, hand);
+  put.Bytes(r->pad3, sizeof r->pad3);
+  for (const StonesRecord& stones : r->stones) PutStones(put, stones);
 }
 
 void TessaronGameVarsFromBytes(const u8* in, GameVars* r) {
-  r->localPlayer = S(in[0]);
-  r->oppPlayer = S(in[1]);
-  r->pad0[0] = in[2];
-  r->pad0[1] = in[3];
-  r->gameType = static_cast<i32>(NetGetU32LE(in + kOffGameType));
-  r->playState = static_cast<i32>(NetGetU32LE(in + kOffPlayState));
-  r->gameOver = S(in[kOffGameOver]);
-  r->resultCounted[0] = S(in[13]);
-  r->resultCounted[1] = S(in[14]);
-  r->noInitialSnapshot = S(in[15]);
-  for (i32 x = 0; x < kGridSize; x++) {
-    for (i32 y = 0; y < kGridSize; y++) r->grid[x][y] = S(in[kOffGrid + x * kGridSize + y]);
+  EngByteReader get(in, kGameVarsBytes);
+  r->localPlayer = S(get.U8());
+  r->oppPlayer = S(get.U8());
+  get.Bytes(r->pad0, sizeof r->pad0);
+  r->gameType = I(get.U32LE());
+  r->playState = I(get.U32LE());
+  r->gameOver = S(get.U8());
+  for (i8& v : r->resultCounted) v = S(get.U8());
+  r->noInitialSnapshot = S(get.U8());
+  for (auto& column : r->grid)
+    for (i8& v : column) v = S(get.U8());
+  for (auto& piece : r->pieces) {
+    piece.rotation = S(get.U8());
+    get.Bytes(piece.pad, sizeof piece.pad);
+    piece.location = I(get.U32LE());
   }
-  for (i32 t = 0; t < kNumPieces; t++) {
-    const u8* p = in + kOffPieces + 8 * t;
-    r->pieces[t].rotation = S(p[0]);
-    for (i32 i = 0; i < 3; i++) r->pieces[t].pad[i] = p[1 + i];
-    r->pieces[t].location = static_cast<i32>(NetGetU32LE(p + 4));
-  }
-  r->playerToMove = S(in[kOffPlayerToMove]);
-  r->prevMover = S(in[2705]);
-  r->heldPiece = S(in[2706]);
-  r->pad1 = in[2707];
-  r->heldX = NetGetF32LE(in + kOffHeldX);
-  r->heldY = NetGetF32LE(in + kOffHeldY);
-  r->stoneDropOk = S(in[kOffStoneDropOk]);
-  r->extraMovePending = S(in[2717]);
-  r->lastExtraMove = S(in[2718]);
-  r->tilesOwed[0] = S(in[2719]);
-  r->tilesOwed[1] = S(in[2720]);
-  for (i32 p = 0; p < 2; p++) {
-    for (i32 i = 0; i < kStonesPerPlayer; i++) r->groupAnnounced[p][i] = S(in[2721 + 3 * p + i]);
-  }
-  r->pad2 = in[2727];
-  for (i32 p = 0; p < 2; p++) {
-    r->wins[p] = static_cast<i32>(NetGetU32LE(in + kOffWins + 4 * p));
-    r->scores[p] = static_cast<i32>(NetGetU32LE(in + kOffScores + 4 * p));
-  }
-  r->lastWinner = S(in[kOffLastWinner]);
-  GetStack(in + kOffMainCore, &r->mainCore);
-  for (i32 p = 0; p < 2; p++) GetStack(in + kOffCores + kStackBytes * p, &r->cores[p]);
-  for (i32 p = 0; p < 2; p++) GetHand(in + kOffHands + kHandBytes * p, &r->hands[p]);
-  r->pad3[0] = in[kOffPad3];
-  r->pad3[1] = in[kOffPad3 + 1];
-  for (i32 p = 0; p < 2; p++) GetStones(in + kOffStones + kStonesBytes * p, &r->stones[p]);
+  r->playerToMove = S(get.U8());
+  r->prevMover = S(get.U8());
+  r->heldPiece = S(get.U8());
+  r->pad1 = get.U8();
+  r->heldX = get.F32LE();
+  r->heldY = get.F32LE();
+  r->stoneDropOk = S(get.U8());
+  r->extraMovePending = S(get.U8());
+  r->lastExtraMove = S(get.U8());
+  for (i8& v : r->tilesOwed) v = S(get.U8());
+  for (auto& player : r->groupAnnounced)
+    for (i8& v : player) v = S(get.U8());
+  r->pad2 = get.U8();
+  for (i32& v : r->wins) v = I(get.U32LE());
+  for (i32& v : r->scores) v = I(get.U32LE());
+  r->lastWinner = S(get.U8());
+  GetStack(get, &r->mainCore);
+  for (StackRecord& core : r->cores) GetStack(get, &core);
+  for (HandRecord& hand : r->hands) GetHand(get, &hand);
+  get.Bytes(r->pad3, sizeof r->pad3);
+  for (StonesRecord& stones : r->stones) GetStones(get, &stones);
 }
 
 void TessaronSwapGameMpVarsFields(u8* image) {
@@ -285,34 +230,38 @@ void TessaronGameVarsFromMp(const GameMpVars* in, GameVars* record) {
 }
 
 void TessaronWriteSnapshot(u32 code, const GameVars* record, u8* out) {
-  NetPutU32LE(out, code);
   GameMpVars mp;
   TessaronGameVarsToMp(record, &mp);
-  memcpy(out + 4, mp.bytes, kGameVarsBytes);
+  EngByteWriter put(out, kSnapshotBytes);
+  put.U32LE(code);
+  put.Bytes(mp.bytes, kGameVarsBytes);
 }
 
 void TessaronReadSnapshot(const u8* in, u32* code, GameVars* record) {
-  *code = NetGetU32LE(in);
+  EngByteReader get(in, kSnapshotBytes);
+  *code = get.U32LE();
   GameMpVars mp;
-  memcpy(mp.bytes, in + 4, kGameVarsBytes);
+  get.Bytes(mp.bytes, kGameVarsBytes);
   TessaronGameVarsFromMp(&mp, record);
 }
 
 void TessaronWriteSavedGame(f32 version, bool savedByHost, const char* name, i8 localPlayer,
                             const GameVars* record, MpSavedGameData* out) {
   memset(out->bytes, 0, kSavedGameBytes);
-  NetPutF32LE(out->bytes + kSavedVersionOffset, version);
-  out->bytes[kSavedHostOffset] = savedByHost ? 1 : 0;
-  if (name) {
-    for (u32 i = 0; i < kSavedNameBytes && name[i]; i++) {
-      out->bytes[kSavedNameOffset + i] = static_cast<u8>(name[i]);
-    }
-  }
-  out->bytes[kSavedLocalOffset] = static_cast<u8>(localPlayer);
+  u8 savedName[kSavedNameBytes] = {};
+  for (u32 i = 0; name && i < kSavedNameBytes && name[i]; i++)
+    savedName[i] = static_cast<u8>(name[i]);
+  EngByteWriter put(out->bytes, kSavedGameVarsOffset);
+  put.F32LE(version);
+  put.U8(savedByHost ? 1 : 0);
+  put.Bytes(savedName, kSavedNameBytes);
+  put.U8(static_cast<u8>(localPlayer));
   TessaronGameVarsToBytes(record, out->bytes + kSavedGameVarsOffset);
 }
 
-f32 TessaronSavedGameVersion(const u8* data) { return NetGetF32LE(data + kSavedVersionOffset); }
+f32 TessaronSavedGameVersion(const u8* data) {
+  return EngByteReader(data + kSavedVersionOffset, 4).F32LE();
+}
 
 bool TessaronSavedGameByHost(const u8* data) { return data[kSavedHostOffset] == 1; }
 

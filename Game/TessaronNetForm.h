@@ -48,15 +48,8 @@ void TessaronSwapGameMpVarsFields(u8* image);
 void TessaronGameVarsToMp(const GameVars* record, GameMpVars* out);
 void TessaronGameVarsFromMp(const GameMpVars* in, GameVars* record);
 
-// Byte access in a stated order.
-void NetPutU32LE(u8* p, u32 v);
-u32 NetGetU32LE(const u8* p);
-void NetPutU32BE(u8* p, u32 v);
-u32 NetGetU32BE(const u8* p);
-void NetPutF32BE(u8* p, f32 v);
-f32 NetGetF32BE(const u8* p);
-void NetPutF32LE(u8* p, f32 v);
-f32 NetGetF32LE(const u8* p);
+// Turns a 4-byte field between the two byte orders in place (the fields of the network form
+// that travel big-endian). Every other byte access goes through Engine/EngBytes.h.
 void NetSwap4(u8* p);
 
 // The snapshot message payload: the code little-endian, then the record's network form.

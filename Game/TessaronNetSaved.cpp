@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "Engine/Debug.h"
+#include "Engine/EngBytes.h"
 #include "Engine/EngMisc.h"
 #include "Game/GameHooks.h"
 #include "Game/GameLayout.h"
@@ -15,6 +16,13 @@
 namespace {
 
 bool IsHost() { return g_GameHooks.isConnectionHost(); }
+
+// The saved game's version field, as its bits and as the float they make.
+void LogSavedVersion(const char* when, const u8* data) {
+  const u32 bits = EngByteReader(data, 4).U32LE();
+  DebugInfo("ConvertSavedGame: VERSION %s %d:  %f", when, static_cast<i32>(bits),
+            static_cast<f64>(EngByteReader(data, 4).F32LE()));
+}
 
 }  // namespace
 
@@ -45,11 +53,9 @@ bool TessaronMpConvertSavedGameCB(u8* data, u32 size, bool toNetwork) {
                static_cast<unsigned long>(size));
     return false;
   }
-  DebugInfo("ConvertSavedGame: VERSION PRE:   %d:  %f", static_cast<i32>(NetGetU32LE(data)),
-            static_cast<f64>(NetGetF32LE(data)));
+  LogSavedVersion("PRE:  ", data);
   NetSwap4(data + kSavedVersionOffset);
-  DebugInfo("ConvertSavedGame: VERSION POST:  %d:  %f", static_cast<i32>(NetGetU32LE(data)),
-            static_cast<f64>(NetGetF32LE(data)));
+  LogSavedVersion("POST: ", data);
   TessaronSwapGameMpVarsFields(data + kSavedGameVarsOffset);
   return true;
 }

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "Engine/Debug.h"
+#include "Engine/EngBytes.h"
 #include "Engine/EngMisc.h"
 #include "Game/GameHooks.h"
 #include "Game/GameLayout.h"
@@ -128,8 +129,9 @@ void TessaronSendPlacingPiecePos() {
 
 void MpWorkingsSendPlacingPiecePos(f32 x, f32 y) {
   u8 payload[kPlacingPosBytes];
-  NetPutF32BE(payload, x);
-  NetPutF32BE(payload + 4, y);
+  EngByteWriter put(payload, kPlacingPosBytes);
+  put.F32BE(x);
+  put.F32BE(y);
   if (!MessagesSendMessage(-1, MSG_PLACING_PIECE_POS, payload, kPlacingPosBytes)) {
     DebugError("MpWorkingsSendPlacingPiecePos", "Could not send message");
   }
@@ -147,8 +149,9 @@ bool MessagesIncomingMessage(int opp, i32 id, const u8* data, u32 length) {
       DebugError("MessagesIncomingMessage", "Problem in message [id = %d, len = %lu]", id, len);
       return false;
     }
-    f32 x = NetGetF32BE(data);
-    f32 y = NetGetF32BE(data + 4);
+    EngByteReader get(data, length);
+    const f32 x = get.F32BE();
+    const f32 y = get.F32BE();
     // Only the mover's held item moves, and only to a real place on the board plane.
     if (std::isfinite(x) && std::isfinite(y) && gvars.playerToMove == gvars.oppPlayer) {
       TessaronSetPlacingPiecePos(x, y);

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "Engine/Debug.h"
+#include "Engine/EngBytes.h"
 #include "Engine/EngMisc.h"
 #include "Multiplayer/MpMain.h"
 #include "Multiplayer/MpMessages.h"
@@ -95,11 +96,14 @@ bool NeedDetails() {
 }
 
 void LogInvalidDetails(const u8* payload) {
+  EngByteReader get(payload, MP_PL_VARS_SIZE);
+  u8 flags[10];  // the player number, the flags and what the player lacks
+  get.Bytes(flags, sizeof(flags));
+  const u16 userId = get.U16BE();
   char name[MP_PLAYER_NAME_SIZE];
-  memcpy(name, payload + 12, sizeof(name));
+  get.Bytes(name, sizeof(name));
   name[sizeof(name) - 1] = 0;
-  const u16 userId = static_cast<u16>((payload[10] << 8) | payload[11]);
-  const i16 country = static_cast<i16>((payload[76] << 8) | payload[77]);
+  const i16 country = static_cast<i16>(get.U16BE());
   DebugError("MpPreGameIncomingDetails", "Ignoring invalid details [%d,<%s>,%d]", userId, name,
              country);
 }

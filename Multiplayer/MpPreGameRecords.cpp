@@ -2,98 +2,87 @@
 
 #include <cstring>
 
+#include "Engine/EngBytes.h"
+
 namespace {
-
-void PutBe16(u8* at, u16 v) {
-  at[0] = static_cast<u8>(v >> 8);
-  at[1] = static_cast<u8>(v);
-}
-u16 GetBe16(const u8* at) { return static_cast<u16>((at[0] << 8) | at[1]); }
-void PutBe32(u8* at, u32 v) {
-  for (int i = 0; i < 4; ++i) at[i] = static_cast<u8>(v >> (24 - 8 * i));
-}
-u32 GetBe32(const u8* at) {
-  return (u32{at[0]} << 24) | (u32{at[1]} << 16) | (u32{at[2]} << 8) | u32{at[3]};
-}
-void PutLe32(u8* at, u32 v) {
-  for (int i = 0; i < 4; ++i) at[i] = static_cast<u8>(v >> (8 * i));
-}
-u32 GetLe32(const u8* at) {
-  return u32{at[0]} | (u32{at[1]} << 8) | (u32{at[2]} << 16) | (u32{at[3]} << 24);
-}
-
-void PutBytes(u8* at, const void* from, size_t n) { memcpy(at, from, n); }
-void GetBytes(void* to, const u8* at, size_t n) { memcpy(to, at, n); }
 
 bool NameTerminated(const u8* in) {
   return memchr(in + offsetof(pl_vars, name), 0, MP_PLAYER_NAME_SIZE) != nullptr;
 }
 
-void ReadPlayer(const u8* in, pl_vars* rec) {
-  rec->playerNum = static_cast<i8>(in[0]);
-  rec->serverOwn = in[1];
-  rec->inMenu = in[2];
-  rec->detailsOk = in[3];
-  GetBytes(rec->lacks, in + 4, sizeof(rec->lacks));
-  rec->reserved9 = in[9];
-  rec->userId = GetBe16(in + 10);
-  GetBytes(rec->name, in + 12, sizeof(rec->name));
-  rec->country = static_cast<i16>(GetBe16(in + 76));
-  rec->platform = static_cast<char>(in[78]);
-  rec->wins = static_cast<i8>(in[79]);
-  GetBytes(rec->reserved80, in + 80, sizeof(rec->reserved80));
-  rec->starter = in[84];
-  rec->startPressed = in[85];
-  GetBytes(rec->reserved86, in + 86, sizeof(rec->reserved86));
+// The fields in their order: every multi-byte field big-endian.
+void WritePlayer(EngByteWriter& put, const pl_vars& rec) {
+  put.U8(static_cast<u8>(rec.playerNum));
+  put.U8(rec.serverOwn);
+  put.U8(rec.inMenu);
+  put.U8(rec.detailsOk);
+  put.Bytes(rec.lacks, sizeof(rec.lacks));
+  put.U8(rec.reserved9);
+  put.U16BE(rec.userId);
+  put.Bytes(rec.name, sizeof(rec.name));
+  put.U16BE(static_cast<u16>(rec.country));
+  put.U8(static_cast<u8>(rec.platform));
+  put.U8(static_cast<u8>(rec.wins));
+  put.Bytes(rec.reserved80, sizeof(rec.reserved80));
+  put.U8(rec.starter);
+  put.U8(rec.startPressed);
+  put.Bytes(rec.reserved86, sizeof(rec.reserved86));
+}
+
+void ReadPlayer(EngByteReader& get, pl_vars* rec) {
+  rec->playerNum = static_cast<i8>(get.U8());
+  rec->serverOwn = get.U8();
+  rec->inMenu = get.U8();
+  rec->detailsOk = get.U8();
+  get.Bytes(rec->lacks, sizeof(rec->lacks));
+  rec->reserved9 = get.U8();
+  rec->userId = get.U16BE();
+  get.Bytes(rec->name, sizeof(rec->name));
+  rec->country = static_cast<i16>(get.U16BE());
+  rec->platform = static_cast<char>(get.U8());
+  rec->wins = static_cast<i8>(get.U8());
+  get.Bytes(rec->reserved80, sizeof(rec->reserved80));
+  rec->starter = get.U8();
+  rec->startPressed = get.U8();
+  get.Bytes(rec->reserved86, sizeof(rec->reserved86));
 }
 
 }  // namespace
 
 void MpPreGamePlayerVarsToNetOrder(const pl_vars* rec, u8 out[MP_PL_VARS_SIZE]) {
-  out[0] = static_cast<u8>(rec->playerNum);
-  out[1] = rec->serverOwn;
-  out[2] = rec->inMenu;
-  out[3] = rec->detailsOk;
-  PutBytes(out + 4, rec->lacks, sizeof(rec->lacks));
-  out[9] = rec->reserved9;
-  PutBe16(out + 10, rec->userId);
-  PutBytes(out + 12, rec->name, sizeof(rec->name));
-  PutBe16(out + 76, static_cast<u16>(rec->country));
-  out[78] = static_cast<u8>(rec->platform);
-  out[79] = static_cast<u8>(rec->wins);
-  PutBytes(out + 80, rec->reserved80, sizeof(rec->reserved80));
-  out[84] = rec->starter;
-  out[85] = rec->startPressed;
-  PutBytes(out + 86, rec->reserved86, sizeof(rec->reserved86));
+  EngByteWriter put(out, MP_PL_VARS_SIZE);
+  WritePlayer(put, *rec);
 }
 
 bool MpPreGamePlayerVarsFromNetOrder(const u8 in[MP_PL_VARS_SIZE], pl_vars* rec) {
   if (!NameTerminated(in)) return false;
-  ReadPlayer(in, rec);
+  EngByteReader get(in, MP_PL_VARS_SIZE);
+  ReadPlayer(get, rec);
   return true;
 }
 
+// The game details: the version big-endian, the constant one as it lies in memory (little-endian).
 void MpPreGameGameDetailsToNetOrder(const GameDetails* rec, u8 out[MP_GAME_DETAILS_SIZE]) {
-  PutBe32(out, static_cast<u32>(rec->version));
-  PutLe32(out + 4, rec->one);
-  out[8] = static_cast<u8>(rec->players);
-  PutBytes(out + 9, rec->reserved9, sizeof(rec->reserved9));
-  for (i32 k = 0; k < MP_MAX_PLAYERS; ++k)
-    MpPreGamePlayerVarsToNetOrder(&rec->player[k], out + 12 + MP_PL_VARS_SIZE * k);
-  out[452] = rec->starter;
-  PutBytes(out + 453, rec->reserved453, sizeof(rec->reserved453));
+  EngByteWriter put(out, MP_GAME_DETAILS_SIZE);
+  put.U32BE(static_cast<u32>(rec->version));
+  put.U32LE(rec->one);
+  put.U8(static_cast<u8>(rec->players));
+  put.Bytes(rec->reserved9, sizeof(rec->reserved9));
+  for (const pl_vars& player : rec->player) WritePlayer(put, player);
+  put.U8(rec->starter);
+  put.Bytes(rec->reserved453, sizeof(rec->reserved453));
 }
 
 bool MpPreGameGameDetailsFromNetOrder(const u8 in[MP_GAME_DETAILS_SIZE], GameDetails* rec) {
   for (i32 k = 0; k < MP_MAX_PLAYERS; ++k)
     if (!NameTerminated(in + 12 + MP_PL_VARS_SIZE * k)) return false;
-  rec->version = static_cast<i32>(GetBe32(in));
-  rec->one = GetLe32(in + 4);
-  rec->players = static_cast<i8>(in[8]);
-  GetBytes(rec->reserved9, in + 9, sizeof(rec->reserved9));
-  for (i32 k = 0; k < MP_MAX_PLAYERS; ++k)
-    ReadPlayer(in + 12 + MP_PL_VARS_SIZE * k, &rec->player[k]);
-  rec->starter = in[452];
-  GetBytes(rec->reserved453, in + 453, sizeof(rec->reserved453));
+  EngByteReader get(in, MP_GAME_DETAILS_SIZE);
+  rec->version = static_cast<i32>(get.U32BE());
+  rec->one = get.U32LE();
+  rec->players = static_cast<i8>(get.U8());
+  get.Bytes(rec->reserved9, sizeof(rec->reserved9));
+  for (pl_vars& player : rec->player) ReadPlayer(get, &player);
+  rec->starter = get.U8();
+  get.Bytes(rec->reserved453, sizeof(rec->reserved453));
   return true;
 }

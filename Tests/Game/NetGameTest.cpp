@@ -5,6 +5,7 @@
 #include <cstring>
 #include <vector>
 
+#include "Engine/EngBytes.h"
 #include "Engine/EngMisc.h"
 #include "Game/GameHooks.h"
 #include "Game/TessaronComputerSearch.h"
@@ -186,7 +187,7 @@ TEST(NetMessages, GameMessagesGoOnlyToTheOpponentsWithGameIds) {
   const tess::test::NetMessage& answer = pair.Side(kHost).inbox.back();
   EXPECT_EQ(6, answer.id);
   ASSERT_EQ(kSnapshotBytes, answer.payload.size());
-  EXPECT_EQ(SNAPSHOT_ANSWER, NetGetU32LE(answer.payload.data()));
+  EXPECT_EQ(SNAPSHOT_ANSWER, EngByteReader(answer.payload.data(), 4).U32LE());
 }
 
 TEST(NetMessages, HeldPositionMovesOnlyForTheMoverAndOnlyToFinitePlaces) {
@@ -209,8 +210,8 @@ TEST(NetMessages, HeldPositionMovesOnlyForTheMoverAndOnlyToFinitePlaces) {
     gvars.playerToMove = c.oppToMove ? gvars.oppPlayer : gvars.localPlayer;
     g_TessaronHeld = {9.0f, 9.0f};
     u8 payload[kPlacingPosBytes];
-    NetPutF32BE(payload, c.x);
-    NetPutF32BE(payload + 4, c.y);
+    EngByteWriter(payload, 4).F32BE(c.x);
+    EngByteWriter(payload + 4, 4).F32BE(c.y);
     EXPECT_TRUE(MessagesIncomingMessage(0, 4, payload, kPlacingPosBytes));
     EXPECT_EQ(c.moves ? c.x : 9.0f, g_TessaronHeld.x);
   }
@@ -240,8 +241,8 @@ TEST(NetMessages, HeldPositionIsSentAtTheProfilesRateClampedToItsRange) {
   ASSERT_EQ(3u, pair.Side(other).inbox.size());  // at 10.0, 10.53 and 11.1
   const std::vector<u8>& p = pair.Side(other).inbox.back().payload;
   EXPECT_EQ(4, pair.Side(other).inbox.back().id);
-  EXPECT_EQ(2.0f, NetGetF32BE(p.data()));
-  EXPECT_EQ(3.0f, NetGetF32BE(p.data() + 4));
+  EXPECT_EQ(2.0f, EngByteReader(p.data(), 4).F32BE());
+  EXPECT_EQ(3.0f, EngByteReader(p.data() + 4, 4).F32BE());
 }
 
 // Each action code's reaction on the receiver, in play state 2.
@@ -405,7 +406,8 @@ TEST(NetSnapshots, AProblemFoundOnOneSideAbortsTheGameOnBoth) {
   EXPECT_EQ(1, client.preGame);
   EXPECT_EQ(1, client.resets);
   ASSERT_EQ(1u, pair.Side(kHost).inbox.size());  // the client's code 10
-  EXPECT_EQ(SNAPSHOT_GAME_ENDED, NetGetU32LE(pair.Side(kHost).inbox.front().payload.data()));
+  EXPECT_EQ(SNAPSHOT_GAME_ENDED,
+            EngByteReader(pair.Side(kHost).inbox.front().payload.data(), 4).U32LE());
 
   pair.Deliver(kHost);
   EXPECT_EQ(4, gvars.gameOver);
@@ -452,7 +454,7 @@ TEST(NetSavedGames, SavedAfterAMoveThenConvertedVerifiedAndResumed) {
   {
     tess::test::LogCapture log;
     std::vector<u8> wrong = data;
-    NetPutF32LE(wrong.data(), 1.5f);
+    EngByteWriter(wrong.data(), 4).F32LE(1.5f);
     EXPECT_FALSE(TessaronMpVerifySavedGameOkCB(wrong.data(), kSavedGameBytes));
     EXPECT_TRUE(log.Contains("Invalid version"));
     wrong = data;
@@ -482,7 +484,8 @@ TEST(NetSavedGames, SavedAfterAMoveThenConvertedVerifiedAndResumed) {
   std::vector<u8> b = Image(gvars);
   EXPECT_EQ(0, memcmp(a.data() + 16, b.data() + 16, kGameVarsBytes - 16));
   ASSERT_EQ(1u, pair.Side(other).inbox.size());
-  EXPECT_EQ(SNAPSHOT_RESUMED, NetGetU32LE(pair.Side(other).inbox.back().payload.data()));
+  EXPECT_EQ(SNAPSHOT_RESUMED,
+            EngByteReader(pair.Side(other).inbox.back().payload.data(), 4).U32LE());
 }
 
 TEST(NetSavedGames, ResumeSeatsFollowWhoSavedNotTheNames) {
