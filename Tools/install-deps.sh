@@ -5,7 +5,7 @@ packages=(
   cmake g++ make pkg-config
   libgtest-dev libgmock-dev libbenchmark-dev
   libsdl2-dev libgl-dev libgl1-mesa-dri
-  libenet-dev libcurl4-openssl-dev libtomcrypt-dev libfreetype-dev libpng-dev libjpeg-dev
+  libenet-dev libcurl4-openssl-dev libtomcrypt-dev libfreetype-dev libpng-dev libjpeg-dev zlib1g-dev
   fonts-dejavu-core xvfb xauth libxtst6
 )
 missing=()
