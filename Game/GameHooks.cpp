@@ -13,5 +13,6 @@ void GameHookNoSound(i32) {}
 void GameSetHooks(const GameHooks* hooks) { s_live = hooks ? *hooks : GameHooks{}; }
 
 void GameHookPlayRandomSound(i32 base, i32 count) {
-  if (s_live.playSound != GameHookNoSound && count > 0) s_live.playSound(base + EngMiscRand() % count);
+  if (s_live.playSound != GameHookNoSound && count > 0)
+    s_live.playSound(base + EngMiscRand() % count);
 }

@@ -31,9 +31,7 @@ HandLayout* LocalHandLayout() { return &g_HandLayouts[Local()]; }
 StonesRecord* LocalStones() { return &gvars.stones[Local()]; }
 StonesLayout* LocalStonesLayout() { return &g_StonesLayouts[Local()]; }
 
-void Save() {
-  g_GameHooks.saveNetworkGame();
-}
+void Save() { g_GameHooks.saveNetworkGame(); }
 
 void BoardPointUnderPointer(i32 px, i32 py) {
   f32 bx = 0.0f, by = 0.0f;
@@ -132,9 +130,7 @@ void ClickOwedTile() {
   Save();
 }
 
-bool TutorialShowsContinue() {
-  return g_GameHooks.tutorialMouseButton(-1, -1);
-}
+bool TutorialShowsContinue() { return g_GameHooks.tutorialMouseButton(-1, -1); }
 
 }  // namespace
 
@@ -176,7 +172,8 @@ bool TessaronInitForNewGame(bool newSeries) {
   gvars.resultCounted[1] = 0;
   TessaronEndOfGameReset();
   g_TessaronHeld = {0.0f, 0.0f};
-  if (gvars.gameType == GAME_NETWORK && g_GameHooks.isConnectionHost() && gvars.noInitialSnapshot == 0) {
+  if (gvars.gameType == GAME_NETWORK && g_GameHooks.isConnectionHost() &&
+      gvars.noInitialSnapshot == 0) {
     g_GameHooks.sendStateSnapshot(SNAPSHOT_NEW_GAME);
   }
   TessaronUpdateLayoutVars();

@@ -43,17 +43,11 @@ i32 MpPreGamePlayers() {
   return players < 0 ? 0 : (players > MP_MAX_PLAYERS ? MP_MAX_PLAYERS : players);
 }
 
-bool MpPreGameScreenShown() {
-  return g_state->hooks.isScreenCurrent();
-}
+bool MpPreGameScreenShown() { return g_state->hooks.isScreenCurrent(); }
 
-void MpPreGameUpdateStatus() {
-  g_state->hooks.updateStatusLine();
-}
+void MpPreGameUpdateStatus() { g_state->hooks.updateStatusLine(); }
 
-void MpPreGameUpdatePanel() {
-  g_state->hooks.updatePlayersPanel();
-}
+void MpPreGameUpdatePanel() { g_state->hooks.updatePlayersPanel(); }
 
 void MpPreGameLookForResumableGame(i32 player) { g_state->hooks.lookForResumableGame(player); }
 
@@ -181,7 +175,8 @@ void MpPreGameCopyNeededGameVarsFromMain(i32 player) {
     DebugError("MpPreGameCopyNeededGameVarsFromMain", "Invalid pl_num %d", player);
     return;
   }
-  g_state->hooks.copyGameSetting(&g_state->details.player[player].starter, &g_state->details.starter);
+  g_state->hooks.copyGameSetting(&g_state->details.player[player].starter,
+                                 &g_state->details.starter);
 }
 
 void MpPreGameSendWaitingOppInMenuToPlayer(i32 player) {

@@ -5,8 +5,8 @@
 #include "Engine/Debug.h"
 #include "Engine/Device/EngDeviceDX9.h"
 #include "Engine/Device/EngDeviceHost.h"
-#include "Engine/EngMisc.h"
 #include "Engine/Device/EngUtilsDX9.h"
+#include "Engine/EngMisc.h"
 
 using namespace plat::gfx;
 

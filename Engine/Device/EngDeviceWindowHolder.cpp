@@ -54,8 +54,8 @@ void EngDeviceWindowHolder::Multisample(i32* type, i32* quality) const {
   }
 }
 
-void EngDeviceWindowHolder::SetScreenGlobals(i8 windowed, i32 width, i32 height,
-                                             i32 bitsPerPixel, i32 refresh) {
+void EngDeviceWindowHolder::SetScreenGlobals(i8 windowed, i32 width, i32 height, i32 bitsPerPixel,
+                                             i32 refresh) {
   EngWindowSetScreenGlobals(windowed, width, height, bitsPerPixel, refresh);
 }
 
@@ -103,7 +103,9 @@ void EngDeviceWindowHolder::SetUpTextureCursor() {
   }
 }
 
-void EngDeviceWindowHolder::ReleaseTextureCursor() { g_EngDeviceHooks.releaseTextureCursor(window); }
+void EngDeviceWindowHolder::ReleaseTextureCursor() {
+  g_EngDeviceHooks.releaseTextureCursor(window);
+}
 
 i32 EngDeviceWindowHolder::MessageBox(i32 type, const char* title, const char* text) {
   return EngMiscMessageBox(type, title, text);

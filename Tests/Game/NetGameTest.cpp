@@ -14,8 +14,8 @@
 #include "Game/TessaronNet.h"
 #include "Game/TessaronPlacement.h"
 #include "Menus/UserProfile.h"
-#include "Tests/Positions/ComputerPositions.h"
 #include "Tests/Game/NetTwoSides.h"
+#include "Tests/Positions/ComputerPositions.h"
 #include "Tests/Support/TestSupport.h"
 
 namespace {
