@@ -14,39 +14,6 @@
 namespace tess::test {
 namespace {
 
-// One action of the local player through the game screen; every seventh turn a stone when
-// one may be placed.
-void LocalAct(i32* turns) {
-  const i32 local = gvars.localPlayer;
-  if (gvars.playState == PS_TAKING_OWED) {
-    ASSERT_TRUE(ClickMainCoreTile());
-    return;
-  }
-  ASSERT_EQ(gvars.playState, PS_NORMAL);
-  (*turns)++;
-  f32 bx, by;
-  if (*turns % 7 == 0 && gvars.stones[local].inReserve > 0 && FindStonePoint(local, &bx, &by)) {
-    ASSERT_TRUE(ClickReserveStone());
-    PointAtBoard(bx, by);
-    Click();
-    ASSERT_EQ(gvars.playState, PS_NORMAL);
-    return;
-  }
-  // A placement that earns tiles first; else a core tile into the hand; else any placement.
-  Placement p;
-  i32 earned = -1;
-  const bool canPlace = FindPlacement(local, &p, &earned);
-  const bool canTake = gvars.cores[local].total > 0 && gvars.hands[local].count < kHandSlots;
-  if (canPlace && (earned > 0 || !canTake)) {
-    ASSERT_TRUE(LocalPlaceTile(p));
-    return;
-  }
-  const i32 before = gvars.cores[local].total;
-  ASSERT_TRUE(canTake) << "a stuck player's game must have ended";
-  ASSERT_TRUE(ClickCoreTile());
-  ASSERT_EQ(gvars.cores[local].total, before - 1);
-}
-
 // Every tile is in exactly one place, and the record passes its own check.
 void ExpectConsistent() {
   i32 places = 0;
@@ -108,29 +75,18 @@ TEST(WholeGame, AgainstTheComputerWithBothSeatsScripted) {
     UserProfile = UserProfileRecord{};
     EngMiscSeedRandom(seed);
     TessaronInitForNewGame(true);
-    const i32 local = gvars.localPlayer;
-    const i32 opp = gvars.oppPlayer;
     i32 turns = 0;
     i32 changesOfTurn = 0;
     for (i32 step = 0; step < 3000 && !gvars.gameOver; step++) {
       const i32 mover = gvars.playerToMove;
-      if (gvars.playState == PS_FIRST_TILES) {
-        // Both take at once; whoever is short picks.
-        if (gvars.hands[local].count <= gvars.hands[opp].count) {
-          ASSERT_TRUE(ClickMainCoreTile());
-        } else {
-          ASSERT_TRUE(OpponentTakeFirstTile());
-        }
-      } else if (mover == local) {
-        LocalAct(&turns);
-        if (HasFatalFailure()) return;
-      } else {
-        ASSERT_TRUE(OpponentPlay()) << "a stuck opponent's game must have ended";
-      }
+      TwoSeatStep(&turns);
+      if (HasFatalFailure()) return;
       if (gvars.playerToMove != mover) changesOfTurn++;
       ExpectConsistent();
     }
     ASSERT_EQ(gvars.gameOver, 1) << "seed " << seed;
+    const i32 local = gvars.localPlayer;
+    const i32 opp = gvars.oppPlayer;
     EXPECT_GT(changesOfTurn, 10);
     const std::string text = g_TessaronResultText;
     if (gvars.mainCore.total == 0) {

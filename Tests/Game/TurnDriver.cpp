@@ -1,5 +1,7 @@
 #include "Tests/Game/TurnDriver.h"
 
+#include <gtest/gtest.h>
+
 #include <cmath>
 
 #include "Game/GameLayout.h"
@@ -180,6 +182,54 @@ bool OpponentPlay() {
   const i32 tile = HandsRemovePiece(&gvars.hands[opp], &g_HandLayouts[opp], p.slot);
   PiecesSetPieceRotation(tile, static_cast<i8>(p.rotation), 0.0f);
   return TessaronDropPieceOnGrid(tile, p.x, p.y);
+}
+
+void LocalAct(i32* turns) {
+  const i32 local = gvars.localPlayer;
+  if (gvars.playState == PS_TAKING_OWED) {
+    ASSERT_TRUE(ClickMainCoreTile());
+    return;
+  }
+  ASSERT_EQ(gvars.playState, PS_NORMAL);
+  (*turns)++;
+  f32 bx, by;
+  if (*turns % 7 == 0 && gvars.stones[local].inReserve > 0 && FindStonePoint(local, &bx, &by)) {
+    ASSERT_TRUE(ClickReserveStone());
+    PointAtBoard(bx, by);
+    Click();
+    ASSERT_EQ(gvars.playState, PS_NORMAL);
+    return;
+  }
+  // A placement that earns tiles first; else a core tile into the hand; else any placement.
+  Placement p;
+  i32 earned = -1;
+  const bool canPlace = FindPlacement(local, &p, &earned);
+  const bool canTake = gvars.cores[local].total > 0 && gvars.hands[local].count < kHandSlots;
+  if (canPlace && (earned > 0 || !canTake)) {
+    ASSERT_TRUE(LocalPlaceTile(p));
+    return;
+  }
+  const i32 before = gvars.cores[local].total;
+  ASSERT_TRUE(canTake) << "a stuck player's game must have ended";
+  ASSERT_TRUE(ClickCoreTile());
+  ASSERT_EQ(gvars.cores[local].total, before - 1);
+}
+
+void TwoSeatStep(i32* turns) {
+  const i32 local = gvars.localPlayer;
+  const i32 opp = gvars.oppPlayer;
+  if (gvars.playState == PS_FIRST_TILES) {
+    // Both take at once; whoever is short picks.
+    if (gvars.hands[local].count <= gvars.hands[opp].count) {
+      ASSERT_TRUE(ClickMainCoreTile());
+    } else {
+      ASSERT_TRUE(OpponentTakeFirstTile());
+    }
+  } else if (gvars.playerToMove == local) {
+    LocalAct(turns);
+  } else {
+    ASSERT_TRUE(OpponentPlay()) << "a stuck opponent's game must have ended";
+  }
 }
 
 }  // namespace tess::test

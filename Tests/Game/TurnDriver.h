@@ -34,4 +34,10 @@ bool OpponentTakeFirstTile();
 // One action of the opponent seat's turn, played like the local script; false when it has
 // none.
 bool OpponentPlay();
+
+// One action of the local player through the game screen; every seventh turn a stone when
+// one may be placed. Failures are the test's (check HasFatalFailure after it).
+void LocalAct(i32* turns);
+// One action of whichever seat is to act in a two-seat game (both take first tiles at once).
+void TwoSeatStep(i32* turns);
 }  // namespace tess::test

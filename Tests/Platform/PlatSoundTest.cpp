@@ -267,25 +267,7 @@ TEST(SoundLifetime, BuffersOutliveTheDeviceInAnyOrder) {
   test::SoundUseNullDevice(false);
 }
 
-// Sets an environment variable for the scope of a test, as SDL reads it when audio starts.
-class ScopedEnv {
- public:
-  ScopedEnv(const char* name, const char* value) : name_(name) {
-    const char* old = getenv(name);
-    had_ = old != nullptr;
-    if (had_) old_ = old;
-    setenv(name, value, 1);
-  }
-  ~ScopedEnv() {
-    if (had_) setenv(name_, old_.c_str(), 1);
-    else unsetenv(name_);
-  }
-
- private:
-  const char* name_;
-  bool had_;
-  std::string old_;
-};
+using tess::test::ScopedEnv;
 
 TEST(SoundDevice, NoAudioDriverMeansNoDevice) {
   ScopedEnv driver("SDL_AUDIODRIVER", "no-such-driver");
