@@ -16,8 +16,10 @@ void BM_MixAllSlots(benchmark::State& state) {
   std::vector<plat::SoundBuffer*> buffers;
   for (int i = 0; i < 47; ++i) {
     plat::SoundBuffer* b = nullptr;
-    plat::SoundCreateBuffer(f, bytes, plat::SOUND_BUFFER_STATIC | plat::SOUND_BUFFER_CTRLVOLUME |
-                                          plat::SOUND_BUFFER_CTRLFREQUENCY, &b);
+    plat::SoundCreateBuffer(f, bytes,
+                            plat::SOUND_BUFFER_STATIC | plat::SOUND_BUFFER_CTRLVOLUME |
+                                plat::SOUND_BUFFER_CTRLFREQUENCY,
+                            &b);
     b->SetFrequency(uint32_t(22050 * (0.3 + 0.05 * i)));
     b->SetVolume(-1045);
     buffers.push_back(b);

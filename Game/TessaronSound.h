@@ -16,14 +16,14 @@ enum SoundSlot : i32 {
   SOUND_GAME_ENDED = 10,
   SOUND_PICK_UP = 11,
   SOUND_OPPONENT_PICK_UP = 12,
-  SOUND_CONNECTION = 13,      // 13..16
-  SOUND_TILE_ARRIVES = 21,    // 21..23
-  SOUND_OPPONENT_TILE = 24,   // 24..26
-  SOUND_STONE_NOTE = 27,      // 27..33
-  SOUND_OPPONENT_NOTE = 34,   // 34..40
+  SOUND_CONNECTION = 13,     // 13..16
+  SOUND_TILE_ARRIVES = 21,   // 21..23
+  SOUND_OPPONENT_TILE = 24,  // 24..26
+  SOUND_STONE_NOTE = 27,     // 27..33
+  SOUND_OPPONENT_NOTE = 34,  // 34..40
   SOUND_TURN_START = 41,
   SOUND_TURN_END = 42,
-  SOUND_MWIN_FIRST = 43,      // 43..46, toolkit events 0..3
+  SOUND_MWIN_FIRST = 43,  // 43..46, toolkit events 0..3
 };
 
 // One slot of the table: its file, the settings it is loaded with, and the line logged when

@@ -13,8 +13,7 @@ void TessaronResetTurnSound() {
 }
 
 void TessaronScheduleTurnSound(bool force) {
-  if (gvars.gameType != GAME_NETWORK || gvars.gameOver != 0 || gvars.playState < PS_NORMAL)
-    return;
+  if (gvars.gameType != GAME_NETWORK || gvars.gameOver != 0 || gvars.playState < PS_NORMAL) return;
   i32 mover = gvars.playerToMove;
   if (!force && mover == LastGameVars.playerToMove) return;
   // The same mover again keeps an announcement still pending at its time, and does not

@@ -4,7 +4,7 @@
 #include "Engine/EngTypes.h"
 
 enum MWinSoundEvent : i32 {
-  MWIN_SOUND_PRESSED = 0,    // a button pressed
+  MWIN_SOUND_PRESSED = 0,  // a button pressed
   MWIN_SOUND_SHORT = 1,
   MWIN_SOUND_HIGHLIGHT = 2,  // the pointer moved onto a button
   MWIN_SOUND_CLICK = 3,

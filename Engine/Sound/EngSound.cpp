@@ -19,7 +19,8 @@ bool EngSoundInit(i32 system, u8 use3d, u8 frequencyControl, u8 getCurrentPositi
     DebugError("EngSoundInit", "Sound parameters not setup");
     return false;
   }
-  if (sampleFile && strnlen(sampleFile, ENG_SOUND_MAX_SAMPLE_FILENAME) >= ENG_SOUND_MAX_SAMPLE_FILENAME) {
+  if (sampleFile &&
+      strnlen(sampleFile, ENG_SOUND_MAX_SAMPLE_FILENAME) >= ENG_SOUND_MAX_SAMPLE_FILENAME) {
     DebugError("EngSoundInit", "Sample sound filename too long");
     return false;
   }
@@ -85,8 +86,8 @@ bool EngSound::Play() {
     DebugError("EngSound::PlayDX", "Sound called but no buffer present");
     return false;
   }
-  if (!EngSoundCheckResult("IDirectSoundBuffer_SetCurrentPosition",
-                           buffer->SetCurrentPosition(0), "EngSound::PlayDX"))
+  if (!EngSoundCheckResult("IDirectSoundBuffer_SetCurrentPosition", buffer->SetCurrentPosition(0),
+                           "EngSound::PlayDX"))
     return false;
   return EngSoundCheckResult("IDirectSoundBuffer_Play", buffer->Play(), "EngSound::PlayDX");
 }

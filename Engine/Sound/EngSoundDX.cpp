@@ -63,8 +63,8 @@ bool FillBuffer(plat::WaveFile& wave, const plat::RiffChunk& data, plat::SoundBu
   void* p1 = nullptr;
   void* p2 = nullptr;
   u32 n1 = 0, n2 = 0;
-  if (!EngSoundCheckResult("IDirectSoundBuffer_Lock", buffer->Lock(0, data.size, &p1, &n1, &p2, &n2),
-                           "LoadSoundFromFileDX"))
+  if (!EngSoundCheckResult("IDirectSoundBuffer_Lock",
+                           buffer->Lock(0, data.size, &p1, &n1, &p2, &n2), "LoadSoundFromFileDX"))
     return false;
   bool whole = wave.Read(data, p1, n1) == n1 && (!p2 || wave.Read(data, p2, n2) == n2);
   buffer->Unlock();
@@ -95,7 +95,8 @@ bool EngSoundInit_DX9() {
     return false;
   u64 window = g_EngMainWindow ? g_EngMainWindow->systemWindow : 0;
   if (!EngSoundCheckResult("IDirectSound8_SetCooperativeLevel",
-                           plat::SoundSetCooperativeLevel(window, plat::SOUND_COOP_EXCLUSIVE), where))
+                           plat::SoundSetCooperativeLevel(window, plat::SOUND_COOP_EXCLUSIVE),
+                           where))
     return false;
   if (!g_EngSoundOptions.sampleFile[0]) {
     s_setUp = true;
@@ -110,7 +111,8 @@ bool EngSoundInit_DX9() {
   }
   EngSound sample;
   bool read = LoadSoundFromFileDX(&sample, g_EngSoundOptions.sampleFile, false, true);
-  if (!read || !EngSoundCheckResult("(primary)SetFormat", s_primary->SetFormat(sample.format), where)) {
+  if (!read ||
+      !EngSoundCheckResult("(primary)SetFormat", s_primary->SetFormat(sample.format), where)) {
     ReleasePrimary();
     plat::SoundRelease();
     return false;
@@ -161,8 +163,8 @@ bool LoadSoundFromFileDX(EngSound* sound, const char* file, bool want3d, bool fo
   sound->duration = format.avgBytes ? f32(data.size) / f32(format.avgBytes) : 0.0f;
   sound->baseFrequency = 0;
   if (g_EngSoundOptions.frequencyControl)
-    EngSoundCheckResult("IDirectSoundBuffer_GetFrequency", buffer->GetFrequency(&sound->baseFrequency),
-                        where);
+    EngSoundCheckResult("IDirectSoundBuffer_GetFrequency",
+                        buffer->GetFrequency(&sound->baseFrequency), where);
   EngSoundCheckResult("IDirectSound8_Compact", plat::SoundCompact(), where);
   return true;
 }

@@ -17,7 +17,7 @@ constexpr uint32_t FourCc(char a, char b, char c, char d) {
 // characters after the size and the data starts after them.
 struct RiffChunk {
   uint32_t id = 0;
-  uint32_t size = 0;     // as written in the file: the form and the data
+  uint32_t size = 0;  // as written in the file: the form and the data
   uint32_t form = 0;
   uint32_t dataStart = 0;  // file offset of the first byte after the header (and form)
   uint32_t end = 0;        // file offset just past the data, before any pad byte

@@ -48,13 +48,20 @@ TEST_F(EngSoundTest, ReadsTheWaveFilesItShould) {
   std::vector<uint8_t> stereo16 = Pcm16({16384, -8192, 0, 0});
   Case cases[] = {
       {"8-bit mono", {.rate = 11025, .bits = 8, .data = {192, 128, 128}}, 0.5f, 0.5f},
-      {"8-bit stereo", {.channels = 2, .bits = 8, .data = {64, 255, 128, 128}}, -0.5f, 127 / 128.0f},
+      {"8-bit stereo",
+       {.channels = 2, .bits = 8, .data = {64, 255, 128, 128}},
+       -0.5f,
+       127 / 128.0f},
       {"16-bit mono", {.data = mono16}, 0.5f, 0.5f},
       {"16-bit stereo", {.channels = 2, .rate = 44100, .data = stereo16}, 0.5f, -0.25f},
       {"18-byte format", {.fmtSize = 18, .data = mono16}, 0.5f, 0.5f},
-      {"extra chunks", {.chunkBeforeFmt = true, .oddChunkBeforeData = true, .data = mono16},
-       0.5f, 0.5f},
-      {"odd-sized data", {.bits = 8, .oddChunkBeforeData = true, .data = {192, 128, 128}}, 0.5f,
+      {"extra chunks",
+       {.chunkBeforeFmt = true, .oddChunkBeforeData = true, .data = mono16},
+       0.5f,
+       0.5f},
+      {"odd-sized data",
+       {.bits = 8, .oddChunkBeforeData = true, .data = {192, 128, 128}},
+       0.5f,
        0.5f},
   };
   for (Case& c : cases) {
@@ -66,8 +73,8 @@ TEST_F(EngSoundTest, ReadsTheWaveFilesItShould) {
     EXPECT_EQ(s.format.bits, c.spec.bits);
     EXPECT_EQ(s.format.cbSize, 0);
     EXPECT_EQ(s.baseFrequency, c.spec.rate);
-    EXPECT_FLOAT_EQ(s.duration, float(c.spec.data.size()) / float(c.spec.rate * c.spec.channels *
-                                                                  c.spec.bits / 8));
+    EXPECT_FLOAT_EQ(s.duration, float(c.spec.data.size()) /
+                                    float(c.spec.rate * c.spec.channels * c.spec.bits / 8));
     std::vector<float> frame = FirstFrame(s);
     EXPECT_NEAR(frame[0], c.left, 1e-6);
     EXPECT_NEAR(frame[1], c.right, 1e-6);
@@ -112,17 +119,17 @@ TEST_F(EngSoundTest, RefusesTheWaveFilesItShould) {
   EXPECT_TRUE(log_.Contains("( EngSound::EngSound )    No filename"));
   EngSound s;
   EXPECT_FALSE(s.LoadFromFile(dir_.file("none.wav").c_str(), false));
-  EXPECT_TRUE(log_.Contains("( LoadSoundFromFileDX )    Can not open wafefile " +
-                            dir_.file("none.wav")));
+  EXPECT_TRUE(
+      log_.Contains("( LoadSoundFromFileDX )    Can not open wafefile " + dir_.file("none.wav")));
 }
 
 TEST(EngSoundVolume, HundredthsOfADecibel) {
   struct Case {
     f32 volume;
     i32 db;
-  } cases[] = {{1.0f, 0},        {2.0f, 0},         {0.5f, -602},    {0.3f, -1045},
-               {0.1f, -2000},    {0.00001f, -10000}, {0.000001f, -10000}, {0.0f, -10000},
-               {-1.0f, -10000}};
+  } cases[] = {{1.0f, 0},           {2.0f, 0},      {0.5f, -602},
+               {0.3f, -1045},       {0.1f, -2000},  {0.00001f, -10000},
+               {0.000001f, -10000}, {0.0f, -10000}, {-1.0f, -10000}};
   for (const Case& c : cases) EXPECT_EQ(EngSoundVolumeToHundredthsDb(c.volume), c.db) << c.volume;
 }
 
@@ -187,8 +194,9 @@ TEST_F(EngSoundTest, WithoutFrequencyControlTheBaseIsZero) {
   ASSERT_TRUE(s.loaded);
   EXPECT_EQ(s.baseFrequency, 0u);
   s.SetFrequencyRatio(2.0f);
-  EXPECT_TRUE(log_.Contains("( EngSound::SetFrequencyDX )    IDirectSoundBuffer_SetFrequency - "
-                            "The buffer control requested by the caller is not available."));
+  EXPECT_TRUE(
+      log_.Contains("( EngSound::SetFrequencyDX )    IDirectSoundBuffer_SetFrequency - "
+                    "The buffer control requested by the caller is not available."));
 }
 
 TEST_F(EngSoundTest, SoundsMayGoAfterTheDeviceInAnyOrder) {

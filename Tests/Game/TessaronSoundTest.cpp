@@ -9,9 +9,9 @@
 
 #include "Engine/EngMisc.h"
 #include "Engine/MWin/MWinSound.h"
+#include "Game/TessaronTurnFlow.h"
 #include "Game/TessaronTurnSound.h"
 #include "Platform/PlatTime.h"
-#include "Game/TessaronTurnFlow.h"
 #include "Tests/Game/GameTestFixture.h"
 #include "Tests/Game/TurnDriver.h"
 #include "Tests/Support/TestSupport.h"
@@ -23,8 +23,8 @@ namespace {
 // Each media file gets a rate of its own, so a slot's frequency tells which file it holds.
 u32 RateOf(i32 number) { return 8000 + u32(number - 1060) * 500; }
 
-constexpr i32 kFiles[] = {1060, 1061, 1062, 1063, 1064, 1065, 1066, 1067, 1068, 1069, 1070,
-                          1080, 1081, 1082, 1083, 1090, 1091, 1092, 1093, 1094, 1095, 1096, 1097};
+constexpr i32 kFiles[] = {1060, 1061, 1062, 1063, 1064, 1065, 1066, 1067, 1068, 1069, 1070, 1080,
+                          1081, 1082, 1083, 1090, 1091, 1092, 1093, 1094, 1095, 1096, 1097};
 
 // A working folder holding Data/ with a fixture for every media file, entered for the test.
 class GameSounds : public ::testing::Test {
@@ -73,18 +73,18 @@ struct Expected {
   f32 volume, ratio;
 };
 const Expected kTable[kSoundSlots] = {
-    {1090, 1, 1},    {1091, 1, 1},    {1092, 1, 1},      {1093, 1, 1},     {1094, 1, 1},
-    {1095, 1, 1},    {1096, 1, 1},    {1097, 1, 1},      {1060, 1, 1},     {1061, 1, 1},
-    {1062, 1, 1},    {1063, 1, 1},    {1063, 0.3f, 1.6f}, {1067, 1, 1},    {1067, 1, 1.4f},
-    {1067, 1, 1.7f}, {1067, 1, 1.5f}, {1067, 0.3f, 1.6f}, {1067, 0.3f, 2.24f},
-    {1067, 0.3f, 2.72f}, {1067, 0.3f, 2.4f}, {1064, 1, 1}, {1065, 1, 1}, {1066, 1, 1},
-    {1064, 0.3f, 1.6f}, {1065, 0.3f, 1.6f}, {1066, 0.3f, 1.6f},
-    {1068, 1, 0.30f}, {1068, 1, 0.32f}, {1068, 1, 0.34f}, {1068, 1, 0.36f}, {1068, 1, 0.38f},
-    {1068, 1, 0.40f}, {1068, 1, 0.42f},
-    {1068, 0.3f, 0.48f}, {1068, 0.3f, 0.512f}, {1068, 0.3f, 0.544f}, {1068, 0.3f, 0.576f},
-    {1068, 0.3f, 0.608f}, {1068, 0.3f, 0.64f}, {1068, 0.3f, 0.672f},
-    {1069, 1, 1},    {1070, 1, 1},    {1080, 1, 1},      {1081, 1, 1},     {1082, 1, 1},
-    {1083, 1, 1},
+    {1090, 1, 1},         {1091, 1, 1},         {1092, 1, 1},         {1093, 1, 1},
+    {1094, 1, 1},         {1095, 1, 1},         {1096, 1, 1},         {1097, 1, 1},
+    {1060, 1, 1},         {1061, 1, 1},         {1062, 1, 1},         {1063, 1, 1},
+    {1063, 0.3f, 1.6f},   {1067, 1, 1},         {1067, 1, 1.4f},      {1067, 1, 1.7f},
+    {1067, 1, 1.5f},      {1067, 0.3f, 1.6f},   {1067, 0.3f, 2.24f},  {1067, 0.3f, 2.72f},
+    {1067, 0.3f, 2.4f},   {1064, 1, 1},         {1065, 1, 1},         {1066, 1, 1},
+    {1064, 0.3f, 1.6f},   {1065, 0.3f, 1.6f},   {1066, 0.3f, 1.6f},   {1068, 1, 0.30f},
+    {1068, 1, 0.32f},     {1068, 1, 0.34f},     {1068, 1, 0.36f},     {1068, 1, 0.38f},
+    {1068, 1, 0.40f},     {1068, 1, 0.42f},     {1068, 0.3f, 0.48f},  {1068, 0.3f, 0.512f},
+    {1068, 0.3f, 0.544f}, {1068, 0.3f, 0.576f}, {1068, 0.3f, 0.608f}, {1068, 0.3f, 0.64f},
+    {1068, 0.3f, 0.672f}, {1069, 1, 1},         {1070, 1, 1},         {1080, 1, 1},
+    {1081, 1, 1},         {1082, 1, 1},         {1083, 1, 1},
 };
 
 TEST_F(GameSounds, EverySlotLoadsItsFileWithItsSettings) {
@@ -206,7 +206,8 @@ TEST_F(GameSounds, AWholeGameOnTheDummyDriver) {
   EXPECT_GT(played.size(), 20u);
   EXPECT_GT(changes, 10);
   EXPECT_GE(announcements, changes - 1);
-  for (const std::string& line : log_.Lines()) EXPECT_EQ(line.find("( "), std::string::npos) << line;
+  for (const std::string& line : log_.Lines())
+    EXPECT_EQ(line.find("( "), std::string::npos) << line;
   SoundRelease();
   EXPECT_FALSE(EngSoundIsSetUp());
 }

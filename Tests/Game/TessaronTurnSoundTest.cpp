@@ -89,8 +89,10 @@ TEST_F(TurnSound, WithoutAChangeOfMoverOnlyAForcedRequestCounts) {
 TEST_F(TurnSound, OnlyARunningNetworkGameAnnounces) {
   struct Case {
     i32 gameType, playState, gameOver;
-  } cases[] = {{GAME_SOLO, PS_NORMAL, 0},       {GAME_TUTORIAL, PS_NORMAL, 0},
-               {GAME_COMPUTER, PS_NORMAL, 0},   {GAME_NETWORK, PS_FIRST_TILES, 0},
+  } cases[] = {{GAME_SOLO, PS_NORMAL, 0},
+               {GAME_TUTORIAL, PS_NORMAL, 0},
+               {GAME_COMPUTER, PS_NORMAL, 0},
+               {GAME_NETWORK, PS_FIRST_TILES, 0},
                {GAME_NETWORK, PS_NORMAL, 1}};
   for (const Case& c : cases) {
     gvars.gameType = c.gameType;

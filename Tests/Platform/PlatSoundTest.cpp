@@ -1,8 +1,7 @@
 #include "Platform/Audio/PlatSound.h"
 
-#include <gtest/gtest.h>
-
 #include <SDL.h>
+#include <gtest/gtest.h>
 
 #include <cmath>
 #include <cstdlib>
@@ -40,8 +39,9 @@ class Mixer : public ::testing::Test {
     f.avgBytes = rate * f.blockAlign;
     SoundBuffer* b = nullptr;
     uint32_t bytes = uint32_t(samples.size() * 2);
-    EXPECT_EQ(SoundCreateBuffer(f, bytes, SOUND_BUFFER_STATIC | SOUND_BUFFER_CTRLVOLUME |
-                                              SOUND_BUFFER_CTRLFREQUENCY, &b),
+    EXPECT_EQ(SoundCreateBuffer(
+                  f, bytes,
+                  SOUND_BUFFER_STATIC | SOUND_BUFFER_CTRLVOLUME | SOUND_BUFFER_CTRLFREQUENCY, &b),
               SOUND_OK);
     if (!b) return nullptr;
     void *p1, *p2;
@@ -146,8 +146,8 @@ TEST_F(Mixer, VoicesAreSummedAndTheSumSaturates) {
   b->Play();
   std::vector<float> out(6);
   test::SoundRender(out.data(), 3);
-  EXPECT_NEAR(out[0], 0.5f, 1e-6);   // 0.25 + 0.25
-  EXPECT_EQ(out[1], 1.0f);           // 0.75 + 0.75, held at full scale
+  EXPECT_NEAR(out[0], 0.5f, 1e-6);  // 0.25 + 0.25
+  EXPECT_EQ(out[1], 1.0f);          // 0.75 + 0.75, held at full scale
   EXPECT_EQ(out[2], -1.0f);
   EXPECT_EQ(out[3], 0.0f);
   EXPECT_EQ(out[4], 0.0f);  // both ended

@@ -11,12 +11,12 @@ struct WavSpec {
   uint16_t channels = 1;
   uint32_t rate = 22050;
   uint16_t bits = 16;
-  uint32_t fmtSize = 16;          // 16, or 18 with the extra-size field
-  bool chunkBeforeFmt = false;    // a "LIST" chunk ahead of the format
+  uint32_t fmtSize = 16;            // 16, or 18 with the extra-size field
+  bool chunkBeforeFmt = false;      // a "LIST" chunk ahead of the format
   bool oddChunkBeforeData = false;  // a 3-byte chunk and its pad byte ahead of the data
-  std::vector<uint8_t> data;      // the sample bytes
-  uint32_t dataSizeExtra = 0;     // added to the data chunk's size field
-  uint32_t cutBytes = 0;          // removed from the end of the file
+  std::vector<uint8_t> data;        // the sample bytes
+  uint32_t dataSizeExtra = 0;       // added to the data chunk's size field
+  uint32_t cutBytes = 0;            // removed from the end of the file
 };
 
 std::string MakeWav(const WavSpec& spec);
