@@ -205,7 +205,7 @@ TEST_F(GameSounds, AWholeGameOnTheDummyDriver) {
   }
   EXPECT_GT(played.size(), 20u);
   EXPECT_GT(changes, 10);
-  EXPECT_GE(announcements, changes - 1);
+  EXPECT_EQ(announcements, changes) << "each change of mover announced once";
   for (const std::string& line : log_.Lines())
     EXPECT_EQ(line.find("( "), std::string::npos) << line;
   SoundRelease();
