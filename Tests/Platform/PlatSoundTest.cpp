@@ -316,6 +316,36 @@ TEST(SoundDevice, TheDiskDriverRecordsWhatWasPlayed) {
   EXPECT_NEAR(double(loud), 2.0 * 2 * frames, 4.0);
 }
 
+// The main thread changes, rewrites and releases voices while SDL's audio thread mixes them.
+TEST(SoundDevice, VoicesChangeWhileTheAudioThreadMixes) {
+  ScopedEnv driver("SDL_AUDIODRIVER", "dummy");
+  ASSERT_EQ(SoundCreate(), SOUND_OK);
+  WaveFormat f = {WAVE_FORMAT_PCM, 1, 22050, 44100, 2, 16, 0};
+  const uint32_t flags = SOUND_BUFFER_STATIC | SOUND_BUFFER_CTRLVOLUME | SOUND_BUFFER_CTRLFREQUENCY;
+  std::vector<SoundBuffer*> live;
+  uint32_t start = SDL_GetTicks();
+  for (int round = 0; SDL_GetTicks() - start < 200; ++round) {
+    SoundBuffer* b = nullptr;
+    ASSERT_EQ(SoundCreateBuffer(f, 2000, flags, &b), SOUND_OK);
+    void *p1, *p2;
+    uint32_t n1, n2;
+    ASSERT_EQ(b->Lock(0, 2000, &p1, &n1, &p2, &n2), SOUND_OK);
+    memset(p1, round & 0xff, n1);
+    b->Unlock();
+    b->SetFrequency(uint32_t(5000 + 997 * (round % 50)));
+    b->SetVolume(-(round % 10000));
+    b->Play();
+    live.push_back(b);
+    if (live.size() > 40) {
+      live.front()->Release();
+      live.erase(live.begin());
+    }
+    live[size_t(round) % live.size()]->SetCurrentPosition(0);
+  }
+  SoundRelease();
+  for (SoundBuffer* b : live) b->Release();
+}
+
 TEST(SoundDevice, TheDummyDriverOpensAndCloses) {
   ScopedEnv driver("SDL_AUDIODRIVER", "dummy");
   ASSERT_EQ(SoundCreate(), SOUND_OK);
