@@ -29,6 +29,6 @@ void TessaronScheduleTurnSound(bool force) {
 void TessaronPlayDueTurnSound() {
   if (g_TurnSound.pendingMover < 0 || g_EngMiscCurrentTime <= g_TurnSound.dueTime) return;
   bool local = g_TurnSound.pendingMover == gvars.localPlayer;
-  GameHookPlaySound(local ? SOUND_TURN_START : SOUND_TURN_END);
+  g_GameHooks.playSound(local ? SOUND_TURN_START : SOUND_TURN_END);
   g_TurnSound.pendingMover = -1;
 }

@@ -20,7 +20,8 @@ backEnds="Engine/ComDxWin.cpp Engine/ComDxWin.h Engine/DirList.h Engine/EngEncry
   Engine/EngProgram.cpp Engine/EngResModes.cpp Engine/EngWindow.cpp Engine/EngWindow.h
   Engine/Device/EngDeviceDX9.cpp Engine/Device/EngDeviceDX9.h Engine/Device/EngDeviceEnumDX9.h
   Engine/Device/EngDeviceHost.h Engine/Device/EngDeviceWindowHolder.cpp Engine/Device/EngUtilsDX9.cpp
-  Engine/Device/EngUtilsDX9.h Engine/Device/EngVertexBufferDX9.h"
+  Engine/Device/EngUtilsDX9.h Engine/Device/EngVertexBufferDX9.h Engine/Sound/EngSound.h
+  Engine/Sound/EngSoundDX.cpp"
 
 failed=0
 for folder in "${!may[@]}"; do

@@ -38,6 +38,7 @@ class GameSounds : public ::testing::Test {
   }
   void TearDown() override {
     SoundRelease();
+    GameSetHooks(nullptr);
     plat::test::SoundUseNullDevice(false);
     MWinSoundSetHooks(nullptr);
     ASSERT_EQ(chdir(cwd_), 0);
@@ -173,12 +174,14 @@ TEST_F(GameSounds, AWholeGameOnTheDummyDriver) {
   ResetRules(GAME_NETWORK);
   static std::vector<i32> played;
   played.clear();
-  g_GameHooks.playSound = [](i32 slot) {
+  GameHooks hooks = g_GameHooks;
+  hooks.playSound = [](i32 slot) {
     played.push_back(slot);
     SoundPlaySound(slot);
   };
-  g_GameHooks.scheduleTurnSound = TessaronScheduleTurnSound;
-  g_GameHooks.resetTurnSound = TessaronResetTurnSound;
+  hooks.scheduleTurnSound = TessaronScheduleTurnSound;
+  hooks.resetTurnSound = TessaronResetTurnSound;
+  GameSetHooks(&hooks);
   EngMiscSeedRandom(9);
   TessaronInitForNewGame(true);
   i32 turns = 0, changes = 0;
