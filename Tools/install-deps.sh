@@ -6,7 +6,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   libsdl2-dev libgl-dev libgl1-mesa-dri
   libenet-dev libcurl4-openssl-dev libtomcrypt-dev libfreetype-dev libpng-dev libjpeg-dev zlib1g-dev
-  fonts-dejavu-core xvfb xauth libxtst6
+  libcairo2-dev librsvg2-dev fonts-dejavu-core xvfb xauth libxtst6
 )
 missing=()
 for p in "${packages[@]}"; do

@@ -1,0 +1,198 @@
+// The menus' pictures: the title button picture, the UI skin atlas (every region where the
+// skin's tables place a look), the title picture, the lobby panel atlas and the advertisement
+// panel atlas. Corners stay inside the slicing borders the skin gives each look.
+#include <cmath>
+
+#include "Tools/Media/MediaDraw.h"
+#include "Tools/Media/MediaPictures.h"
+
+namespace mc = media_colour;
+
+namespace {
+
+// A dark walnut board with a brass rim: the one look of windows and buttons.
+void Plate(cairo_t* cr, double x, double y, double w, double h, double r, double rim, MediaRgb top,
+           MediaRgb bottom, MediaRgb rimColour, double alpha = 1.0) {
+  cairo_pattern_t* p = cairo_pattern_create_linear(x, y, x, y + h);
+  cairo_pattern_add_color_stop_rgba(p, 0, top.r, top.g, top.b, alpha);
+  cairo_pattern_add_color_stop_rgba(p, 1, bottom.r, bottom.g, bottom.b, alpha);
+  MediaRoundRect(cr, x + rim / 2, y + rim / 2, w - rim, h - rim, r);
+  cairo_set_source(cr, p);
+  cairo_fill_preserve(cr);
+  cairo_pattern_destroy(p);
+  cairo_set_line_width(cr, rim);
+  MediaSetColour(cr, rimColour, alpha);
+  cairo_stroke(cr);
+}
+
+void Shadow(cairo_t* cr, double x, double y, double w, double h, double r, double spread) {
+  for (int i = 0; i < 10; i++) {
+    double g = spread * (1 - i / 10.0);
+    MediaRoundRect(cr, x - g, y - g + spread * 0.3, w + 2 * g, h + 2 * g, r + g);
+    MediaSetColour(cr, mc::kInk, 0.05);
+    cairo_fill(cr);
+  }
+}
+
+const MediaRgb kWalnutTop = {0.30, 0.20, 0.14};
+const MediaRgb kWalnutBottom = {0.19, 0.12, 0.08};
+
+void Arrow(cairo_t* cr, double cx, double cy, double s, bool up) {
+  cairo_move_to(cr, cx - s, cy + (up ? s * 0.55 : -s * 0.55));
+  cairo_line_to(cr, cx + s, cy + (up ? s * 0.55 : -s * 0.55));
+  cairo_line_to(cr, cx, cy + (up ? -s * 0.6 : s * 0.6));
+  cairo_close_path(cr);
+  MediaSetColour(cr, mc::kCream);
+  cairo_fill(cr);
+}
+
+bool Buttons(const std::string& dir) {
+  cairo_t* cr = MediaCanvas(1024, 1024, true);
+  // Window panel (Back1 whole, Back2 and TitleBack inside its shadow, the drop-down list's
+  // top, middle and bottom): the body from (34, 26) to (478, 486).
+  Shadow(cr, 34, 26, 444, 460, 34, 22);
+  Plate(cr, 34, 26, 444, 460, 34, 6, kWalnutTop, kWalnutBottom, mc::kBrass, 0.96);
+  MediaRoundRect(cr, 46, 38, 420, 436, 26);
+  cairo_set_line_width(cr, 1.5);
+  MediaSetColour(cr, mc::kBrass, 0.35);
+  cairo_stroke(cr);
+  // Back3: a bar (fields, headings), corners inside its 18-pixel vertical border.
+  Plate(cr, 4, 519, 502, 116, 14, 3, mc::kFeltDark, mc::kFelt, mc::kBrass, 0.95);
+  // The drop-down list's selected row.
+  MediaRoundRect(cr, 6, 732, 504, 148, 16);
+  MediaSetColour(cr, mc::kBrass, 0.45);
+  cairo_fill(cr);
+  // Main: normal, mouse over, pressed (also the check box's checked look), disabled (also its
+  // unchecked look); the scroll buttons use the mouse-over row.
+  const double rows[4][2] = {{5, 127}, {132, 255}, {260, 383}, {388, 511}};
+  for (int i = 0; i < 4; i++) {
+    double y = rows[i][0] + 5, h = rows[i][1] - rows[i][0] - 10;
+    MediaRgb top = kWalnutTop, bottom = kWalnutBottom, rim = mc::kBrass;
+    if (i == 1) {
+      top = MediaMix(kWalnutTop, mc::kBrass, 0.35);
+      bottom = MediaMix(kWalnutBottom, mc::kBrass, 0.25);
+      rim = MediaMix(mc::kBrass, mc::kCream, 0.5);
+    } else if (i == 2) {
+      top = mc::kBrass;
+      bottom = MediaMix(mc::kBrass, kWalnutBottom, 0.45);
+      rim = mc::kCream;
+    } else if (i == 3) {
+      top = {0.32, 0.30, 0.28};
+      bottom = {0.24, 0.23, 0.22};
+      rim = {0.48, 0.46, 0.43};
+    }
+    Plate(cr, 518, y, 500, h, 20, 5, top, bottom, rim);
+  }
+  // Panel: the list panel's four looks, then the scroll arrows in the last row.
+  const double panel[4][2] = {{515, 639}, {640, 769}, {770, 900}, {899, 1023}};
+  for (int i = 0; i < 4; i++) {
+    double y = panel[i][0] + 5, h = panel[i][1] - panel[i][0] - 10;
+    double w = i == 3 ? 250 : 500;
+    MediaRgb rim = i == 1 ? MediaMix(mc::kBrass, mc::kCream, 0.5) : i == 2 ? mc::kCream : mc::kBrass;
+    if (i == 3) rim = {0.48, 0.46, 0.43};
+    Plate(cr, 518, y, w, h, 22, 4, mc::kFeltDark, mc::kFelt, rim, 0.95);
+  }
+  Plate(cr, 778, 904, 116, 114, 18, 4, kWalnutTop, kWalnutBottom, mc::kBrass);
+  Arrow(cr, 836, 961, 30, true);
+  Plate(cr, 902, 903, 114, 113, 18, 4, kWalnutTop, kWalnutBottom, mc::kBrass);
+  Arrow(cr, 959, 960, 30, false);
+  return MediaSave(cr, dir + "/0101.dat");
+}
+
+void Tessera(cairo_t* cr, double x, double y, double size) {
+  // The maker's mark: four small squares, one of them brass.
+  double g = size * 0.1, q = (size - g) / 2;
+  for (int i = 0; i < 4; i++) {
+    MediaRoundRect(cr, x + (i % 2) * (q + g), y + (i / 2) * (q + g), q, q, q * 0.2);
+    MediaSetColour(cr, i == 1 ? mc::kBrass : mc::kCream);
+    cairo_fill(cr);
+  }
+}
+
+bool TitleButton(const std::string& dir) {
+  cairo_t* cr = MediaCanvas(512, 512, true);
+  // Bg, stretched whole over a title: a plate with a soft inner light.
+  Plate(cr, 4, 4, 504, 248, 40, 6, kWalnutTop, kWalnutBottom, mc::kBrass);
+  MediaSoftGlow(cr, 256, 110, 220, 90, mc::kBrass, 0.18);
+  // QvLogo: the maker's name beside its mark.
+  Tessera(cr, 40, 320, 120);
+  MediaText(cr, "QUORVANE", 182, 398, 46, 0, true, mc::kCream);
+  MediaText(cr, "GAMES", 188, 446, 30, 0, false, mc::kBrass);
+  return MediaSave(cr, dir + "/0100.dat");
+}
+
+// The title picture fills its whole rectangle, so it looks the same whether the player screens
+// load it with its alpha channel or without.
+bool TitlePicture(const std::string& dir) {
+  cairo_t* cr = MediaCanvas(1024, 320, true);
+  cairo_rectangle(cr, 0, 0, 1024, 320);
+  MediaSetColour(cr, mc::kBrass);
+  cairo_fill(cr);
+  MediaWood(cr, 6, 6, 1012, 308, 41);
+  int tiles[4] = {13, 0, 2, 21};
+  for (int i = 0; i < 4; i++) {
+    double x = 512 - 2 * 88 + i * 88;
+    MediaDrawTile(cr, tiles[i], x + 4, 18, 80);
+  }
+  for (int d = 4; d >= 0; d -= 4) {
+    MediaText(cr, "TESSARON", 512 + d, 230 + d, 120, 1, true, d ? mc::kInk : mc::kCream, d ? 0.6 : 1);
+  }
+  MediaText(cr, "a game of circles and catalysts", 512, 290, 34, 1, false, mc::kBrass);
+  return MediaSave(cr, dir + "/1020.dat");
+}
+
+void Person(cairo_t* cr, double cx, double cy, double s, MediaRgb c) {
+  MediaCircle(cr, cx, cy - s * 0.55, s * 0.3);
+  MediaSetColour(cr, c);
+  cairo_fill(cr);
+  cairo_new_sub_path(cr);
+  cairo_arc(cr, cx, cy + s * 0.55, s * 0.55, M_PI, 2 * M_PI);
+  cairo_close_path(cr);
+  cairo_fill(cr);
+}
+
+bool LobbyPanel(const std::string& dir) {
+  cairo_t* cr = MediaCanvas(512, 512, true);
+  Plate(cr, 4, 8, 248, 112, 20, 4, kWalnutTop, kWalnutBottom, mc::kBrass, 0.92);  // status bar
+  Plate(cr, 8, 140, 240, 104, 22, 4, kWalnutTop, kWalnutBottom, mc::kBrass);      // button
+  Plate(cr, 8, 268, 240, 104, 22, 4, MediaMix(kWalnutTop, mc::kBrass, 0.35),
+        MediaMix(kWalnutBottom, mc::kBrass, 0.25), mc::kCream);                   // under the mouse
+  Plate(cr, 262, 6, 244, 244, 26, 5, kWalnutTop, kWalnutBottom, mc::kBrass, 0.96);  // boxes
+  Person(cr, 50, 448, 44, mc::kBrass);  // players online
+  Person(cr, 80, 452, 50, mc::kCream);
+  const char* platforms[3] = {"W", "M", "I"};
+  for (int i = 0; i < 3; i++) {
+    double x = 128 + i * 128;
+    Plate(cr, x + 12, 396, 104, 104, 20, 4, mc::kFeltDark, mc::kFelt, mc::kBrass);
+    MediaText(cr, platforms[i], x + 64, 470, 64, 1, true, mc::kCream);
+  }
+  return MediaSave(cr, dir + "/1050.dat");
+}
+
+bool AdPanel(const std::string& dir) {
+  cairo_t* cr = MediaCanvas(1024, 1024, true);
+  // The panel's background strip, drawn over the whole Ad button.
+  Plate(cr, 2, 2, 1020, 122, 30, 4, kWalnutTop, kWalnutBottom, mc::kBrass, 0.94);
+  // The frame at the panel's left: the maker's mark.
+  Plate(cr, 93, 158, 328, 330, 30, 8, mc::kFeltDark, mc::kFelt, mc::kBrass);
+  Tessera(cr, 177, 200, 160);
+  MediaText(cr, "MORE GAMES", 257, 440, 38, 1, true, mc::kCream);
+  // The frame laid over each picture: a rim with a clear middle.
+  MediaRoundRect(cr, 804, 164, 184, 118, 12);
+  MediaRoundRect(cr, 818, 176, 156, 94, 6);
+  cairo_set_fill_rule(cr, CAIRO_FILL_RULE_EVEN_ODD);
+  MediaSetColour(cr, mc::kBrass);
+  cairo_fill(cr);
+  return MediaSave(cr, dir + "/1330.dat");
+}
+
+}  // namespace
+
+bool MediaPaintSkin(const std::string& dir) {
+  bool ok = Buttons(dir);
+  ok = TitleButton(dir) && ok;
+  ok = TitlePicture(dir) && ok;
+  ok = LobbyPanel(dir) && ok;
+  ok = AdPanel(dir) && ok;
+  return ok;
+}
