@@ -172,7 +172,7 @@ int CornerType(const Picture& sheet, int tile, int corner) {
   if (centre == 3) return PART_TAKE_ONE;
   if (centre == 5) return PART_EXTRA_MOVE;
   if (centre != 0) return -1;
-  int a = ink(-0.085, -0.085), b = ink(0.085, 0.085);  // where the two dots lie
+  int a = ink(-0.09, -0.09), b = ink(0.09, 0.09);  // where the two dots lie
   if (a == 4 && b == 4) return PART_TAKE_TWO;
   if (a == 0 && b == 0) return PART_BLANK;
   return -1;

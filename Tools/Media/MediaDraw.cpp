@@ -136,7 +136,7 @@ void MediaDrawCatalyst(cairo_t* cr, int partType, double cx, double cy, double s
   cairo_save(cr);
   cairo_set_line_width(cr, size * 0.008);
   if (partType == PART_TAKE_ONE) {
-    MediaCircle(cr, cx, cy, size * 0.09);
+    MediaCircle(cr, cx, cy, size * 0.1);
     MediaSetColour(cr, mc::kTakeOne);
     cairo_fill_preserve(cr);
     MediaSetColour(cr, mc::kInk, 0.8);
@@ -144,14 +144,14 @@ void MediaDrawCatalyst(cairo_t* cr, int partType, double cx, double cy, double s
   } else if (partType == PART_TAKE_TWO) {
     double d = size * kMediaTwoDotOffset;
     for (int k = -1; k <= 1; k += 2) {
-      MediaCircle(cr, cx + k * d, cy + k * d, size * 0.062);
+      MediaCircle(cr, cx + k * d, cy + k * d, size * 0.07);
       MediaSetColour(cr, mc::kTakeTwo);
       cairo_fill_preserve(cr);
       MediaSetColour(cr, mc::kInk, 0.8);
       cairo_stroke(cr);
     }
   } else if (partType == PART_EXTRA_MOVE) {
-    double arm = size * 0.12, half = size * 0.032;
+    double arm = size * 0.13, half = size * 0.034;
     cairo_translate(cr, cx, cy);
     cairo_rotate(cr, M_PI / 4);
     cairo_rectangle(cr, -arm, -half, 2 * arm, 2 * half);

@@ -34,7 +34,7 @@ constexpr MediaRgb kStone1 = {0.34, 0.71, 0.91};     // sky blue, ringed dome
 // Where the marks of a corner lie, as fractions of the tile's side from the tile's top-left:
 // the centre of each corner's quarter, and the offset of the two dots from it.
 constexpr double kMediaCornerCentre[4][2] = {{0.25, 0.25}, {0.75, 0.25}, {0.25, 0.75}, {0.75, 0.75}};
-constexpr double kMediaTwoDotOffset = 0.085;
+constexpr double kMediaTwoDotOffset = 0.09;
 constexpr double kMediaTessaronRadius = 0.17;
 constexpr double kMediaBigRadius = 0.44;
 
