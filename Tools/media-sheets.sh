@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Makes pictures for looking at the built media: a contact sheet of every picture and a plot
-# of every sound's waveform, from the Data/ folder of a build.
+# Makes pictures for looking at the built media, from the Data/ folder of a build: a contact
+# sheet of every picture, a plot of every sound's waveform, the game screen at two sizes, the
+# tiles as colour-blind players see them, the skin's looks drawn sliced, the rules' pages.
 #   Tools/media-sheets.sh [BUILD_DIR [OUT_DIR]]    (defaults: build, BUILD_DIR/media-sheets)
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -68,5 +69,7 @@ convert "$sample" \
   \( "$sample" -color-matrix '1.256 -0.077 -0.179  -0.078 0.931 0.148  0.005 0.691 0.304' \) \
   -resize 50% +append "$out/colour-blind.png"
 "$build/Tools/Media/tess_media" plot "$out/sounds.png" "${sounds[@]}"
+"$build/Tools/Media/tess_media" slices "$out/skin-sliced.png" "$data/0101.dat"
 pdftoppm -png -r 60 "$data/1040.pdf" "$out/rules"
-echo "$out/pictures.png (${#pictures[@]} pictures), $out/sounds.png (${#sounds[@]} sounds), $out/screen-*.png, $out/rules-*.png"
+echo "$out/pictures.png (${#pictures[@]} pictures), $out/sounds.png (${#sounds[@]} sounds)," \
+  "$out/screen-*.png, $out/colour-blind.png, $out/skin-sliced.png, $out/rules-*.png"

@@ -10,7 +10,8 @@ namespace mc = media_colour;
 
 namespace {
 
-// A dark walnut board with a brass rim: the one look of windows and buttons.
+// A dark walnut board with a brass rim: the one look of windows and buttons. Rims are thick
+// in the atlas because the slicing shrinks an edge slice to a few virtual units.
 void Plate(cairo_t* cr, double x, double y, double w, double h, double r, double rim, MediaRgb top,
            MediaRgb bottom, MediaRgb rimColour, double alpha = 1.0) {
   cairo_pattern_t* p = cairo_pattern_create_linear(x, y, x, y + h);
@@ -46,18 +47,23 @@ void Arrow(cairo_t* cr, double cx, double cy, double s, bool up) {
   cairo_fill(cr);
 }
 
+// Drawn in units of a 1024-texel square and stored at 512: the toolkit samples it with no
+// mipmaps, and the slicing shrinks an edge of a look to a few virtual units, so a finer atlas
+// would only skip over its rims at 640 x 480.
 bool Buttons(const std::string& dir) {
-  cairo_t* cr = MediaCanvas(1024, 1024, true);
-  // Window panel (Back1 whole, Back2 and TitleBack inside its shadow, the drop-down list's
-  // top, middle and bottom): the body from (34, 26) to (478, 486).
-  Shadow(cr, 34, 26, 444, 460, 34, 22);
-  Plate(cr, 34, 26, 444, 460, 34, 6, kWalnutTop, kWalnutBottom, mc::kBrass, 0.96);
-  MediaRoundRect(cr, 46, 38, 420, 436, 26);
+  cairo_t* cr = MediaCanvas(512, 512, true);
+  cairo_scale(cr, 0.5, 0.5);
+  // Window panel: the body from (34, 30) to (478, 452), in its soft shadow. Back1 takes it
+  // whole; Back2, TitleBack and the drop-down list's top, middle and bottom cut it at
+  // slightly different lines, and each of them still ends in the rim or the shadow below it.
+  Shadow(cr, 34, 30, 444, 422, 34, 22);
+  Plate(cr, 34, 30, 444, 422, 34, 18, kWalnutTop, kWalnutBottom, mc::kBrass, 0.96);
+  MediaRoundRect(cr, 58, 54, 396, 374, 20);
   cairo_set_line_width(cr, 1.5);
   MediaSetColour(cr, mc::kBrass, 0.35);
   cairo_stroke(cr);
   // Back3: a bar (fields, headings), corners inside its 18-pixel vertical border.
-  Plate(cr, 4, 519, 502, 116, 14, 3, mc::kFeltDark, mc::kFelt, mc::kBrass, 0.95);
+  Plate(cr, 4, 519, 502, 116, 13, 10, mc::kFeltDark, mc::kFelt, mc::kBrass, 0.95);
   // The drop-down list's selected row.
   MediaRoundRect(cr, 6, 732, 504, 148, 16);
   MediaSetColour(cr, mc::kBrass, 0.45);
@@ -81,7 +87,7 @@ bool Buttons(const std::string& dir) {
       bottom = {0.24, 0.23, 0.22};
       rim = {0.48, 0.46, 0.43};
     }
-    Plate(cr, 518, y, 500, h, 20, 5, top, bottom, rim);
+    Plate(cr, 518, y, 500, h, 20, 10, top, bottom, rim);
   }
   // Panel: the list panel's four looks, then the scroll arrows in the last row.
   const double panel[4][2] = {{515, 639}, {640, 769}, {770, 900}, {899, 1023}};
@@ -90,11 +96,11 @@ bool Buttons(const std::string& dir) {
     double w = i == 3 ? 250 : 500;
     MediaRgb rim = i == 1 ? MediaMix(mc::kBrass, mc::kCream, 0.5) : i == 2 ? mc::kCream : mc::kBrass;
     if (i == 3) rim = {0.48, 0.46, 0.43};
-    Plate(cr, 518, y, w, h, 22, 4, mc::kFeltDark, mc::kFelt, rim, 0.95);
+    Plate(cr, 518, y, w, h, 22, 8, mc::kFeltDark, mc::kFelt, rim, 0.95);
   }
-  Plate(cr, 778, 904, 116, 114, 18, 4, kWalnutTop, kWalnutBottom, mc::kBrass);
+  Plate(cr, 778, 904, 116, 114, 18, 8, kWalnutTop, kWalnutBottom, mc::kBrass);
   Arrow(cr, 836, 961, 30, true);
-  Plate(cr, 902, 903, 114, 113, 18, 4, kWalnutTop, kWalnutBottom, mc::kBrass);
+  Plate(cr, 902, 903, 114, 113, 18, 8, kWalnutTop, kWalnutBottom, mc::kBrass);
   Arrow(cr, 959, 960, 30, false);
   return MediaSave(cr, dir + "/0101.dat");
 }

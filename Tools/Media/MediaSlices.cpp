@@ -1,0 +1,90 @@
+// A preview of the UI skin as the toolkit draws it: texture buttons of the skin atlas cut into
+// nine slices at the skin's borders and laid out at sizes the screens use, on a 640 x 480 and
+// on a 1920 x 1080 screen, so the edges can be judged where the slicing shrinks them.
+#include "Tools/Media/MediaSlices.h"
+
+#include <algorithm>
+#include <cstdio>
+
+#include "Tools/Media/MediaDraw.h"
+
+namespace {
+
+struct SlicedLook {
+  const char* name;
+  double u0, v0, u1, v1;  // in the atlas
+  double ux, bx, uy, by;  // UV border (fraction of the look) and border in virtual units
+  double w, h;            // size drawn, virtual units
+};
+
+// From the skin's texture-button table, at sizes of the menu layouts.
+constexpr SlicedLook kLooks[] = {
+    {"Back1 300x323", 0.001, 0.001, 0.499, 0.499, 0.19, 10, 0.19, 10, 300, 323},
+    {"Back2 220x120", 0.033, 0.035, 0.468, 0.468, 0.1, 6, 0.11, 6, 220, 120},
+    {"TitleBack 262x60", 0.033, 0.022, 0.47, 0.447, 0.13, 7, 0.11, 4, 262, 60},
+    {"Back3 223x38", 0, 0.503, 0.498, 0.624, 0.15, 7, 0.15, 3, 223, 38},
+    {"Main 140x35", 0.501, 0.005, 0.999, 0.124, 0.09, 6, 0.25, 5, 140, 35},
+    {"Main over 140x35", 0.501, 0.129, 0.999, 0.249, 0.09, 6, 0.25, 5, 140, 35},
+    {"Main pressed 100x30", 0.501, 0.254, 0.999, 0.374, 0.09, 6, 0.25, 5, 100, 30},
+    {"Main disabled 100x30", 0.501, 0.379, 0.999, 0.499, 0.09, 6, 0.25, 5, 100, 30},
+    {"Panel 301x323", 0.503, 0.503, 0.996, 0.624, 0.09, 5, 0.31, 7, 301, 323},
+    {"Panel over 200x40", 0.503, 0.625, 1, 0.751, 0.09, 5, 0.31, 7, 200, 40},
+};
+
+
+void DrawPiece(cairo_t* cr, cairo_surface_t* atlas, double sx, double sy, double sw, double sh,
+               double dx, double dy, double dw, double dh) {
+  if (sw <= 0 || sh <= 0 || dw <= 0 || dh <= 0) return;
+  cairo_save(cr);
+  cairo_rectangle(cr, dx, dy, dw, dh);
+  cairo_clip(cr);
+  cairo_translate(cr, dx, dy);
+  cairo_scale(cr, dw / sw, dh / sh);
+  cairo_set_source_surface(cr, atlas, -sx, -sy);
+  cairo_pattern_set_extend(cairo_get_source(cr), CAIRO_EXTEND_PAD);
+  cairo_paint(cr);
+  cairo_restore(cr);
+}
+
+void DrawSliced(cairo_t* cr, cairo_surface_t* atlas, const SlicedLook& l, double x, double y,
+                double scale) {
+  double aw = cairo_image_surface_get_width(atlas), ah = cairo_image_surface_get_height(atlas);
+  double tx = l.u0 * aw, ty = l.v0 * ah, tw = (l.u1 - l.u0) * aw, th = (l.v1 - l.v0) * ah;
+  double w = l.w * scale, h = l.h * scale, bx = l.bx * scale, by = l.by * scale;
+  const double su[4] = {0, l.ux, 1 - l.ux, 1}, sv[4] = {0, l.uy, 1 - l.uy, 1};
+  const double dx[4] = {0, bx, w - bx, w}, dy[4] = {0, by, h - by, h};
+  for (int r = 0; r < 3; r++) {
+    for (int c = 0; c < 3; c++) {
+      DrawPiece(cr, atlas, tx + su[c] * tw, ty + sv[r] * th, (su[c + 1] - su[c]) * tw,
+                (sv[r + 1] - sv[r]) * th, x + dx[c], y + dy[r], dx[c + 1] - dx[c], dy[r + 1] - dy[r]);
+    }
+  }
+}
+
+}  // namespace
+
+bool MediaPreviewSlices(const std::string& out, const std::string& atlasFile) {
+  cairo_surface_t* atlas = cairo_image_surface_create_from_png(atlasFile.c_str());
+  if (cairo_surface_status(atlas) != CAIRO_STATUS_SUCCESS) {
+    fprintf(stderr, "cannot read %s as PNG\n", atlasFile.c_str());
+    cairo_surface_destroy(atlas);
+    return false;
+  }
+  cairo_t* cr = MediaCanvas(1700, 2100, false);
+  MediaWood(cr, 0, 0, 1700, 2100, 51);
+  double y = 30;
+  for (double scale : {1.0, 1080.0 / 480.0}) {
+    double x = 20, rowH = 0;
+    for (const SlicedLook& l : kLooks) {
+      double w = l.w * scale, h = l.h * scale;
+      if (x + w > 1680) x = 20, y += rowH + 40, rowH = 0;
+      MediaText(cr, l.name, x, y - 8, 14, 0, true, media_colour::kCream);
+      DrawSliced(cr, atlas, l, x, y, scale);
+      x += std::max(w, MediaTextWidth(cr, l.name, 14, true)) + 30;
+      rowH = rowH > h ? rowH : h;
+    }
+    y += rowH + 60;
+  }
+  cairo_surface_destroy(atlas);
+  return MediaSave(cr, out);
+}
