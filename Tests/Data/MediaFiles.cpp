@@ -47,7 +47,8 @@ bool ReadSound(const std::string& path, Sound& out) {
       out.rate = Le32(body + 4);
       out.bitsPerSample = Le16(body + 14);
     } else if (!memcmp(&b[at], "data", 4) && out.fmtSize) {
-      for (uint32_t i = 0; i + 1 < size; i += 2) out.samples.push_back(static_cast<int16_t>(Le16(body + i)));
+      for (uint32_t i = 0; i + 1 < size; i += 2)
+        out.samples.push_back(static_cast<int16_t>(Le16(body + i)));
       return true;
     }
     at += 8 + size + (size & 1);

@@ -9,8 +9,8 @@
 #include <cstdlib>
 #include <string>
 
-#include "Engine/EngLanguages.h"
 #include "Engine/EngFile.h"
+#include "Engine/EngLanguages.h"
 #include "Game/TessaronGameVars.h"
 #include "Tests/Data/MediaFiles.h"
 #include "Tests/Support/TestSupport.h"
@@ -28,24 +28,28 @@ std::string Numbered(int n) {
 // width must divide into.
 struct PictureCase {
   int number;
-  int width, height;    // exact, 0 for any
-  int ratioW, ratioH;   // 0 for any
-  int columns;          // 1 for any
+  int width, height;   // exact, 0 for any
+  int ratioW, ratioH;  // 0 for any
+  int columns;         // 1 for any
 };
 
+// clang-format off
 constexpr PictureCase kPictures[] = {
-    {100, 0, 0, 0, 0, 1},   {101, 0, 0, 0, 0, 1},    {1000, 0, 0, 0, 0, 1},  {1001, 0, 0, 0, 0, 1},
-    {1002, 0, 0, 0, 0, 1},  {1003, 0, 0, 1, 1, 1},   {1004, 0, 0, 0, 0, 1},  {1005, 0, 0, 1, 1, 1},
-    {1007, 0, 0, 8, 6, 8},  // 8 x 6 square tiles
-    {1008, 0, 0, 1, 1, 1},  {1009, 128, 64, 0, 0, 2},  // two 64 x 64 stones side by side
-    {1010, 0, 0, 270, 90, 1},  // placed at 270 x 90
-    {1011, 0, 0, 0, 0, 1},  {1012, 0, 0, 1, 1, 1},   {1020, 0, 0, 0, 0, 1},
-    {1030, 0, 0, 14, 20, 1},  // drawn 14 x 20
-    {1050, 0, 0, 1, 1, 4},  // quarters of a square atlas
-    {1051, 0, 0, 1, 1, 16},  // 16 x 16 square cells
-    {1200, 0, 0, 1, 1, 1},  {1201, 0, 0, 1, 1, 1},   {1202, 0, 0, 1, 1, 1},  {1203, 0, 0, 1, 1, 1},
-    {1204, 0, 0, 1, 1, 1},  {1330, 0, 0, 0, 0, 1},
+    {100, 0, 0, 0, 0, 1},       {101, 0, 0, 0, 0, 1},
+    {1000, 0, 0, 0, 0, 1},      {1001, 0, 0, 0, 0, 1},      {1002, 0, 0, 0, 0, 1},
+    {1003, 0, 0, 1, 1, 1},      {1004, 0, 0, 0, 0, 1},      {1005, 0, 0, 1, 1, 1},
+    {1007, 0, 0, 8, 6, 8},      // 8 x 6 square tiles
+    {1008, 0, 0, 1, 1, 1},
+    {1009, 128, 64, 0, 0, 2},   // two 64 x 64 stones side by side
+    {1010, 0, 0, 270, 90, 1},   // placed at 270 x 90
+    {1011, 0, 0, 0, 0, 1},      {1012, 0, 0, 1, 1, 1},      {1020, 0, 0, 0, 0, 1},
+    {1030, 0, 0, 14, 20, 1},    // drawn 14 x 20
+    {1050, 0, 0, 1, 1, 4},      // quarters of a square atlas
+    {1051, 0, 0, 1, 1, 16},     // 16 x 16 square cells
+    {1200, 0, 0, 1, 1, 1},      {1201, 0, 0, 1, 1, 1},      {1202, 0, 0, 1, 1, 1},
+    {1203, 0, 0, 1, 1, 1},      {1204, 0, 0, 1, 1, 1},      {1330, 0, 0, 0, 0, 1},
 };
+// clang-format on
 
 TEST(MediaFiles, EveryPictureDecodesAtItsLayout) {
   std::vector<PictureCase> cases(std::begin(kPictures), std::end(kPictures));
@@ -83,18 +87,18 @@ TEST(MediaFiles, EverySoundIsShortPcmThatStartsAndEndsInSilence) {
     SCOPED_TRACE(n);
     Sound s;
     ASSERT_TRUE(ReadSound(Numbered(n), s));
-    EXPECT_EQ(s.formatTag, 1);       // PCM, the only format the sound loader takes
-    EXPECT_EQ(s.fmtSize, 18u);       // the loader reads 18 bytes of format
+    EXPECT_EQ(s.formatTag, 1);  // PCM, the only format the sound loader takes
+    EXPECT_EQ(s.fmtSize, 18u);  // the loader reads 18 bytes of format
     EXPECT_EQ(s.bitsPerSample, 16);
     EXPECT_EQ(s.channels, 1);
-    EXPECT_EQ(s.rate, 22050u);       // x 2.72, the highest ratio, stays under 100 kHz
+    EXPECT_EQ(s.rate, 22050u);  // x 2.72, the highest ratio, stays under 100 kHz
     double seconds = static_cast<double>(s.samples.size()) / s.rate;
     EXPECT_GT(seconds, 0.02);
     EXPECT_LT(seconds, 2.5);
     int peak = 0;
     for (int16_t v : s.samples) peak = std::max(peak, std::abs(static_cast<int>(v)));
-    EXPECT_GT(peak, 3000);   // audible
-    EXPECT_LT(peak, 32000);  // not clipped
+    EXPECT_GT(peak, 3000);                        // audible
+    EXPECT_LT(peak, 32000);                       // not clipped
     EXPECT_LT(std::abs(s.samples.front()), 200);  // no click at the start
     EXPECT_LT(std::abs(s.samples.back()), 200);   // nor at the end
   }
@@ -109,7 +113,8 @@ TEST(MediaFiles, RulesDocumentIsAPdf) {
 
 TEST(MediaFiles, UiFontLoadsWithFreeType) {
   std::string font = DataPath("0102.dat");
-  if (!EngFileExists(font.c_str())) GTEST_SKIP() << "the UI font is copied by the fonts' build step";
+  if (!EngFileExists(font.c_str()))
+    GTEST_SKIP() << "the UI font is copied by the fonts' build step";
   FT_Library lib;
   ASSERT_EQ(FT_Init_FreeType(&lib), 0);
   FT_Face face;
@@ -121,18 +126,42 @@ TEST(MediaFiles, UiFontLoadsWithFreeType) {
 
 TEST(MediaFiles, LanguageFileHoldsEveryTokenTheProgramAsksFor) {
   ASSERT_TRUE(EngLanguagesInit(DataPath("Languages").c_str(), "English"));
-  const char* tokens[] = {
-      "Popup_OK", "Popup_Cancel", "Popup_Yes", "Popup_No", "Common_ButtonGoBack",
-      "Common_ButtonContinue", "Common_NoYesList", "Users_New", "Users_Load", "Users_Exit",
-      "Users_ContinuePlayer", "UserLoad_Delete", "UserLoad_Load", "UserLoad_Confirm",
-      "UserNew_NameText", "UserNew_CountryText", "UserNew_Continue", "UserNew_EnterAPlayerName",
-      "UserNew_InvalidPlayerName", "UserNew_ThatPlayerAlreadyExists",
-      "UserNew_PleaseEnterAPlayerName", "UserNew_PleaseSelectACountryMessage", "Country_Title",
-      "Country_Note", "Country_PleaseSelectACountryFirst", "Startup_Antialiasing",
-      "Startup_AntialiasingMessage", "Startup_CursorType", "Startup_CursorTypeMessage",
-      "Startup_MouseSync", "Startup_MouseSyncMessage", "Various_ExitProgramAndGoOnline",
-      "Various_GoOnline", "Updater_CheckingForUpdates", "Updater_CheckFailed",
-      "Updater_NoNewVersionExists"};
+  const char* tokens[] = {"Popup_OK",
+                          "Popup_Cancel",
+                          "Popup_Yes",
+                          "Popup_No",
+                          "Common_ButtonGoBack",
+                          "Common_ButtonContinue",
+                          "Common_NoYesList",
+                          "Users_New",
+                          "Users_Load",
+                          "Users_Exit",
+                          "Users_ContinuePlayer",
+                          "UserLoad_Delete",
+                          "UserLoad_Load",
+                          "UserLoad_Confirm",
+                          "UserNew_NameText",
+                          "UserNew_CountryText",
+                          "UserNew_Continue",
+                          "UserNew_EnterAPlayerName",
+                          "UserNew_InvalidPlayerName",
+                          "UserNew_ThatPlayerAlreadyExists",
+                          "UserNew_PleaseEnterAPlayerName",
+                          "UserNew_PleaseSelectACountryMessage",
+                          "Country_Title",
+                          "Country_Note",
+                          "Country_PleaseSelectACountryFirst",
+                          "Startup_Antialiasing",
+                          "Startup_AntialiasingMessage",
+                          "Startup_CursorType",
+                          "Startup_CursorTypeMessage",
+                          "Startup_MouseSync",
+                          "Startup_MouseSyncMessage",
+                          "Various_ExitProgramAndGoOnline",
+                          "Various_GoOnline",
+                          "Updater_CheckingForUpdates",
+                          "Updater_CheckFailed",
+                          "Updater_NoNewVersionExists"};
   for (const char* t : tokens) EXPECT_TRUE(EngLanguagesDoesFirstStringExist(t)) << t;
   EXPECT_TRUE(EngLanguagesDoesStringExist("Common_NoYesList", 1));  // a two-entry choice
   EngLanguagesReleaseAll();
@@ -144,8 +173,11 @@ struct Ink {
   int r, g, b;
 };
 constexpr Ink kFace = {"face", 184, 161, 122};
-constexpr Ink kInks[] = {kFace, {"black", 26, 23, 23}, {"white", 247, 242, 230},
-                         {"one dot", 0, 115, 178}, {"two dots", 214, 94, 0},
+constexpr Ink kInks[] = {kFace,
+                         {"black", 26, 23, 23},
+                         {"white", 247, 242, 230},
+                         {"one dot", 0, 115, 178},
+                         {"two dots", 214, 94, 0},
                          {"cross", 0, 158, 115}};
 
 int NearestInk(const uint8_t* px) {
@@ -221,18 +253,28 @@ struct Region {
 constexpr Region kRegions[] = {
     // UI skin: Back1, Back2, Back3, Main's four looks, Panel's first three, the arrows, the
     // list's (see-through) selection, the two halves of the title button picture.
-    {101, 0.001, 0.001, 0.499, 0.499, 200}, {101, 0.033, 0.035, 0.468, 0.468, 200},
-    {101, 0, 0.503, 0.498, 0.624, 200},     {101, 0.501, 0.005, 0.999, 0.124, 200},
-    {101, 0.501, 0.129, 0.999, 0.249, 200}, {101, 0.501, 0.254, 0.999, 0.374, 200},
-    {101, 0.501, 0.379, 0.999, 0.499, 200}, {101, 0.503, 0.503, 0.996, 0.624, 200},
-    {101, 0.503, 0.625, 1, 0.751, 200},     {101, 0.503, 0.752, 1, 0.879, 200},
-    {101, 0.755, 0.878, 0.874, 0.998, 200}, {101, 0.879, 0.877, 0.996, 0.996, 200},
-    {101, 0, 0.709, 0.504, 0.865, 80},     {100, 0, 0, 1, 0.499, 200},
+    {101, 0.001, 0.001, 0.499, 0.499, 200},
+    {101, 0.033, 0.035, 0.468, 0.468, 200},
+    {101, 0, 0.503, 0.498, 0.624, 200},
+    {101, 0.501, 0.005, 0.999, 0.124, 200},
+    {101, 0.501, 0.129, 0.999, 0.249, 200},
+    {101, 0.501, 0.254, 0.999, 0.374, 200},
+    {101, 0.501, 0.379, 0.999, 0.499, 200},
+    {101, 0.503, 0.503, 0.996, 0.624, 200},
+    {101, 0.503, 0.625, 1, 0.751, 200},
+    {101, 0.503, 0.752, 1, 0.879, 200},
+    {101, 0.755, 0.878, 0.874, 0.998, 200},
+    {101, 0.879, 0.877, 0.996, 0.996, 200},
+    {101, 0, 0.709, 0.504, 0.865, 80},
+    {100, 0, 0, 1, 0.499, 200},
     // Lobby panel: status bar, button, button under the mouse, boxes.
-    {1050, 0, 0, 0.5, 0.25, 200},           {1050, 0, 0.25, 0.5, 0.5, 200},
-    {1050, 0, 0.5, 0.5, 0.75, 200},         {1050, 0.5, 0, 1, 0.5, 200},
+    {1050, 0, 0, 0.5, 0.25, 200},
+    {1050, 0, 0.25, 0.5, 0.5, 200},
+    {1050, 0, 0.5, 0.5, 0.75, 200},
+    {1050, 0.5, 0, 1, 0.5, 200},
     // Advertisement panel: the strip, the left frame, and the picture frame's clear middle.
-    {1330, 0, 0, 1, 0.124, 200},            {1330, 0.087, 0.15, 0.415, 0.48, 200},
+    {1330, 0, 0, 1, 0.124, 200},
+    {1330, 0.087, 0.15, 0.415, 0.48, 200},
     {1330, 0.7815, 0.156, 0.968, 0.279, kClear},
 };
 
@@ -260,12 +302,13 @@ TEST(MediaFiles, FlagAtlasFollowsTheCountryTable) {
   ASSERT_EQ(atlas.width, atlas.height);
   int cell = atlas.width / 16;
   auto px = [&](int index, double fx, double fy) {
-    return atlas.At(static_cast<int>((index % 16 + fx) * cell), static_cast<int>((index / 16 + fy) * cell));
+    return atlas.At(static_cast<int>((index % 16 + fx) * cell),
+                    static_cast<int>((index / 16 + fy) * cell));
   };
   auto near = [](const uint8_t* p, int r, int g, int b) {
     return std::hypot(p[0] - r, p[1] - g, p[2] - b) < 90 && p[3] > 200;
   };
-  EXPECT_TRUE(near(px(97, 0.5, 0.5), 188, 0, 45));     // Japan: a red disc
+  EXPECT_TRUE(near(px(97, 0.5, 0.5), 188, 0, 45));       // Japan: a red disc
   EXPECT_TRUE(near(px(97, 0.12, 0.12), 255, 255, 255));  // on white
   EXPECT_TRUE(near(px(190, 0.5, 0.5), 255, 255, 255));   // Switzerland: a white cross
   EXPECT_TRUE(near(px(190, 0.12, 0.12), 218, 41, 28));   // on red

@@ -45,7 +45,8 @@ void Shape(cairo_t* cr, int shape, double cx, double cy, double r) {
     }
     case 3:
       cairo_move_to(cr, cx - r, cy);
-      for (double t = -1; t <= 1.001; t += 0.05) cairo_line_to(cr, cx + t * r, cy - std::sin(t * M_PI) * r * 0.5);
+      for (double t = -1; t <= 1.001; t += 0.05)
+        cairo_line_to(cr, cx + t * r, cy - std::sin(t * M_PI) * r * 0.5);
       for (double t = 1; t >= -1.001; t -= 0.05)
         cairo_line_to(cr, cx + t * r, cy - std::sin(t * M_PI) * r * 0.5 + r * 0.35);
       cairo_close_path(cr);
@@ -86,7 +87,8 @@ bool Picture(const std::string& dir, int ad, int picture) {
     MediaRandom rnd{static_cast<unsigned>(ad * 7 + 3)};
     for (int i = 0; i < 18; i++) {
       MediaSetColour(cr, c.motif, 0.35 + 0.6 * rnd.Next());
-      Shape(cr, (c.shape + i % 3) % 7, 16 + rnd.Next() * 224, 14 + rnd.Next() * 116, 8 + rnd.Next() * 14);
+      Shape(cr, (c.shape + i % 3) % 7, 16 + rnd.Next() * 224, 14 + rnd.Next() * 116,
+            8 + rnd.Next() * 14);
     }
   }
   return MediaSave(cr, dir + "/" + std::to_string(1300 + 2 * ad + picture) + ".dat");

@@ -64,7 +64,8 @@ bool MediaSave(cairo_t* cr, const std::string& path) {
 
 void MediaDome(cairo_t* cr, double cx, double cy, double r, MediaRgb lit, MediaRgb base,
                MediaRgb shade) {
-  cairo_pattern_t* p = cairo_pattern_create_radial(cx - r * 0.33, cy - r * 0.35, r * 0.08, cx, cy, r);
+  cairo_pattern_t* p =
+      cairo_pattern_create_radial(cx - r * 0.33, cy - r * 0.35, r * 0.08, cx, cy, r);
   cairo_pattern_add_color_stop_rgb(p, 0, lit.r, lit.g, lit.b);
   cairo_pattern_add_color_stop_rgb(p, 0.52, base.r, base.g, base.b);
   cairo_pattern_add_color_stop_rgb(p, 1, shade.r, shade.g, shade.b);
@@ -260,8 +261,8 @@ void MediaDrawStone(cairo_t* cr, int player, double cx, double cy, double r) {
   cairo_restore(cr);
 }
 
-void MediaText(cairo_t* cr, const char* text, double x, double y, double size, int align,
-               bool bold, MediaRgb c, double alpha) {
+void MediaText(cairo_t* cr, const char* text, double x, double y, double size, int align, bool bold,
+               MediaRgb c, double alpha) {
   cairo_save(cr);
   cairo_select_font_face(cr, "DejaVu Sans", CAIRO_FONT_SLANT_NORMAL,
                          bold ? CAIRO_FONT_WEIGHT_BOLD : CAIRO_FONT_WEIGHT_NORMAL);

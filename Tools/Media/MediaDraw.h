@@ -13,9 +13,9 @@ struct MediaRgb {
 // near white on a mid-tone face); the catalysts by shape first and by colours from a
 // colour-blind-safe set; the two players' stones by hue and by their emblem.
 namespace media_colour {
-constexpr MediaRgb kTable = {0.33, 0.22, 0.15};      // walnut table
+constexpr MediaRgb kTable = {0.33, 0.22, 0.15};  // walnut table
 constexpr MediaRgb kTableDark = {0.20, 0.13, 0.09};
-constexpr MediaRgb kFelt = {0.16, 0.25, 0.22};       // deep green-grey cloth
+constexpr MediaRgb kFelt = {0.16, 0.25, 0.22};  // deep green-grey cloth
 constexpr MediaRgb kFeltDark = {0.10, 0.16, 0.14};
 constexpr MediaRgb kCream = {0.93, 0.89, 0.80};
 constexpr MediaRgb kBrass = {0.80, 0.64, 0.33};
@@ -33,7 +33,8 @@ constexpr MediaRgb kStone1 = {0.34, 0.71, 0.91};     // sky blue, ringed dome
 
 // Where the marks of a corner lie, as fractions of the tile's side from the tile's top-left:
 // the centre of each corner's quarter, and the offset of the two dots from it.
-constexpr double kMediaCornerCentre[4][2] = {{0.25, 0.25}, {0.75, 0.25}, {0.25, 0.75}, {0.75, 0.75}};
+constexpr double kMediaCornerCentre[4][2] = {
+    {0.25, 0.25}, {0.75, 0.25}, {0.25, 0.75}, {0.75, 0.75}};
 constexpr double kMediaTwoDotOffset = 0.09;
 constexpr double kMediaTessaronRadius = 0.17;
 constexpr double kMediaBigRadius = 0.44;
@@ -64,8 +65,8 @@ void MediaDrawCatalyst(cairo_t* cr, int partType, double cx, double cy, double s
 void MediaDrawStone(cairo_t* cr, int player, double cx, double cy, double r);
 
 // Text in DejaVu Sans; align 0 left, 1 centre, 2 right; y is the baseline.
-void MediaText(cairo_t* cr, const char* text, double x, double y, double size, int align,
-               bool bold, MediaRgb c, double alpha = 1.0);
+void MediaText(cairo_t* cr, const char* text, double x, double y, double size, int align, bool bold,
+               MediaRgb c, double alpha = 1.0);
 double MediaTextWidth(cairo_t* cr, const char* text, double size, bool bold);
 
 // A small deterministic generator, so the pictures and sounds are the same on every build.

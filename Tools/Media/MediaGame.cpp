@@ -110,7 +110,8 @@ bool Glow(const std::string& dir, const char* name, int w, int h, MediaRgb c, bo
         // Strongest along the rim of the area, softer inside, fading out beyond it.
         double dx = std::fabs(px) - (w / 2.0 - margin), dy = std::fabs(py) - (h / 2.0 - margin);
         double out = std::sqrt(std::max(dx, 0.0) * std::max(dx, 0.0) +
-                               std::max(dy, 0.0) * std::max(dy, 0.0)) / margin;
+                               std::max(dy, 0.0) * std::max(dy, 0.0)) /
+                     margin;
         double in = std::min(std::max(dx, dy), 0.0) / margin;
         f = out > 0 ? (out >= 1 ? 0 : 0.9 * (1 - out) * (1 - out)) : 0.35 + 0.55 * std::exp(in * 3);
       }

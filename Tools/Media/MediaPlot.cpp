@@ -20,7 +20,9 @@ struct Wave {
   uint32_t rate = 0;
 };
 
-uint32_t Le32(const unsigned char* p) { return p[0] | p[1] << 8 | p[2] << 16 | uint32_t(p[3]) << 24; }
+uint32_t Le32(const unsigned char* p) {
+  return p[0] | p[1] << 8 | p[2] << 16 | uint32_t(p[3]) << 24;
+}
 
 // Mono 16-bit PCM only: what the synthesiser writes.
 bool ReadWave(const std::string& path, Wave& w) {
@@ -80,7 +82,8 @@ bool MediaPlotSounds(const std::string& out, const std::vector<std::string>& fil
       if (a >= w.samples.size()) break;
       b = std::min(b, w.samples.size());
       int lo = 0, hi = 0;
-      for (size_t k = a; k < b; k++) lo = std::min<int>(lo, w.samples[k]), hi = std::max<int>(hi, w.samples[k]);
+      for (size_t k = a; k < b; k++)
+        lo = std::min<int>(lo, w.samples[k]), hi = std::max<int>(hi, w.samples[k]);
       cairo_move_to(cr, x + 8.5 + px, mid - hi / 32768.0 * half);
       cairo_line_to(cr, x + 8.5 + px, mid - lo / 32768.0 * half + 0.5);
     }

@@ -94,7 +94,9 @@ bool Buttons(const std::string& dir) {
   for (int i = 0; i < 4; i++) {
     double y = panel[i][0] + 5, h = panel[i][1] - panel[i][0] - 10;
     double w = i == 3 ? 250 : 500;
-    MediaRgb rim = i == 1 ? MediaMix(mc::kBrass, mc::kCream, 0.5) : i == 2 ? mc::kCream : mc::kBrass;
+    MediaRgb rim = i == 1   ? MediaMix(mc::kBrass, mc::kCream, 0.5)
+                   : i == 2 ? mc::kCream
+                            : mc::kBrass;
     if (i == 3) rim = {0.48, 0.46, 0.43};
     Plate(cr, 518, y, w, h, 22, 8, mc::kFeltDark, mc::kFelt, rim, 0.95);
   }
@@ -141,7 +143,8 @@ bool TitlePicture(const std::string& dir) {
     MediaDrawTile(cr, tiles[i], x + 4, 18, 80);
   }
   for (int d = 4; d >= 0; d -= 4) {
-    MediaText(cr, "TESSARON", 512 + d, 230 + d, 120, 1, true, d ? mc::kInk : mc::kCream, d ? 0.6 : 1);
+    MediaText(cr, "TESSARON", 512 + d, 230 + d, 120, 1, true, d ? mc::kInk : mc::kCream,
+              d ? 0.6 : 1);
   }
   MediaText(cr, "a game of circles and catalysts", 512, 290, 34, 1, false, mc::kBrass);
   return MediaSave(cr, dir + "/1020.dat");
@@ -162,7 +165,7 @@ bool LobbyPanel(const std::string& dir) {
   Plate(cr, 4, 8, 248, 112, 20, 4, kWalnutTop, kWalnutBottom, mc::kBrass, 0.92);  // status bar
   Plate(cr, 8, 140, 240, 104, 22, 4, kWalnutTop, kWalnutBottom, mc::kBrass);      // button
   Plate(cr, 8, 268, 240, 104, 22, 4, MediaMix(kWalnutTop, mc::kBrass, 0.35),
-        MediaMix(kWalnutBottom, mc::kBrass, 0.25), mc::kCream);                   // under the mouse
+        MediaMix(kWalnutBottom, mc::kBrass, 0.25), mc::kCream);  // under the mouse
   Plate(cr, 262, 6, 244, 244, 26, 5, kWalnutTop, kWalnutBottom, mc::kBrass, 0.96);  // boxes
   Person(cr, 50, 448, 44, mc::kBrass);  // players online
   Person(cr, 80, 452, 50, mc::kCream);

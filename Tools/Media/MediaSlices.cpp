@@ -31,7 +31,6 @@ constexpr SlicedLook kLooks[] = {
     {"Panel over 200x40", 0.503, 0.625, 1, 0.751, 0.09, 5, 0.31, 7, 200, 40},
 };
 
-
 void DrawPiece(cairo_t* cr, cairo_surface_t* atlas, double sx, double sy, double sw, double sh,
                double dx, double dy, double dw, double dh) {
   if (sw <= 0 || sh <= 0 || dw <= 0 || dh <= 0) return;
@@ -56,7 +55,8 @@ void DrawSliced(cairo_t* cr, cairo_surface_t* atlas, const SlicedLook& l, double
   for (int r = 0; r < 3; r++) {
     for (int c = 0; c < 3; c++) {
       DrawPiece(cr, atlas, tx + su[c] * tw, ty + sv[r] * th, (su[c + 1] - su[c]) * tw,
-                (sv[r + 1] - sv[r]) * th, x + dx[c], y + dy[r], dx[c + 1] - dx[c], dy[r + 1] - dy[r]);
+                (sv[r + 1] - sv[r]) * th, x + dx[c], y + dy[r], dx[c + 1] - dx[c],
+                dy[r + 1] - dy[r]);
     }
   }
 }

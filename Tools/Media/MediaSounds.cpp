@@ -39,8 +39,15 @@ const std::vector<SoundRecipe>& Recipes() {
   static const std::vector<SoundRecipe> recipes = {
       // Game over: lost falls in minor steps, won climbs a major arpeggio, any other end rests
       // on an open fifth.
-      {1060, {{0, Pitch(69), 0.7, PLUCK, 0.8}, {0.22, Pitch(65), 0.7, PLUCK, 0.8}, {0.44, Pitch(62), 1.1, CHIME, 0.7}}},
-      {1061, {{0, Pitch(72), 0.6, CHIME, 0.7}, {0.14, Pitch(76), 0.6, CHIME, 0.7}, {0.28, Pitch(79), 0.6, CHIME, 0.7}, {0.42, Pitch(84), 1.2, CHIME, 0.8}}},
+      {1060,
+       {{0, Pitch(69), 0.7, PLUCK, 0.8},
+        {0.22, Pitch(65), 0.7, PLUCK, 0.8},
+        {0.44, Pitch(62), 1.1, CHIME, 0.7}}},
+      {1061,
+       {{0, Pitch(72), 0.6, CHIME, 0.7},
+        {0.14, Pitch(76), 0.6, CHIME, 0.7},
+        {0.28, Pitch(79), 0.6, CHIME, 0.7},
+        {0.42, Pitch(84), 1.2, CHIME, 0.8}}},
       {1062, {{0, Pitch(67), 0.9, CHIME, 0.7}, {0.2, Pitch(74), 1.0, CHIME, 0.6}}},
       // Pick-up and rotation: a light wooden tick.
       {1063, {{0, 1800, 0.06, CLICK, 0.8}, {0.0, Pitch(84), 0.08, PLUCK, 0.25}}},
@@ -62,17 +69,36 @@ const std::vector<SoundRecipe>& Recipes() {
       {1083, {{0, 1700, 0.04, CLICK, 0.8}}},
       // Network: log in rises, log out falls, players come and go, a request rings twice,
       // a connection opens on a major chord or fails on a low, sour pair, a forced log-out knocks.
-      {1090, {{0, Pitch(67), 0.4, CHIME, 0.6}, {0.1, Pitch(71), 0.4, CHIME, 0.6}, {0.2, Pitch(74), 0.8, CHIME, 0.6}}},
-      {1091, {{0, Pitch(74), 0.4, CHIME, 0.6}, {0.1, Pitch(71), 0.4, CHIME, 0.6}, {0.2, Pitch(67), 0.8, CHIME, 0.6}}},
+      {1090,
+       {{0, Pitch(67), 0.4, CHIME, 0.6},
+        {0.1, Pitch(71), 0.4, CHIME, 0.6},
+        {0.2, Pitch(74), 0.8, CHIME, 0.6}}},
+      {1091,
+       {{0, Pitch(74), 0.4, CHIME, 0.6},
+        {0.1, Pitch(71), 0.4, CHIME, 0.6},
+        {0.2, Pitch(67), 0.8, CHIME, 0.6}}},
       {1092, {{0, Pitch(81), 0.5, PLUCK, 0.6}}},
       {1093, {{0, Pitch(69), 0.5, PLUCK, 0.5}}},
       {1094, {{0, Pitch(88), 0.5, CHIME, 0.7}, {0.25, Pitch(88), 0.8, CHIME, 0.7}}},
-      {1095, {{0, Pitch(72), 1.0, CHIME, 0.5}, {0.03, Pitch(76), 1.0, CHIME, 0.5}, {0.06, Pitch(79), 1.1, CHIME, 0.5}}},
-      {1096, {{0, Pitch(58), 0.6, PLUCK, 0.7}, {0.18, Pitch(57), 0.9, PLUCK, 0.7}, {0, 400, 0.5, NOISE, 0.2}}},
-      {1097, {{0, 700, 0.08, CLICK, 0.9}, {0, Pitch(52), 0.5, PLUCK, 0.6}, {0.25, 650, 0.08, CLICK, 0.9}, {0.25, Pitch(50), 0.7, PLUCK, 0.6}}},
+      {1095,
+       {{0, Pitch(72), 1.0, CHIME, 0.5},
+        {0.03, Pitch(76), 1.0, CHIME, 0.5},
+        {0.06, Pitch(79), 1.1, CHIME, 0.5}}},
+      {1096,
+       {{0, Pitch(58), 0.6, PLUCK, 0.7},
+        {0.18, Pitch(57), 0.9, PLUCK, 0.7},
+        {0, 400, 0.5, NOISE, 0.2}}},
+      {1097,
+       {{0, 700, 0.08, CLICK, 0.9},
+        {0, Pitch(52), 0.5, PLUCK, 0.6},
+        {0.25, 650, 0.08, CLICK, 0.9},
+        {0.25, Pitch(50), 0.7, PLUCK, 0.6}}},
   };
   return recipes;
 }
+
+// Partials at or above the Nyquist frequency would fold back as tones foreign to the note.
+double Audible(double freq) { return freq < 0.45 * kRate ? 1.0 : 0.0; }
 
 void AddNote(std::vector<double>& out, const Note& n, MediaRandom& rnd) {
   size_t first = static_cast<size_t>(n.start * kRate);
@@ -87,24 +113,29 @@ void AddNote(std::vector<double>& out, const Note& n, MediaRandom& rnd) {
     switch (n.voice) {
       case PLUCK:  // a few harmonics, the higher dying sooner
         for (int h = 1; h <= 5; h++) {
-          v += std::sin(2 * M_PI * n.freq * h * t) * std::exp(-t * (4.0 + 3.0 * h)) / (h * h * 0.6 + 0.4);
+          v += Audible(n.freq * h) * std::sin(2 * M_PI * n.freq * h * t) *
+               std::exp(-t * (4.0 + 3.0 * h)) / (h * h * 0.6 + 0.4);
         }
         break;
-      case CHIME:  // a bell's inharmonic partials, long and clear
-        v = std::sin(2 * M_PI * n.freq * t) * std::exp(-t * 2.8) +
-            0.45 * std::sin(2 * M_PI * n.freq * 2.76 * t) * std::exp(-t * 5.0) +
-            0.2 * std::sin(2 * M_PI * n.freq * 5.40 * t) * std::exp(-t * 9.0);
+      case CHIME: {  // a bell's inharmonic partials, long and clear
+        const double partial[3][3] = {{1.0, 1.0, 2.8}, {2.76, 0.45, 5.0}, {5.40, 0.2, 9.0}};
+        for (const auto& p : partial) {
+          v += Audible(n.freq * p[0]) * p[1] * std::sin(2 * M_PI * n.freq * p[0] * t) *
+               std::exp(-t * p[2]);
+        }
         break;
+      }
       case CLICK:  // a band of noise, over in a few milliseconds, with a body tone
       case NOISE: {
         double white = rnd.Next() * 2 - 1;
         double f = 2 * std::sin(M_PI * std::min(n.freq, kRate / 6.0) / kRate);
         low += f * band;
         band += f * (white - low - 0.5 * band);
-        double env = n.voice == CLICK ? std::exp(-t * 90.0)
-                                      : std::sin(M_PI * std::min(1.0, t / n.length));
+        double env =
+            n.voice == CLICK ? std::exp(-t * 90.0) : std::sin(M_PI * std::min(1.0, t / n.length));
         v = band * env;
-        if (n.voice == CLICK) v += 0.6 * std::sin(2 * M_PI * n.freq * 0.5 * t) * std::exp(-t * 60.0);
+        if (n.voice == CLICK)
+          v += 0.6 * std::sin(2 * M_PI * n.freq * 0.5 * t) * std::exp(-t * 60.0);
         break;
       }
     }
@@ -118,8 +149,13 @@ bool WriteWav(const std::string& path, const std::vector<double>& samples) {
     fprintf(stderr, "cannot write %s\n", path.c_str());
     return false;
   }
-  auto u32 = [&](uint32_t v) { for (int i = 0; i < 4; i++) fputc((v >> (8 * i)) & 0xff, f); };
-  auto u16 = [&](uint16_t v) { fputc(v & 0xff, f); fputc(v >> 8, f); };
+  auto u32 = [&](uint32_t v) {
+    for (int i = 0; i < 4; i++) fputc((v >> (8 * i)) & 0xff, f);
+  };
+  auto u16 = [&](uint16_t v) {
+    fputc(v & 0xff, f);
+    fputc(v >> 8, f);
+  };
   uint32_t data = static_cast<uint32_t>(samples.size() * 2);
   fwrite("RIFF", 1, 4, f);
   u32(4 + 8 + 18 + 8 + data);
