@@ -4,6 +4,7 @@
 #include "Tools/Media/MediaSlices.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 
 #include "Tools/Media/MediaDraw.h"
@@ -33,6 +34,9 @@ constexpr SlicedLook kLooks[] = {
 
 void DrawPiece(cairo_t* cr, cairo_surface_t* atlas, double sx, double sy, double sw, double sh,
                double dx, double dy, double dw, double dh) {
+  // Pieces meet on whole pixels, as the toolkit's quads share their edges, so no seam shows.
+  double x0 = std::round(dx), y0 = std::round(dy);
+  dw = std::round(dx + dw) - x0, dh = std::round(dy + dh) - y0, dx = x0, dy = y0;
   if (sw <= 0 || sh <= 0 || dw <= 0 || dh <= 0) return;
   cairo_save(cr);
   cairo_rectangle(cr, dx, dy, dw, dh);
