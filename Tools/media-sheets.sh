@@ -58,6 +58,18 @@ screen() {
 }
 screen 640 480
 screen 1920 1080
+# The Main screen's advertisement panel at 640 x 480, its pieces cut from the panel picture
+# where the panel draws them, around the first advertisement's two pictures.
+convert "png:$data/1330.dat" -crop 1024x127+0+0 +repage -resize '505x100!' "$tiles/ad-strip.png"
+convert "png:$data/1330.dat" -crop 336x338+89+154 +repage -resize '92x88!' "$tiles/ad-frame.png"
+convert "png:$data/1330.dat" -crop 191x126+800+160 +repage -resize '126x70!' "$tiles/ad-pic.png"
+convert "png:$data/1300.dat" -resize '126x70!' "$tiles/ad-0.png"
+convert "png:$data/1301.dat" -resize '126x70!' "$tiles/ad-1.png"
+convert -size 640x480 xc:'#2a1d15' \
+  "$tiles/ad-0.png" -geometry +181+399 -composite "$tiles/ad-1.png" -geometry +333+399 -composite \
+  "$tiles/ad-pic.png" -geometry +181+399 -composite "$tiles/ad-pic.png" -geometry +333+399 -composite \
+  "$tiles/ad-strip.png" -geometry +68+375 -composite "$tiles/ad-frame.png" -geometry +74+381 -composite \
+  -font DejaVu-Sans-Bold -pointsize 12 -fill white -annotate +290+396 "A GAME" "$out/ads-640x480.png"
 # The tiles and stones as players with each kind of colour blindness see them (protanopia,
 # deuteranopia, tritanopia; the usual linear simulations), beside the picture itself.
 sample=$tiles/sample.png
@@ -72,4 +84,4 @@ convert "$sample" \
 "$build/Tools/Media/tess_media" slices "$out/skin-sliced.png" "$data/0101.dat"
 pdftoppm -png -r 60 "$data/1040.pdf" "$out/rules"
 echo "$out/pictures.png (${#pictures[@]} pictures), $out/sounds.png (${#sounds[@]} sounds)," \
-  "$out/screen-*.png, $out/colour-blind.png, $out/skin-sliced.png, $out/rules-*.png"
+  "$out/screen-*.png, $out/ads-640x480.png, $out/colour-blind.png, $out/skin-sliced.png, $out/rules-*.png"

@@ -272,8 +272,9 @@ constexpr Region kRegions[] = {
     {1050, 0, 0.25, 0.5, 0.5, 200},
     {1050, 0, 0.5, 0.5, 0.75, 200},
     {1050, 0.5, 0, 1, 0.5, 200},
-    // Advertisement panel: the strip, the left frame, and the picture frame's clear middle.
-    {1330, 0, 0, 1, 0.124, 200},
+    // Advertisement panel: the strip (drawn over the pictures: a rim), the left frame, the
+    // picture frame (a rim with a clear middle).
+    {1330, 0, 0, 1, 0.124, kClear},
     {1330, 0.087, 0.15, 0.415, 0.48, 200},
     {1330, 0.7815, 0.156, 0.968, 0.279, kClear},
 };
@@ -291,7 +292,7 @@ TEST(MediaFiles, SkinAtlasesHaveEveryRegionWhereTheTablesPlaceIt) {
       EXPECT_GT(alpha(um, vm), r.middleAlpha);
     } else {
       EXPECT_LT(alpha(um, vm), 10);
-      EXPECT_GT(alpha(r.u0 + 0.01, vm), 200);  // its rim
+      EXPECT_GT(alpha(r.u0 + 0.005, vm), 200);  // its rim
     }
   }
 }

@@ -180,15 +180,29 @@ bool LobbyPanel(const std::string& dir) {
 
 bool AdPanel(const std::string& dir) {
   cairo_t* cr = MediaCanvas(1024, 1024, true);
-  // The panel's background strip, drawn over the whole Ad button.
-  Plate(cr, 2, 2, 1020, 122, 30, 4, kWalnutTop, kWalnutBottom, mc::kBrass, 0.94);
+  // The strip is drawn over the whole Ad button after the two pictures, so only its rim and a
+  // band for the title are painted; drawn in the button's virtual units (504.8 x 99.99) so its
+  // rim comes out even on the screen.
+  cairo_save(cr);
+  cairo_scale(cr, 1024 / 504.8, 127 / 99.99);
+  MediaRoundRect(cr, 3, 3, 498.8, 20, 8);
+  MediaSetColour(cr, kWalnutBottom, 0.8);
+  cairo_fill(cr);
+  MediaRoundRect(cr, 1.5, 1.5, 501.8, 96.99, 10);
+  cairo_set_line_width(cr, 3);
+  MediaSetColour(cr, mc::kBrass);
+  cairo_stroke(cr);
+  cairo_restore(cr);
   // The frame at the panel's left: the maker's mark.
   Plate(cr, 93, 158, 328, 330, 30, 8, mc::kFeltDark, mc::kFelt, mc::kBrass);
   Tessera(cr, 177, 200, 160);
   MediaText(cr, "MORE GAMES", 257, 440, 38, 1, true, mc::kCream);
-  // The frame laid over each picture: a rim with a clear middle.
-  MediaRoundRect(cr, 804, 164, 184, 118, 12);
-  MediaRoundRect(cr, 818, 176, 156, 94, 6);
+  // The frame laid over each picture: a rim with a clear middle, drawn in the picture's
+  // virtual units (126.2 x 69.992) as well.
+  cairo_translate(cr, 0.7815 * 1024, 0.156 * 1024);
+  cairo_scale(cr, (0.968 - 0.7815) * 1024 / 126.2, (0.279 - 0.156) * 1024 / 69.992);
+  MediaRoundRect(cr, 0.5, 0.5, 125.2, 69, 4);
+  MediaRoundRect(cr, 4, 4, 118.2, 62, 2);
   cairo_set_fill_rule(cr, CAIRO_FILL_RULE_EVEN_ODD);
   MediaSetColour(cr, mc::kBrass);
   cairo_fill(cr);
