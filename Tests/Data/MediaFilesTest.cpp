@@ -42,7 +42,9 @@ constexpr PictureCase kPictures[] = {
     {1008, 0, 0, 1, 1, 1},
     {1009, 128, 64, 0, 0, 2},   // two 64 x 64 stones side by side
     {1010, 0, 0, 270, 90, 1},   // placed at 270 x 90
-    {1011, 0, 0, 0, 0, 1},      {1012, 0, 0, 1, 1, 1},      {1020, 0, 0, 0, 0, 1},
+    {1011, 0, 0, 110, 32, 1},   // the tutorial's continue button, 110 x 32
+    {1012, 0, 0, 1, 1, 1},
+    {1020, 0, 0, 300, 90, 1},   // the title picture, shown 300 x 90
     {1030, 0, 0, 14, 20, 1},    // drawn 14 x 20
     {1050, 0, 0, 1, 1, 4},      // quarters of a square atlas
     {1051, 0, 0, 1, 1, 16},     // 16 x 16 square cells

@@ -162,15 +162,17 @@ bool Stones(const std::string& dir) {
   return MediaSave(cr, dir + "/1009.dat");
 }
 
+// The tutorial's continue button, shown 110 x 32 in the colour (0.8, 0.8, 0.8), white under
+// the pointer.
 bool ContinueButton(const std::string& dir) {
-  cairo_t* cr = MediaCanvas(256, 64, true);
-  MediaRoundRect(cr, 3, 3, 250, 58, 14);
+  cairo_t* cr = MediaCanvas(440, 128, true);
+  MediaRoundRect(cr, 5, 5, 430, 118, 26);
   MediaSetColour(cr, mc::kTableDark, 0.92);
   cairo_fill_preserve(cr);
-  cairo_set_line_width(cr, 3);
+  cairo_set_line_width(cr, 8);
   MediaSetColour(cr, mc::kBrass);
   cairo_stroke(cr);
-  MediaText(cr, "CONTINUE", 128, 42, 26, 1, true, mc::kCream);
+  MediaText(cr, "CONTINUE", 220, 82, 52, 1, true, mc::kCream);
   return MediaSave(cr, dir + "/1011.dat");
 }
 

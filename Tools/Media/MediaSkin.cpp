@@ -132,21 +132,19 @@ bool TitleButton(const std::string& dir) {
 // The title picture fills its whole rectangle, so it looks the same whether the player screens
 // load it with its alpha channel or without.
 bool TitlePicture(const std::string& dir) {
-  cairo_t* cr = MediaCanvas(1024, 320, true);
-  cairo_rectangle(cr, 0, 0, 1024, 320);
+  // Shown 300 x 90; drawn at 3.2 times that.
+  cairo_t* cr = MediaCanvas(960, 288, true);
+  cairo_rectangle(cr, 0, 0, 960, 288);
   MediaSetColour(cr, mc::kBrass);
   cairo_fill(cr);
-  MediaWood(cr, 6, 6, 1012, 308, 41);
+  MediaWood(cr, 6, 6, 948, 276, 41);
   int tiles[4] = {13, 0, 2, 21};
-  for (int i = 0; i < 4; i++) {
-    double x = 512 - 2 * 88 + i * 88;
-    MediaDrawTile(cr, tiles[i], x + 4, 18, 80);
-  }
+  for (int i = 0; i < 4; i++) MediaDrawTile(cr, tiles[i], 480 - 2 * 80 + i * 80 + 4, 16, 72);
   for (int d = 4; d >= 0; d -= 4) {
-    MediaText(cr, "TESSARON", 512 + d, 230 + d, 120, 1, true, d ? mc::kInk : mc::kCream,
+    MediaText(cr, "TESSARON", 480 + d, 206 + d, 108, 1, true, d ? mc::kInk : mc::kCream,
               d ? 0.6 : 1);
   }
-  MediaText(cr, "a game of circles and catalysts", 512, 290, 34, 1, false, mc::kBrass);
+  MediaText(cr, "a game of circles and catalysts", 480, 260, 31, 1, false, mc::kBrass);
   return MediaSave(cr, dir + "/1020.dat");
 }
 
