@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <string>
@@ -12,8 +13,10 @@
 #include "Engine/EngFile.h"
 #include "Engine/EngLanguages.h"
 #include "Game/TessaronGameVars.h"
+#include "Game/TessaronPlacement.h"
 #include "Tests/Data/MediaFiles.h"
 #include "Tests/Support/TestSupport.h"
+#include "Tools/Media/MediaScene.h"
 
 namespace tess::test {
 namespace {
@@ -319,6 +322,26 @@ TEST(MediaFiles, FlagAtlasFollowsTheCountryTable) {
   EXPECT_TRUE(near(px(173, 0.5, 0.12), 0, 94, 184));     // on blue
   EXPECT_GT(px(221, 0.5, 0.5)[3], 200);                  // the last country, column 13, row 13
   for (int empty = 222; empty < 256; empty++) EXPECT_EQ(px(empty, 0.5, 0.5)[3], 0) << empty;
+}
+
+// The game the preview and splash show could be played: laid in order of the distance from the
+// start tile, every tile passes the rules' placement test where it lies.
+TEST(MediaFiles, PicturedGameFollowsThePlacementRule) {
+  PiecesInitVars();
+  TessaronResetBoard(false);
+  std::vector<MediaPlaced> order(std::begin(kMediaBoard), std::end(kMediaBoard));
+  std::stable_sort(order.begin(), order.end(), [](const MediaPlaced& a, const MediaPlaced& b) {
+    return std::abs(a.col) + std::abs(a.row) < std::abs(b.col) + std::abs(b.row);
+  });
+  for (const MediaPlaced& p : order) {
+    i32 x = kStartCell + p.col, y = kStartCell - p.row;  // the board's y grows upwards
+    PiecesSetPieceRotation(p.tile, static_cast<i8>(p.rotation), 0.0f);
+    if (p.tile != kStartPiece) {
+      EXPECT_TRUE(TessaronIsPlacementAllowed(p.tile, x, y)) << "tile " << p.tile;
+    }
+    gvars.grid[x][y] = static_cast<i8>(p.tile);
+  }
+  EXPECT_EQ(order.front().tile, kStartPiece);
 }
 
 }  // namespace

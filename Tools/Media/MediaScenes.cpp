@@ -4,29 +4,18 @@
 
 #include "Tools/Media/MediaDraw.h"
 #include "Tools/Media/MediaPictures.h"
+#include "Tools/Media/MediaScene.h"
 
 namespace mc = media_colour;
 
 namespace {
 
-struct Placed {
-  int tile, col, row, rotation;
-};
-
-// A small game in progress around the start tile (6): every contact obeys the placement rule,
-// no black circle touches a white one.
-constexpr Placed kBoard[] = {
-    {40, -2, 0, 1}, {32, -2, 1, 3}, {24, -1, -1, 1}, {26, -1, 0, 3}, {2, -1, 1, 3},
-    {10, 0, -1, 3}, {6, 0, 0, 1},   {15, 0, 1, 1},   {38, 1, -1, 0}, {31, 1, 0, 3},
-    {33, 1, 1, 3},  {34, 2, -1, 3}, {16, 2, 0, 3},
-};
-
 void DrawBoard(cairo_t* cr, double cx, double cy, double cell) {
-  for (const Placed& p : kBoard) {
+  for (const MediaPlaced& p : kMediaBoard) {
     double x = cx + p.col * cell, y = cy + p.row * cell;
     MediaSoftGlow(cr, x + cell * 0.56, y + cell * 0.6, cell * 0.75, cell * 0.75, mc::kInk, 0.35);
   }
-  for (const Placed& p : kBoard) {
+  for (const MediaPlaced& p : kMediaBoard) {
     double x = cx + p.col * cell, y = cy + p.row * cell;
     cairo_save(cr);
     cairo_translate(cr, x + cell / 2, y + cell / 2);
