@@ -1,0 +1,30 @@
+// Image decoding for texture loading: the format is found from the file's content, never its
+// name. PNG through libpng, JPEG through libjpeg, TGA (uncompressed and run-length, true
+// colour, grey and colour-mapped, either origin) and BMP (24 and 32 bit, bottom-up and
+// top-down) by the project's own readers. Every read is bounded by the data, and sizes are
+// checked before anything is allocated.
+#pragma once
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+namespace plat::gfx {
+
+enum class ImageKind { kUnknown, kPng, kJpeg, kTga, kBmp };
+
+// Decoded pixels in Direct3D's A8R8G8B8 byte order (B, G, R, A), top row first, rows
+// width x 4 bytes apart; alpha 255 where the image has none.
+struct DecodedImage {
+  uint32_t width = 0, height = 0;
+  bool hasAlpha = false;
+  ImageKind kind = ImageKind::kUnknown;
+  std::vector<uint8_t> bgra;
+};
+
+// The image kind by its first bytes (TGA, which has no signature, when its header is sane).
+ImageKind ImageSniff(const uint8_t* data, size_t size);
+// Decodes data; false (out left empty) for an unknown kind, a truncated or corrupt image, a
+// side of 0 or above maxSide.
+bool ImageDecode(const uint8_t* data, size_t size, uint32_t maxSide, DecodedImage* out);
+
+}  // namespace plat::gfx
