@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "Engine/Debug.h"
+#include "Engine/Device/EngDevice.h"
 #include "Engine/EngFile.h"
 #include "Engine/EngMisc.h"
 #include "Engine/EngProgram.h"
@@ -58,6 +59,19 @@ void ReadButtons() {
   EngKeyStateTable[plat::VK_MBUTTON] = (buttons & plat::kButtonMiddle) ? 2 : 0;
 }
 
+// Places the cursor image with its hot spot on the pointer. The drawn size and hot spot are
+// pixels, so they are turned into virtual units like the pointer (mixing the two would move
+// the hot spot off the pointer at any resolution but 640 x 480).
+void PlaceTextureCursor(EngTextureCursor* c) {
+  if (g_EngMiscScreenWidth <= 0 || g_EngMiscScreenHeight <= 0 || c->drawnWidth == 0 ||
+      c->drawnHeight == 0)
+    return;
+  f32 sx = 640.0f / f32(g_EngMiscScreenWidth), sy = 480.0f / f32(g_EngMiscScreenHeight);
+  c->texture.PositionRatioed(f32(c->pointerX - c->drawnHotX) * sx,
+                             f32(c->pointerY - c->drawnHotY) * sy, f32(c->drawnWidth) * sx,
+                             f32(c->drawnHeight) * sy);
+}
+
 void OnMouseMove(EngWindow* w, const plat::Msg& msg) {
   i32 x = plat::PointX(msg.l), y = plat::PointY(msg.l);
   Deliver(EIE_MOUSE_MOVE, x, y, true);
@@ -69,13 +83,10 @@ void OnMouseMove(EngWindow* w, const plat::Msg& msg) {
     if (w->cursor.on) ComDxWinSetTextureCursorOutside(w, 0);
     if (!plat::TrackMouseLeave(w->systemWindow)) EngFileLogLastError("TrackMouseEvent");
   }
-  if (w->cursor.on && g_EngMiscScreenWidth > 0 && g_EngMiscScreenHeight > 0) {
-    w->cursor.posX =
-        EngMiscRound(static_cast<f32>(x) * 640.0f / static_cast<f32>(g_EngMiscScreenWidth)) -
-        w->cursor.drawnHotX;
-    w->cursor.posY =
-        EngMiscRound(static_cast<f32>(y) * 480.0f / static_cast<f32>(g_EngMiscScreenHeight)) -
-        w->cursor.drawnHotY;
+  if (w->cursor.on) {
+    w->cursor.pointerX = x;
+    w->cursor.pointerY = y;
+    PlaceTextureCursor(&w->cursor);
   }
 }
 
@@ -257,11 +268,32 @@ void ComDxWinSetTextureCursorOutside(EngWindow* w, u8 outside) {
   RaiseCursorCount(outside != 0);
 }
 
+bool ComDxWinLoadTextureCursorImage(EngWindow* w) {
+  EngTextureCursor& c = w->cursor;
+  return c.texture.LoadFromFileUsingExt(c.fileName, 1, c.alphaType, c.fileType);
+}
+
+void ComDxWinReleaseTextureCursorImage(EngWindow* w) { w->cursor.texture.Release(); }
+
 void ComDxWinDrawTextureCursor(EngWindow* w) {
-  if (!w || !w->HasDevice() || !w->cursor.on || !w->cursorShown || w->cursor.outside) return;
-  // Drawing the image needs the texture module, which is not part of the engine yet.
-  static bool told = false;
-  if (told) return;
-  told = true;
-  DebugInfo("ComDxWinDrawTextureCursor - Texture cursor not drawn: waiting for the texture module");
+  if (!w || !w->HasDevice() || !w->cursor.on || !w->cursor.texture.IsCreated() ||
+      !w->cursorShown || w->cursor.outside)
+    return;
+  // Each state is put back only when this drawing changed it.
+  bool began = EngDeviceBeginRenderingIfNeeded();
+  bool prepared = EngDevicePrepareFor2DIfNotPrepared(1);
+  u8 blending = 0;
+  u32 source = 0, destination = 0;
+  EngDeviceGetBlendingState(&blending, &source, &destination);
+  bool depthOff = EngDeviceTurnOffZBufferIfOn();
+  EngDevicePushTransformMatrix();
+  EngDeviceResetTransformMatrix();
+  EngDeviceEnableBlendingType(3);
+  PlaceTextureCursor(&w->cursor);
+  w->cursor.texture.Draw();
+  EngDevicePopTransformMatrix();
+  if (depthOff) EngDeviceTurnOnZBufferIfWanted();
+  EngDeviceSetBlendingState(blending, source, destination);
+  if (prepared) EngDeviceRestoreAfter2D();
+  if (began) EngDeviceEndRendering();
 }

@@ -28,3 +28,7 @@ bool ComDxWinSetupTextureCursor(EngWindow* window, const char* file, u8 fileType
                                 i32 width, i32 height, u8 sizesInPixels, i32 hotX, i32 hotY);
 void ComDxWinSetTextureCursorOutside(EngWindow* window, u8 outside);
 void ComDxWinDrawTextureCursor(EngWindow* window);
+// The cursor image's life with the device: loaded into the window's cursor texture at each
+// creation (false when it cannot be), released with the device.
+bool ComDxWinLoadTextureCursorImage(EngWindow* window);
+void ComDxWinReleaseTextureCursorImage(EngWindow* window);

@@ -1,5 +1,6 @@
 // The main window: the program's one top-level window and the owner of its graphics device.
 #pragma once
+#include "Engine/EngTexture.h"
 #include "Engine/EngTypes.h"
 #include "Platform/PlatMsg.h"
 
@@ -57,8 +58,9 @@ struct EngTextureCursor {
   u8 sizesInPixels = 0;
   i32 drawnWidth = 0;
   i32 drawnHeight = 0;
-  i32 posX = 0;  // last placement, virtual units
-  i32 posY = 0;
+  EngTexture texture;
+  i32 pointerX = 0;  // the pointer's last position inside the client area, pixels
+  i32 pointerY = 0;
   u8 outside = 0;
   i32 hotX = 0;
   i32 hotY = 0;

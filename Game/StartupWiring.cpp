@@ -1,6 +1,7 @@
 #include "Game/StartupWiring.h"
 
 #include "Engine/Device/EngDeviceWindowHolder.h"
+#include "Engine/EngDeviceObjects.h"
 #include "Engine/EngWindow.h"
 #include "Game/TessaronNet.h"
 #include "Multiplayer/MpMessages.h"
@@ -10,6 +11,7 @@ void StartupWireHooks() {
   EngWindowHooks window;
   window.makeDevice = EngDeviceMakeWindowHolder;
   EngWindowSetHooks(&window);
+  EngDeviceSetHooks(EngDeviceObjectsHooks());
 
   TessaronNetHooks net;
   net.send = MpMessagesSendMessage;

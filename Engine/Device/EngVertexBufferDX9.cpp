@@ -26,16 +26,22 @@ const EngVertexTypeInfo kTypes[9] = {
 // Buffer order: 0 bottom-left, 1 top-left, 2 bottom-right, 3 top-right.
 constexpr u32 kCornerToVertex[4] = {1, 3, 2, 0};
 
-u32 Argb(f32 r, f32 g, f32 b, f32 a) {
-  auto channel = [](f32 v) { return u32(i32(v * 255.0f)) & 0xFFu; };
-  return channel(a) << 24 | channel(r) << 16 | channel(g) << 8 | channel(b);
-}
-
 void Put(u8* vertex, i32 offset, const f32* values, i32 count) {
   memcpy(vertex + offset, values, sizeof(f32) * size_t(count));
 }
 
 }  // namespace
+
+u8 EngColourByte(f32 v) {
+  // Clamped first: the low byte of 1.01 x 255 would be 2, nearly black.
+  if (!(v > 0.0f)) return 0;
+  return v >= 1.0f ? 255 : u8(i32(v * 255.0f));
+}
+
+u32 EngColourArgb(f32 r, f32 g, f32 b, f32 a) {
+  return u32(EngColourByte(a)) << 24 | u32(EngColourByte(r)) << 16 | u32(EngColourByte(g)) << 8 |
+         EngColourByte(b);
+}
 
 const EngVertexTypeInfo* EngVertexTypeGetInfo(i32 type) {
   return type >= 1 && type <= 9 ? &kTypes[type - 1] : nullptr;
@@ -201,7 +207,7 @@ void EngVertexBufferDX9::SetColour(f32 r, f32 g, f32 b, f32 a) {
   if (!full)
     for (i32 i = 0; i < 3; ++i)
       if (lastColour[i] < 0.0f) lastColour[i] = 1.0f;
-  u32 colour = full ? Argb(r, g, b, a) : Argb(lastColour[0], lastColour[1], lastColour[2], a);
+  u32 colour = full ? EngColourArgb(r, g, b, a) : EngColourArgb(lastColour[0], lastColour[1], lastColour[2], a);
   u8* data = LockVertices("EngVertexBufferDX9::SetColour");
   if (!data) return;
   for (u32 i = 0; i < 4; ++i) memcpy(data + i * stride + info->colourOffset, &colour, 4);
@@ -218,7 +224,7 @@ void EngVertexBufferDX9::SetCornerColour(u32 corner, f32 r, f32 g, f32 b, f32 a)
   if (!Usable() || corner > 3 || r < 0.0f || g < 0.0f || b < 0.0f || a < 0.0f) return;
   const EngVertexTypeInfo* info = EngVertexTypeGetInfo(i32(type));
   if (info->colourOffset < 0) return;
-  u32 colour = Argb(r, g, b, a);
+  u32 colour = EngColourArgb(r, g, b, a);
   u8* data = LockVertices("EngVertexBufferDX9::SetCornerColour");
   if (!data) return;
   memcpy(data + kCornerToVertex[corner] * stride + info->colourOffset, &colour, 4);

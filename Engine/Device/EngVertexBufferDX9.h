@@ -17,6 +17,11 @@ enum : i32 {
   EVBT_POS_COL_2D = 9,
 };
 
+// A colour component 0..1 as a byte, truncated toward zero; values outside are clamped first.
+u8 EngColourByte(f32 v);
+// The ARGB word of a vertex colour.
+u32 EngColourArgb(f32 r, f32 g, f32 b, f32 a);
+
 struct EngVertexTypeInfo {
   u32 stride;
   u32 fvf;

@@ -350,6 +350,7 @@ Result RecDevice::CreateTexture(uint32_t w, uint32_t h, uint32_t levels, uint32_
   if (Fail("CreateTexture", &r)) return r;
   if (!out || w == 0 || h == 0 || w > kMaxTextureSize || h > kMaxTextureSize)
     return kErrInvalidCall;
+  if (rec_->textureFormat) format = rec_->textureFormat;
   if (FormatBytesPerPixel(format) == 0) return kErrNotAvailable;
   *out = new RecTexture(rec_, this, SurfaceDesc{format, RTYPE_TEXTURE, usage, pool, 0, 0, w, h});
   return kOk;

@@ -38,6 +38,8 @@ class Recorder {
   Device* lastDevice = nullptr;
   PresentParameters lastPresent{};
   uint32_t backBufferWidth = 0, backBufferHeight = 0;
+  // When set, textures are made in this format whatever was asked, as a device may do.
+  uint32_t textureFormat = 0;
 
   // The next calls of that name answer the result instead of working.
   void FailNext(const std::string& call, Result result, int times = 1);
