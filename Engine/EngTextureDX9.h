@@ -59,6 +59,10 @@ class EngTextureDX9 {
   u8 quadColoured;
   u8 quadHasNormal;
   EngVertexBufferDX9 quad;
+
+ private:
+  // Stores the rectangle in the quad's own units and hands it to the quad.
+  void Place(f32 x, f32 y, f32 w, f32 h);
 };
 
 // The graphics type is Direct3D 9.

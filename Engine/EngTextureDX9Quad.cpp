@@ -9,11 +9,18 @@ void EngTextureDX9::PositionRatioed(f32 x, f32 y, f32 w, f32 h) {
     DebugError("EngTextureDX9::PositionRatioed", "Invalid sizes");
     return;
   }
-  PositionPure(x / 320.0f - 1.0f, y / 240.0f - 1.0f, w / 320.0f, h / 240.0f);
+  Place(x / 320.0f - 1.0f, y / 240.0f - 1.0f, w / 320.0f, h / 240.0f);
 }
 
 void EngTextureDX9::PositionPure(f32 x, f32 y, f32 w, f32 h) {
-  // Reached from PositionRatioed with negative sizes, which are accepted there.
+  if (w <= 0.0f || h <= 0.0f) {
+    DebugError("EngTextureDX9::PositionPure", "Invalid sizes");
+    return;
+  }
+  Place(x, y, w, h);
+}
+
+void EngTextureDX9::Place(f32 x, f32 y, f32 w, f32 h) {
   quadRect[0] = x;
   quadRect[1] = y;
   quadRect[2] = w;

@@ -1,0 +1,286 @@
+// Image decoding by content and the D3DX-shaped texture loading, on files the tests write.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+
+#include "Platform/Gfx/GfxImage.h"
+#include "Platform/Gfx/GfxRecording.h"
+#include "Platform/Gfx/GfxTexture.h"
+#include "Tests/Support/ImageFiles.h"
+#include "Tests/Support/TestSupport.h"
+
+using namespace plat::gfx;
+using tess::test::BmpBytes;
+using tess::test::JpegBytes;
+using tess::test::PngBytes;
+using tess::test::PngKind;
+using tess::test::TestImage;
+using tess::test::TgaBytes;
+
+namespace {
+
+constexpr uint32_t kMax = 4096;
+
+bool Decode(const std::string& bytes, DecodedImage* out, uint32_t maxSide = kMax) {
+  return ImageDecode(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), maxSide, out);
+}
+
+// The expected B, G, R, A of a pixel of the source as the file keeps it.
+void Expected(const TestImage& src, uint32_t x, uint32_t y, bool grey, bool alpha, uint8_t* out) {
+  memcpy(out, src.At(x, y), 4);
+  if (grey) out[0] = out[2] = out[1];
+  if (!alpha) out[3] = 255;
+}
+
+struct Fixture {
+  const char* name;
+  const TestImage* src;
+  std::string bytes;
+  ImageKind kind;
+  bool grey, alpha;
+};
+
+std::vector<Fixture> LosslessFixtures(const TestImage& rgba, const TestImage& opaque,
+                                      const TestImage& few) {
+  return {
+      {"png rgba", &rgba, PngBytes(rgba, PngKind::kRgba), ImageKind::kPng, false, true},
+      {"png rgb", &opaque, PngBytes(opaque, PngKind::kRgb), ImageKind::kPng, false, false},
+      {"png grey", &opaque, PngBytes(opaque, PngKind::kGrey), ImageKind::kPng, true, false},
+      {"png palette", &few, PngBytes(few, PngKind::kPalette), ImageKind::kPng, false, true},
+      {"tga 24 bottom", &opaque, TgaBytes(opaque, 24, false, false), ImageKind::kTga, false, false},
+      {"tga 32 top", &rgba, TgaBytes(rgba, 32, false, true), ImageKind::kTga, false, true},
+      {"tga rle 24 top", &few, TgaBytes(few, 24, true, true), ImageKind::kTga, false, false},
+      {"tga rle 32 bottom", &few, TgaBytes(few, 32, true, false), ImageKind::kTga, false, true},
+      {"bmp 24 bottom-up", &opaque, BmpBytes(opaque, 24, false), ImageKind::kBmp, false, false},
+      {"bmp 32 top-down", &rgba, BmpBytes(rgba, 32, true), ImageKind::kBmp, false, false},
+  };
+}
+
+// Few colours, with long runs and transparency: what the palette and RLE forms are for.
+TestImage FewColours(uint32_t w, uint32_t h) {
+  TestImage image = tess::test::BlockImage(w, h);
+  for (uint32_t x = 0; x < w; ++x) image.bgra[(size_t(h - 1) * w + x) * 4 + 3] = x % 2 ? 0 : 128;
+  return image;
+}
+
+TEST(GfxImage, EachFormatDecodesToItsPixelsTopRowFirst) {
+  // Odd sizes: no rounding up, and BMP rows need padding.
+  const TestImage rgba = tess::test::PatternImage(13, 7, true);
+  const TestImage opaque = tess::test::PatternImage(13, 7, false);
+  const TestImage few = FewColours(19, 9);
+  for (const Fixture& f : LosslessFixtures(rgba, opaque, few)) {
+    SCOPED_TRACE(f.name);
+    const TestImage& src = *f.src;
+    EXPECT_EQ(ImageSniff(reinterpret_cast<const uint8_t*>(f.bytes.data()), f.bytes.size()), f.kind);
+    DecodedImage image;
+    ASSERT_TRUE(Decode(f.bytes, &image));
+    EXPECT_EQ(image.kind, f.kind);
+    EXPECT_EQ(image.hasAlpha, f.alpha);
+    ASSERT_EQ(image.width, src.width);
+    ASSERT_EQ(image.height, src.height);
+    int wrong = 0;
+    for (uint32_t y = 0; y < src.height; ++y)
+      for (uint32_t x = 0; x < src.width; ++x) {
+        uint8_t want[4];
+        Expected(src, x, y, f.grey, f.alpha, want);
+        if (memcmp(&image.bgra[(size_t(y) * src.width + x) * 4], want, 4) != 0 && wrong++ < 3)
+          ADD_FAILURE() << "pixel " << x << "," << y;
+      }
+    EXPECT_EQ(wrong, 0);
+  }
+}
+
+TEST(GfxImage, JpegDecodesCloseToItsPixels) {
+  const TestImage src = tess::test::BlockImage(40, 24);
+  DecodedImage image;
+  ASSERT_TRUE(Decode(JpegBytes(src, 100), &image));
+  EXPECT_EQ(image.kind, ImageKind::kJpeg);
+  EXPECT_FALSE(image.hasAlpha);
+  ASSERT_EQ(image.width, 40u);
+  ASSERT_EQ(image.height, 24u);
+  for (uint32_t y = 1; y < 24; y += 8)
+    for (uint32_t x = 1; x < 40; x += 8)
+      for (int c = 0; c < 3; ++c)
+        EXPECT_NEAR(image.bgra[(size_t(y) * 40 + x) * 4 + c], src.At(x, y)[c], 6)
+            << x << "," << y << " channel " << c;
+  EXPECT_EQ(image.bgra[3], 255);
+}
+
+TEST(GfxImage, TruncatedCorruptOversizedAndUnknownImagesAreRefused) {
+  const TestImage opaque = tess::test::PatternImage(16, 12, false);
+  const TestImage few = FewColours(16, 12);
+  std::vector<std::pair<std::string, std::string>> bad;
+  for (auto& [name, bytes] :
+       std::vector<std::pair<std::string, std::string>>{
+           {"png", PngBytes(opaque, PngKind::kRgb)},
+           {"jpeg", JpegBytes(tess::test::BlockImage(16, 16), 90)},
+           {"tga", TgaBytes(opaque, 24, false, false)},
+           {"tga rle", TgaBytes(few, 32, true, true)},
+           {"bmp", BmpBytes(opaque, 24, false)}}) {
+    bad.emplace_back(name + " cut in half", bytes.substr(0, bytes.size() / 2));
+    // A PNG whose pixels are all there may lack its closing chunk: short of the data instead.
+    size_t end = name == "png" ? bytes.size() - 12 : bytes.size();
+    bad.emplace_back(name + " one byte short", bytes.substr(0, end - 1));
+  }
+  std::string png = PngBytes(opaque, PngKind::kRgb);
+  png[png.size() / 2] ^= 0x5A;  // inside the compressed data: its checksum fails
+  bad.emplace_back("png corrupted", png);
+  std::string runPastEnd = TgaBytes(tess::test::BlockImage(4, 4), 24, true, false);
+  runPastEnd[18] = char(0x80 | 127);  // a run of 128 pixels in a 16-pixel image
+  bad.emplace_back("tga run past the end", runPastEnd);
+  std::string zeroWidth = BmpBytes(opaque, 24, false);
+  memset(&zeroWidth[18], 0, 4);
+  bad.emplace_back("bmp of width 0", zeroWidth);
+  std::string depth16 = BmpBytes(opaque, 24, false);
+  depth16[28] = 16;
+  bad.emplace_back("bmp of 16 bits", depth16);
+  std::string tgaZero = TgaBytes(opaque, 24, false, false);
+  tgaZero[14] = tgaZero[15] = 0;
+  bad.emplace_back("tga of height 0", tgaZero);
+  bad.emplace_back("unknown", std::string("GIF89a") + std::string(64, 'x'));
+  bad.emplace_back("empty", "");
+  for (const auto& [name, bytes] : bad) {
+    DecodedImage image;
+    EXPECT_FALSE(Decode(bytes, &image)) << name;
+    EXPECT_TRUE(image.bgra.empty()) << name;
+  }
+  // Each kind with a side one above the limit.
+  for (const std::string& bytes :
+       {PngBytes(opaque, PngKind::kRgb), JpegBytes(opaque, 90), TgaBytes(opaque, 24, false, true),
+        BmpBytes(opaque, 32, true)}) {
+    DecodedImage image;
+    EXPECT_FALSE(Decode(bytes, &image, 15));
+    EXPECT_TRUE(Decode(bytes, &image, 16));
+  }
+}
+
+TEST(GfxImage, AHeaderClaimingAHugeImageIsRefusedBeforeAnyAllocation) {
+  // 4000 x 4000 in a file of a few bytes: the data could not hold it, whatever the limit.
+  std::string bmp = BmpBytes(tess::test::PatternImage(2, 2, false), 24, false);
+  bmp[18] = char(4000 & 0xFF), bmp[19] = char(4000 >> 8);
+  bmp[22] = char(4000 & 0xFF), bmp[23] = char(4000 >> 8);
+  std::string tga = TgaBytes(tess::test::PatternImage(2, 2, false), 24, true, false);
+  tga[12] = tga[14] = char(4000 & 0xFF);
+  tga[13] = tga[15] = char(4000 >> 8);
+  for (const std::string& bytes : {bmp, tga}) {
+    DecodedImage image;
+    EXPECT_FALSE(Decode(bytes, &image, 8192));
+  }
+}
+
+class GfxTextureLoad : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    test::UseRecording(&rec_);
+    system_ = Direct3DCreate(kSdkVersion);
+    ASSERT_NE(system_, nullptr);
+    PresentParameters pp{};
+    pp.windowed = 1;
+    ASSERT_EQ(system_->CreateDevice(0, DEVTYPE_HAL, nullptr, 0, &pp, &device_), kOk);
+  }
+  void TearDown() override {
+    if (device_) {
+      EXPECT_EQ(device_->Release(), 0u) << "a texture was left";
+    }
+    if (system_) system_->Release();
+    test::UseRecording(nullptr);
+  }
+  std::string Write(const std::string& name, const std::string& bytes) {
+    std::string path = dir_.file(name);
+    tess::test::WriteFile(path, bytes);
+    return path;
+  }
+  // The pixel at (x, y) of a locked A8R8G8B8 or X8R8G8B8 texture.
+  static void Pixel(Texture* t, uint32_t x, uint32_t y, uint8_t* out) {
+    LockedRect l{};
+    ASSERT_EQ(t->LockRect(0, &l, nullptr, 0), kOk);
+    memcpy(out, static_cast<uint8_t*>(l.bits) + size_t(y) * l.pitch + x * 4, 4);
+    t->UnlockRect(0);
+  }
+
+  Recorder rec_;
+  tess::test::TempDir dir_;
+  System* system_ = nullptr;
+  Device* device_ = nullptr;
+};
+
+TEST_F(GfxTextureLoad, AFileOfAnyNameLoadsAtItsOwnSizeInTheAskedFormat) {
+  const TestImage src = tess::test::PatternImage(37, 21, true);
+  const std::string path = Write("1000.dat", PngBytes(src, PngKind::kRgba));
+  for (uint32_t format : {uint32_t(FMT_A8R8G8B8), uint32_t(FMT_X8R8G8B8)}) {
+    Texture* t = nullptr;
+    ImageInfo info{};
+    ASSERT_EQ(CreateTextureFromFileEx(device_, path.c_str(), kDefault, kDefault, 1, 0, format,
+                                      POOL_MANAGED, kDefault, kDefault, 0, &info, nullptr, &t),
+              kOk);
+    SurfaceDesc d{};
+    t->GetLevelDesc(0, &d);
+    EXPECT_EQ(d.width, 37u);
+    EXPECT_EQ(d.height, 21u);
+    EXPECT_EQ(d.format, format);
+    EXPECT_EQ(info.width, 37u);
+    EXPECT_EQ(info.imageFileFormat, uint32_t(IFF_PNG));
+    uint8_t p[4];
+    Pixel(t, 5, 20, p);
+    EXPECT_EQ(memcmp(p, src.At(5, 20), 3), 0);
+    EXPECT_EQ(p[3], format == FMT_A8R8G8B8 ? src.At(5, 20)[3] : 255);
+    t->Release();
+  }
+}
+
+TEST_F(GfxTextureLoad, ADeviceThatGivesAnotherFormatGetsThePixelsInItsOwn) {
+  TestImage src = tess::test::PatternImage(4, 2, true);
+  uint8_t* p = &src.bgra[4];  // pixel (1, 0)
+  p[0] = 0x1F, p[1] = 0x2F, p[2] = 0xFF, p[3] = 0x80;
+  const std::string path = Write("a.tga", TgaBytes(src, 32, false, true));
+  rec_.textureFormat = FMT_A4R4G4B4;
+  Texture* t = nullptr;
+  ASSERT_EQ(CreateTextureFromFileEx(device_, path.c_str(), kDefault, kDefault, 1, 0, FMT_A8R8G8B8,
+                                    POOL_MANAGED, kDefault, kDefault, 0, nullptr, nullptr, &t),
+            kOk);
+  LockedRect l{};
+  ASSERT_EQ(t->LockRect(0, &l, nullptr, 0), kOk);
+  uint16_t v;
+  memcpy(&v, static_cast<uint8_t*>(l.bits) + 2, 2);
+  EXPECT_EQ(v, 0x8F21);
+  t->UnlockRect(0);
+  t->Release();
+}
+
+TEST_F(GfxTextureLoad, WhatCannotBeLoadedIsRefusedWithNothingMade) {
+  const std::string tooWide = Write("wide.bmp", BmpBytes(tess::test::PatternImage(4097, 1, false), 24, false));
+  const std::string garbage = Write("garbage.dat", std::string(100, 'x'));
+  struct Case {
+    std::string path;
+    Result result;
+  } cases[] = {{dir_.file("missing.png"), kErrNotFound},
+               {dir_.path(), kErrNotFound},
+               {Write("empty.png", ""), kErrNotFound},
+               {garbage, kXErrInvalidData},
+               {tooWide, kXErrInvalidData}};
+  for (const Case& c : cases) {
+    Texture* t = nullptr;
+    EXPECT_EQ(CreateTextureFromFileEx(device_, c.path.c_str(), kDefault, kDefault, 1, 0,
+                                      FMT_A8R8G8B8, POOL_MANAGED, kDefault, kDefault, 0, nullptr,
+                                      nullptr, &t),
+              c.result)
+        << c.path;
+    EXPECT_EQ(t, nullptr);
+  }
+  EXPECT_EQ(rec_.Count("CreateTexture("), 0);
+  EXPECT_EQ(rec_.liveResources, 0);
+}
+
+TEST_F(GfxTextureLoad, AnEmptyTextureTooLargeForTheDeviceIsMadeAsLargeAsItCan) {
+  Texture* t = nullptr;
+  ASSERT_EQ(CreateTexture(device_, 5000, 12, 1, 0, FMT_X8R8G8B8, POOL_MANAGED, &t), kOk);
+  SurfaceDesc d{};
+  t->GetLevelDesc(0, &d);
+  EXPECT_EQ(d.width, 4096u);
+  EXPECT_EQ(d.height, 12u);
+  t->Release();
+  EXPECT_EQ(CreateTexture(device_, 0, 12, 1, 0, FMT_X8R8G8B8, POOL_MANAGED, &t), kErrInvalidCall);
+}
+
+}  // namespace
