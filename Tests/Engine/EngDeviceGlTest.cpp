@@ -10,65 +10,14 @@
 #include "Engine/Device/EngVertexBufferDX9.h"
 #include "Platform/Gfx/Gfx.h"
 #include "Platform/PlatModes.h"
-#include "Tests/Engine/DeviceFixture.h"
-#include "Tests/Support/GlDrivers.h"
+#include "Tests/Engine/GlDeviceFixture.h"
 
 using namespace plat::gfx;
-using tess::test::FakeHost;
 using tess::test::LogCapture;
 
 namespace {
 
-constexpr int W = 64, H = 48;
-
-class GlEngDeviceTest : public ::testing::Test {
- protected:
-  void SetUp() override {
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) GTEST_SKIP() << "no video: " << SDL_GetError();
-    videoUp_ = true;
-    if (SDL_GL_LoadLibrary(nullptr) != 0) GTEST_SKIP() << "no GL: " << SDL_GetError();
-    glLoaded_ = true;
-    tess::test::PinGlDrivers();
-    // As at start-up: the multisample counts are probed before any window is made.
-    plat::MultisampleQualityLevels(FMT_X8R8G8B8, 2);
-    PrepareGlWindowAttributes(0, 24, 8);
-    window_ = SDL_CreateWindow("device test", 0, 0, W, H, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
-    if (!window_) GTEST_SKIP() << "no GL window: " << SDL_GetError();
-    // Some drivers give windows but no GL: then there is nothing to read back.
-    SDL_GLContext probe = SDL_GL_CreateContext(window_);
-    if (!probe) GTEST_SKIP() << "no GL context: " << SDL_GetError();
-    SDL_GL_DeleteContext(probe);
-    tess::test::PinGlDrivers();  // the driver proper comes with the first context
-    EngDeviceDX9ForgetKeptSettings();
-    host_.sdlWindow = window_;
-    host_.screenWidth = W;
-    host_.screenHeight = H;
-    g_EngMiscScreenWidth = W;
-    g_EngMiscScreenHeight = H;
-    device_ = new EngDevice(host_);
-  }
-  void TearDown() override {
-    delete device_;
-    EngDeviceSetActiveHost(nullptr);
-    EngDeviceDX9ForgetKeptSettings();
-    if (window_) SDL_DestroyWindow(window_);
-    if (glLoaded_) SDL_GL_UnloadLibrary();
-    if (videoUp_) SDL_QuitSubSystem(SDL_INIT_VIDEO);
-  }
-  void ExpectPixel(int x, int y, int r, int g, int b, const std::string& what) {
-    unsigned char p[4] = {};
-    glReadPixels(x, H - 1 - y, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, p);
-    EXPECT_NEAR(p[0], r, 2) << what;
-    EXPECT_NEAR(p[1], g, 2) << what;
-    EXPECT_NEAR(p[2], b, 2) << what;
-  }
-
-  bool videoUp_ = false;
-  bool glLoaded_ = false;
-  SDL_Window* window_ = nullptr;
-  FakeHost host_;
-  EngDevice* device_ = nullptr;
-};
+using GlEngDeviceTest = tess::test::GlDeviceTest;
 
 TEST_F(GlEngDeviceTest, FindsItsSettingsClearsPresentsAndLeavesNothing) {
   LogCapture log;

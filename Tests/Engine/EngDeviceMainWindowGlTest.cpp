@@ -15,49 +15,25 @@
 #include "Platform/PlatModes.h"
 #include "Platform/PlatMsgBox.h"
 #include "Platform/PlatWindow.h"
+#include "Tests/Engine/GlDeviceFixture.h"
 #include "Tests/Support/GlDrivers.h"
 #include "Tests/Support/TestSupport.h"
 
 namespace {
 
-int AnswerOk(const plat::test::MsgBoxCall&) { return plat::IDOK; }
-
 class EngDeviceMainWindowGl : public ::testing::TestWithParam<i32> {};
 
 TEST_P(EngDeviceMainWindowGl, StartsDrawsAndClosesWithNothingLeft) {
   const i32 samples = GetParam();
-  if (!plat::VideoInit()) GTEST_SKIP() << "no video";
-  if (SDL_GL_LoadLibrary(nullptr) != 0) GTEST_SKIP() << "no GL: " << SDL_GetError();
-  tess::test::PinGlDrivers();
+  tess::test::GlProgram gl;
+  if (!gl.Start()) GTEST_SKIP() << "no video or no GL";
   tess::test::LogCapture log;
-  plat::test::SetMsgBoxResponder(AnswerOk);
-  EngDeviceSetActiveHost(nullptr);
-  EngDeviceDX9ForgetKeptSettings();
-  EngWindowHooks windowHooks;
-  windowHooks.makeDevice = EngDeviceMakeWindowHolder;
-  EngWindowSetHooks(&windowHooks);
-
-  auto* program = new EngProgram;
-  program->Start(nullptr, "");
-  // The mode list (and its multisample probe) comes before the window, as at start-up.
-  EngResModesGetModesAvailable();
-  if (samples && plat::MultisampleQualityLevels(22, samples) == 0) {
-    delete program;
-    SDL_GL_UnloadLibrary();
+  EngProgram* program = gl.program;
+  if (samples && plat::MultisampleQualityLevels(22, samples) == 0)
     GTEST_SKIP() << "the visual has no " << samples << " samples";
-  }
-  EngWindowSettings settings;
-  settings.multisampleType = samples;
-  settings.width = 96;
-  settings.height = 64;
-  u8 result = 0;
-  EngWindow* window = program->CreateMainWindow("Device test", settings, &result);
+  EngWindow* window = gl.MakeWindow(96, 64, samples);
   ASSERT_NE(window, nullptr);
-  if (!window->CreateGraphicsDevice()) {
-    delete program;
-    SDL_GL_UnloadLibrary();
-    GTEST_SKIP() << "no GL context for the window";
-  }
+  if (!window->CreateGraphicsDevice()) GTEST_SKIP() << "no GL context for the window";
   tess::test::PinGlDrivers();
   ASSERT_NE(g_EngDeviceCurrent, nullptr);
   EXPECT_EQ(g_EngDeviceDX9->settings->backBufferWidth, 96u);
@@ -88,11 +64,6 @@ TEST_P(EngDeviceMainWindowGl, StartsDrawsAndClosesWithNothingLeft) {
   EXPECT_EQ(g_EngDeviceCurrent, nullptr);
   EXPECT_EQ(g_EngD3DDevice, nullptr);
   EXPECT_FALSE(log.Contains("Graphics objects not released"));
-  delete program;
-  EngWindowSetHooks(nullptr);
-  plat::test::SetMsgBoxResponder(nullptr);
-  SDL_GL_UnloadLibrary();
-  EngDeviceDX9ForgetKeptSettings();
 }
 
 INSTANTIATE_TEST_SUITE_P(Samples, EngDeviceMainWindowGl, ::testing::Values(0, 4));

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "Engine/Device/EngDevice.h"
+#include "Engine/EngDeviceObjects.h"
 #include "Engine/EngDim.h"
 #include "Engine/EngTriangleList.h"
 #include "Tests/Engine/TextureFixture.h"
@@ -129,7 +130,18 @@ TEST_F(TriangleListTest, ItDrawsWithItsHandlesTextureOfTheMoment) {
   EXPECT_TRUE(rec.calls.empty());
 }
 
-using DimTest = RecordingDeviceTest;
+// The dim quad goes with the device as the program's start-up wires it.
+class DimTest : public RecordingDeviceTest {
+ protected:
+  void SetUp() override {
+    EngDeviceSetHooks(EngDeviceObjectsHooks());
+    RecordingDeviceTest::SetUp();
+  }
+  void TearDown() override {
+    RecordingDeviceTest::TearDown();
+    EngDeviceSetHooks(nullptr);
+  }
+};
 
 TEST_F(DimTest, DrawsOneBlackQuadAtTheClampedAlphaAndPutsBlendingBack) {
   EngDeviceEnableBlendingType(10);
