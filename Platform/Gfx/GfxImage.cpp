@@ -40,28 +40,51 @@ ImageKind ImageSniff(const uint8_t* d, size_t size) {
   return ImageKind::kUnknown;
 }
 
-bool ImageDecode(const uint8_t* data, size_t size, uint32_t maxSide, DecodedImage* out) {
-  if (!out) return false;
-  *out = DecodedImage{};
-  DecodedImage image;
-  bool ok = false;
+bool ImageDecodeTo(const uint8_t* data, size_t size, uint32_t maxSide, ImageTarget* target) {
+  if (!target) return false;
   switch (ImageSniff(data, size)) {
     case ImageKind::kPng:
-      ok = image::DecodePng(data, size, maxSide, &image);
-      break;
+      return image::DecodePng(data, size, maxSide, target);
     case ImageKind::kJpeg:
-      ok = image::DecodeJpeg(data, size, maxSide, &image);
-      break;
+      return image::DecodeJpeg(data, size, maxSide, target);
     case ImageKind::kTga:
-      ok = image::DecodeTga(data, size, maxSide, &image);
-      break;
+      return image::DecodeTga(data, size, maxSide, target);
     case ImageKind::kBmp:
-      ok = image::DecodeBmp(data, size, maxSide, &image);
-      break;
+      return image::DecodeBmp(data, size, maxSide, target);
     case ImageKind::kUnknown:
       break;
   }
-  if (ok) *out = std::move(image);
+  return false;
+}
+
+namespace {
+
+class BufferTarget final : public ImageTarget {
+ public:
+  explicit BufferTarget(DecodedImage* image) : image_(image) {}
+  uint8_t* Rows(uint32_t width, uint32_t height, bool hasAlpha, ImageKind kind,
+                size_t* pitch) override {
+    image_->width = width;
+    image_->height = height;
+    image_->hasAlpha = hasAlpha;
+    image_->kind = kind;
+    image_->bgra.resize(size_t(width) * height * 4);
+    *pitch = size_t(width) * 4;
+    return image_->bgra.data();
+  }
+
+ private:
+  DecodedImage* image_;
+};
+
+}  // namespace
+
+bool ImageDecode(const uint8_t* data, size_t size, uint32_t maxSide, DecodedImage* out) {
+  if (!out) return false;
+  DecodedImage image;
+  BufferTarget target(&image);
+  bool ok = ImageDecodeTo(data, size, maxSide, &target);
+  *out = ok ? std::move(image) : DecodedImage{};
   return ok;
 }
 

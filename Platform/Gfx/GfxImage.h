@@ -21,10 +21,24 @@ struct DecodedImage {
   std::vector<uint8_t> bgra;
 };
 
+// Where a decoder writes its pixels (B, G, R, A, top row first). Asked once, when the image's
+// size is known and checked and before anything is allocated for it: answers the top row and
+// the distance in bytes between rows (at least width x 4), or nullptr to give up.
+class ImageTarget {
+ public:
+  virtual uint8_t* Rows(uint32_t width, uint32_t height, bool hasAlpha, ImageKind kind,
+                        size_t* pitch) = 0;
+
+ protected:
+  ~ImageTarget() = default;
+};
+
 // The image kind by its first bytes (TGA, which has no signature, when its header is sane).
 ImageKind ImageSniff(const uint8_t* data, size_t size);
-// Decodes data; false (out left empty) for an unknown kind, a truncated or corrupt image, a
-// side of 0 or above maxSide.
+// Decodes data into the target; false for an unknown kind, a truncated or corrupt image, a
+// side of 0 or above maxSide, or a target that gave up (the rows may then be part written).
+bool ImageDecodeTo(const uint8_t* data, size_t size, uint32_t maxSide, ImageTarget* target);
+// The same into a buffer of its own (out left empty on failure).
 bool ImageDecode(const uint8_t* data, size_t size, uint32_t maxSide, DecodedImage* out);
 
 }  // namespace plat::gfx

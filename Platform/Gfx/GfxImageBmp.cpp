@@ -61,29 +61,26 @@ bool ReadLayout(const uint8_t* d, size_t size, BmpLayout* b) {
 
 }  // namespace
 
-bool DecodeBmp(const uint8_t* data, size_t size, uint32_t maxSide, DecodedImage* out) {
+bool DecodeBmp(const uint8_t* data, size_t size, uint32_t maxSide, ImageTarget* target) {
   BmpLayout b;
   if (!data || !ReadLayout(data, size, &b) || !SideOk(b.width, maxSide) ||
       !SideOk(b.height, maxSide))
     return false;
   uint32_t offset = Le32(data + 10);
-  // Before allocating: every row must lie inside the file.
+  // Before asking for rows: every row must lie inside the file.
   if (offset > size || b.pitch * b.height > size - offset) return false;
+  size_t pitch = 0;
+  uint8_t* rows = target->Rows(b.width, b.height, b.alpha, ImageKind::kBmp, &pitch);
+  if (!rows) return false;
   const uint32_t bytes = b.depth / 8;
-  std::vector<uint8_t> pixels(size_t(b.width) * b.height * 4);
   for (uint32_t y = 0; y < b.height; ++y) {
     const uint8_t* src = data + offset + size_t(b.topDown ? y : b.height - 1 - y) * b.pitch;
-    uint8_t* dst = pixels.data() + size_t(y) * b.width * 4;
+    uint8_t* dst = rows + size_t(y) * pitch;
     for (uint32_t x = 0; x < b.width; ++x, src += bytes, dst += 4) {
       for (int c = 0; c < 3; ++c) dst[c] = src[b.at[c]];
       dst[3] = b.alpha ? src[b.at[3]] : 255;
     }
   }
-  out->width = b.width;
-  out->height = b.height;
-  out->hasAlpha = b.alpha;
-  out->kind = ImageKind::kBmp;
-  out->bgra = std::move(pixels);
   return true;
 }
 

@@ -28,17 +28,16 @@ void OnMessage(j_common_ptr cinfo, int level) {
   if (level < 0 && e->mgr.msg_code == JWRN_JPEG_EOF) e->truncated = true;
 }
 
-// Decodes into pixels (already sized by the caller from the header's sides); false on any
-// fault. Kept apart so that nothing with a destructor is live across the jump.
-bool ReadScanlines(jpeg_decompress_struct* cinfo, JpegError* err, uint8_t* pixels) {
+// Decodes into the rows (given for the header's sides); false on any fault. Kept apart so
+// that nothing with a destructor is live across the jump.
+bool ReadScanlines(jpeg_decompress_struct* cinfo, JpegError* err, uint8_t* rows, size_t pitch) {
   if (setjmp(err->jump)) return false;
   jpeg_start_decompress(cinfo);
   if (cinfo->output_width != cinfo->image_width || cinfo->output_height != cinfo->image_height ||
       cinfo->output_components != 4)
     return false;
-  size_t pitch = size_t(cinfo->output_width) * 4;
   while (cinfo->output_scanline < cinfo->output_height) {
-    JSAMPROW row = pixels + pitch * cinfo->output_scanline;
+    JSAMPROW row = rows + pitch * cinfo->output_scanline;
     jpeg_read_scanlines(cinfo, &row, 1);
     if (err->truncated) return false;
   }
@@ -61,7 +60,7 @@ bool ReadHeader(jpeg_decompress_struct* cinfo, JpegError* err, const uint8_t* da
 
 }  // namespace
 
-bool DecodeJpeg(const uint8_t* data, size_t size, uint32_t maxSide, DecodedImage* out) {
+bool DecodeJpeg(const uint8_t* data, size_t size, uint32_t maxSide, ImageTarget* target) {
   jpeg_decompress_struct cinfo{};
   JpegError err{};
   cinfo.err = jpeg_std_error(&err.mgr);
@@ -69,20 +68,13 @@ bool DecodeJpeg(const uint8_t* data, size_t size, uint32_t maxSide, DecodedImage
   err.mgr.emit_message = OnMessage;
   bool ok = ReadHeader(&cinfo, &err, data, size) && SideOk(cinfo.image_width, maxSide) &&
             SideOk(cinfo.image_height, maxSide);
-  std::vector<uint8_t> pixels;
-  if (ok) {
-    pixels.resize(size_t(cinfo.image_width) * cinfo.image_height * 4);
-    ok = ReadScanlines(&cinfo, &err, pixels.data());
-  }
-  uint32_t w = cinfo.image_width, h = cinfo.image_height;
+  size_t pitch = 0;
+  uint8_t* rows = ok ? target->Rows(cinfo.image_width, cinfo.image_height, false,
+                                    ImageKind::kJpeg, &pitch)
+                     : nullptr;
+  ok = rows && ReadScanlines(&cinfo, &err, rows, pitch);
   jpeg_destroy_decompress(&cinfo);
-  if (!ok) return false;
-  out->width = w;
-  out->height = h;
-  out->hasAlpha = false;
-  out->kind = ImageKind::kJpeg;
-  out->bgra = std::move(pixels);
-  return true;
+  return ok;
 }
 
 }  // namespace plat::gfx::image

@@ -6,25 +6,23 @@
 
 namespace plat::gfx::image {
 
-bool DecodePng(const uint8_t* data, size_t size, uint32_t maxSide, DecodedImage* out) {
+bool DecodePng(const uint8_t* data, size_t size, uint32_t maxSide, ImageTarget* target) {
   png_image png{};
   png.version = PNG_IMAGE_VERSION;
   if (!png_image_begin_read_from_memory(&png, data, size)) return false;
-  if (!SideOk(png.width, maxSide) || !SideOk(png.height, maxSide)) {
+  size_t pitch = 0;
+  uint8_t* rows = nullptr;
+  if (SideOk(png.width, maxSide) && SideOk(png.height, maxSide))
+    rows = target->Rows(png.width, png.height, (png.format & PNG_FORMAT_FLAG_ALPHA) != 0,
+                        ImageKind::kPng, &pitch);
+  if (!rows || pitch > size_t(INT32_MAX)) {
     png_image_free(&png);
     return false;
   }
-  bool alpha = (png.format & PNG_FORMAT_FLAG_ALPHA) != 0;
   png.format = PNG_FORMAT_BGRA;
-  std::vector<uint8_t> pixels(size_t(png.width) * png.height * 4);
-  // A truncated or corrupt stream fails here, and libpng frees its state itself.
-  if (!png_image_finish_read(&png, nullptr, pixels.data(), 0, nullptr)) return false;
-  out->width = png.width;
-  out->height = png.height;
-  out->hasAlpha = alpha;
-  out->kind = ImageKind::kPng;
-  out->bgra = std::move(pixels);
-  return true;
+  // A truncated or corrupt stream fails here, and libpng frees its state itself. The stride
+  // is counted in components, one byte each.
+  return png_image_finish_read(&png, nullptr, rows, png_int_32(pitch), nullptr) != 0;
 }
 
 }  // namespace plat::gfx::image

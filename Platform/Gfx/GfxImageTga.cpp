@@ -83,9 +83,18 @@ bool ReadLayout(const uint8_t* h, TgaLayout* t) {
   return t->mapped && t->depth == 8 && h[1] == 1 && t->mapLength > 0;
 }
 
+// Where the stored pixel i lands in the image: the rows come bottom first unless the origin is
+// at the top, and each row right to left when that bit is set.
+uint8_t* Place(const TgaLayout& t, uint8_t* rows, size_t pitch, size_t i) {
+  size_t y = i / t.width, x = i % t.width;
+  if (!t.topFirst) y = t.height - 1 - y;
+  if (t.rightToLeft) x = t.width - 1 - x;
+  return rows + y * pitch + x * 4;
+}
+
 // The pixels in stored order, each as B, G, R, A; false when the data runs out or a run or an
 // index goes beyond the image or its map.
-bool ReadPixels(Reader* r, const TgaLayout& t, const uint8_t* map, uint8_t* out) {
+bool ReadPixels(Reader* r, const TgaLayout& t, const uint8_t* map, uint8_t* rows, size_t pitch) {
   const size_t count = size_t(t.width) * t.height;
   uint8_t bgra[4];
   auto convert = [&](const uint8_t* p) {
@@ -106,17 +115,11 @@ bool ReadPixels(Reader* r, const TgaLayout& t, const uint8_t* map, uint8_t* out)
       n = (packet[0] & 0x7F) + 1u;
       if (n > count - done) return false;
     }
-    if (run) {
-      const uint8_t* p = r->Take(t.bytes);
-      if (!p || !convert(p)) return false;
-      for (size_t i = 0; i < n; ++i) memcpy(out + (done + i) * 4, bgra, 4);
-    } else {
-      const uint8_t* p = r->Take(n * t.bytes);
-      if (!p) return false;
-      for (size_t i = 0; i < n; ++i) {
-        if (!convert(p + i * t.bytes)) return false;
-        memcpy(out + (done + i) * 4, bgra, 4);
-      }
+    const uint8_t* p = r->Take((run ? 1 : n) * t.bytes);
+    if (!p) return false;
+    for (size_t i = 0; i < n; ++i) {
+      if ((!run || i == 0) && !convert(p + (run ? 0 : i * t.bytes))) return false;
+      memcpy(Place(t, rows, pitch, done + i), bgra, 4);
     }
     done += n;
   }
@@ -125,7 +128,7 @@ bool ReadPixels(Reader* r, const TgaLayout& t, const uint8_t* map, uint8_t* out)
 
 }  // namespace
 
-bool DecodeTga(const uint8_t* data, size_t size, uint32_t maxSide, DecodedImage* out) {
+bool DecodeTga(const uint8_t* data, size_t size, uint32_t maxSide, ImageTarget* target) {
   if (!data || size < kHeaderSize) return false;
   TgaLayout t;
   if (!ReadLayout(data, &t) || !SideOk(t.width, maxSide) || !SideOk(t.height, maxSide))
@@ -134,32 +137,16 @@ bool DecodeTga(const uint8_t* data, size_t size, uint32_t maxSide, DecodedImage*
   if (!r.Take(data[0])) return false;
   const uint8_t* map = nullptr;
   if (data[1] == 1 && !(map = r.Take(size_t(t.mapLength) * t.mapBytes))) return false;
-  // Before allocating: the data must be able to hold the image (a run packet of 128 pixels
-  // being the densest form).
+  // Before asking for rows: the data must be able to hold the image (a run packet of 128
+  // pixels being the densest form).
   const size_t count = size_t(t.width) * t.height;
   size_t least = t.rle ? (count + 127) / 128 * (1 + t.bytes) : count * t.bytes;
   if (r.Left() < least) return false;
-
-  std::vector<uint8_t> stored(count * 4);
-  if (!ReadPixels(&r, t, map, stored.data())) return false;
-  std::vector<uint8_t> pixels(count * 4);
-  const size_t pitch = size_t(t.width) * 4;
-  for (uint32_t y = 0; y < t.height; ++y) {
-    const uint8_t* src = stored.data() + (t.topFirst ? y : t.height - 1 - y) * pitch;
-    uint8_t* dst = pixels.data() + y * pitch;
-    if (!t.rightToLeft) {
-      memcpy(dst, src, pitch);
-      continue;
-    }
-    for (uint32_t x = 0; x < t.width; ++x) memcpy(dst + x * 4, src + (t.width - 1 - x) * 4, 4);
-  }
-  out->width = t.width;
-  out->height = t.height;
   const uint32_t depth = t.mapped ? t.mapDepth : t.depth;
-  out->hasAlpha = t.alpha && (depth == 16 || depth == 32);
-  out->kind = ImageKind::kTga;
-  out->bgra = std::move(pixels);
-  return true;
+  size_t pitch = 0;
+  uint8_t* rows = target->Rows(t.width, t.height, t.alpha && (depth == 16 || depth == 32),
+                               ImageKind::kTga, &pitch);
+  return rows && ReadPixels(&r, t, map, rows, pitch);
 }
 
 }  // namespace plat::gfx::image

@@ -53,38 +53,6 @@ uint16_t Pack16(const uint8_t* p, uint32_t format) {
   }
 }
 
-// Writes B, G, R, A pixels into a locked level of the texture's own format.
-bool WritePixels(const DecodedImage& image, uint32_t format, const LockedRect& locked) {
-  const uint8_t* src = image.bgra.data();
-  for (uint32_t y = 0; y < image.height; ++y) {
-    uint8_t* row = static_cast<uint8_t*>(locked.bits) + size_t(y) * uint32_t(locked.pitch);
-    for (uint32_t x = 0; x < image.width; ++x, src += 4) {
-      switch (format) {
-        case FMT_A8R8G8B8:
-        case FMT_X8R8G8B8:
-          memcpy(row + x * 4, src, 4);
-          if (format == FMT_X8R8G8B8) row[x * 4 + 3] = 255;
-          break;
-        case FMT_R8G8B8:
-          memcpy(row + x * 3, src, 3);
-          break;
-        case FMT_R5G6B5:
-        case FMT_X1R5G5B5:
-        case FMT_A1R5G5B5:
-        case FMT_A4R4G4B4:
-        case FMT_X4R4G4B4: {
-          uint16_t v = Pack16(src, format);
-          memcpy(row + x * 2, &v, 2);
-          break;
-        }
-        default:
-          return false;
-      }
-    }
-  }
-  return true;
-}
-
 uint32_t FileFormat(ImageKind kind) {
   switch (kind) {
     case ImageKind::kBmp:
@@ -97,6 +65,115 @@ uint32_t FileFormat(ImageKind kind) {
       return IFF_PNG;
   }
 }
+
+// Writes B, G, R, A pixels into a locked level of one of the other formats.
+bool ConvertPixels(const uint8_t* src, uint32_t width, uint32_t height, uint32_t format,
+                   const LockedRect& locked) {
+  for (uint32_t y = 0; y < height; ++y) {
+    uint8_t* row = static_cast<uint8_t*>(locked.bits) + size_t(y) * uint32_t(locked.pitch);
+    for (uint32_t x = 0; x < width; ++x, src += 4) {
+      if (format == FMT_R8G8B8) {
+        memcpy(row + x * 3, src, 3);
+        continue;
+      }
+      uint16_t v = Pack16(src, format);
+      memcpy(row + x * 2, &v, 2);
+    }
+  }
+  return true;
+}
+
+bool Converts(uint32_t format) {
+  switch (format) {
+    case FMT_R8G8B8:
+    case FMT_R5G6B5:
+    case FMT_X1R5G5B5:
+    case FMT_A1R5G5B5:
+    case FMT_A4R4G4B4:
+    case FMT_X4R4G4B4:
+      return true;
+    default:
+      return false;
+  }
+}
+
+// Makes the texture once the image's size is known. The 32-bit formats are decoded straight
+// into the locked texture; the others through a buffer that is converted at the end.
+class TextureTarget final : public ImageTarget {
+ public:
+  TextureTarget(Device* device, uint32_t usage, uint32_t format, uint32_t pool)
+      : device_(device), usage_(usage), format_(format), pool_(pool) {}
+  uint8_t* Rows(uint32_t width, uint32_t height, bool hasAlpha, ImageKind kind,
+                size_t* pitch) override {
+    width_ = width;
+    height_ = height;
+    hasAlpha_ = hasAlpha;
+    kind_ = kind;
+    result_ = device_->CreateTexture(width, height, 1, usage_, format_, pool_, &texture_, nullptr);
+    // The texture may have come in another format than asked: it is filled in its own.
+    if (result_ == kOk) result_ = texture_->GetLevelDesc(0, &desc_);
+    if (result_ != kOk) return nullptr;
+    if (Converts(desc_.format)) {
+      staging_.resize(size_t(width) * height * 4);
+      *pitch = size_t(width) * 4;
+      return staging_.data();
+    }
+    if (desc_.format != FMT_A8R8G8B8 && desc_.format != FMT_X8R8G8B8) {
+      result_ = kErrNotAvailable;
+      return nullptr;
+    }
+    result_ = texture_->LockRect(0, &locked_, nullptr, 0);
+    if (result_ != kOk) return nullptr;
+    lockedForDecoding_ = true;
+    *pitch = size_t(locked_.pitch);
+    return static_cast<uint8_t*>(locked_.bits);
+  }
+  // The texture when the decoding went well, else nullptr and everything given back.
+  Texture* Finish(bool decoded) {
+    if (lockedForDecoding_) {
+      if (decoded && desc_.format == FMT_X8R8G8B8) {
+        for (uint32_t y = 0; y < height_; ++y) {
+          uint8_t* row = static_cast<uint8_t*>(locked_.bits) + size_t(y) * size_t(locked_.pitch);
+          for (uint32_t x = 0; x < width_; ++x) row[x * 4 + 3] = 255;
+        }
+      }
+      Result r = texture_->UnlockRect(0);
+      if (result_ == kOk) result_ = r;
+    } else if (decoded && !staging_.empty()) {
+      LockedRect l{};
+      result_ = texture_->LockRect(0, &l, nullptr, 0);
+      if (result_ == kOk) {
+        ConvertPixels(staging_.data(), width_, height_, desc_.format, l);
+        result_ = texture_->UnlockRect(0);
+      }
+    }
+    if (!decoded && result_ == kOk) result_ = kXErrInvalidData;
+    if (result_ != kOk && texture_) {
+      texture_->Release();
+      texture_ = nullptr;
+    }
+    return texture_;
+  }
+  Result result() const { return result_; }
+  ImageInfo Info() const {
+    return ImageInfo{width_, height_, 1, 1,
+                     hasAlpha_ ? uint32_t(FMT_A8R8G8B8) : uint32_t(FMT_X8R8G8B8), RTYPE_TEXTURE,
+                     FileFormat(kind_)};
+  }
+
+ private:
+  Device* device_;
+  uint32_t usage_, format_, pool_;
+  uint32_t width_ = 0, height_ = 0;
+  bool hasAlpha_ = false;
+  ImageKind kind_ = ImageKind::kUnknown;
+  Texture* texture_ = nullptr;
+  SurfaceDesc desc_{};
+  LockedRect locked_{};
+  bool lockedForDecoding_ = false;
+  std::vector<uint8_t> staging_;
+  Result result_ = kOk;
+};
 
 }  // namespace
 
@@ -126,30 +203,11 @@ Result CreateTextureFromFileEx(Device* device, const char* file, uint32_t width,
   if (r != kOk) return r;
   std::vector<uint8_t> bytes;
   if (!ReadFile(file, maxSide, &bytes)) return kErrNotFound;
-  DecodedImage image;
-  if (!ImageDecode(bytes.data(), bytes.size(), maxSide, &image)) return kXErrInvalidData;
-  bytes = {};
-  Texture* texture = nullptr;
-  r = device->CreateTexture(image.width, image.height, 1, usage, format, pool, &texture, nullptr);
-  if (r != kOk) return r;
-  // The texture may have come in another format than asked: its pixels are written in its own.
-  SurfaceDesc desc{};
-  LockedRect locked{};
-  r = texture->GetLevelDesc(0, &desc);
-  if (r == kOk) r = texture->LockRect(0, &locked, nullptr, 0);
-  if (r == kOk) {
-    bool written = WritePixels(image, desc.format, locked);
-    r = texture->UnlockRect(0);
-    if (!written) r = kErrNotAvailable;
-  }
-  if (r != kOk) {
-    texture->Release();
-    return r;
-  }
-  if (info)
-    *info = ImageInfo{image.width, image.height, 1, 1,
-                      image.hasAlpha ? uint32_t(FMT_A8R8G8B8) : uint32_t(FMT_X8R8G8B8),
-                      RTYPE_TEXTURE, FileFormat(image.kind)};
+  TextureTarget target(device, usage, format, pool);
+  bool decoded = ImageDecodeTo(bytes.data(), bytes.size(), maxSide, &target);
+  Texture* texture = target.Finish(decoded);
+  if (!texture) return target.result();
+  if (info) *info = target.Info();
   *out = texture;
   return kOk;
 }
