@@ -1,0 +1,41 @@
+// A small HTTP server on 127.0.0.1 for the web-request tests: it answers every GET with one
+// fixed status and body, or, when silent, takes the connection and never answers.
+#pragma once
+#include <atomic>
+#include <string>
+#include <thread>
+
+namespace tess::test {
+
+class LoopbackHttpServer {
+ public:
+  // status 0 makes the server silent; headers are added lines, each ending in "\r\n".
+  LoopbackHttpServer(int status, std::string body, std::string headers = "");
+  ~LoopbackHttpServer();
+  LoopbackHttpServer(const LoopbackHttpServer&) = delete;
+  LoopbackHttpServer& operator=(const LoopbackHttpServer&) = delete;
+
+  int port() const { return port_; }
+  std::string url(const std::string& path = "/") const;
+  int requests() const { return requests_; }
+  const std::string& lastRequest() const { return lastRequest_; }  // read after a request ended
+
+  // A port on 127.0.0.1 where nothing listens.
+  static int ClosedPort();
+
+ private:
+  void Serve();
+  void Answer(int fd);
+
+  int status_;
+  std::string body_;
+  std::string headers_;
+  int listener_ = -1;
+  int port_ = 0;
+  std::atomic<bool> stop_{false};
+  std::atomic<int> requests_{0};
+  std::string lastRequest_;
+  std::thread thread_;
+};
+
+}  // namespace tess::test
