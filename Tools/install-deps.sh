@@ -7,6 +7,7 @@ packages=(
   libsdl2-dev libgl-dev libgl1-mesa-dri
   libenet-dev libcurl4-openssl-dev libtomcrypt-dev libfreetype-dev libpng-dev libjpeg-dev zlib1g-dev
   libcairo2-dev librsvg2-dev fonts-dejavu-core xvfb xauth libxtst6
+  stun-server  # the STUN tests run a real server on the loopback network
 )
 missing=()
 for p in "${packages[@]}"; do

@@ -9,5 +9,9 @@ endif()
 # Shown when no graphics driver can be loaded: where the player gets one.
 set(TESSARON_DIRECTX_DOWNLOAD_URL "https://www.mesa3d.org/" CACHE STRING
   "Web address of the graphics driver download page named by the missing-driver box")
+# The STUN server of the NAT-type test the lobby runs before its first log-in: host[:port]
+# (port 3478 unless given; 1024 to 65534). It must answer from a second address and port.
+set(TESSARON_STUN_SERVER "stun.quorvane.com" CACHE STRING
+  "STUN server (RFC 3489, with CHANGE-REQUEST) for the NAT-type test: host[:port]")
 configure_file(${PROJECT_SOURCE_DIR}/cmake/TessaronSettings.h.in
   ${PROJECT_BINARY_DIR}/generated/TessaronSettings.h @ONLY)

@@ -1,0 +1,274 @@
+// The STUN message's wire form (RFC 3489, big-endian) and back. The decoder is bounded by the
+// datagram everywhere: every attribute is read from its own stretch of the message, and its
+// diagnostics go to the standard error stream, not to the program's log.
+#include <cstdarg>
+#include <cstdio>
+#include <cstring>
+
+#include "Multiplayer/MpBytes.h"
+#include "Multiplayer/MpSystemStun.h"
+
+namespace {
+constexpr u32 kHeaderSize = 20;
+constexpr u8 kFamilyIpv4 = 1;
+constexpr u8 kFamilyIpv6 = 2;
+constexpr u16 kMaxErrorValue = 261;
+constexpr u16 kMaxUnknownValue = 16;
+
+void Problem(const char* format, ...) __attribute__((format(printf, 1, 2)));
+void Problem(const char* format, ...) {
+  va_list args;
+  va_start(args, format);
+  vfprintf(stderr, format, args);
+  va_end(args);
+  fputc('\n', stderr);
+}
+
+u32 Padded(u32 n) { return (n + 3) & ~3u; }
+
+// ---- decoding, one attribute's value at a time
+
+bool DecodeAddress(MpByteReader& r, u16 length, MpSystemStunAtrAddress* out, const char* problem) {
+  if (length != 8) {
+    Problem("hdrLen wrong for Address");
+  } else {
+    out->pad = r.U8();
+    out->family = r.U8();
+    if (out->family == kFamilyIpv4) {
+      out->ipv4.port = r.U16Be();
+      out->ipv4.addr = r.U32Be();
+      return r.ok();
+    }
+    if (out->family == kFamilyIpv6)
+      Problem("ipv6 not supported");
+    else
+      Problem("bad address family: %d", out->family);
+  }
+  Problem("%s", problem);
+  return false;
+}
+
+bool DecodeString(MpByteReader& r, u16 length, MpSystemStunAtrString* out) {
+  if (length >= MP_STUN_MAX_STRING) {
+    Problem("String is too large");
+    return false;
+  }
+  if (length % 4 != 0) {
+    Problem("Bad length string %u", length);
+    return false;
+  }
+  r.Bytes(out->value, length);
+  out->value[length] = 0;
+  out->sizeValue = length;
+  return r.ok();
+}
+
+bool DecodeError(MpByteReader& r, u16 length, MpSystemStunAtrError* out) {
+  if (length > kMaxErrorValue) {
+    Problem("head on Error too large");
+    return false;
+  }
+  if (length < 4) {
+    Problem("problem parsing ErrorCode");
+    return false;
+  }
+  r.Skip(2);
+  out->errorClass = r.U8() & 0x7;
+  out->number = r.U8();
+  u16 n = static_cast<u16>(length - 4);
+  r.Bytes(out->reason, n);
+  out->reason[n] = 0;
+  out->sizeReason = n;
+  return r.ok();
+}
+
+bool DecodeUnknown(MpByteReader& r, u16 length, MpSystemStunAtrUnknown* out) {
+  if (length > kMaxUnknownValue || length % 4 != 0) {
+    Problem("problem parsing UnknownAttribute");
+    return false;
+  }
+  // The types are 16 bits each; an odd count is padded by repeating one of them.
+  out->numAttributes = static_cast<u16>(length / 2);
+  for (u16 i = 0; i < out->numAttributes; ++i) out->attrType[i] = r.U16Be();
+  return r.ok();
+}
+
+bool DecodeAttribute(u16 type, MpByteReader& r, u16 length, MpSystemStunMessage* m, bool verbose) {
+  switch (type) {
+    case MP_STUN_MAPPED_ADDRESS:
+      return m->hasMappedAddress = DecodeAddress(r, length, &m->mappedAddress, "problem parsing MappedAddress");
+    case MP_STUN_RESPONSE_ADDRESS:
+      return m->hasResponseAddress =
+                 DecodeAddress(r, length, &m->responseAddress, "problem parsing ResponseAddress");
+    case MP_STUN_SOURCE_ADDRESS:
+      return m->hasSourceAddress = DecodeAddress(r, length, &m->sourceAddress, "problem parsing SourceAddress");
+    case MP_STUN_CHANGED_ADDRESS:
+      return m->hasChangedAddress = DecodeAddress(r, length, &m->changedAddress, "problem parsing ChangedAddress");
+    case MP_STUN_REFLECTED_FROM:
+      return m->hasReflectedFrom = DecodeAddress(r, length, &m->reflectedFrom, "problem parsing ReflectedFrom");
+    case MP_STUN_XOR_MAPPED_ADDRESS:
+      return m->hasXorMappedAddress =
+                 DecodeAddress(r, length, &m->xorMappedAddress, "problem parsing XorMappedAddress");
+    case MP_STUN_SECONDARY_ADDRESS:
+      return m->hasSecondaryAddress =
+                 DecodeAddress(r, length, &m->secondaryAddress, "problem parsing secondaryAddress");
+    case MP_STUN_CHANGE_REQUEST:
+      if (length != 4) {
+        Problem("hdr length = %u expecting 4", length);
+        Problem("Incorrect size for ChangeRequest");
+        return false;
+      }
+      m->changeRequest = r.U32Be();
+      return m->hasChangeRequest = r.ok();
+    case MP_STUN_USERNAME: return m->hasUsername = DecodeString(r, length, &m->username);
+    case MP_STUN_PASSWORD: return m->hasPassword = DecodeString(r, length, &m->password);
+    case MP_STUN_SERVER_NAME: return m->hasServerName = DecodeString(r, length, &m->serverName);
+    case MP_STUN_MESSAGE_INTEGRITY:
+      if (length != sizeof m->messageIntegrity) {
+        Problem("MessageIntegrity must be 20 bytes");
+        return false;
+      }
+      r.Bytes(m->messageIntegrity, length);
+      return m->hasMessageIntegrity = r.ok();
+    case MP_STUN_ERROR_CODE: return m->hasErrorCode = DecodeError(r, length, &m->errorCode);
+    case MP_STUN_UNKNOWN_ATTRIBUTES:
+      return m->hasUnknownAttributes = DecodeUnknown(r, length, &m->unknownAttributes);
+    case MP_STUN_XOR_ONLY: return m->xorOnly = true;
+    default:
+      // Types from 0x8000 up are optional and may be passed over; below they must be understood.
+      if (type < 0x8000) {
+        Problem("Unknown attribute: %d", type);
+        return false;
+      }
+      if (verbose) printf("Unknown attribute: %d\n", type);
+      return true;
+  }
+}
+
+// ---- encoding
+
+void EncodeAddress(MpByteWriter& w, u16 type, const MpSystemStunAtrAddress& a) {
+  w.U16Be(type);
+  w.U16Be(8);
+  w.U8(0);
+  w.U8(kFamilyIpv4);
+  w.U16Be(a.ipv4.port);
+  w.U32Be(a.ipv4.addr);
+}
+
+void EncodePaddedBytes(MpByteWriter& w, const void* bytes, u32 n) {
+  w.Bytes(bytes, n);
+  w.Zeros(Padded(n) - n);
+}
+
+void EncodeString(MpByteWriter& w, u16 type, const MpSystemStunAtrString& s) {
+  u32 n = s.sizeValue < MP_STUN_MAX_STRING ? s.sizeValue : MP_STUN_MAX_STRING - 1;
+  w.U16Be(type);
+  w.U16Be(static_cast<u16>(Padded(n)));
+  EncodePaddedBytes(w, s.value, n);
+}
+
+void EncodeError(MpByteWriter& w, const MpSystemStunAtrError& e) {
+  u32 n = e.sizeReason < MP_STUN_MAX_REASON ? e.sizeReason : MP_STUN_MAX_REASON - 1;
+  w.U16Be(MP_STUN_ERROR_CODE);
+  w.U16Be(static_cast<u16>(4 + Padded(n)));
+  w.U16Be(0);
+  w.U8(e.errorClass);
+  w.U8(e.number);
+  EncodePaddedBytes(w, e.reason, n);
+}
+
+void EncodeUnknown(MpByteWriter& w, const MpSystemStunAtrUnknown& u) {
+  u16 n = u.numAttributes < MP_STUN_MAX_UNKNOWN ? u.numAttributes : MP_STUN_MAX_UNKNOWN;
+  u16 written = static_cast<u16>((n + 1) & ~1);
+  w.U16Be(MP_STUN_UNKNOWN_ATTRIBUTES);
+  w.U16Be(static_cast<u16>(written * 2));
+  for (u16 i = 0; i < written; ++i) w.U16Be(u.attrType[i < n ? i : n - 1]);
+}
+}  // namespace
+
+bool MpSystemStunDecodeMessage(const u8* data, u32 length, MpSystemStunMessage* m, bool verbose) {
+  if (!m) return false;
+  memset(m, 0, sizeof *m);
+  if (!data || length < kHeaderSize) {
+    Problem("Bad message");
+    return false;
+  }
+  MpByteReader r(data, length);
+  m->msgType = r.U16Be();
+  m->msgLength = r.U16Be();
+  r.Bytes(m->id, sizeof m->id);
+  if (m->msgLength + kHeaderSize != length) {
+    Problem("Message header length doesn't match message size: %u - %u", m->msgLength, length);
+    return false;
+  }
+  while (r.left() > 0) {
+    if (r.left() < 4) {
+      Problem("Bad message");
+      return false;
+    }
+    u16 type = r.U16Be();
+    u16 attrLength = r.U16Be();
+    if (attrLength > r.left()) {
+      Problem("claims attribute is larger than size of message (attribute type=%d)", type);
+      return false;
+    }
+    MpByteReader value(data + r.pos(), attrLength);
+    if (!DecodeAttribute(type, value, attrLength, m, verbose)) return false;
+    r.Skip(attrLength);
+  }
+  return r.ok();
+}
+
+// Message integrity is never computed: the program sends no password.
+u32 MpSystemStunEncodeMessage(const MpSystemStunMessage* m, u8* buffer, u32 size, const char* /*password*/,
+                              bool verbose) {
+  if (!m || !buffer) return 0;
+  MpByteWriter w(buffer, size);
+  w.U16Be(m->msgType);
+  w.U16Be(0);
+  w.Bytes(m->id, sizeof m->id);
+  if (m->hasMappedAddress) EncodeAddress(w, MP_STUN_MAPPED_ADDRESS, m->mappedAddress);
+  if (m->hasResponseAddress) EncodeAddress(w, MP_STUN_RESPONSE_ADDRESS, m->responseAddress);
+  if (m->hasChangeRequest) {
+    w.U16Be(MP_STUN_CHANGE_REQUEST);
+    w.U16Be(4);
+    w.U32Be(m->changeRequest);
+  }
+  if (m->hasSourceAddress) EncodeAddress(w, MP_STUN_SOURCE_ADDRESS, m->sourceAddress);
+  if (m->hasChangedAddress) EncodeAddress(w, MP_STUN_CHANGED_ADDRESS, m->changedAddress);
+  if (m->hasUsername) EncodeString(w, MP_STUN_USERNAME, m->username);
+  if (m->hasPassword) EncodeString(w, MP_STUN_PASSWORD, m->password);
+  if (m->hasErrorCode) EncodeError(w, m->errorCode);
+  if (m->hasUnknownAttributes) EncodeUnknown(w, m->unknownAttributes);
+  if (m->hasReflectedFrom) EncodeAddress(w, MP_STUN_REFLECTED_FROM, m->reflectedFrom);
+  if (m->hasXorMappedAddress) EncodeAddress(w, MP_STUN_XOR_MAPPED_ADDRESS, m->xorMappedAddress);
+  if (m->xorOnly) {
+    w.U16Be(MP_STUN_XOR_ONLY);
+    w.U16Be(0);
+  }
+  if (m->hasServerName) EncodeString(w, MP_STUN_SERVER_NAME, m->serverName);
+  if (m->hasSecondaryAddress) EncodeAddress(w, MP_STUN_SECONDARY_ADDRESS, m->secondaryAddress);
+  if (!w.ok()) {
+    Problem("STUN message does not fit in %u bytes", size);
+    return 0;
+  }
+  w.U16BeAt(2, static_cast<u16>(w.pos() - kHeaderSize));
+  if (verbose) printf("Encoded STUN message of %u bytes\n", w.pos());
+  return w.pos();
+}
+
+void MpSystemStunBuildBindingRequest(MpSystemStunMessage* m, const char* username, bool changePort, bool changeIp,
+                                     const u8 id[16]) {
+  memset(m, 0, sizeof *m);
+  m->msgType = MP_STUN_BINDING_REQUEST;
+  memcpy(m->id, id, sizeof m->id);
+  m->hasChangeRequest = true;
+  m->changeRequest = (changeIp ? MP_STUN_CHANGE_IP : 0) | (changePort ? MP_STUN_CHANGE_PORT : 0);
+  if (username && username[0]) {
+    m->hasUsername = true;
+    size_t n = strnlen(username, MP_STUN_MAX_STRING - 1);
+    memcpy(m->username.value, username, n);
+    m->username.sizeValue = static_cast<u16>(n);
+  }
+}
