@@ -28,6 +28,9 @@ enum : u16 {
   MP_STUN_ERROR_CODE = 0x0009,
   MP_STUN_UNKNOWN_ATTRIBUTES = 0x000A,
   MP_STUN_REFLECTED_FROM = 0x000B,
+  // Servers of the later STUN standard send XOR-MAPPED-ADDRESS under its number there; it is
+  // read as the same attribute, and its value, like 0x8020's, is kept as it stands.
+  MP_STUN_XOR_MAPPED_ADDRESS_STANDARD = 0x0020,
   MP_STUN_XOR_ONLY = 0x0021,
   MP_STUN_XOR_MAPPED_ADDRESS = 0x8020,
   MP_STUN_SERVER_NAME = 0x8022,

@@ -107,6 +107,7 @@ bool DecodeAttribute(u16 type, MpByteReader& r, u16 length, MpSystemStunMessage*
     case MP_STUN_REFLECTED_FROM:
       return m->hasReflectedFrom = DecodeAddress(r, length, &m->reflectedFrom, "problem parsing ReflectedFrom");
     case MP_STUN_XOR_MAPPED_ADDRESS:
+    case MP_STUN_XOR_MAPPED_ADDRESS_STANDARD:
       return m->hasXorMappedAddress =
                  DecodeAddress(r, length, &m->xorMappedAddress, "problem parsing XorMappedAddress");
     case MP_STUN_SECONDARY_ADDRESS:
