@@ -33,7 +33,10 @@ bool Fail(char* errorText, const char* text) {
 }
 }  // namespace
 
-void EngInternetSetHooks(const EngInternetHooks* hooks) { g_hooks = hooks ? *hooks : kDefaultHooks; }
+void EngInternetSetHooks(const EngInternetHooks* hooks) {
+  g_hooks = hooks ? *hooks : kDefaultHooks;
+  if (!g_hooks.isInternetAvailable) g_hooks.isInternetAvailable = kDefaultHooks.isInternetAvailable;
+}
 
 void EngInternetCheckError(const char* where, u32 code) {
   if (code == 0) code = plat::HttpLastError();

@@ -15,7 +15,8 @@ constexpr u32 ENG_INTERNET_ERROR_TEXT_SIZE = 512;
 constexpr i32 ENG_INTERNET_DEFAULT_TIMEOUT = 10;
 
 // What the engine asks of the application. The default answers true: with no application to
-// say otherwise, the request itself finds out whether the site can be reached.
+// say otherwise, the request itself finds out whether the site can be reached. Null restores
+// the defaults; so does a null slot.
 struct EngInternetHooks {
   bool (*isInternetAvailable)();
 };
