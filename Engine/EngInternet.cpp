@@ -25,11 +25,16 @@ void Append(char* errorText, const char* text) {
 // The read takes its deadline as a signed byte; a longer time-out keeps the longest it can hold.
 i8 ReadTimeout(i32 seconds) { return static_cast<i8>(std::min(seconds, 127)); }
 
-// One failure of the request: its log line and its words in the caller's text.
+// A failure the step below has logged already: only its words go to the caller's text.
 bool Fail(char* errorText, const char* text) {
-  DebugError("EngInternetConnectAndReadURL", "%s", text);
   Append(errorText, text);
   return false;
+}
+
+// A failure found here: its log line as well.
+bool FailHere(char* errorText, const char* text) {
+  DebugError("EngInternetConnectAndReadURL", "%s", text);
+  return Fail(errorText, text);
 }
 }  // namespace
 
@@ -124,9 +129,9 @@ bool EngInternetConnectAndReadURL(const char* url, char* buffer, u32 size, u32* 
   if (errorText) snprintf(errorText, ENG_INTERNET_ERROR_TEXT_SIZE, "%s%s", errorPrefix ? errorPrefix : "",
                           errorPrefix ? " - " : "");
   if (length) *length = 0;
-  if (!url || !url[0]) return Fail(errorText, "No URL specified");
-  if (!buffer) return Fail(errorText, "Internal Error");
-  if (!g_hooks.isInternetAvailable()) return Fail(errorText, "No connection to the internet found");
+  if (!url || !url[0]) return FailHere(errorText, "No URL specified");
+  if (!buffer) return FailHere(errorText, "Internal Error");
+  if (!g_hooks.isInternetAvailable()) return FailHere(errorText, "No connection to the internet found");
   plat::HttpSession* session = EngInternetInitSession("EngInternetConnectAndReadURL");
   if (!session) return Fail(errorText, "Error trying to initialise internet session");
   if (timeoutSeconds < 0) timeoutSeconds = ENG_INTERNET_DEFAULT_TIMEOUT;

@@ -20,6 +20,7 @@
 #include <thread>
 
 #include "Multiplayer/MpSystemStun.h"
+#include "Platform/PlatTime.h"
 #include "Tests/Support/TestSupport.h"
 
 extern char** environ;
@@ -298,6 +299,8 @@ TEST(MpSystemStunNat, ServerNamesAndPorts) {
 }
 
 TEST(MpSystemStunNat, RandomPortsHaveBit14AndIdsCarryTheTest) {
+  // The game's own generator is neither seeded nor advanced by the STUN client.
+  plat::CrtSrand(1);
   for (int i = 0; i < 64; ++i) {
     u32 port = MpSystemStunRandomPort();
     EXPECT_GE(port, 16384u);
@@ -308,6 +311,8 @@ TEST(MpSystemStunNat, RandomPortsHaveBit14AndIdsCarryTheTest) {
   MpSystemStunNewTransactionId(b, MP_STUN_TEST_I2);
   EXPECT_EQ(a[0], 10);
   EXPECT_NE(memcmp(a, b, 16), 0);
+  EXPECT_EQ(plat::CrtRand(), 41);
+  EXPECT_EQ(plat::CrtRand(), 18467);
 }
 
 }  // namespace
