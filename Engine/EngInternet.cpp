@@ -45,7 +45,7 @@ void EngInternetSetHooks(const EngInternetHooks* hooks) {
 
 void EngInternetCheckError(const char* where, u32 code) {
   if (code == 0) code = plat::HttpLastError();
-  DebugError(where, "Error code: %u => Message: %s", code, plat::HttpErrorText(code));
+  DebugError(where, "Error code: %d => Message: %s", static_cast<i32>(code), plat::HttpErrorText(code));
 }
 
 plat::HttpSession* EngInternetInitSession(const char* agent) {
@@ -88,6 +88,7 @@ bool EngInternetReadOpenUrl(plat::HttpRequest* connection, u8* buffer, u32 size,
   }
   buffer[0] = 0;
   u32 total = 0;
+  if (timeoutSeconds < 0) timeoutSeconds = ENG_INTERNET_DEFAULT_TIMEOUT;
   u32 deadline = plat::TickMs() + static_cast<u32>(timeoutSeconds) * 1000u;
   plat::HttpSetReadPosition(connection, static_cast<u32>(std::max(startOffset, 0)));
   u32 chunk = std::min(kChunk, size);

@@ -113,6 +113,8 @@ TEST(EngInternet, FailuresToReachTheSite) {
   LoopbackHttpServer missing(404, "<html>Not here</html>");
   LoopbackHttpServer silent(0, "");
   LoopbackHttpServer toFile(302, "", "Location: file:///etc/hostname\r\n");
+  // A byte every 300 ms never stalls long enough for the receive time-out.
+  LoopbackHttpServer trickle(200, std::string(100, 't'), "", 300);
   const std::string refused = "http://127.0.0.1:" + std::to_string(LoopbackHttpServer::ClosedPort()) + "/";
   struct Case {
     const char* name;
@@ -123,6 +125,7 @@ TEST(EngInternet, FailuresToReachTheSite) {
       {"404", missing.url("/nothing"), "404"},
       {"refused", refused, "( InternetOpenUrlA )    Error code: 7 =>"},
       {"never answers", silent.url(), "( InternetOpenUrlA )    Error code: 28 =>"},
+      {"trickles for ever", trickle.url(), "( InternetOpenUrlA )    Error code: 28 =>"},
       {"not a web address", "file:///etc/hostname", "Only http and https addresses are fetched"},
       {"redirect out of the web", toFile.url(), "( InternetOpenUrlA )    Error code: 1 =>"},
   };

@@ -33,8 +33,8 @@ bool Readable(int fd, int ms) {
 const char* Reason(int status) { return status == 200 ? "OK" : status == 404 ? "Not Found" : status == 302 ? "Found" : "Status"; }
 }  // namespace
 
-LoopbackHttpServer::LoopbackHttpServer(int status, std::string body, std::string headers)
-    : status_(status), body_(std::move(body)), headers_(std::move(headers)) {
+LoopbackHttpServer::LoopbackHttpServer(int status, std::string body, std::string headers, int byteDelayMs)
+    : status_(status), body_(std::move(body)), headers_(std::move(headers)), byteDelayMs_(byteDelayMs) {
   listener_ = Listen(&port_);
   thread_ = std::thread([this] { Serve(); });
 }
@@ -82,16 +82,29 @@ void LoopbackHttpServer::Answer(int fd) {
     request.append(chunk, static_cast<size_t>(n));
   }
   lastRequest_ = request;
-  std::string answer = "HTTP/1.1 " + std::to_string(status_) + " " + Reason(status_) +
-                       "\r\nContent-Length: " + std::to_string(body_.size()) + "\r\nConnection: close\r\n" + headers_ + "\r\n" +
-                       body_;
-  size_t sent = 0;
-  while (sent < answer.size()) {
-    ssize_t n = send(fd, answer.data() + sent, answer.size() - sent, MSG_NOSIGNAL);
-    if (n <= 0) break;
-    sent += static_cast<size_t>(n);
+  std::string head = "HTTP/1.1 " + std::to_string(status_) + " " + Reason(status_) +
+                     "\r\nContent-Length: " + std::to_string(body_.size()) + "\r\nConnection: close\r\n" + headers_ +
+                     "\r\n";
+  if (byteDelayMs_ == 0) {
+    Send(fd, head + body_);
+  } else {
+    Send(fd, head);
+    for (size_t i = 0; i < body_.size() && !stop_; ++i) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(byteDelayMs_));
+      if (!Send(fd, body_.substr(i, 1))) break;
+    }
   }
   ++requests_;
+}
+
+bool LoopbackHttpServer::Send(int fd, const std::string& bytes) {
+  size_t sent = 0;
+  while (sent < bytes.size()) {
+    ssize_t n = send(fd, bytes.data() + sent, bytes.size() - sent, MSG_NOSIGNAL);
+    if (n <= 0) return false;
+    sent += static_cast<size_t>(n);
+  }
+  return true;
 }
 
 }  // namespace tess::test

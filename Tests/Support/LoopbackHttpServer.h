@@ -9,8 +9,9 @@ namespace tess::test {
 
 class LoopbackHttpServer {
  public:
-  // status 0 makes the server silent; headers are added lines, each ending in "\r\n".
-  LoopbackHttpServer(int status, std::string body, std::string headers = "");
+  // status 0 makes the server silent; headers are added lines, each ending in "\r\n"; with a
+  // byte delay the body trickles out one byte at a time.
+  LoopbackHttpServer(int status, std::string body, std::string headers = "", int byteDelayMs = 0);
   ~LoopbackHttpServer();
   LoopbackHttpServer(const LoopbackHttpServer&) = delete;
   LoopbackHttpServer& operator=(const LoopbackHttpServer&) = delete;
@@ -26,10 +27,12 @@ class LoopbackHttpServer {
  private:
   void Serve();
   void Answer(int fd);
+  bool Send(int fd, const std::string& bytes);
 
   int status_;
   std::string body_;
   std::string headers_;
+  int byteDelayMs_;
   int listener_ = -1;
   int port_ = 0;
   std::atomic<bool> stop_{false};
