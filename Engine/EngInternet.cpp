@@ -9,9 +9,7 @@
 #include "Platform/PlatTime.h"
 
 namespace {
-bool AlwaysAvailable() { return true; }
-constexpr EngInternetHooks kDefaultHooks{AlwaysAvailable};
-EngInternetHooks g_hooks = kDefaultHooks;
+EngInternetHooks g_hooks{};
 
 // The system library's reads come in chunks of at most this many bytes.
 constexpr u32 kChunk = 511;
@@ -38,10 +36,7 @@ bool FailHere(char* errorText, const char* text) {
 }
 }  // namespace
 
-void EngInternetSetHooks(const EngInternetHooks* hooks) {
-  g_hooks = hooks ? *hooks : kDefaultHooks;
-  if (!g_hooks.isInternetAvailable) g_hooks.isInternetAvailable = kDefaultHooks.isInternetAvailable;
-}
+void EngInternetSetHooks(const EngInternetHooks* hooks) { g_hooks = hooks ? *hooks : EngInternetHooks{}; }
 
 void EngInternetCheckError(const char* where, u32 code) {
   if (code == 0) code = plat::HttpLastError();

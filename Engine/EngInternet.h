@@ -14,12 +14,13 @@ constexpr u32 ENG_INTERNET_ERROR_TEXT_SIZE = 512;
 // The time-out, in seconds, that a negative one stands for.
 constexpr i32 ENG_INTERNET_DEFAULT_TIMEOUT = 10;
 
-// What the engine asks of the application. The default answers true: with no application to
-// say otherwise, the request itself finds out whether the site can be reached. Null restores
-// the defaults; so does a null slot.
+// What the engine asks of the application. Each slot starts at its empty answer: with no
+// application to say otherwise the internet counts as available, and the request itself finds
+// out whether the site can be reached.
 struct EngInternetHooks {
-  bool (*isInternetAvailable)();
+  bool (*isInternetAvailable)() = [] { return true; };
 };
+// Replaces the module's table with a copy of hooks; nullptr restores the empty answers.
 void EngInternetSetHooks(const EngInternetHooks* hooks);
 
 // Fetches url into buffer, which must hold size + 1 bytes: the body is followed by a zero byte.

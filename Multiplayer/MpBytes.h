@@ -1,51 +1,52 @@
 // Bounded reading and writing of wire records, field by field: every step checks the room
-// left, and a step past the end marks the whole read or write as failed (ok() false) instead of
-// touching memory outside the buffer.
+// left, and a step past the end is not taken (a read answers zeros) and clears ok(), so a short
+// buffer is seen once at the end. The same calls as the engine's byte codec is to have, so the
+// lobby messages and STUN move over to it by name.
 #pragma once
 #include "Engine/EngTypes.h"
 
 class MpByteWriter {
  public:
-  MpByteWriter(u8* data, u32 size) : data_(data), size_(size) {}
+  MpByteWriter(u8* out, u32 size) : out_(out), size_(out ? size : 0) {}
   void U8(u8 v);
-  void U16Be(u16 v);
-  void U32Be(u32 v);
+  void U16BE(u16 v);
+  void U32BE(u32 v);
   void Bytes(const void* from, u32 n);
-  void Zeros(u32 n);
-  // A text field of width bytes: the text (cut to width - 1) and zeros to the end.
-  void Text(const char* text, u32 width);
-  u32 pos() const { return pos_; }
   bool ok() const { return ok_; }
-  // Writes v at an earlier offset (a length filled in last).
-  void U16BeAt(u32 at, u16 v);
+  u32 at() const { return at_; }
 
  private:
-  bool Room(u32 n);
-  u8* data_;
+  u8* Take(u32 n);
+  u8* out_;
   u32 size_;
-  u32 pos_ = 0;
+  u32 at_ = 0;
   bool ok_ = true;
 };
 
 class MpByteReader {
  public:
-  MpByteReader(const u8* data, u32 size) : data_(data), size_(size) {}
+  MpByteReader(const u8* in, u32 size) : in_(in), size_(in ? size : 0) {}
   u8 U8();
-  u16 U16Be();
-  u32 U32Be();
+  u16 U16BE();
+  u32 U32BE();
+  // Copies n bytes out; past the end the destination is zeroed.
   void Bytes(void* to, u32 n);
-  void Skip(u32 n);
-  // A text field of width bytes copied into out (width bytes): it must hold its NUL.
-  void Text(char* out, u32 width);
-  u32 pos() const { return pos_; }
-  u32 left() const { return ok_ ? size_ - pos_ : 0; }
   bool ok() const { return ok_; }
-  void Fail() { ok_ = false; }
+  u32 at() const { return at_; }
 
  private:
-  bool Room(u32 n);
-  const u8* data_;
+  const u8* Take(u32 n);
+  const u8* in_;
   u32 size_;
-  u32 pos_ = 0;
+  u32 at_ = 0;
   bool ok_ = true;
 };
+
+// Fixed-size text fields and runs of zeros over the codec.
+void MpWritePutZeros(MpByteWriter& w, u32 n);
+// The text cut to width - 1 bytes, then zeros to the field's end.
+void MpWritePutText(MpByteWriter& w, const char* text, u32 width);
+void MpReadSkip(MpByteReader& r, u32 n);
+// The field's width bytes into out (width bytes); false when they hold no NUL (out is then
+// emptied).
+bool MpReadTakeText(MpByteReader& r, char* out, u32 width);

@@ -3,10 +3,10 @@
 #include <cmath>
 #include <cstring>
 
-#include "Menus/Country.h"
 #include "Multiplayer/MpBytes.h"
 
 namespace {
+MpLobbyHooks g_hooks{};
 
 // Each layout is written once, as a walk over its fields in wire order; the same walk writes a
 // message (Put) and reads one (Take).
@@ -16,20 +16,21 @@ struct Put {
   void Pad() { w.U8(0); }
   void U8(u8& v) { w.U8(v); }
   void Char(char& v) { w.U8(static_cast<u8>(v)); }
-  void U16(u16& v) { w.U16Be(v); }
-  void Text(char* text, u32 width) { w.Text(text, width); }
-  void Skip(u32 n) { w.Zeros(n); }
+  void U16(u16& v) { w.U16BE(v); }
+  void Text(char* text, u32 width) { MpWritePutText(w, text, width); }
+  void Skip(u32 n) { MpWritePutZeros(w, n); }
 };
 
 struct Take {
   static constexpr bool kReading = true;
   MpByteReader r;
-  void Pad() { r.Skip(1); }
+  bool textsTerminated = true;
+  void Pad() { r.U8(); }
   void U8(u8& v) { v = r.U8(); }
   void Char(char& v) { v = static_cast<char>(r.U8()); }
-  void U16(u16& v) { v = r.U16Be(); }
-  void Text(char* text, u32 width) { r.Text(text, width); }
-  void Skip(u32 n) { r.Skip(n); }
+  void U16(u16& v) { v = r.U16BE(); }
+  void Text(char* text, u32 width) { textsTerminated &= MpReadTakeText(r, text, width); }
+  void Skip(u32 n) { MpReadSkip(r, n); }
 };
 
 template <class IO>
@@ -160,6 +161,8 @@ bool Body(IO& io, MpLobbyMessage& m) {
 }
 }  // namespace
 
+void MpLobbySetHooks(const MpLobbyHooks* hooks) { g_hooks = hooks ? *hooks : MpLobbyHooks{}; }
+
 u32 MpLobbyMessageSize(u8 id) {
   switch (id) {
     case MP_LOBBY_INIT_REQUEST:
@@ -195,7 +198,7 @@ u32 MpLobbyMessageWrite(const MpLobbyMessage* message, u8* out, u32 size) {
   Put io{MpByteWriter(out, expected)};
   io.w.U8(copy.id);
   Body(io, copy);
-  return io.w.ok() && io.w.pos() == expected ? expected : 0;
+  return io.w.ok() && io.w.at() == expected ? expected : 0;
 }
 
 bool MpLobbyMessageRead(const u8* data, u32 length, MpLobbyMessage* message) {
@@ -206,9 +209,9 @@ bool MpLobbyMessageRead(const u8* data, u32 length, MpLobbyMessage* message) {
   Take io{MpByteReader(data, length)};
   message->id = io.r.U8();
   Body(io, *message);
-  if (!io.r.ok() || io.r.pos() != length) return false;
+  if (!io.r.ok() || !io.textsTerminated || io.r.at() != length) return false;
   if (message->id == MP_LOBBY_PLAYER_JOINED || message->id == MP_LOBBY_LIST_RESPONSE)
-    message->player.countryPos = CountryGetPosFromName(message->player.country);
+    message->player.countryPos = g_hooks.countryPosFromName(message->player.country);
   return true;
 }
 

@@ -96,7 +96,7 @@ struct MpLobbyPlayer {
   char name[MP_LOBBY_TEXT_SIZE];
   char country[MP_LOBBY_TEXT_SIZE];
   char platform;
-  i32 countryPos;  // on reading: the country table's index of the country, -1 when unknown
+  i32 countryPos;  // on reading: the country table's index of the country (-1 unknown)
 };
 
 // LOGIN_ACCEPTED, LOGOUT, PLAYER_LEFT, KEEP_ALIVE: one player's ids.
@@ -149,6 +149,14 @@ struct MpLobbyMessage {
     MpLobbyPeerJoin peerJoin;
   };
 };
+
+// The country table lies above the multiplayer code: the program's start-up wiring puts
+// CountryGetPosFromName in. The empty answer knows no country (-1).
+struct MpLobbyHooks {
+  i32 (*countryPosFromName)(const char* name) = [](const char*) { return -1; };
+};
+// Replaces the module's table with a copy of hooks; nullptr restores the empty answers.
+void MpLobbySetHooks(const MpLobbyHooks* hooks);
 
 // The exact length of a message with this id, or 0 for an id the client neither sends nor
 // expects.

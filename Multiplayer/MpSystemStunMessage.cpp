@@ -35,8 +35,8 @@ bool DecodeAddress(MpByteReader& r, u16 length, MpSystemStunAtrAddress* out, con
     out->pad = r.U8();
     out->family = r.U8();
     if (out->family == kFamilyIpv4) {
-      out->ipv4.port = r.U16Be();
-      out->ipv4.addr = r.U32Be();
+      out->ipv4.port = r.U16BE();
+      out->ipv4.addr = r.U32BE();
       return r.ok();
     }
     if (out->family == kFamilyIpv6)
@@ -72,7 +72,7 @@ bool DecodeError(MpByteReader& r, u16 length, MpSystemStunAtrError* out) {
     Problem("problem parsing ErrorCode");
     return false;
   }
-  r.Skip(2);
+  MpReadSkip(r, 2);
   out->errorClass = r.U8() & 0x7;
   out->number = r.U8();
   u16 n = static_cast<u16>(length - 4);
@@ -89,7 +89,7 @@ bool DecodeUnknown(MpByteReader& r, u16 length, MpSystemStunAtrUnknown* out) {
   }
   // The types are 16 bits each; an odd count is padded by repeating one of them.
   out->numAttributes = static_cast<u16>(length / 2);
-  for (u16 i = 0; i < out->numAttributes; ++i) out->attrType[i] = r.U16Be();
+  for (u16 i = 0; i < out->numAttributes; ++i) out->attrType[i] = r.U16BE();
   return r.ok();
 }
 
@@ -119,7 +119,7 @@ bool DecodeAttribute(u16 type, MpByteReader& r, u16 length, MpSystemStunMessage*
         Problem("Incorrect size for ChangeRequest");
         return false;
       }
-      m->changeRequest = r.U32Be();
+      m->changeRequest = r.U32BE();
       return m->hasChangeRequest = r.ok();
     case MP_STUN_USERNAME: return m->hasUsername = DecodeString(r, length, &m->username);
     case MP_STUN_PASSWORD: return m->hasPassword = DecodeString(r, length, &m->password);
@@ -149,31 +149,31 @@ bool DecodeAttribute(u16 type, MpByteReader& r, u16 length, MpSystemStunMessage*
 // ---- encoding
 
 void EncodeAddress(MpByteWriter& w, u16 type, const MpSystemStunAtrAddress& a) {
-  w.U16Be(type);
-  w.U16Be(8);
+  w.U16BE(type);
+  w.U16BE(8);
   w.U8(0);
   w.U8(kFamilyIpv4);
-  w.U16Be(a.ipv4.port);
-  w.U32Be(a.ipv4.addr);
+  w.U16BE(a.ipv4.port);
+  w.U32BE(a.ipv4.addr);
 }
 
 void EncodePaddedBytes(MpByteWriter& w, const void* bytes, u32 n) {
   w.Bytes(bytes, n);
-  w.Zeros(Padded(n) - n);
+  MpWritePutZeros(w, Padded(n) - n);
 }
 
 void EncodeString(MpByteWriter& w, u16 type, const MpSystemStunAtrString& s) {
   u32 n = s.sizeValue < MP_STUN_MAX_STRING ? s.sizeValue : MP_STUN_MAX_STRING - 1;
-  w.U16Be(type);
-  w.U16Be(static_cast<u16>(Padded(n)));
+  w.U16BE(type);
+  w.U16BE(static_cast<u16>(Padded(n)));
   EncodePaddedBytes(w, s.value, n);
 }
 
 void EncodeError(MpByteWriter& w, const MpSystemStunAtrError& e) {
   u32 n = e.sizeReason < MP_STUN_MAX_REASON ? e.sizeReason : MP_STUN_MAX_REASON - 1;
-  w.U16Be(MP_STUN_ERROR_CODE);
-  w.U16Be(static_cast<u16>(4 + Padded(n)));
-  w.U16Be(0);
+  w.U16BE(MP_STUN_ERROR_CODE);
+  w.U16BE(static_cast<u16>(4 + Padded(n)));
+  w.U16BE(0);
   w.U8(e.errorClass);
   w.U8(e.number);
   EncodePaddedBytes(w, e.reason, n);
@@ -182,9 +182,9 @@ void EncodeError(MpByteWriter& w, const MpSystemStunAtrError& e) {
 void EncodeUnknown(MpByteWriter& w, const MpSystemStunAtrUnknown& u) {
   u16 n = u.numAttributes < MP_STUN_MAX_UNKNOWN ? u.numAttributes : MP_STUN_MAX_UNKNOWN;
   u16 written = static_cast<u16>((n + 1) & ~1);
-  w.U16Be(MP_STUN_UNKNOWN_ATTRIBUTES);
-  w.U16Be(static_cast<u16>(written * 2));
-  for (u16 i = 0; i < written; ++i) w.U16Be(u.attrType[i < n ? i : n - 1]);
+  w.U16BE(MP_STUN_UNKNOWN_ATTRIBUTES);
+  w.U16BE(static_cast<u16>(written * 2));
+  for (u16 i = 0; i < written; ++i) w.U16BE(u.attrType[i < n ? i : n - 1]);
 }
 }  // namespace
 
@@ -196,27 +196,27 @@ bool MpSystemStunDecodeMessage(const u8* data, u32 length, MpSystemStunMessage* 
     return false;
   }
   MpByteReader r(data, length);
-  m->msgType = r.U16Be();
-  m->msgLength = r.U16Be();
+  m->msgType = r.U16BE();
+  m->msgLength = r.U16BE();
   r.Bytes(m->id, sizeof m->id);
   if (m->msgLength + kHeaderSize != length) {
     Problem("Message header length doesn't match message size: %u - %u", m->msgLength, length);
     return false;
   }
-  while (r.left() > 0) {
-    if (r.left() < 4) {
+  while (r.ok() && r.at() < length) {
+    if (length - r.at() < 4) {
       Problem("Bad message");
       return false;
     }
-    u16 type = r.U16Be();
-    u16 attrLength = r.U16Be();
-    if (attrLength > r.left()) {
+    u16 type = r.U16BE();
+    u16 attrLength = r.U16BE();
+    if (attrLength > length - r.at()) {
       Problem("claims attribute is larger than size of message (attribute type=%d)", type);
       return false;
     }
-    MpByteReader value(data + r.pos(), attrLength);
+    MpByteReader value(data + r.at(), attrLength);
     if (!DecodeAttribute(type, value, attrLength, m, verbose)) return false;
-    r.Skip(attrLength);
+    MpReadSkip(r, attrLength);
   }
   return r.ok();
 }
@@ -224,17 +224,15 @@ bool MpSystemStunDecodeMessage(const u8* data, u32 length, MpSystemStunMessage* 
 // Message integrity is never computed: the program sends no password.
 u32 MpSystemStunEncodeMessage(const MpSystemStunMessage* m, u8* buffer, u32 size, const char* /*password*/,
                               bool verbose) {
-  if (!m || !buffer) return 0;
-  MpByteWriter w(buffer, size);
-  w.U16Be(m->msgType);
-  w.U16Be(0);
-  w.Bytes(m->id, sizeof m->id);
+  if (!m || !buffer || size < kHeaderSize) return 0;
+  // The attributes first, after the header's room: the header carries their length.
+  MpByteWriter w(buffer + kHeaderSize, size - kHeaderSize);
   if (m->hasMappedAddress) EncodeAddress(w, MP_STUN_MAPPED_ADDRESS, m->mappedAddress);
   if (m->hasResponseAddress) EncodeAddress(w, MP_STUN_RESPONSE_ADDRESS, m->responseAddress);
   if (m->hasChangeRequest) {
-    w.U16Be(MP_STUN_CHANGE_REQUEST);
-    w.U16Be(4);
-    w.U32Be(m->changeRequest);
+    w.U16BE(MP_STUN_CHANGE_REQUEST);
+    w.U16BE(4);
+    w.U32BE(m->changeRequest);
   }
   if (m->hasSourceAddress) EncodeAddress(w, MP_STUN_SOURCE_ADDRESS, m->sourceAddress);
   if (m->hasChangedAddress) EncodeAddress(w, MP_STUN_CHANGED_ADDRESS, m->changedAddress);
@@ -245,8 +243,8 @@ u32 MpSystemStunEncodeMessage(const MpSystemStunMessage* m, u8* buffer, u32 size
   if (m->hasReflectedFrom) EncodeAddress(w, MP_STUN_REFLECTED_FROM, m->reflectedFrom);
   if (m->hasXorMappedAddress) EncodeAddress(w, MP_STUN_XOR_MAPPED_ADDRESS, m->xorMappedAddress);
   if (m->xorOnly) {
-    w.U16Be(MP_STUN_XOR_ONLY);
-    w.U16Be(0);
+    w.U16BE(MP_STUN_XOR_ONLY);
+    w.U16BE(0);
   }
   if (m->hasServerName) EncodeString(w, MP_STUN_SERVER_NAME, m->serverName);
   if (m->hasSecondaryAddress) EncodeAddress(w, MP_STUN_SECONDARY_ADDRESS, m->secondaryAddress);
@@ -254,9 +252,13 @@ u32 MpSystemStunEncodeMessage(const MpSystemStunMessage* m, u8* buffer, u32 size
     Problem("STUN message does not fit in %u bytes", size);
     return 0;
   }
-  w.U16BeAt(2, static_cast<u16>(w.pos() - kHeaderSize));
-  if (verbose) printf("Encoded STUN message of %u bytes\n", w.pos());
-  return w.pos();
+  MpByteWriter header(buffer, kHeaderSize);
+  header.U16BE(m->msgType);
+  header.U16BE(static_cast<u16>(w.at()));
+  header.Bytes(m->id, sizeof m->id);
+  u32 length = kHeaderSize + w.at();
+  if (verbose) printf("Encoded STUN message of %u bytes\n", length);
+  return length;
 }
 
 void MpSystemStunBuildBindingRequest(MpSystemStunMessage* m, const char* username, bool changePort, bool changeIp,

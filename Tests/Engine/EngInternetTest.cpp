@@ -145,7 +145,8 @@ TEST(EngInternet, FailuresToReachTheSite) {
 
 TEST(EngInternet, TheApplicationCanSayThereIsNoInternet) {
   LoopbackHttpServer server(200, "x");
-  EngInternetHooks offline{[] { return false; }};
+  EngInternetHooks offline;
+  offline.isInternetAvailable = [] { return false; };
   EngInternetSetHooks(&offline);
   Fetch f = Get(server.url(), 8);
   EngInternetSetHooks(nullptr);

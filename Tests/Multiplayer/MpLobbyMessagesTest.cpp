@@ -221,6 +221,10 @@ TEST(MpLobbyMessages, EveryMessageHasItsExactBytesAndReadsBack) {
 }
 
 TEST(MpLobbyMessages, ReadFieldsAndTheCountryIndex) {
+  // The country table's own lookup stands above; a stand-in knows one country.
+  MpLobbyHooks hooks;
+  hooks.countryPosFromName = [](const char* name) { return strcmp(name, "Zimbabwe") ? -1 : 221; };
+  MpLobbySetHooks(&hooks);
   for (const Case& c : Cases()) {
     MpLobbyMessage m;
     ASSERT_TRUE(MpLobbyMessageRead(c.wire.data(), static_cast<u32>(c.wire.size()), &m));
@@ -242,9 +246,14 @@ TEST(MpLobbyMessages, ReadFieldsAndTheCountryIndex) {
       EXPECT_EQ(m.response.status, 4);
     }
   }
-  Bytes unknown = Wire(MP_LOBBY_PLAYER_JOINED, 136).Text(70, "scotland").b;
+  Bytes unknown = Wire(MP_LOBBY_PLAYER_JOINED, 136).Text(70, "zimbabwe").b;
   MpLobbyMessage m;
   ASSERT_TRUE(MpLobbyMessageRead(unknown.data(), 136, &m));
+  EXPECT_EQ(m.player.countryPos, -1);
+  // Without the table every country is unknown.
+  MpLobbySetHooks(nullptr);
+  Bytes known = Wire(MP_LOBBY_PLAYER_JOINED, 136).Text(70, "Zimbabwe").b;
+  ASSERT_TRUE(MpLobbyMessageRead(known.data(), 136, &m));
   EXPECT_EQ(m.player.countryPos, -1);
 }
 
