@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -207,6 +208,40 @@ TEST(MpSystemStunCodec, LongestTextsKeepTheirNul) {
   EXPECT_EQ(std::string(m.username.value), std::string(252, 'u'));
   EXPECT_EQ(std::string(m.errorCode.reason), std::string(257, 'r'));
   EXPECT_EQ(m.errorCode.sizeReason, 257);
+}
+
+TEST(MpSystemStunCodec, ArbitraryDatagramsStayInsideTheirBytes) {
+  // Under the sanitizers a read past a datagram fails the test; each datagram is its own
+  // allocation of exactly its length.
+  u32 seed = 12345;
+  auto next = [&seed] { return seed = seed * 1103515245u + 12345u, (seed >> 16) & 0xFF; };
+  const u16 types[] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 0x20, 0x21, 0x8020, 0x8022, 0x8050, 0x8001};
+  int accepted = 0;
+  testing::internal::CaptureStderr();
+  for (int round = 0; round < 3000; ++round) {
+    Bytes body;
+    while (body.size() < 80 && next() % 5 != 0) {
+      u16 type = types[next() % std::size(types)];
+      u16 length = static_cast<u16>(next() % 40);
+      Bytes value(length);
+      for (u8& b : value) b = static_cast<u8>(next());
+      Bytes a = Attr(type, value);
+      body.insert(body.end(), a.begin(), a.begin() + (next() % 8 == 0 ? next() % a.size() : a.size()));
+    }
+    Bytes wire = Message(MP_STUN_BINDING_RESPONSE, {body});
+    auto copy = std::make_unique<u8[]>(wire.size());
+    std::copy(wire.begin(), wire.end(), copy.get());
+    MpSystemStunMessage m;
+    if (MpSystemStunDecodeMessage(copy.get(), static_cast<u32>(wire.size()), &m, false)) {
+      ++accepted;
+      EXPECT_LT(m.username.sizeValue, MP_STUN_MAX_STRING);
+      EXPECT_LE(m.unknownAttributes.numAttributes, MP_STUN_MAX_UNKNOWN);
+    }
+  }
+  testing::internal::GetCapturedStderr();
+  // Both ways are walked: some are taken, most refused.
+  EXPECT_GT(accepted, 100) << accepted;
+  EXPECT_LT(accepted, 2900) << accepted;
 }
 
 }  // namespace
