@@ -68,7 +68,7 @@ TEST(EngInternet, TheRequestBypassesCachesAndNamesItsAgent) {
   Fetch f = Get(server.url("/cgi-bin/version.cgi"), 16);
   ASSERT_TRUE(f.ok);
   EXPECT_EQ(f.body, "1.7");
-  const std::string& r = server.lastRequest();
+  const std::string r = server.lastRequest();
   EXPECT_EQ(r.rfind("GET /cgi-bin/version.cgi HTTP/1.1\r\n", 0), 0u) << r;
   EXPECT_NE(r.find("User-Agent: EngInternetConnectAndReadURL\r\n"), std::string::npos) << r;
   EXPECT_NE(r.find("Cache-Control: no-cache\r\n"), std::string::npos) << r;

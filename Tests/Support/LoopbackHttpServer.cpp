@@ -49,6 +49,11 @@ std::string LoopbackHttpServer::url(const std::string& path) const {
   return "http://127.0.0.1:" + std::to_string(port_) + path;
 }
 
+std::string LoopbackHttpServer::lastRequest() const {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return lastRequest_;
+}
+
 int LoopbackHttpServer::ClosedPort() {
   int port = 0;
   close(Listen(&port));
@@ -81,7 +86,12 @@ void LoopbackHttpServer::Answer(int fd) {
     if (n <= 0) return;
     request.append(chunk, static_cast<size_t>(n));
   }
-  lastRequest_ = request;
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    lastRequest_ = request;
+  }
+  // Counted before the answer goes out, so a client that has its answer sees the count.
+  ++requests_;
   std::string head = "HTTP/1.1 " + std::to_string(status_) + " " + Reason(status_) +
                      "\r\nContent-Length: " + std::to_string(body_.size()) + "\r\nConnection: close\r\n" + headers_ +
                      "\r\n";
@@ -94,7 +104,6 @@ void LoopbackHttpServer::Answer(int fd) {
       if (!Send(fd, body_.substr(i, 1))) break;
     }
   }
-  ++requests_;
 }
 
 bool LoopbackHttpServer::Send(int fd, const std::string& bytes) {

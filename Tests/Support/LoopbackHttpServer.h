@@ -2,6 +2,7 @@
 // fixed status and body, or, when silent, takes the connection and never answers.
 #pragma once
 #include <atomic>
+#include <mutex>
 #include <string>
 #include <thread>
 
@@ -19,7 +20,7 @@ class LoopbackHttpServer {
   int port() const { return port_; }
   std::string url(const std::string& path = "/") const;
   int requests() const { return requests_; }
-  const std::string& lastRequest() const { return lastRequest_; }  // read after a request ended
+  std::string lastRequest() const;
 
   // A port on 127.0.0.1 where nothing listens.
   static int ClosedPort();
@@ -37,6 +38,7 @@ class LoopbackHttpServer {
   int port_ = 0;
   std::atomic<bool> stop_{false};
   std::atomic<int> requests_{0};
+  mutable std::mutex mutex_;
   std::string lastRequest_;
   std::thread thread_;
 };
