@@ -36,11 +36,14 @@ bool FailHere(char* errorText, const char* text) {
 }
 }  // namespace
 
-void EngInternetSetHooks(const EngInternetHooks* hooks) { g_hooks = hooks ? *hooks : EngInternetHooks{}; }
+void EngInternetSetHooks(const EngInternetHooks* hooks) {
+  g_hooks = hooks ? *hooks : EngInternetHooks{};
+}
 
 void EngInternetCheckError(const char* where, u32 code) {
   if (code == 0) code = plat::HttpLastError();
-  DebugError(where, "Error code: %d => Message: %s", static_cast<i32>(code), plat::HttpErrorText(code));
+  DebugError(where, "Error code: %d => Message: %s", static_cast<i32>(code),
+             plat::HttpErrorText(code));
 }
 
 plat::HttpSession* EngInternetInitSession(const char* agent) {
@@ -65,14 +68,15 @@ plat::HttpRequest* EngInternetOpenUrl(plat::HttpSession* session, const char* ur
   }
   // No request of the program hides the window; the library here shows no user interface.
   if (hideWindow)
-    DebugError("EngInternetOpenConnectionToUrl", "Check SW_HIDE calling here - causes deletion / creation of graphics");
+    DebugError("EngInternetOpenConnectionToUrl",
+               "Check SW_HIDE calling here - causes deletion / creation of graphics");
   plat::HttpRequest* request = plat::HttpOpenUrl(session, url, reload, maxBody);
   if (!request) EngInternetCheckError("InternetOpenUrlA", 0);
   return request;
 }
 
-bool EngInternetReadOpenUrl(plat::HttpRequest* connection, u8* buffer, u32 size, i32 startOffset, u32* length,
-                            i8 timeoutSeconds) {
+bool EngInternetReadOpenUrl(plat::HttpRequest* connection, u8* buffer, u32 size, i32 startOffset,
+                            u32* length, i8 timeoutSeconds) {
   if (!connection) {
     DebugError("EngInternetReadOpenUrl", "No connection exists");
     return false;
@@ -120,14 +124,16 @@ bool EngInternetReadOpenUrl(plat::HttpRequest* connection, u8* buffer, u32 size,
   return ok;
 }
 
-bool EngInternetConnectAndReadURL(const char* url, char* buffer, u32 size, u32* length, char* errorText,
-                                  const char* errorPrefix, i32 timeoutSeconds) {
-  if (errorText) snprintf(errorText, ENG_INTERNET_ERROR_TEXT_SIZE, "%s%s", errorPrefix ? errorPrefix : "",
-                          errorPrefix ? " - " : "");
+bool EngInternetConnectAndReadURL(const char* url, char* buffer, u32 size, u32* length,
+                                  char* errorText, const char* errorPrefix, i32 timeoutSeconds) {
+  if (errorText)
+    snprintf(errorText, ENG_INTERNET_ERROR_TEXT_SIZE, "%s%s", errorPrefix ? errorPrefix : "",
+             errorPrefix ? " - " : "");
   if (length) *length = 0;
   if (!url || !url[0]) return FailHere(errorText, "No URL specified");
   if (!buffer) return FailHere(errorText, "Internal Error");
-  if (!g_hooks.isInternetAvailable()) return FailHere(errorText, "No connection to the internet found");
+  if (!g_hooks.isInternetAvailable())
+    return FailHere(errorText, "No connection to the internet found");
   plat::HttpSession* session = EngInternetInitSession("EngInternetConnectAndReadURL");
   if (!session) return Fail(errorText, "Error trying to initialise internet session");
   if (timeoutSeconds < 0) timeoutSeconds = ENG_INTERNET_DEFAULT_TIMEOUT;
@@ -139,9 +145,8 @@ bool EngInternetConnectAndReadURL(const char* url, char* buffer, u32 size, u32* 
     return Fail(errorText, "Problem connecting to internet site");
   }
   u32 total = 0;
-  bool ok = size == 0 ||
-            EngInternetReadOpenUrl(connection, reinterpret_cast<u8*>(buffer), size, 0, &total,
-                                   ReadTimeout(timeoutSeconds));
+  bool ok = size == 0 || EngInternetReadOpenUrl(connection, reinterpret_cast<u8*>(buffer), size, 0,
+                                                &total, ReadTimeout(timeoutSeconds));
   plat::HttpCloseRequest(connection);
   plat::HttpCloseSession(session);
   if (length) *length = total;

@@ -26,13 +26,13 @@ void EngInternetSetHooks(const EngInternetHooks* hooks);
 // Fetches url into buffer, which must hold size + 1 bytes: the body is followed by a zero byte.
 // length, errorText (ENG_INTERNET_ERROR_TEXT_SIZE bytes) and errorPrefix may be null. A body
 // larger than size fails. Size 0 only connects. A negative time-out means 10 seconds, 0 no limit.
-bool EngInternetConnectAndReadURL(const char* url, char* buffer, u32 size, u32* length, char* errorText,
-                                  const char* errorPrefix, i32 timeoutSeconds);
+bool EngInternetConnectAndReadURL(const char* url, char* buffer, u32 size, u32* length,
+                                  char* errorText, const char* errorPrefix, i32 timeoutSeconds);
 
 plat::HttpSession* EngInternetInitSession(const char* agent);
 plat::HttpRequest* EngInternetOpenUrl(plat::HttpSession* session, const char* url, bool reload,
                                       bool hideWindow, u32 maxBody);
-bool EngInternetReadOpenUrl(plat::HttpRequest* connection, u8* buffer, u32 size, i32 startOffset, u32* length,
-                            i8 timeoutSeconds);
+bool EngInternetReadOpenUrl(plat::HttpRequest* connection, u8* buffer, u32 size, i32 startOffset,
+                            u32* length, i8 timeoutSeconds);
 // Logs the web library's text for code (0: its last error) under where.
 void EngInternetCheckError(const char* where, u32 code);

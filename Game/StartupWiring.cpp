@@ -4,6 +4,8 @@
 #include "Engine/EngDeviceObjects.h"
 #include "Engine/EngWindow.h"
 #include "Game/TessaronNet.h"
+#include "Menus/Country.h"
+#include "Multiplayer/MpLobbyMessages.h"
 #include "Multiplayer/MpMessages.h"
 #include "Multiplayer/MpPreGame.h"
 
@@ -17,4 +19,8 @@ void StartupWireHooks() {
   net.send = MpMessagesSendMessage;
   net.resetPreGameFlags = MpPreGameResetPlayerFlags;
   TessaronNetSetHooks(&net);
+
+  MpLobbyHooks lobby;
+  lobby.countryPosFromName = CountryGetPosFromName;
+  MpLobbySetHooks(&lobby);
 }

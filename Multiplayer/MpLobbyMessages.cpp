@@ -3,7 +3,7 @@
 #include <cmath>
 #include <cstring>
 
-#include "Multiplayer/MpBytes.h"
+#include "Multiplayer/MpWireText.h"
 
 namespace {
 MpLobbyHooks g_hooks{};
@@ -12,25 +12,25 @@ MpLobbyHooks g_hooks{};
 // message (Put) and reads one (Take).
 struct Put {
   static constexpr bool kReading = false;
-  MpByteWriter w;
+  EngByteWriter w;
   void Pad() { w.U8(0); }
   void U8(u8& v) { w.U8(v); }
   void Char(char& v) { w.U8(static_cast<u8>(v)); }
   void U16(u16& v) { w.U16BE(v); }
-  void Text(char* text, u32 width) { MpWritePutText(w, text, width); }
-  void Skip(u32 n) { MpWritePutZeros(w, n); }
+  void Text(char* text, u32 width) { MpWirePutText(w, text, width); }
+  void Skip(u32 n) { MpWirePutZeros(w, n); }
 };
 
 struct Take {
   static constexpr bool kReading = true;
-  MpByteReader r;
+  EngByteReader r;
   bool textsTerminated = true;
   void Pad() { r.U8(); }
   void U8(u8& v) { v = r.U8(); }
   void Char(char& v) { v = static_cast<char>(r.U8()); }
   void U16(u16& v) { v = r.U16BE(); }
-  void Text(char* text, u32 width) { textsTerminated &= MpReadTakeText(r, text, width); }
-  void Skip(u32 n) { MpReadSkip(r, n); }
+  void Text(char* text, u32 width) { textsTerminated &= MpWireTakeText(r, text, width); }
+  void Skip(u32 n) { MpWireSkip(r, n); }
 };
 
 template <class IO>
@@ -131,7 +131,9 @@ bool Body(IO& io, MpLobbyMessage& m) {
       io.Pad();
       io.U16(m.init.userId);
       return true;
-    case MP_LOBBY_LOGIN: Fields(io, m.login); return true;
+    case MP_LOBBY_LOGIN:
+      Fields(io, m.login);
+      return true;
     case MP_LOBBY_LOGIN_ACCEPTED:
     case MP_LOBBY_LOGOUT:
     case MP_LOBBY_PLAYER_LEFT:
@@ -139,11 +141,18 @@ bool Body(IO& io, MpLobbyMessage& m) {
       io.Pad();
       Fields(io, m.ids);
       return true;
-    case MP_LOBBY_LOGIN_REJECTED: Fields(io, m.rejected); return true;
-    case MP_LOBBY_LIST: io.Text(m.list.gameName, sizeof m.list.gameName); return true;
+    case MP_LOBBY_LOGIN_REJECTED:
+      Fields(io, m.rejected);
+      return true;
+    case MP_LOBBY_LIST:
+      io.Text(m.list.gameName, sizeof m.list.gameName);
+      return true;
     case MP_LOBBY_LIST_RESPONSE:
-    case MP_LOBBY_PLAYER_JOINED: Fields(io, m.player); return true;
-    case MP_LOBBY_LIST_END: return true;
+    case MP_LOBBY_PLAYER_JOINED:
+      Fields(io, m.player);
+      return true;
+    case MP_LOBBY_LIST_END:
+      return true;
     case MP_LOBBY_REQUEST_CONNECT:
     case MP_LOBBY_JOIN:
     case MP_LOBBY_JOIN_DONE:
@@ -152,11 +161,20 @@ bool Body(IO& io, MpLobbyMessage& m) {
       Fields(io, m.pair.from);
       Fields(io, m.pair.to);
       return true;
-    case MP_LOBBY_GOT_REQUEST_CONNECT: Fields(io, m.gotRequest); return true;
-    case MP_LOBBY_CONNECTION_REQUESTED: Fields(io, m.requested); return true;
-    case MP_LOBBY_CONNECTION_RESPONSE: Fields(io, m.response); return true;
-    case MP_LOBBY_PEER_JOIN: Fields(io, m.peerJoin); return true;
-    default: return false;
+    case MP_LOBBY_GOT_REQUEST_CONNECT:
+      Fields(io, m.gotRequest);
+      return true;
+    case MP_LOBBY_CONNECTION_REQUESTED:
+      Fields(io, m.requested);
+      return true;
+    case MP_LOBBY_CONNECTION_RESPONSE:
+      Fields(io, m.response);
+      return true;
+    case MP_LOBBY_PEER_JOIN:
+      Fields(io, m.peerJoin);
+      return true;
+    default:
+      return false;
   }
 }
 }  // namespace
@@ -166,26 +184,38 @@ void MpLobbySetHooks(const MpLobbyHooks* hooks) { g_hooks = hooks ? *hooks : MpL
 u32 MpLobbyMessageSize(u8 id) {
   switch (id) {
     case MP_LOBBY_INIT_REQUEST:
-    case MP_LOBBY_INIT_RESPONSE: return 4;
+    case MP_LOBBY_INIT_RESPONSE:
+      return 4;
     case MP_LOBBY_LOGIN_ACCEPTED:
     case MP_LOBBY_LOGOUT:
     case MP_LOBBY_PLAYER_LEFT:
-    case MP_LOBBY_KEEP_ALIVE: return 6;
-    case MP_LOBBY_LOGIN_REJECTED: return 142;
+    case MP_LOBBY_KEEP_ALIVE:
+      return 6;
+    case MP_LOBBY_LOGIN_REJECTED:
+      return 142;
     case MP_LOBBY_PLAYER_JOINED:
-    case MP_LOBBY_LIST_RESPONSE: return 136;
+    case MP_LOBBY_LIST_RESPONSE:
+      return 136;
     case MP_LOBBY_REQUEST_CONNECT:
     case MP_LOBBY_JOIN:
     case MP_LOBBY_JOIN_DONE:
-    case MP_LOBBY_JOIN_COMPLETE: return 10;
-    case MP_LOBBY_GOT_REQUEST_CONNECT: return 12;
+    case MP_LOBBY_JOIN_COMPLETE:
+      return 10;
+    case MP_LOBBY_GOT_REQUEST_CONNECT:
+      return 12;
     case MP_LOBBY_CONNECTION_REQUESTED:
-    case MP_LOBBY_PEER_JOIN: return 208;
-    case MP_LOBBY_CONNECTION_RESPONSE: return 210;
-    case MP_LOBBY_LIST_END: return 1;
-    case MP_LOBBY_LOGIN: return 298;
-    case MP_LOBBY_LIST: return 33;
-    default: return 0;
+    case MP_LOBBY_PEER_JOIN:
+      return 208;
+    case MP_LOBBY_CONNECTION_RESPONSE:
+      return 210;
+    case MP_LOBBY_LIST_END:
+      return 1;
+    case MP_LOBBY_LOGIN:
+      return 298;
+    case MP_LOBBY_LIST:
+      return 33;
+    default:
+      return 0;
   }
 }
 
@@ -195,7 +225,7 @@ u32 MpLobbyMessageWrite(const MpLobbyMessage* message, u8* out, u32 size) {
   if (expected == 0 || size < expected) return 0;
   memset(out, 0, expected);
   MpLobbyMessage copy = *message;
-  Put io{MpByteWriter(out, expected)};
+  Put io{EngByteWriter(out, expected)};
   io.w.U8(copy.id);
   Body(io, copy);
   return io.w.ok() && io.w.at() == expected ? expected : 0;
@@ -206,7 +236,7 @@ bool MpLobbyMessageRead(const u8* data, u32 length, MpLobbyMessage* message) {
   u32 expected = MpLobbyMessageSize(data[0]);
   if (expected == 0 || length != expected) return false;
   memset(message, 0, sizeof *message);
-  Take io{MpByteReader(data, length)};
+  Take io{EngByteReader(data, length)};
   message->id = io.r.U8();
   Body(io, *message);
   if (!io.r.ok() || !io.textsTerminated || io.r.at() != length) return false;

@@ -35,7 +35,11 @@ constexpr u32 MP_LOBBY_REJECT_TEXT_SIZE = 137;
 constexpr char MP_LOBBY_PLATFORM = 'W';
 
 // LOGIN_REJECTED reasons.
-enum : u8 { MP_LOBBY_REJECT_UNKNOWN_GAME = 1, MP_LOBBY_REJECT_OLD_VERSION = 2, MP_LOBBY_REJECT_SERVER_TEXT = 3 };
+enum : u8 {
+  MP_LOBBY_REJECT_UNKNOWN_GAME = 1,
+  MP_LOBBY_REJECT_OLD_VERSION = 2,
+  MP_LOBBY_REJECT_SERVER_TEXT = 3
+};
 
 // CONNECTION_RESPONSE statuses.
 enum : u8 {
@@ -110,7 +114,7 @@ struct MpLobbyGotRequestConnect {
   MpLobbyIds requester;
   u16 unread;  // +6, which the client does not read
   u16 opponentUserId;
-  u8 result;   // 1: the request was passed on
+  u8 result;  // 1: the request was passed on
 };
 
 struct MpLobbyConnectionRequested {

@@ -130,26 +130,30 @@ enum : i32 {
 // setting; writes the mapped address as dotted text (ip holds at least 16 bytes) and its port.
 bool MpSystemGetNetAddressFromStunServer(u16 localPort, char* ip, u16* port);
 
-MpSystemNatType MpSystemStunRunNatTest(const MpSystemStunAddress* server, bool verbose, bool* preservesPort,
-                                       bool* hairpin, u16 localPort, MpSystemStunAddress* mapped);
+MpSystemNatType MpSystemStunRunNatTest(const MpSystemStunAddress* server, bool verbose,
+                                       bool* preservesPort, bool* hairpin, u16 localPort,
+                                       MpSystemStunAddress* mapped);
 
 // A request is sent again with the transaction id it was first sent with.
 void MpSystemStunNewTransactionId(u8 id[16], i32 test);
-void MpSystemStunSendTestRequest(int socket, const MpSystemStunAddress* to, i32 test, const u8 id[16],
-                                 bool verbose);
-void MpSystemStunBuildBindingRequest(MpSystemStunMessage* message, const char* username, bool changePort,
-                                     bool changeIp, const u8 id[16]);
+void MpSystemStunSendTestRequest(int socket, const MpSystemStunAddress* to, i32 test,
+                                 const u8 id[16], bool verbose);
+void MpSystemStunBuildBindingRequest(MpSystemStunMessage* message, const char* username,
+                                     bool changePort, bool changeIp, const u8 id[16]);
 // The wire form's length, or 0 when it does not fit in size bytes.
-u32 MpSystemStunEncodeMessage(const MpSystemStunMessage* message, u8* buffer, u32 size, const char* password,
-                              bool verbose);
-bool MpSystemStunDecodeMessage(const u8* data, u32 length, MpSystemStunMessage* message, bool verbose);
+u32 MpSystemStunEncodeMessage(const MpSystemStunMessage* message, u8* buffer, u32 size,
+                              const char* password, bool verbose);
+bool MpSystemStunDecodeMessage(const u8* data, u32 length, MpSystemStunMessage* message,
+                               bool verbose);
 
 bool MpSystemStunResolveServer(const char* name, MpSystemStunAddress* server);
 bool MpSystemStunResolveHostAndPort(const char* text, u32* ip, u16* port, u16 defaultPort);
 
 int MpSystemStunOpenUdpSocket(u16 port, u32 interfaceIp, bool verbose);
-bool MpSystemStunReceiveDatagram(int socket, u8* buffer, i32* length, u32* fromIp, u16* fromPort, bool verbose);
-bool MpSystemStunSendDatagram(int socket, const u8* data, i32 length, u32 toIp, u16 toPort, bool verbose);
+bool MpSystemStunReceiveDatagram(int socket, u8* buffer, i32* length, u32* fromIp, u16* fromPort,
+                                 bool verbose);
+bool MpSystemStunSendDatagram(int socket, const u8* data, i32 length, u32 toIp, u16 toPort,
+                              bool verbose);
 
 u32 MpSystemStunRandom32();
 u32 MpSystemStunRandomPort();

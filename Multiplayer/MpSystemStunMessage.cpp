@@ -5,8 +5,8 @@
 #include <cstdio>
 #include <cstring>
 
-#include "Multiplayer/MpBytes.h"
 #include "Multiplayer/MpSystemStun.h"
+#include "Multiplayer/MpWireText.h"
 
 namespace {
 constexpr u32 kHeaderSize = 20;
@@ -28,7 +28,7 @@ u32 Padded(u32 n) { return (n + 3) & ~3u; }
 
 // ---- decoding, one attribute's value at a time
 
-bool DecodeAddress(MpByteReader& r, u16 length, MpSystemStunAtrAddress* out, const char* problem) {
+bool DecodeAddress(EngByteReader& r, u16 length, MpSystemStunAtrAddress* out, const char* problem) {
   if (length != 8) {
     Problem("hdrLen wrong for Address");
   } else {
@@ -48,7 +48,7 @@ bool DecodeAddress(MpByteReader& r, u16 length, MpSystemStunAtrAddress* out, con
   return false;
 }
 
-bool DecodeString(MpByteReader& r, u16 length, MpSystemStunAtrString* out) {
+bool DecodeString(EngByteReader& r, u16 length, MpSystemStunAtrString* out) {
   if (length >= MP_STUN_MAX_STRING) {
     Problem("String is too large");
     return false;
@@ -63,7 +63,7 @@ bool DecodeString(MpByteReader& r, u16 length, MpSystemStunAtrString* out) {
   return r.ok();
 }
 
-bool DecodeError(MpByteReader& r, u16 length, MpSystemStunAtrError* out) {
+bool DecodeError(EngByteReader& r, u16 length, MpSystemStunAtrError* out) {
   if (length > kMaxErrorValue) {
     Problem("head on Error too large");
     return false;
@@ -72,7 +72,7 @@ bool DecodeError(MpByteReader& r, u16 length, MpSystemStunAtrError* out) {
     Problem("problem parsing ErrorCode");
     return false;
   }
-  MpReadSkip(r, 2);
+  MpWireSkip(r, 2);
   out->errorClass = r.U8() & 0x7;
   out->number = r.U8();
   u16 n = static_cast<u16>(length - 4);
@@ -82,7 +82,7 @@ bool DecodeError(MpByteReader& r, u16 length, MpSystemStunAtrError* out) {
   return r.ok();
 }
 
-bool DecodeUnknown(MpByteReader& r, u16 length, MpSystemStunAtrUnknown* out) {
+bool DecodeUnknown(EngByteReader& r, u16 length, MpSystemStunAtrUnknown* out) {
   if (length > kMaxUnknownValue || length % 4 != 0) {
     Problem("problem parsing UnknownAttribute");
     return false;
@@ -93,19 +93,23 @@ bool DecodeUnknown(MpByteReader& r, u16 length, MpSystemStunAtrUnknown* out) {
   return r.ok();
 }
 
-bool DecodeAttribute(u16 type, MpByteReader& r, u16 length, MpSystemStunMessage* m, bool verbose) {
+bool DecodeAttribute(u16 type, EngByteReader& r, u16 length, MpSystemStunMessage* m, bool verbose) {
   switch (type) {
     case MP_STUN_MAPPED_ADDRESS:
-      return m->hasMappedAddress = DecodeAddress(r, length, &m->mappedAddress, "problem parsing MappedAddress");
+      return m->hasMappedAddress =
+                 DecodeAddress(r, length, &m->mappedAddress, "problem parsing MappedAddress");
     case MP_STUN_RESPONSE_ADDRESS:
       return m->hasResponseAddress =
                  DecodeAddress(r, length, &m->responseAddress, "problem parsing ResponseAddress");
     case MP_STUN_SOURCE_ADDRESS:
-      return m->hasSourceAddress = DecodeAddress(r, length, &m->sourceAddress, "problem parsing SourceAddress");
+      return m->hasSourceAddress =
+                 DecodeAddress(r, length, &m->sourceAddress, "problem parsing SourceAddress");
     case MP_STUN_CHANGED_ADDRESS:
-      return m->hasChangedAddress = DecodeAddress(r, length, &m->changedAddress, "problem parsing ChangedAddress");
+      return m->hasChangedAddress =
+                 DecodeAddress(r, length, &m->changedAddress, "problem parsing ChangedAddress");
     case MP_STUN_REFLECTED_FROM:
-      return m->hasReflectedFrom = DecodeAddress(r, length, &m->reflectedFrom, "problem parsing ReflectedFrom");
+      return m->hasReflectedFrom =
+                 DecodeAddress(r, length, &m->reflectedFrom, "problem parsing ReflectedFrom");
     case MP_STUN_XOR_MAPPED_ADDRESS:
     case MP_STUN_XOR_MAPPED_ADDRESS_STANDARD:
       return m->hasXorMappedAddress =
@@ -121,9 +125,12 @@ bool DecodeAttribute(u16 type, MpByteReader& r, u16 length, MpSystemStunMessage*
       }
       m->changeRequest = r.U32BE();
       return m->hasChangeRequest = r.ok();
-    case MP_STUN_USERNAME: return m->hasUsername = DecodeString(r, length, &m->username);
-    case MP_STUN_PASSWORD: return m->hasPassword = DecodeString(r, length, &m->password);
-    case MP_STUN_SERVER_NAME: return m->hasServerName = DecodeString(r, length, &m->serverName);
+    case MP_STUN_USERNAME:
+      return m->hasUsername = DecodeString(r, length, &m->username);
+    case MP_STUN_PASSWORD:
+      return m->hasPassword = DecodeString(r, length, &m->password);
+    case MP_STUN_SERVER_NAME:
+      return m->hasServerName = DecodeString(r, length, &m->serverName);
     case MP_STUN_MESSAGE_INTEGRITY:
       if (length != sizeof m->messageIntegrity) {
         Problem("MessageIntegrity must be 20 bytes");
@@ -131,10 +138,12 @@ bool DecodeAttribute(u16 type, MpByteReader& r, u16 length, MpSystemStunMessage*
       }
       r.Bytes(m->messageIntegrity, length);
       return m->hasMessageIntegrity = r.ok();
-    case MP_STUN_ERROR_CODE: return m->hasErrorCode = DecodeError(r, length, &m->errorCode);
+    case MP_STUN_ERROR_CODE:
+      return m->hasErrorCode = DecodeError(r, length, &m->errorCode);
     case MP_STUN_UNKNOWN_ATTRIBUTES:
       return m->hasUnknownAttributes = DecodeUnknown(r, length, &m->unknownAttributes);
-    case MP_STUN_XOR_ONLY: return m->xorOnly = true;
+    case MP_STUN_XOR_ONLY:
+      return m->xorOnly = true;
     default:
       // Types from 0x8000 up are optional and may be passed over; below they must be understood.
       if (type < 0x8000) {
@@ -148,7 +157,7 @@ bool DecodeAttribute(u16 type, MpByteReader& r, u16 length, MpSystemStunMessage*
 
 // ---- encoding
 
-void EncodeAddress(MpByteWriter& w, u16 type, const MpSystemStunAtrAddress& a) {
+void EncodeAddress(EngByteWriter& w, u16 type, const MpSystemStunAtrAddress& a) {
   w.U16BE(type);
   w.U16BE(8);
   w.U8(0);
@@ -157,19 +166,19 @@ void EncodeAddress(MpByteWriter& w, u16 type, const MpSystemStunAtrAddress& a) {
   w.U32BE(a.ipv4.addr);
 }
 
-void EncodePaddedBytes(MpByteWriter& w, const void* bytes, u32 n) {
+void EncodePaddedBytes(EngByteWriter& w, const void* bytes, u32 n) {
   w.Bytes(bytes, n);
-  MpWritePutZeros(w, Padded(n) - n);
+  MpWirePutZeros(w, Padded(n) - n);
 }
 
-void EncodeString(MpByteWriter& w, u16 type, const MpSystemStunAtrString& s) {
+void EncodeString(EngByteWriter& w, u16 type, const MpSystemStunAtrString& s) {
   u32 n = s.sizeValue < MP_STUN_MAX_STRING ? s.sizeValue : MP_STUN_MAX_STRING - 1;
   w.U16BE(type);
   w.U16BE(static_cast<u16>(Padded(n)));
   EncodePaddedBytes(w, s.value, n);
 }
 
-void EncodeError(MpByteWriter& w, const MpSystemStunAtrError& e) {
+void EncodeError(EngByteWriter& w, const MpSystemStunAtrError& e) {
   u32 n = e.sizeReason < MP_STUN_MAX_REASON ? e.sizeReason : MP_STUN_MAX_REASON - 1;
   w.U16BE(MP_STUN_ERROR_CODE);
   w.U16BE(static_cast<u16>(4 + Padded(n)));
@@ -179,7 +188,7 @@ void EncodeError(MpByteWriter& w, const MpSystemStunAtrError& e) {
   EncodePaddedBytes(w, e.reason, n);
 }
 
-void EncodeUnknown(MpByteWriter& w, const MpSystemStunAtrUnknown& u) {
+void EncodeUnknown(EngByteWriter& w, const MpSystemStunAtrUnknown& u) {
   u16 n = u.numAttributes < MP_STUN_MAX_UNKNOWN ? u.numAttributes : MP_STUN_MAX_UNKNOWN;
   u16 written = static_cast<u16>((n + 1) & ~1);
   w.U16BE(MP_STUN_UNKNOWN_ATTRIBUTES);
@@ -195,7 +204,7 @@ bool MpSystemStunDecodeMessage(const u8* data, u32 length, MpSystemStunMessage* 
     Problem("Bad message");
     return false;
   }
-  MpByteReader r(data, length);
+  EngByteReader r(data, length);
   m->msgType = r.U16BE();
   m->msgLength = r.U16BE();
   r.Bytes(m->id, sizeof m->id);
@@ -214,19 +223,19 @@ bool MpSystemStunDecodeMessage(const u8* data, u32 length, MpSystemStunMessage* 
       Problem("claims attribute is larger than size of message (attribute type=%d)", type);
       return false;
     }
-    MpByteReader value(data + r.at(), attrLength);
+    EngByteReader value(data + r.at(), attrLength);
     if (!DecodeAttribute(type, value, attrLength, m, verbose)) return false;
-    MpReadSkip(r, attrLength);
+    MpWireSkip(r, attrLength);
   }
   return r.ok();
 }
 
 // Message integrity is never computed: the program sends no password.
-u32 MpSystemStunEncodeMessage(const MpSystemStunMessage* m, u8* buffer, u32 size, const char* /*password*/,
-                              bool verbose) {
+u32 MpSystemStunEncodeMessage(const MpSystemStunMessage* m, u8* buffer, u32 size,
+                              const char* /*password*/, bool verbose) {
   if (!m || !buffer || size < kHeaderSize) return 0;
   // The attributes first, after the header's room: the header carries their length.
-  MpByteWriter w(buffer + kHeaderSize, size - kHeaderSize);
+  EngByteWriter w(buffer + kHeaderSize, size - kHeaderSize);
   if (m->hasMappedAddress) EncodeAddress(w, MP_STUN_MAPPED_ADDRESS, m->mappedAddress);
   if (m->hasResponseAddress) EncodeAddress(w, MP_STUN_RESPONSE_ADDRESS, m->responseAddress);
   if (m->hasChangeRequest) {
@@ -252,7 +261,7 @@ u32 MpSystemStunEncodeMessage(const MpSystemStunMessage* m, u8* buffer, u32 size
     Problem("STUN message does not fit in %u bytes", size);
     return 0;
   }
-  MpByteWriter header(buffer, kHeaderSize);
+  EngByteWriter header(buffer, kHeaderSize);
   header.U16BE(m->msgType);
   header.U16BE(static_cast<u16>(w.at()));
   header.Bytes(m->id, sizeof m->id);
@@ -261,8 +270,8 @@ u32 MpSystemStunEncodeMessage(const MpSystemStunMessage* m, u8* buffer, u32 size
   return length;
 }
 
-void MpSystemStunBuildBindingRequest(MpSystemStunMessage* m, const char* username, bool changePort, bool changeIp,
-                                     const u8 id[16]) {
+void MpSystemStunBuildBindingRequest(MpSystemStunMessage* m, const char* username, bool changePort,
+                                     bool changeIp, const u8 id[16]) {
   memset(m, 0, sizeof *m);
   m->msgType = MP_STUN_BINDING_REQUEST;
   memcpy(m->id, id, sizeof m->id);

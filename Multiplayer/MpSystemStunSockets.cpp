@@ -82,12 +82,18 @@ int MpSystemStunOpenUdpSocket(u16 port, u32 interfaceIp, bool verbose) {
   if (!plat::UdpBind(s, port, bindIp)) {
     int code = plat::NetLastError();
     switch (plat::NetErrorKindOf(code)) {
-      case NetErrorKind::kAddressInUse: fprintf(stderr, "Port %u for receiving UDP is in use\n", port); break;
+      case NetErrorKind::kAddressInUse:
+        fprintf(stderr, "Port %u for receiving UDP is in use\n", port);
+        break;
       case NetErrorKind::kAddressNotAvailable:
         if (verbose) fprintf(stderr, "Cannot assign requested address\n");
         break;
-      case NetErrorKind::kNone: fprintf(stderr, "Could not bind socket\n"); break;
-      default: fprintf(stderr, "Could not bind UDP receive port Error=%d %s\n", code, plat::NetErrorText(code));
+      case NetErrorKind::kNone:
+        fprintf(stderr, "Could not bind socket\n");
+        break;
+      default:
+        fprintf(stderr, "Could not bind UDP receive port Error=%d %s\n", code,
+                plat::NetErrorText(code));
     }
     plat::SocketClose(s);
     return plat::kInvalidSocket;
@@ -96,15 +102,21 @@ int MpSystemStunOpenUdpSocket(u16 port, u32 interfaceIp, bool verbose) {
   return s;
 }
 
-bool MpSystemStunReceiveDatagram(int socket, u8* buffer, i32* length, u32* fromIp, u16* fromPort, bool verbose) {
+bool MpSystemStunReceiveDatagram(int socket, u8* buffer, i32* length, u32* fromIp, u16* fromPort,
+                                 bool verbose) {
   if (!buffer || !length || *length < 1) return false;
   int n = plat::UdpReceiveFrom(socket, buffer, *length, fromIp, fromPort);
   if (n < 0) {
     int code = plat::NetLastError();
     switch (plat::NetErrorKindOf(code)) {
-      case NetErrorKind::kNotASocket: fprintf(stderr, "Error fd not a socket\n"); break;
-      case NetErrorKind::kConnectionReset: fprintf(stderr, "Error connection reset - host not reachable\n"); break;
-      default: fprintf(stderr, "Socket Error=%d\n", code);
+      case NetErrorKind::kNotASocket:
+        fprintf(stderr, "Error fd not a socket\n");
+        break;
+      case NetErrorKind::kConnectionReset:
+        fprintf(stderr, "Error connection reset - host not reachable\n");
+        break;
+      default:
+        fprintf(stderr, "Socket Error=%d\n", code);
     }
     return false;
   }
@@ -123,16 +135,21 @@ bool MpSystemStunReceiveDatagram(int socket, u8* buffer, i32* length, u32* fromI
   return true;
 }
 
-bool MpSystemStunSendDatagram(int socket, const u8* data, i32 length, u32 toIp, u16 toPort, bool verbose) {
+bool MpSystemStunSendDatagram(int socket, const u8* data, i32 length, u32 toIp, u16 toPort,
+                              bool verbose) {
   int n = plat::UdpSendTo(socket, data, length, toIp, toPort);
   if (n < 0) {
     int code = plat::NetLastError();
     switch (plat::NetErrorKindOf(code)) {
       case NetErrorKind::kConnectionRefused:
       case NetErrorKind::kHostDown:
-      case NetErrorKind::kHostUnreachable: break;
-      case NetErrorKind::kFamilyNotSupported: fprintf(stderr, "err EAFNOSUPPORT in send\n"); break;
-      default: fprintf(stderr, "err %d %s in send\n", code, plat::NetErrorText(code));
+      case NetErrorKind::kHostUnreachable:
+        break;
+      case NetErrorKind::kFamilyNotSupported:
+        fprintf(stderr, "err EAFNOSUPPORT in send\n");
+        break;
+      default:
+        fprintf(stderr, "err %d %s in send\n", code, plat::NetErrorText(code));
     }
     return false;
   }

@@ -42,7 +42,9 @@ enum { kI, kI2, kII, kIII, kHairpin };
 
 bool Usable(const MpSystemStunAddress& a) { return a.addr != 0 && a.port != 0; }
 
-bool SameAddress(const MpSystemStunAddress& a, u32 ip, u16 port) { return a.addr == ip && a.port == port; }
+bool SameAddress(const MpSystemStunAddress& a, u32 ip, u16 port) {
+  return a.addr == ip && a.port == port;
+}
 
 void Send(NatTest& t, int socket, int which, const MpSystemStunAddress& to) {
   MpSystemStunSendTestRequest(socket, &to, t.tests[which].number, t.tests[which].id, false);
@@ -51,10 +53,12 @@ void Send(NatTest& t, int socket, int which, const MpSystemStunAddress& to) {
 void SendNeeded(NatTest& t, int socket1, int socket2) {
   Test* tests = t.tests;
   if (!tests[kI].answered) Send(t, socket1, kI, t.server);
-  if (tests[kI].answered && !tests[kI2].answered && Usable(t.i2Destination)) Send(t, socket1, kI2, t.i2Destination);
+  if (tests[kI].answered && !tests[kI2].answered && Usable(t.i2Destination))
+    Send(t, socket1, kI2, t.i2Destination);
   if (!tests[kII].answered) Send(t, socket2, kII, t.server);
   if (!tests[kIII].answered) Send(t, socket2, kIII, t.server);
-  if (tests[kI].answered && !tests[kHairpin].answered && Usable(t.mapped)) Send(t, socket1, kHairpin, t.mapped);
+  if (tests[kI].answered && !tests[kHairpin].answered && Usable(t.mapped))
+    Send(t, socket1, kHairpin, t.mapped);
 }
 
 // Which test a datagram answers: the whole transaction id must be that test's, and it must come
@@ -64,11 +68,16 @@ int AnswerOf(const NatTest& t, const MpSystemStunMessage& m, u32 ip, u16 port) {
   for (int which = kI; which <= kHairpin; ++which) {
     if (memcmp(m.id, t.tests[which].id, sizeof m.id) != 0) continue;
     switch (which) {
-      case kI: return SameAddress(t.server, ip, port) && m.hasMappedAddress ? which : -1;
-      case kI2: return SameAddress(t.i2Destination, ip, port) && m.hasMappedAddress ? which : -1;
-      case kII: return ip != t.server.addr ? which : -1;
-      case kIII: return ip == t.server.addr && port != t.server.port ? which : -1;
-      default: return SameAddress(t.mapped, ip, port) ? which : -1;
+      case kI:
+        return SameAddress(t.server, ip, port) && m.hasMappedAddress ? which : -1;
+      case kI2:
+        return SameAddress(t.i2Destination, ip, port) && m.hasMappedAddress ? which : -1;
+      case kII:
+        return ip != t.server.addr ? which : -1;
+      case kIII:
+        return ip == t.server.addr && port != t.server.port ? which : -1;
+      default:
+        return SameAddress(t.mapped, ip, port) ? which : -1;
     }
   }
   return -1;
@@ -92,9 +101,15 @@ bool TakeDatagram(NatTest& t, int socket) {
       t.preservesPort = t.mapped.port == t.localPort;
       t.i2Destination.addr = m.hasChangedAddress ? m.changedAddress.ipv4.addr : 0;
       return true;
-    case kI2: t.mappingUnchanged = SameAddress(t.mapped, m.mappedAddress.ipv4.addr, m.mappedAddress.ipv4.port); break;
-    case kHairpin: t.hairpin = true; break;
-    default: break;
+    case kI2:
+      t.mappingUnchanged =
+          SameAddress(t.mapped, m.mappedAddress.ipv4.addr, m.mappedAddress.ipv4.port);
+      break;
+    case kHairpin:
+      t.hairpin = true;
+      break;
+    default:
+      break;
   }
   return false;
 }
@@ -105,7 +120,8 @@ bool RunPasses(NatTest& t, int socket1, int socket2) {
   i32 pass = 0;
   while (pass < kPasses && plat::TickMs() - start < kLongestRunMs) {
     bool readable1 = false, readable2 = false;
-    int rc = plat::WaitReadable(socket1, socket2, pass == 0 ? 0 : kPassWaitMs, &readable1, &readable2);
+    int rc =
+        plat::WaitReadable(socket1, socket2, pass == 0 ? 0 : kPassWaitMs, &readable1, &readable2);
     if (rc < 0) {
       int code = plat::NetLastError();
       fprintf(stderr, "Error %d %s in select\n", code, plat::NetErrorText(code));
@@ -155,12 +171,18 @@ bool Report(MpSystemNatType type, bool preservesPort, bool hairpin) {
       "STUN> Dependent Mapping",
   };
   switch (type) {
-    case MP_STUN_NAT_UNKNOWN: DebugInfo("STUN> Some unknown type error detetecting NAT type"); return false;
+    case MP_STUN_NAT_UNKNOWN:
+      DebugInfo("STUN> Some unknown type error detetecting NAT type");
+      return false;
     case MP_STUN_NAT_FAILURE:
       DebugError("MpSystemGetNetAddressFromStunServer", "Some stun error detetecting NAT type");
       return false;
-    case MP_STUN_NAT_OPEN: DebugInfo("STUN> Open"); return true;
-    case MP_STUN_NAT_BLOCKED: DebugInfo("STUN> Blocked or could not reach STUN server"); return false;
+    case MP_STUN_NAT_OPEN:
+      DebugInfo("STUN> Open");
+      return true;
+    case MP_STUN_NAT_BLOCKED:
+      DebugInfo("STUN> Blocked or could not reach STUN server");
+      return false;
     case MP_STUN_NAT_INDEPENDENT_MAPPING_INDEPENDENT_FILTER:
     case MP_STUN_NAT_INDEPENDENT_MAPPING_ADDRESS_FILTER:
     case MP_STUN_NAT_INDEPENDENT_MAPPING_PORT_FILTER:
@@ -168,7 +190,9 @@ bool Report(MpSystemNatType type, bool preservesPort, bool hairpin) {
       DebugInfo("%s", kMapping[type - MP_STUN_NAT_INDEPENDENT_MAPPING_INDEPENDENT_FILTER]);
       LogMapping(preservesPort, hairpin);
       return true;
-    case MP_STUN_NAT_FIREWALL: DebugInfo("STUN> Firewall"); return true;
+    case MP_STUN_NAT_FIREWALL:
+      DebugInfo("STUN> Firewall");
+      return true;
   }
   DebugInfo("STUN> Unknown NAT type: %d", static_cast<i32>(type));
   return false;
@@ -183,14 +207,24 @@ void MpSystemStunNewTransactionId(u8 id[16], i32 test) {
   if (test != 0) id[0] = static_cast<u8>(test);
 }
 
-void MpSystemStunSendTestRequest(int socket, const MpSystemStunAddress* to, i32 test, const u8 id[16],
-                                 bool verbose) {
+void MpSystemStunSendTestRequest(int socket, const MpSystemStunAddress* to, i32 test,
+                                 const u8 id[16], bool verbose) {
   bool changeIp = false, changePort = false;
   switch (test) {
-    case 1: case 5: case 10: case 11: break;
-    case 2: case 4: changeIp = true; break;
-    case 3: changePort = true; break;
-    default: fprintf(stderr, "Test %d is unkown\n", test);
+    case 1:
+    case 5:
+    case 10:
+    case 11:
+      break;
+    case 2:
+    case 4:
+      changeIp = true;
+      break;
+    case 3:
+      changePort = true;
+      break;
+    default:
+      fprintf(stderr, "Test %d is unkown\n", test);
   }
   MpSystemStunMessage request;
   MpSystemStunBuildBindingRequest(&request, nullptr, changePort, changeIp, id);
@@ -200,15 +234,18 @@ void MpSystemStunSendTestRequest(int socket, const MpSystemStunAddress* to, i32 
   plat::SleepMs(kAfterSendMs);
 }
 
-MpSystemNatType MpSystemStunRunNatTest(const MpSystemStunAddress* server, bool verbose, bool* preservesPort,
-                                       bool* hairpin, u16 localPort, MpSystemStunAddress* mapped) {
+MpSystemNatType MpSystemStunRunNatTest(const MpSystemStunAddress* server, bool verbose,
+                                       bool* preservesPort, bool* hairpin, u16 localPort,
+                                       MpSystemStunAddress* mapped) {
   if (hairpin) *hairpin = false;
   if (!server) return MP_STUN_NAT_FAILURE;
   if (localPort == 0) localPort = static_cast<u16>(MpSystemStunRandomPort());
   // The second socket takes the port above; there is none above the last.
-  int socket1 = localPort == 0xFFFF ? plat::kInvalidSocket : MpSystemStunOpenUdpSocket(localPort, 0, verbose);
-  int socket2 =
-      socket1 == plat::kInvalidSocket ? plat::kInvalidSocket : MpSystemStunOpenUdpSocket(localPort + 1, 0, verbose);
+  int socket1 =
+      localPort == 0xFFFF ? plat::kInvalidSocket : MpSystemStunOpenUdpSocket(localPort, 0, verbose);
+  int socket2 = socket1 == plat::kInvalidSocket
+                    ? plat::kInvalidSocket
+                    : MpSystemStunOpenUdpSocket(localPort + 1, 0, verbose);
   if (socket2 == plat::kInvalidSocket) {
     fprintf(stderr, "Some problem opening port/interface to send on\n");
     plat::SocketClose(socket1);
@@ -219,7 +256,8 @@ MpSystemNatType MpSystemStunRunNatTest(const MpSystemStunAddress* server, bool v
   t.i2Destination = *server;
   t.mappingUnchanged = true;
   t.localPort = localPort;
-  const i32 numbers[] = {MP_STUN_TEST_I, MP_STUN_TEST_I2, MP_STUN_TEST_II, MP_STUN_TEST_III, MP_STUN_TEST_HAIRPIN};
+  const i32 numbers[] = {MP_STUN_TEST_I, MP_STUN_TEST_I2, MP_STUN_TEST_II, MP_STUN_TEST_III,
+                         MP_STUN_TEST_HAIRPIN};
   for (int which = kI; which <= kHairpin; ++which) {
     t.tests[which].number = numbers[which];
     MpSystemStunNewTransactionId(t.tests[which].id, numbers[which]);
@@ -238,7 +276,8 @@ bool MpSystemGetNetAddressFromStunServer(u16 localPort, char* ip, u16* port) {
   DebugInfo("STUN client version: %s", "0.96");
   char name[256];
   MpSystemStunAddress server{};
-  if (!plat::SettingGet("STUN_SERVER", name, sizeof name) || !MpSystemStunResolveServer(name, &server)) {
+  if (!plat::SettingGet("STUN_SERVER", name, sizeof name) ||
+      !MpSystemStunResolveServer(name, &server)) {
     // A server that cannot be named is one that cannot be reached; nothing is sent anywhere.
     DebugInfo("STUN> Blocked or could not reach STUN server");
     return false;
@@ -249,13 +288,14 @@ bool MpSystemGetNetAddressFromStunServer(u16 localPort, char* ip, u16* port) {
   }
   bool preservesPort = false, hairpin = false;
   MpSystemStunAddress mapped{};
-  MpSystemNatType type = MpSystemStunRunNatTest(&server, false, &preservesPort, &hairpin, localPort, &mapped);
+  MpSystemNatType type =
+      MpSystemStunRunNatTest(&server, false, &preservesPort, &hairpin, localPort, &mapped);
   DebugInfo("STUN> Primary");
   bool ok = Report(type, preservesPort, hairpin);
   if (type != MP_STUN_NAT_FAILURE) {
     if (ip)
-      snprintf(ip, 16, "%u.%u.%u.%u", (mapped.addr >> 24) & 0xFF, (mapped.addr >> 16) & 0xFF, (mapped.addr >> 8) & 0xFF,
-               mapped.addr & 0xFF);
+      snprintf(ip, 16, "%u.%u.%u.%u", (mapped.addr >> 24) & 0xFF, (mapped.addr >> 16) & 0xFF,
+               (mapped.addr >> 8) & 0xFF, mapped.addr & 0xFF);
     if (port) *port = mapped.port;
   }
   return ok;

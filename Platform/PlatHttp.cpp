@@ -78,7 +78,8 @@ void Configure(CURL* curl, const HttpSession* s, const char* url, Sink* sink, cu
   curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, Write);
   curl_easy_setopt(curl, CURLOPT_WRITEDATA, sink);
   if (headers) curl_easy_setopt(curl, CURLOPT_HTTPHEADER, headers);
-  if (s->connectMs) curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(s->connectMs));
+  if (s->connectMs)
+    curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(s->connectMs));
   uint32_t idleMs = std::max(s->sendMs, s->receiveMs);
   if (idleMs) {
     curl_easy_setopt(curl, CURLOPT_LOW_SPEED_LIMIT, 1L);
@@ -88,7 +89,8 @@ void Configure(CURL* curl, const HttpSession* s, const char* url, Sink* sink, cu
   // bounded by the sum of the time-outs.
   uint64_t totalMs = uint64_t{s->connectMs} + s->sendMs + s->receiveMs;
   if (s->connectMs && s->receiveMs)
-    curl_easy_setopt(curl, CURLOPT_TIMEOUT_MS, static_cast<long>(std::min<uint64_t>(totalMs, 0x7fffffff)));
+    curl_easy_setopt(curl, CURLOPT_TIMEOUT_MS,
+                     static_cast<long>(std::min<uint64_t>(totalMs, 0x7fffffff)));
 }
 }  // namespace
 
@@ -102,7 +104,8 @@ HttpSession* HttpOpenSession(const char* agent) {
   return s;
 }
 
-void HttpSetTimeouts(HttpSession* session, uint32_t connectMs, uint32_t sendMs, uint32_t receiveMs) {
+void HttpSetTimeouts(HttpSession* session, uint32_t connectMs, uint32_t sendMs,
+                     uint32_t receiveMs) {
   if (!session) return;
   session->connectMs = connectMs;
   session->sendMs = sendMs;

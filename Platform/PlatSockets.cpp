@@ -61,7 +61,8 @@ int UdpReceiveFrom(int socket, void* buffer, int size, uint32_t* ip, uint16_t* p
   }
   sockaddr_in a{};
   socklen_t len = sizeof a;
-  ssize_t n = recvfrom(socket, buffer, static_cast<size_t>(size), 0, reinterpret_cast<sockaddr*>(&a), &len);
+  ssize_t n =
+      recvfrom(socket, buffer, static_cast<size_t>(size), 0, reinterpret_cast<sockaddr*>(&a), &len);
   if (n < 0) return Failed();
   if (ip) *ip = ntohl(a.sin_addr.s_addr);
   if (port) *port = ntohs(a.sin_port);
@@ -85,16 +86,28 @@ int NetLastError() { return g_lastError; }
 
 NetErrorKind NetErrorKindOf(int code) {
   switch (code) {
-    case 0: return NetErrorKind::kNone;
-    case EADDRINUSE: return NetErrorKind::kAddressInUse;
-    case EADDRNOTAVAIL: return NetErrorKind::kAddressNotAvailable;
-    case ENOTSOCK: case EBADF: return NetErrorKind::kNotASocket;
-    case ECONNRESET: return NetErrorKind::kConnectionReset;
-    case ECONNREFUSED: return NetErrorKind::kConnectionRefused;
-    case EHOSTDOWN: return NetErrorKind::kHostDown;
-    case EHOSTUNREACH: case ENETUNREACH: return NetErrorKind::kHostUnreachable;
-    case EAFNOSUPPORT: return NetErrorKind::kFamilyNotSupported;
-    default: return NetErrorKind::kOther;
+    case 0:
+      return NetErrorKind::kNone;
+    case EADDRINUSE:
+      return NetErrorKind::kAddressInUse;
+    case EADDRNOTAVAIL:
+      return NetErrorKind::kAddressNotAvailable;
+    case ENOTSOCK:
+    case EBADF:
+      return NetErrorKind::kNotASocket;
+    case ECONNRESET:
+      return NetErrorKind::kConnectionReset;
+    case ECONNREFUSED:
+      return NetErrorKind::kConnectionRefused;
+    case EHOSTDOWN:
+      return NetErrorKind::kHostDown;
+    case EHOSTUNREACH:
+    case ENETUNREACH:
+      return NetErrorKind::kHostUnreachable;
+    case EAFNOSUPPORT:
+      return NetErrorKind::kFamilyNotSupported;
+    default:
+      return NetErrorKind::kOther;
   }
 }
 

@@ -1,11 +1,10 @@
-#include "Engine/EngInternet.h"
-
 #include <gtest/gtest.h>
 
 #include <chrono>
 #include <string>
 #include <vector>
 
+#include "Engine/EngInternet.h"
 #include "Tests/Support/LoopbackHttpServer.h"
 #include "Tests/Support/TestSupport.h"
 
@@ -24,7 +23,8 @@ Fetch Get(const std::string& url, u32 size, const char* prefix = "Update", i32 t
   std::vector<char> buffer(size + 1, '#');
   char error[ENG_INTERNET_ERROR_TEXT_SIZE] = "untouched";
   u32 length = 12345;
-  bool ok = EngInternetConnectAndReadURL(url.c_str(), buffer.data(), size, &length, error, prefix, timeout);
+  bool ok = EngInternetConnectAndReadURL(url.c_str(), buffer.data(), size, &length, error, prefix,
+                                         timeout);
   return {ok, std::string(buffer.data(), std::min<size_t>(length, size)), length, error};
 }
 
@@ -47,7 +47,8 @@ TEST(EngInternet, BodyUpToTheSizeIsReadAndEndedWithAZeroByte) {
     std::vector<char> buffer(c.size + 1, '#');
     char error[ENG_INTERNET_ERROR_TEXT_SIZE];
     u32 length = 0;
-    bool ok = EngInternetConnectAndReadURL(server.url().c_str(), buffer.data(), c.size, &length, error, "Update", 2);
+    bool ok = EngInternetConnectAndReadURL(server.url().c_str(), buffer.data(), c.size, &length,
+                                           error, "Update", 2);
     EXPECT_EQ(ok, c.ok);
     EXPECT_STREQ(error, c.error);
     if (c.ok) {
@@ -91,7 +92,8 @@ TEST(EngInternet, ErrorTextStartsWithThePrefix) {
     EXPECT_EQ(f.error, c.error);
   }
   char error[ENG_INTERNET_ERROR_TEXT_SIZE];
-  EXPECT_FALSE(EngInternetConnectAndReadURL("http://127.0.0.1/", nullptr, 8, nullptr, error, "", 1));
+  EXPECT_FALSE(
+      EngInternetConnectAndReadURL("http://127.0.0.1/", nullptr, 8, nullptr, error, "", 1));
   EXPECT_STREQ(error, " - Internal Error");
   // A prefix longer than the text's room is cut, not written past it.
   std::string longPrefix(2000, 'p');
@@ -103,7 +105,8 @@ TEST(EngInternet, SizeZeroOnlyConnects) {
   LoopbackHttpServer server(200, "a body the caller did not want");
   std::vector<char> buffer(1, '#');
   u32 length = 99;
-  EXPECT_TRUE(EngInternetConnectAndReadURL(server.url().c_str(), buffer.data(), 0, &length, nullptr, nullptr, 2));
+  EXPECT_TRUE(EngInternetConnectAndReadURL(server.url().c_str(), buffer.data(), 0, &length, nullptr,
+                                           nullptr, 2));
   EXPECT_EQ(length, 0u);
   EXPECT_EQ(buffer[0], 0);
   EXPECT_EQ(server.requests(), 1);
@@ -115,7 +118,8 @@ TEST(EngInternet, FailuresToReachTheSite) {
   LoopbackHttpServer toFile(302, "", "Location: file:///etc/hostname\r\n");
   // A byte every 300 ms never stalls long enough for the receive time-out.
   LoopbackHttpServer trickle(200, std::string(100, 't'), "", 300);
-  const std::string refused = "http://127.0.0.1:" + std::to_string(LoopbackHttpServer::ClosedPort()) + "/";
+  const std::string refused =
+      "http://127.0.0.1:" + std::to_string(LoopbackHttpServer::ClosedPort()) + "/";
   struct Case {
     const char* name;
     std::string url;
@@ -134,7 +138,8 @@ TEST(EngInternet, FailuresToReachTheSite) {
     LogCapture log;
     auto start = std::chrono::steady_clock::now();
     Fetch f = Get(c.url, 64, "Lobby", 1);
-    double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    double seconds =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     EXPECT_FALSE(f.ok);
     EXPECT_EQ(f.error, "Lobby - Problem connecting to internet site");
     EXPECT_EQ(f.length, 0u);

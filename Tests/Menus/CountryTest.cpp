@@ -1,8 +1,8 @@
-#include "Menus/Country.h"
-
 #include <gtest/gtest.h>
 
 #include <cstring>
+
+#include "Menus/Country.h"
 
 namespace {
 

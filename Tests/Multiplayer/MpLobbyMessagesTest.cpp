@@ -1,6 +1,4 @@
 // Every lobby message against its bytes written out from the protocol's offsets.
-#include "Multiplayer/MpLobbyMessages.h"
-
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -8,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "Multiplayer/MpLobbyMessages.h"
 
 namespace {
 using Bytes = std::vector<u8>;
@@ -30,7 +29,9 @@ struct Wire {
     for (size_t i = 0; i < s.size(); ++i) b.at(at + i) = static_cast<u8>(s[i]);
     return *this;
   }
-  Wire& Address(size_t at, const std::string& ip, u16 port) { return Text(at, ip).U16(at + 64, port); }
+  Wire& Address(size_t at, const std::string& ip, u16 port) {
+    return Text(at, ip).U16(at + 64, port);
+  }
 };
 
 void SetText(char* to, const char* text) { strcpy(to, text); }
@@ -45,7 +46,9 @@ void SetAddresses(MpLobbyAddresses* a) {
 }
 
 Wire& AddressesAt(Wire& w, size_t at) {
-  return w.Address(at, "203.0.113.7", 4088).Address(at + 66, "192.168.1.20", 4089).Address(at + 132, "203.0.113.8", 40000);
+  return w.Address(at, "203.0.113.7", 4088)
+      .Address(at + 66, "192.168.1.20", 4089)
+      .Address(at + 132, "203.0.113.8", 40000);
 }
 
 struct Case {
@@ -67,13 +70,15 @@ std::vector<Case> Cases() {
     cases.push_back({name, std::move(fill), w.b});
   };
   for (u8 id : {MP_LOBBY_INIT_REQUEST, MP_LOBBY_INIT_RESPONSE})
-    add(id == MP_LOBBY_INIT_REQUEST ? "INIT_REQUEST" : "INIT_RESPONSE",
+    add(
+        id == MP_LOBBY_INIT_REQUEST ? "INIT_REQUEST" : "INIT_RESPONSE",
         [id](MpLobbyMessage* m) {
           m->id = id;
           m->init.userId = 0x1234;
         },
         Wire(id, 4).U16(2, 0x1234));
-  add("LOGIN",
+  add(
+      "LOGIN",
       [](MpLobbyMessage* m) {
         m->id = MP_LOBBY_LOGIN;
         SetText(m->login.gameName, "Tessaron");
@@ -102,13 +107,15 @@ std::vector<Case> Cases() {
                                                    {MP_LOBBY_PLAYER_LEFT, "PLAYER_LEFT"},
                                                    {MP_LOBBY_KEEP_ALIVE, "KEEP_ALIVE"}};
   for (auto [id, name] : idMessages)
-    add(name,
+    add(
+        name,
         [id](MpLobbyMessage* m) {
           m->id = id;
           m->ids = {0x0102, 0xFEDC};
         },
         Wire(id, 6).U16(2, 0x0102).U16(4, 0xFEDC));
-  add("LOGIN_REJECTED",
+  add(
+      "LOGIN_REJECTED",
       [](MpLobbyMessage* m) {
         m->id = MP_LOBBY_LOGIN_REJECTED;
         m->rejected.userId = 77;
@@ -116,14 +123,16 @@ std::vector<Case> Cases() {
         SetText(m->rejected.text, "Down for maintenance");
       },
       Wire(MP_LOBBY_LOGIN_REJECTED, 142).U16(2, 77).U8(4, 3).Text(5, "Down for maintenance"));
-  add("LIST",
+  add(
+      "LIST",
       [](MpLobbyMessage* m) {
         m->id = MP_LOBBY_LIST;
         SetText(m->list.gameName, "Tessaron");
       },
       Wire(MP_LOBBY_LIST, 33).Text(1, "Tessaron"));
   for (u8 id : {MP_LOBBY_LIST_RESPONSE, MP_LOBBY_PLAYER_JOINED})
-    add(id == MP_LOBBY_LIST_RESPONSE ? "LIST_RESPONSE" : "PLAYER_JOINED",
+    add(
+        id == MP_LOBBY_LIST_RESPONSE ? "LIST_RESPONSE" : "PLAYER_JOINED",
         [id](MpLobbyMessage* m) {
           m->id = id;
           m->player.ids = {9, 4242};
@@ -132,28 +141,37 @@ std::vector<Case> Cases() {
           m->player.platform = 'W';
         },
         Wire(id, 136).U16(2, 9).U16(4, 4242).Text(6, "Alice").Text(70, "Zimbabwe").U8(134, 'W'));
-  add("LIST_END", [](MpLobbyMessage* m) { m->id = MP_LOBBY_LIST_END; }, Wire(MP_LOBBY_LIST_END, 1));
+  add(
+      "LIST_END", [](MpLobbyMessage* m) { m->id = MP_LOBBY_LIST_END; }, Wire(MP_LOBBY_LIST_END, 1));
   const std::pair<u8, const char*> pairMessages[] = {{MP_LOBBY_REQUEST_CONNECT, "REQUEST_CONNECT"},
                                                      {MP_LOBBY_JOIN, "JOIN"},
                                                      {MP_LOBBY_JOIN_DONE, "JOIN_DONE"},
                                                      {MP_LOBBY_JOIN_COMPLETE, "JOIN_COMPLETE"}};
   for (auto [id, name] : pairMessages)
-    add(name,
+    add(
+        name,
         [id](MpLobbyMessage* m) {
           m->id = id;
           m->pair = {{1, 1001}, {2, 2002}};
         },
         Wire(id, 10).U16(2, 1).U16(4, 1001).U16(6, 2).U16(8, 2002));
-  add("GOT_REQUEST_CONNECT",
+  add(
+      "GOT_REQUEST_CONNECT",
       [](MpLobbyMessage* m) {
         m->id = MP_LOBBY_GOT_REQUEST_CONNECT;
         m->gotRequest = {{1, 1001}, 0xAAAA, 2002, 1};
       },
-      Wire(MP_LOBBY_GOT_REQUEST_CONNECT, 12).U16(2, 1).U16(4, 1001).U16(6, 0xAAAA).U16(8, 2002).U8(10, 1));
+      Wire(MP_LOBBY_GOT_REQUEST_CONNECT, 12)
+          .U16(2, 1)
+          .U16(4, 1001)
+          .U16(6, 0xAAAA)
+          .U16(8, 2002)
+          .U8(10, 1));
   {
     Wire w(MP_LOBBY_CONNECTION_REQUESTED, 208);
     w.U16(2, 1).U16(4, 1001).U16(204, 2).U16(206, 2002);
-    add("CONNECTION_REQUESTED",
+    add(
+        "CONNECTION_REQUESTED",
         [](MpLobbyMessage* m) {
           m->id = MP_LOBBY_CONNECTION_REQUESTED;
           m->requested.requester = {1, 1001};
@@ -165,7 +183,8 @@ std::vector<Case> Cases() {
   {
     Wire w(MP_LOBBY_CONNECTION_RESPONSE, 210);
     w.U16(2, 2).U16(4, 2002).U16(6, 1).U16(8, 1001).U8(208, MP_LOBBY_STATUS_NO_ANSWER);
-    add("CONNECTION_RESPONSE",
+    add(
+        "CONNECTION_RESPONSE",
         [](MpLobbyMessage* m) {
           m->id = MP_LOBBY_CONNECTION_RESPONSE;
           m->response.addressee = {2, 2002};
@@ -178,7 +197,8 @@ std::vector<Case> Cases() {
   {
     Wire w(MP_LOBBY_PEER_JOIN, 208);
     w.U16(2, 1).U16(4, 1001).U16(6, 2).U16(8, 2002);
-    add("PEER_JOIN",
+    add(
+        "PEER_JOIN",
         [](MpLobbyMessage* m) {
           m->id = MP_LOBBY_PEER_JOIN;
           m->peerJoin.opponent = {1, 1001};
@@ -269,7 +289,8 @@ TEST(MpLobbyMessages, TextsWithoutTheirNulAndUnknownIdsAreRefused) {
   EXPECT_FALSE(MpLobbyMessageRead(fullAddress.data(), 208, &m));
 
   // The server's text is read only with reason 3, and then must end inside its field.
-  Bytes fullText = Wire(MP_LOBBY_LOGIN_REJECTED, 142).U16(2, 77).U8(4, 3).Text(5, std::string(137, 't')).b;
+  Bytes fullText =
+      Wire(MP_LOBBY_LOGIN_REJECTED, 142).U16(2, 77).U8(4, 3).Text(5, std::string(137, 't')).b;
   EXPECT_FALSE(MpLobbyMessageRead(fullText.data(), 142, &m));
   fullText[4] = MP_LOBBY_REJECT_OLD_VERSION;
   ASSERT_TRUE(MpLobbyMessageRead(fullText.data(), 142, &m));
@@ -298,8 +319,8 @@ TEST(MpLobbyMessages, WrittenTextsAreCutToKeepTheirNul) {
 }
 
 TEST(MpLobbyMessages, VersionWord) {
-  const std::pair<f32, u16> cases[] = {{1.6f, 1600}, {1.0f, 1000}, {2.345f, 2345}, {0.0f, 0},
-                                       {-1.0f, 0},   {70.0f, 65535}};
+  const std::pair<f32, u16> cases[] = {{1.6f, 1600}, {1.0f, 1000}, {2.345f, 2345},
+                                       {0.0f, 0},    {-1.0f, 0},   {70.0f, 65535}};
   for (auto [version, word] : cases) EXPECT_EQ(MpLobbyVersionWord(version), word) << version;
 }
 

@@ -68,8 +68,8 @@ class StunServer {
   bool Start(u16 port) {
     port_ = port;
     std::string p = std::to_string(port), o = std::to_string(port + 1);
-    const char* argv[] = {"/usr/sbin/stund", "-h", "127.0.0.1", "-a", "127.0.0.2", "-p", p.c_str(), "-o", o.c_str(),
-                          nullptr};
+    const char* argv[] = {"/usr/sbin/stund", "-h", "127.0.0.1", "-a",   "127.0.0.2", "-p",
+                          p.c_str(),         "-o", o.c_str(),   nullptr};
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
@@ -114,7 +114,9 @@ class StunServer {
 
 class ScopedStunSetting {
  public:
-  explicit ScopedStunSetting(const std::string& value) { setenv("TESSARON_STUN_SERVER", value.c_str(), 1); }
+  explicit ScopedStunSetting(const std::string& value) {
+    setenv("TESSARON_STUN_SERVER", value.c_str(), 1);
+  }
   ~ScopedStunSetting() { unsetenv("TESSARON_STUN_SERVER"); }
 };
 
@@ -128,7 +130,8 @@ TEST(MpSystemStunNat, RealServerOnLoopbackGivesOpenAndTheMappedAddress) {
   MpSystemStunAddress address{serverPort, kLoopback};
   bool preserves = false, hairpin = false;
   MpSystemStunAddress mapped{};
-  EXPECT_EQ(MpSystemStunRunNatTest(&address, false, &preserves, &hairpin, local, &mapped), MP_STUN_NAT_OPEN);
+  EXPECT_EQ(MpSystemStunRunNatTest(&address, false, &preserves, &hairpin, local, &mapped),
+            MP_STUN_NAT_OPEN);
   EXPECT_EQ(mapped.addr, kLoopback);
   EXPECT_EQ(mapped.port, local);
   EXPECT_TRUE(preserves);
@@ -168,9 +171,12 @@ TEST(MpSystemStunNat, TakenPortAboveFailsWithoutWritingTheAddress) {
   ASSERT_GE(taken, 0);
   MpSystemStunAddress address{3478, kLoopback};
   testing::internal::CaptureStderr();
-  EXPECT_EQ(MpSystemStunRunNatTest(&address, false, nullptr, nullptr, local, nullptr), MP_STUN_NAT_FAILURE);
+  EXPECT_EQ(MpSystemStunRunNatTest(&address, false, nullptr, nullptr, local, nullptr),
+            MP_STUN_NAT_FAILURE);
   std::string err = testing::internal::GetCapturedStderr();
-  EXPECT_NE(err.find("Port " + std::to_string(local + 1) + " for receiving UDP is in use"), std::string::npos) << err;
+  EXPECT_NE(err.find("Port " + std::to_string(local + 1) + " for receiving UDP is in use"),
+            std::string::npos)
+      << err;
   EXPECT_NE(err.find("Some problem opening port/interface to send on"), std::string::npos) << err;
 
   int silent = UdpSocket(kLoopback, 0);
@@ -190,7 +196,8 @@ TEST(MpSystemStunNat, TakenPortAboveFailsWithoutWritingTheAddress) {
 class Responder {
  public:
   enum Mode { kAnswer, kOtherId, kOtherPort, kGarbage };
-  Responder(Mode mode) : mode_(mode), socket_(UdpSocket(kLoopback, 0)), other_(UdpSocket(kLoopback, 0)) {
+  Responder(Mode mode)
+      : mode_(mode), socket_(UdpSocket(kLoopback, 0)), other_(UdpSocket(kLoopback, 0)) {
     thread_ = std::thread([this] { Serve(); });
   }
   ~Responder() {
@@ -261,9 +268,11 @@ TEST(MpSystemStunNat, OnlyTheRightAnswerFromTheServerCounts) {
     MpSystemStunAddress mapped{};
     auto start = std::chrono::steady_clock::now();
     testing::internal::CaptureStderr();
-    EXPECT_EQ(MpSystemStunRunNatTest(&server, false, nullptr, nullptr, FreePortPair(), &mapped), c.type);
+    EXPECT_EQ(MpSystemStunRunNatTest(&server, false, nullptr, nullptr, FreePortPair(), &mapped),
+              c.type);
     testing::internal::GetCapturedStderr();
-    double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    double seconds =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     EXPECT_EQ(mapped.addr, c.mappedAddr);
     EXPECT_GE(responder.requests(), 1);
     EXPECT_LT(seconds, 2.5);
@@ -278,9 +287,9 @@ TEST(MpSystemStunNat, ServerNamesAndPorts) {
     u16 port;
   };
   const Case cases[] = {
-      {"127.0.0.2", true, 0x7F000002, 3478},     {"127.0.0.2:3479", true, 0x7F000002, 3479},
+      {"127.0.0.2", true, 0x7F000002, 3478},      {"127.0.0.2:3479", true, 0x7F000002, 3479},
       {"127.0.0.2:1024", true, 0x7F000002, 1024}, {"127.0.0.2:80", false, 0, 0},
-      {"127.0.0.2:65535", false, 0, 0},          {"127.0.0.2:12ab", true, 0x7F000002, 3478},
+      {"127.0.0.2:65535", false, 0, 0},           {"127.0.0.2:12ab", true, 0x7F000002, 3478},
       {"localhost:4000", true, 0x7F000001, 4000}, {"1.2.3", false, 0, 0},
   };
   for (const Case& c : cases) {

@@ -30,11 +30,17 @@ bool Readable(int fd, int ms) {
   return poll(&p, 1, ms) > 0;
 }
 
-const char* Reason(int status) { return status == 200 ? "OK" : status == 404 ? "Not Found" : status == 302 ? "Found" : "Status"; }
+const char* Reason(int status) {
+  return status == 200 ? "OK" : status == 404 ? "Not Found" : status == 302 ? "Found" : "Status";
+}
 }  // namespace
 
-LoopbackHttpServer::LoopbackHttpServer(int status, std::string body, std::string headers, int byteDelayMs)
-    : status_(status), body_(std::move(body)), headers_(std::move(headers)), byteDelayMs_(byteDelayMs) {
+LoopbackHttpServer::LoopbackHttpServer(int status, std::string body, std::string headers,
+                                       int byteDelayMs)
+    : status_(status),
+      body_(std::move(body)),
+      headers_(std::move(headers)),
+      byteDelayMs_(byteDelayMs) {
   listener_ = Listen(&port_);
   thread_ = std::thread([this] { Serve(); });
 }
@@ -80,7 +86,8 @@ void LoopbackHttpServer::Answer(int fd) {
   std::string request;
   char chunk[1024];
   auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-  while (request.find("\r\n\r\n") == std::string::npos && std::chrono::steady_clock::now() < until) {
+  while (request.find("\r\n\r\n") == std::string::npos &&
+         std::chrono::steady_clock::now() < until) {
     if (!Readable(fd, 50)) continue;
     ssize_t n = recv(fd, chunk, sizeof chunk, 0);
     if (n <= 0) return;
@@ -93,8 +100,8 @@ void LoopbackHttpServer::Answer(int fd) {
   // Counted before the answer goes out, so a client that has its answer sees the count.
   ++requests_;
   std::string head = "HTTP/1.1 " + std::to_string(status_) + " " + Reason(status_) +
-                     "\r\nContent-Length: " + std::to_string(body_.size()) + "\r\nConnection: close\r\n" + headers_ +
-                     "\r\n";
+                     "\r\nContent-Length: " + std::to_string(body_.size()) +
+                     "\r\nConnection: close\r\n" + headers_ + "\r\n";
   if (byteDelayMs_ == 0) {
     Send(fd, head + body_);
   } else {
