@@ -14,3 +14,25 @@ EngFontEffects UiFontEffects();
 bool CreateUiFont(EngFont* font, const char* file = kUiFontFile);
 
 }  // namespace tess::test
+
+namespace tess::test {
+
+// A paragraph of 200 characters.
+inline constexpr char kParagraph[] =
+    "Lay a tile where its circles touch circles of their own colour and none of the other. "
+    "A catalyst that touches a circle of the other tile lets you take one or two tiles into "
+    "your core, or one extra go.";
+static_assert(sizeof kParagraph - 1 == 200);
+// One of three boxes side by side over the 640 x 480 screen, each with its alignment; the
+// line is anchored at its left edge, centre or right edge.
+struct ParagraphBox {
+  f32 left, top, width, height;
+  u8 align;
+  f32 AnchorX() const { return align == 0 ? left : align == 1 ? left + width / 2 : left + width; }
+};
+extern const ParagraphBox kParagraphBoxes[3];
+// Draws the paragraph word-wrapped into each box (text drawing prepared around it); the
+// lines of each box go to lineCount when given.
+void DrawParagraphs(EngFont* font, i32* lineCounts = nullptr);
+
+}  // namespace tess::test
