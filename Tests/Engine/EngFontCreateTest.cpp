@@ -199,6 +199,28 @@ TEST_F(FontCreateTest, SheetsHoldWhiteTexelsOfTheCoverage) {
   EXPECT_GT(soft, 1000) << "the shadow and the blur leave soft coverage";
 }
 
+TEST_F(FontCreateTest, TwoChannelSheetsDrawTheShadowDark) {
+  EngFont font;
+  EngFontEffects effects = UiFontEffects();
+  font.SetEffects(&effects);
+  ASSERT_TRUE(font.Create(kUiFontFile, 1, 144, 64, 32, 127, nullptr, 0, 0.3f, 0.1f, 1.68f, 6.44f,
+                          0, 0, 0, 0, 1));
+  LockedRect locked{};
+  ASSERT_EQ(font.sheetTextures[0]->LockRect(0, &locked, nullptr, 0), kOk);
+  i32 darkShadow = 0, whiteGlyph = 0;
+  for (i32 y = 0; y < 512; ++y) {
+    const u8* row = static_cast<const u8*>(locked.bits) + y * locked.pitch;
+    for (i32 x = 0; x < 512; ++x) {
+      const u8* texel = row + 4 * x;
+      if (texel[3] > 32 && texel[2] < 16) ++darkShadow;
+      if (texel[3] > 200 && texel[2] > 200) ++whiteGlyph;
+    }
+  }
+  font.sheetTextures[0]->UnlockRect(0);
+  EXPECT_GT(darkShadow, 1000);
+  EXPECT_GT(whiteGlyph, 1000);
+}
+
 TEST_F(FontCreateTest, CellsLargerThanASheetAreRefused) {
   // At size 512 a letter is about a thousand pixels high: no sheet holds it.
   EngFont font;
