@@ -80,6 +80,7 @@ static void FreeLists(EngFont* f) {
   f->charQuads = nullptr;
   f->sheetTextures = nullptr;
   f->sheetPixels = nullptr;
+  f->sheetCount = 0;
 }
 
 void EngFont::Destroy() {
