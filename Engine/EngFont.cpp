@@ -5,7 +5,6 @@
 
 #include "Engine/Debug.h"
 #include "Engine/Device/EngDeviceDX9.h"
-#include "Engine/Device/EngDeviceHost.h"
 #include "Engine/EngFile.h"
 #include "Engine/EngFontBuild.h"
 
@@ -121,7 +120,7 @@ static bool CheckArguments(const EngFont* f, const char* fileName, u8 twoChannel
     DebugError(kCreate, "Bad has_two_channels [%d]", twoChannels);
     return false;
   }
-  if (EngDeviceHostGraphicsType() == 1 && !g_EngD3DDevice) {
+  if (EngFontGraphicsType() == 1 && !g_EngD3DDevice) {
     DebugError(kCreate, "No directx9 device");
     return false;
   }
@@ -213,7 +212,7 @@ bool EngFont::Create(const char* fileName, u8 twoChannelsArg, i32, i32 size, i32
   build.scaleY = yScale;
   build.yOffset = yOffset;
   build.placeQuads = placeQuads;
-  build.withDevice = EngDeviceHostGraphicsType() == 1;
+  build.withDevice = EngFontGraphicsType() == 1;
   CountSheets(this, &build, firstChar, lastChar, neededTable, neededTableLength);
   sheetCount = build.cursor.sheetCount;
   if (sheetCount == 0) {

@@ -51,6 +51,8 @@ void EngFontCopySheetDataToTexture(EngFont* font, i32 sheet);
 inline i32 EngFontChannels(const EngFont* font) { return font->twoChannels ? 2 : 1; }
 
 class EngDeviceDX9;
+// The program's graphics type (1: the Direct3D 9 layer) as the device's host gives it.
+i32 EngFontGraphicsType();
 // The device back end text is drawn with; nullptr while no graphics device may be drawn with.
 EngDeviceDX9* EngFontDevice();
 // The y of the string matrix for a line at y in the prepared mode's units.

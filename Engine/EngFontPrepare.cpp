@@ -41,8 +41,10 @@ void SetTextProjection(EngDeviceDX9* d, u8 mode) {
 }
 }  // namespace
 
+i32 EngFontGraphicsType() { return EngDeviceHostGraphicsType(); }
+
 EngDeviceDX9* EngFontDevice() {
-  if (!g_EngDeviceCurrent || EngDeviceHostGraphicsType() != 1 || !g_EngD3DDevice) return nullptr;
+  if (!g_EngDeviceCurrent || EngFontGraphicsType() != 1 || !g_EngD3DDevice) return nullptr;
   return g_EngDeviceDX9;
 }
 
