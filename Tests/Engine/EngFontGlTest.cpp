@@ -105,6 +105,47 @@ TEST_F(FontGlTest, TextInItsColourOverItsCoverageAndNothingOutside) {
   EXPECT_EQ(offHue, 0) << "every drawn pixel is the colour times its coverage";
 }
 
+TEST_F(FontGlTest, AlignmentsMoveTheLineByItsWidthAndHeight) {
+  CreateBoth();
+  plain.SetColour(1, 1, 1, 1);
+  plain.SetScale(2.0f, 4.0f);
+  const char* text = "Hd";
+  const f32 w = plain.GetStringWidth(text), h = plain.GetHeight(1);
+  for (u8 hAlign = 0; hAlign < 3; ++hAlign)
+    for (u8 vAlign = 0; vAlign < 3; ++vAlign) {
+      EngDeviceSetClearColour(0, 0, 0);
+      EngDeviceSetViewportFullScreen();
+      EngDeviceClearScreenAndZBuffer();
+      ASSERT_TRUE(EngDeviceBeginRendering());
+      plain.DrawStringAligned(320, 240, hAlign, vAlign, text, 1);
+      const std::string pixels = ReadPixels();
+      EngDeviceEndRendering();
+      // Where the quads go for the line moved left by 0, w / 2 or w and up by 0, h / 2 or h,
+      // scaled about that point.
+      const f32 x = 320 - w * 0.5f * hAlign, y = 240 - h * 0.5f * vAlign;
+      Box quads = QuadsOf(plain, 0, 0, text);
+      quads = {x + quads.left * 2, y + quads.top * 4, x + quads.right * 2, y + quads.bottom * 4};
+      Box lit;
+      for (int py = 0; py < H; ++py)
+        for (int px = 0; px < W; ++px)
+          if (At(pixels, px, py)[0] > 0) {
+            lit.left = std::min(lit.left, f32(px));
+            lit.top = std::min(lit.top, f32(py));
+            lit.right = std::max(lit.right, f32(px + 1));
+            lit.bottom = std::max(lit.bottom, f32(py + 1));
+          }
+      const std::string what = "align " + std::to_string(hAlign) + ", " + std::to_string(vAlign);
+      ASSERT_LT(lit.left, lit.right) << what;
+      EXPECT_GE(lit.left, quads.left - 1) << what;
+      EXPECT_LE(lit.right, quads.right + 1) << what;
+      EXPECT_GE(lit.top, quads.top - 1) << what;
+      EXPECT_LE(lit.bottom, quads.bottom + 1) << what;
+      // The glyphs fill most of their quads, so the quads cannot be elsewhere.
+      EXPECT_LT(lit.left - quads.left, 12) << what;
+      EXPECT_LT(quads.bottom - lit.bottom, 12) << what;
+    }
+}
+
 TEST_F(FontGlTest, BorderAndShadowLeaveADarkerHaloAroundTheGlyphs) {
   CreateBoth();
   // Without a colour the default material would draw the text black.
