@@ -12,9 +12,9 @@
 #include "Engine/EngMisc.h"
 #include "Platform/Gfx/Gfx.h"
 #include "Platform/PlatModes.h"
-// The tests' own stand-in window and UI font, so that the benchmark measures what they check.
-#include "Tests/Engine/FakeHost.cpp"
-#include "Tests/Engine/FontFixture.cpp"
+// The tests' own stand-in host and UI font, so that the benchmark measures what they check.
+#include "Tests/Graphics/FakeHost.h"
+#include "Tests/Graphics/FontFixture.h"
 
 namespace {
 
@@ -34,10 +34,9 @@ class GlDevice {
     host_.sdlWindow = window_;
     host_.screenWidth = W;
     host_.screenHeight = H;
-    host_.Install();
     g_EngMiscScreenWidth = W;
     g_EngMiscScreenHeight = H;
-    device_ = new EngDevice(tess::test::FakeHost::Window());
+    device_ = new EngDevice(host_);
     if (!device_->Create(1, W, H, 32, 60)) {
       delete device_;
       device_ = nullptr;
@@ -46,7 +45,7 @@ class GlDevice {
   }
   ~GlDevice() {
     delete device_;
-    EngDeviceSetHost(nullptr);
+    EngDeviceSetActiveHost(nullptr);
     if (window_) SDL_DestroyWindow(window_);
     SDL_GL_UnloadLibrary();
     SDL_QuitSubSystem(SDL_INIT_VIDEO);

@@ -5,7 +5,6 @@
 #pragma once
 #include "Engine/Device/EngVertexBufferDX9.h"
 #include "Engine/EngTypes.h"
-#include "Platform/Gfx/Gfx.h"
 
 constexpr i32 ENG_FONT_SHEET_SIDE = 512;
 constexpr i32 ENG_FONT_MAX_CHARS = 256;

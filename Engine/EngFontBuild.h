@@ -8,6 +8,8 @@
 #include "Engine/EngFont.h"
 #include "Engine/EngFontSheet.h"
 
+class EngDeviceDX9;
+
 struct EngFontBuild {
   FT_Face face;
   EngFontSheetCursor cursor;
@@ -47,10 +49,15 @@ bool EngFontCreateTextureFromData_DX9(EngFont* font, EngFontBuild* build, i32 c,
 // Blurs the sheet pixels and writes them as white texels of that coverage into the sheet's
 // texture.
 void EngFontCopySheetDataToTexture(EngFont* font, i32 sheet);
+// The Direct3D side of text drawing: the projection of a preparation mode (1: the 640 x 480
+// virtual screen, 0: pixels, 2: none of its own), where the diffuse colour comes from, and the
+// material that gives the text its colour.
+void EngFontDX9_SetTextProjection(EngDeviceDX9* device, u8 mode);
+void EngFontDX9_SetDiffuseFromMaterial(u8 fromMaterial);
+void EngFontDX9_SetTextMaterial(const f32* rgba);
 // Bytes per sheet pixel: 1, or 2 with two channels.
 inline i32 EngFontChannels(const EngFont* font) { return font->twoChannels ? 2 : 1; }
 
-class EngDeviceDX9;
 // The program's graphics type (1: the Direct3D 9 layer) as the device's host gives it.
 i32 EngFontGraphicsType();
 // The device back end text is drawn with; nullptr while no graphics device may be drawn with.

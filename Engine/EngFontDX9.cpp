@@ -7,6 +7,8 @@
 #include "Engine/Device/EngDeviceDX9.h"
 #include "Engine/Device/EngUtilsDX9.h"
 #include "Engine/EngFontBuild.h"
+#include "Engine/EngMisc.h"
+#include "Platform/Gfx/GfxMath.h"
 
 using namespace plat::gfx;
 
@@ -162,4 +164,36 @@ void EngFontCopySheetDataToTexture(EngFont* f, i32 sheet) {
       WriteTexel(desc.format, texel, p[0], channels > 1 ? p[1] : 255);
   }
   texture->UnlockRect(0);
+}
+
+void EngFontDX9_SetTextProjection(EngDeviceDX9* d, u8 mode) {
+  if (mode == 2) return;
+  f32 right = 640.0f, top = 480.0f;
+  if (mode == 0) {
+    right = f32(g_EngMiscScreenWidth);
+    top = f32(g_EngMiscScreenHeight);
+  }
+  Matrix ortho;
+  MatrixOrthoOffCenterLH(&ortho, 0.0f, right, 0.0f, top, -1.0f, 1.0f);
+  EngMatrix projection;
+  memcpy(projection.m, ortho.m, sizeof projection.m);
+  d->SetProjectionMatrix(&projection);
+}
+
+void EngFontDX9_SetDiffuseFromMaterial(u8 fromMaterial) {
+  if (g_EngD3DDevice)
+    g_EngD3DDevice->SetRenderState(RS_DIFFUSEMATERIALSOURCE,
+                                   fromMaterial ? MCS_MATERIAL : MCS_COLOR1);
+}
+
+void EngFontDX9_SetTextMaterial(const f32* rgba) {
+  if (!g_EngD3DDevice) return;
+  // Lit by nothing but its emissive colour: the text takes the colour whatever the lights.
+  Material m{};
+  m.diffuse = {0.0f, 0.0f, 0.0f, rgba[3]};
+  m.ambient = m.diffuse;
+  m.specular = m.diffuse;
+  m.emissive = {rgba[0], rgba[1], rgba[2], rgba[3]};
+  m.power = 0.0f;
+  g_EngD3DDevice->SetMaterial(&m);
 }

@@ -4,9 +4,7 @@
 #include "Engine/Debug.h"
 #include "Engine/Device/EngDeviceDX9.h"
 #include "Engine/EngFontBuild.h"
-#include "Platform/Gfx/GfxMath.h"
-
-using namespace plat::gfx;
+#include "Engine/EngMisc.h"
 
 namespace {
 i32 s_trackedIndex = -1;
@@ -15,15 +13,6 @@ f32 s_trackedX = 0.0f;
 // The character code of a byte: the font's tables are indexed 0..255, never below.
 inline i32 Code(char c) { return i32(static_cast<u8>(c)); }
 
-void SetTextMaterial(const f32* colour) {
-  Material m{};
-  m.diffuse = {0.0f, 0.0f, 0.0f, colour[3]};
-  m.ambient = m.diffuse;
-  m.specular = m.diffuse;
-  m.emissive = {colour[0], colour[1], colour[2], colour[3]};
-  m.power = 0.0f;
-  g_EngD3DDevice->SetMaterial(&m);
-}
 }  // namespace
 
 f32 EngFontTrackCharXPos(i32 index) {
@@ -93,14 +82,15 @@ void EngFont::DrawString(f32 x, f32 y, const char* text, i32 maxChars, f32 maxWi
   i32 n = i32(strlen(text));
   if (maxChars > 0 && maxChars < n) n = maxChars;
 
-  Matrix stringMatrix, glyph, world, saved;
-  MatrixTranslation(&stringMatrix, x, EngFontDrawingY(y), 0.0f);
+  // Row vectors: the glyph's translation applies first, then the string's, then the world's.
+  EngMatrix stringMatrix, glyph, world, saved;
+  stringMatrix.SetTranslation(x, EngFontDrawingY(y), 0.0f);
   if (scaled) {
-    Matrix scaling;
-    MatrixScaling(&scaling, scaleX, scaleY, 1.0f);
-    MatrixMultiply(&stringMatrix, &scaling, &stringMatrix);
+    EngMatrix scaling;
+    scaling.SetScaling(scaleX, scaleY, 1.0f);
+    stringMatrix.PreMultiply(&scaling);
   }
-  if (colourSet) SetTextMaterial(colour);
+  if (colourSet) EngFontDX9_SetTextMaterial(colour);
   d->GetTransformMatrix(saved.m);
 
   // The pen as drawn: scaled only when the font counts as scaled.
@@ -113,9 +103,8 @@ void EngFont::DrawString(f32 x, f32 y, const char* text, i32 maxChars, f32 maxWi
     if (c == 0 || c >= charCount || !charQuads[c].created) continue;
     if (maxWidth > 0.0f && scaledPen >= maxWidth) continue;
     const EngFontCharPlacement& place = charPlacements[c];
-    MatrixTranslation(&glyph, pen + place.xOffset, place.yOffset, 0.0f);
-    MatrixMultiply(&world, &glyph, &stringMatrix);
-    MatrixMultiply(&world, &world, &saved);
+    glyph.SetTranslation(pen + place.xOffset, place.yOffset, 0.0f);
+    world.CopyFrom(&saved)->PreMultiply(&stringMatrix)->PreMultiply(&glyph);
     d->SetTransformMatrixToDxMatrix(world.m);
     charQuads[c].Draw();
     d->SetTransformMatrixToDxMatrix(saved.m);

@@ -1,16 +1,12 @@
 // The device state that text drawing needs, set up around a run of lines and undone after
 // it: one preparation at a time, and one save slot for the texture cursor.
-#include <cstring>
-
 #include "Engine/Debug.h"
 #include "Engine/Device/EngDevice.h"
 #include "Engine/Device/EngDeviceDX9.h"
 #include "Engine/Device/EngDeviceHost.h"
 #include "Engine/EngFontBuild.h"
 #include "Engine/EngMisc.h"
-#include "Platform/Gfx/GfxMath.h"
-
-using namespace plat::gfx;
+#include "Engine/EngProgram.h"
 
 namespace {
 struct PrepareState {
@@ -25,23 +21,12 @@ struct PrepareState {
 };
 PrepareState s_state{};
 
-// Mode 1: the 640 x 480 virtual screen; mode 0: pixels; mode 2: the device's own 2-D space.
-void SetTextProjection(EngDeviceDX9* d, u8 mode) {
-  if (mode == 2) return;
-  f32 right = 640.0f, top = 480.0f;
-  if (mode == 0) {
-    right = f32(g_EngMiscScreenWidth);
-    top = f32(g_EngMiscScreenHeight);
-  }
-  Matrix ortho;
-  MatrixOrthoOffCenterLH(&ortho, 0.0f, right, 0.0f, top, -1.0f, 1.0f);
-  EngMatrix projection;
-  memcpy(projection.m, ortho.m, sizeof projection.m);
-  d->SetProjectionMatrix(&projection);
-}
 }  // namespace
 
-i32 EngFontGraphicsType() { return EngDeviceHostGraphicsType(); }
+i32 EngFontGraphicsType() {
+  const EngDeviceHost* host = EngDeviceActiveHost();
+  return host ? host->GraphicsType() : g_EngGraphicsType;
+}
 
 EngDeviceDX9* EngFontDevice() {
   if (!g_EngDeviceCurrent || EngFontGraphicsType() != 1 || !g_EngD3DDevice) return nullptr;
@@ -57,7 +42,7 @@ void EngFontPrepareForDrawing(u8 mode) {
   EngDeviceDX9* d = EngFontDevice();
   if (!d) return;
   s_state.began2D = EngDevicePrepareFor2DIfNeeded(0) ? 1 : 0;
-  g_EngD3DDevice->SetRenderState(RS_DIFFUSEMATERIALSOURCE, MCS_MATERIAL);
+  EngFontDX9_SetDiffuseFromMaterial(1);
   s_state.turnedLightingOn = 0;
   if (!d->lightingOn) {
     d->TurnOnLighting();
@@ -67,7 +52,7 @@ void EngFontPrepareForDrawing(u8 mode) {
   d->SaveOrRestoreBlendingState(1);
   d->EnableBlendingType(0);
   d->PushAllMatrices();
-  SetTextProjection(d, mode);
+  EngFontDX9_SetTextProjection(d, mode);
   s_state.prepared = 1;
   s_state.mode = mode;
 }
@@ -85,7 +70,7 @@ void EngFontRestoreAfterDrawing() {
   if (s_state.changedAlphaMode) d->TurnOffAlphaModulate();
   d->SaveOrRestoreBlendingState(0);
   if (s_state.began2D) EngDeviceRestoreAfter2D();
-  g_EngD3DDevice->SetRenderState(RS_DIFFUSEMATERIALSOURCE, MCS_COLOR1);
+  EngFontDX9_SetDiffuseFromMaterial(0);
   d->SetMaterialToDefault();
   if (s_state.turnedLightingOn) d->TurnOffLighting();
   s_state.prepared = 0;

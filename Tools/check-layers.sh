@@ -16,9 +16,9 @@ declare -A may=(
 top="Game/WinMain.cpp Game/StartupWiring.cpp"
 # The engine's back ends: the only engine files that call Platform/ directly.
 backEnds="Engine/ComDxWin.cpp Engine/ComDxWin.h Engine/DirList.h Engine/EngEncryption.cpp
-  Engine/EngFile.cpp Engine/EngMisc.cpp Engine/EngMiscWindow.cpp Engine/EngMisc_PC.cpp
-  Engine/EngProgram.cpp Engine/EngResModes.cpp Engine/EngTextureDX9.cpp Engine/EngTextureDX9.h
-  Engine/EngWindow.cpp Engine/EngWindow.h
+  Engine/EngFile.cpp Engine/EngFontDX9.cpp Engine/EngMisc.cpp Engine/EngMiscWindow.cpp
+  Engine/EngMisc_PC.cpp Engine/EngProgram.cpp Engine/EngResModes.cpp Engine/EngTextureDX9.cpp
+  Engine/EngTextureDX9.h Engine/EngWindow.cpp Engine/EngWindow.h
   Engine/Device/EngDeviceDX9.cpp Engine/Device/EngDeviceDX9.h Engine/Device/EngDeviceEnumDX9.h
   Engine/Device/EngDeviceHost.h Engine/Device/EngDeviceWindowHolder.cpp Engine/Device/EngUtilsDX9.cpp
   Engine/Device/EngUtilsDX9.h Engine/Device/EngVertexBufferDX9.h Engine/Sound/EngSound.h

@@ -7,7 +7,7 @@
 #include "Engine/Device/EngDeviceHost.h"
 #include "Engine/EngMisc.h"
 #include "Platform/Gfx/GfxRecording.h"
-#include "Tests/Engine/FakeHost.h"
+#include "Tests/Graphics/FakeHost.h"
 #include "Tests/Support/TestSupport.h"
 
 namespace tess::test {

@@ -11,7 +11,7 @@
 #include "Engine/Device/EngDeviceDX9.h"
 #include "Engine/EngFont.h"
 #include "Tests/Engine/DeviceFixture.h"
-#include "Tests/Engine/FontFixture.h"
+#include "Tests/Graphics/FontFixture.h"
 
 using namespace plat::gfx;
 using tess::test::CreateUiFont;

@@ -10,7 +10,7 @@
 #include "Engine/EngFont.h"
 #include "Platform/Gfx/GfxMath.h"
 #include "Tests/Engine/DeviceFixture.h"
-#include "Tests/Engine/FontFixture.h"
+#include "Tests/Graphics/FontFixture.h"
 
 using namespace plat::gfx;
 using tess::test::CreateUiFont;

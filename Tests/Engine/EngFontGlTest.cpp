@@ -8,7 +8,7 @@
 
 #include "Engine/Device/EngDevice.h"
 #include "Engine/EngFont.h"
-#include "Tests/Engine/FontFixture.h"
+#include "Tests/Graphics/FontFixture.h"
 #include "Tests/Engine/GlWindowFixture.h"
 
 using tess::test::CreateUiFont;

@@ -11,7 +11,7 @@
 #include "Engine/Device/EngDevice.h"
 #include "Engine/EngFont.h"
 #include "Engine/EngMisc.h"
-#include "Tests/Engine/FontFixture.h"
+#include "Tests/Graphics/FontFixture.h"
 #include "Tests/Engine/GlWindowFixture.h"
 #include "Tests/Engine/X11Screenshot.h"
 

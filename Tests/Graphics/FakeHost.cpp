@@ -1,4 +1,4 @@
-#include "Tests/Engine/FakeHost.h"
+#include "Tests/Graphics/FakeHost.h"
 
 #include <SDL2/SDL.h>
 

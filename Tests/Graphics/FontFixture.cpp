@@ -1,4 +1,4 @@
-#include "Tests/Engine/FontFixture.h"
+#include "Tests/Graphics/FontFixture.h"
 
 #include "Engine/EngFont.h"
 
