@@ -9,6 +9,7 @@
 #include "Engine/EngFontBuild.h"
 #include "Engine/EngMisc.h"
 #include "Platform/Gfx/GfxMath.h"
+#include "Platform/Gfx/GfxTexture.h"
 
 using namespace plat::gfx;
 
@@ -44,11 +45,11 @@ bool MakeSheetTexture(EngFont* f, i32 sheet) {
   EngUtilsDX9_GetSupportedSurfaceFormat(&format, 1);
   f->sheetFormat = format;
   Texture* texture = nullptr;
-  // Only level 0 is ever filled, so the texture has that one level.
+  // Only level 0 is ever filled.
   if (!EngUtilsDX9_CheckResult(kCopySheet, "D3DXCreateTexture",
-                               g_EngD3DDevice->CreateTexture(u32(f->sheetSide), u32(f->sheetSide),
-                                                             1, 0, format, POOL_MANAGED, &texture,
-                                                             nullptr)) ||
+                               CreateTexture(g_EngD3DDevice, u32(f->sheetSide),
+                                             u32(f->sheetSide), kDefault, 0, format,
+                                             POOL_MANAGED, &texture)) ||
       !texture)
     return false;
   f->sheetTextures[sheet] = texture;

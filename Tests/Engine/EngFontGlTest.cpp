@@ -9,14 +9,14 @@
 #include "Engine/Device/EngDevice.h"
 #include "Engine/EngFont.h"
 #include "Tests/Graphics/FontFixture.h"
-#include "Tests/Engine/GlWindowFixture.h"
+#include "Tests/Engine/GlDeviceFixture.h"
 
 using tess::test::CreateUiFont;
 using tess::test::UiFontEffects;
 
 namespace {
 
-constexpr int W = 640, H = 480;
+constexpr int kWidth = 640, kHeight = 480;
 
 struct Box {
   f32 left = 1e9f, top = 1e9f, right = -1e9f, bottom = -1e9f;
@@ -43,20 +43,20 @@ Box QuadsOf(const EngFont& font, f32 x, f32 y, const char* text) {
   return b;
 }
 
-class FontGlTest : public tess::test::GlWindowDeviceTest {
+class FontGlTest : public tess::test::GlDeviceTest {
  protected:
-  FontGlTest() : GlWindowDeviceTest(W, H) {}
+  FontGlTest() : GlDeviceTest(kWidth, kHeight) {}
   void SetUp() override {
-    GlWindowDeviceTest::SetUp();
+    GlDeviceTest::SetUp();
     if (IsSkipped()) return;
-    ASSERT_TRUE(device_->Create(1, W, H, 32, 60));
+    ASSERT_TRUE(device_->Create(1, kWidth, kHeight, 32, 60));
     EngFontSetLogMissingChars(0);
   }
   void TearDown() override {
     plain.Destroy();
     effects.Destroy();
     EngFontSetLogMissingChars(1);
-    GlWindowDeviceTest::TearDown();
+    GlDeviceTest::TearDown();
   }
   // A frame cleared to the colour with the text drawn at (x, y), read back.
   std::string Frame(EngFont* font, f32 x, f32 y, const char* text, f32 grey = 0.0f) {
@@ -70,7 +70,7 @@ class FontGlTest : public tess::test::GlWindowDeviceTest {
     return pixels;
   }
   static const u8* At(const std::string& pixels, int x, int y) {
-    return reinterpret_cast<const u8*>(pixels.data()) + (size_t(y) * W + size_t(x)) * 4;
+    return reinterpret_cast<const u8*>(pixels.data()) + (size_t(y) * kWidth + size_t(x)) * 4;
   }
   void CreateBoth() {
     ASSERT_TRUE(CreateUiFont(&plain));
@@ -89,8 +89,8 @@ TEST_F(FontGlTest, TextInItsColourOverItsCoverageAndNothingOutside) {
   const std::string pixels = Frame(&plain, 100, 200, text);
   const Box box = QuadsOf(plain, 100, 200, text);
   int full = 0, lit = 0, outside = 0, offHue = 0;
-  for (int y = 0; y < H; ++y)
-    for (int x = 0; x < W; ++x) {
+  for (int y = 0; y < kHeight; ++y)
+    for (int x = 0; x < kWidth; ++x) {
       const u8* p = At(pixels, x, y);
       if (p[0] == 0 && p[1] == 0 && p[2] == 0) continue;
       ++lit;
@@ -126,8 +126,8 @@ TEST_F(FontGlTest, AlignmentsMoveTheLineByItsWidthAndHeight) {
       Box quads = QuadsOf(plain, 0, 0, text);
       quads = {x + quads.left * 2, y + quads.top * 4, x + quads.right * 2, y + quads.bottom * 4};
       Box lit;
-      for (int py = 0; py < H; ++py)
-        for (int px = 0; px < W; ++px)
+      for (int py = 0; py < kHeight; ++py)
+        for (int px = 0; px < kWidth; ++px)
           if (At(pixels, px, py)[0] > 0) {
             lit.left = std::min(lit.left, f32(px));
             lit.top = std::min(lit.top, f32(py));
@@ -156,8 +156,8 @@ TEST_F(FontGlTest, BorderAndShadowLeaveADarkerHaloAroundTheGlyphs) {
   const std::string sharp = Frame(&plain, 40, 150, "Halo");
   const std::string soft = Frame(&effects, 40, 150, "Halo");
   int halo = 0, haloBright = 0, core = 0;
-  for (int y = 0; y < H; ++y)
-    for (int x = 0; x < W; ++x) {
+  for (int y = 0; y < kHeight; ++y)
+    for (int x = 0; x < kWidth; ++x) {
       const u8 s = At(sharp, x, y)[0], e = At(soft, x, y)[0];
       if (s == 0 && e > 0) {
         ++halo;
@@ -192,11 +192,11 @@ TEST_F(FontGlTest, AParagraphInEachAlignment) {
     // Each line's lit columns start at the anchor, centre on it or end at it. The rows
     // measured lie below the descenders and the shadow of the line above.
     for (i32 line = 0; line < lines[i]; ++line) {
-      int first = W, last = -1;
+      int first = kWidth, last = -1;
       const int y0 = int(b.top + line * step) + 6, y1 = int(b.top + (line + 1) * step);
-      for (int y = y0; y < y1 && y < H; ++y)
+      for (int y = y0; y < y1 && y < kHeight; ++y)
         for (int x = int(b.left) - 20; x < int(b.left + b.width) + 20; ++x) {
-          if (x < 0 || x >= W) continue;
+          if (x < 0 || x >= kWidth) continue;
           const u8* p = At(pixels, x, y);
           if (std::abs(p[0] - background[0]) > 24) {
             first = std::min(first, x);

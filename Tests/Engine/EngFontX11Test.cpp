@@ -12,26 +12,26 @@
 #include "Engine/EngFont.h"
 #include "Engine/EngMisc.h"
 #include "Tests/Graphics/FontFixture.h"
-#include "Tests/Engine/GlWindowFixture.h"
+#include "Tests/Engine/GlDeviceFixture.h"
 #include "Tests/Engine/X11Screenshot.h"
 
 namespace {
 
-constexpr int W = 640, H = 480;
+constexpr int kWidth = 640, kHeight = 480;
 
-class FontX11Test : public tess::test::GlWindowDeviceTest {
+class FontX11Test : public tess::test::GlDeviceTest {
  protected:
-  FontX11Test() : GlWindowDeviceTest(W, H, true) {}
+  FontX11Test() : GlDeviceTest(kWidth, kHeight, true) {}
   void SetUp() override {
     const char* display = getenv("DISPLAY");
     if (!display || !display[0]) GTEST_SKIP() << "no X display (run under xvfb-run -a)";
     if (const char* driver = getenv("SDL_VIDEODRIVER")) previous_ = driver;
     setenv("SDL_VIDEODRIVER", "x11", 1);
-    GlWindowDeviceTest::SetUp();
+    GlDeviceTest::SetUp();
   }
   void TearDown() override {
     font_.Destroy();
-    GlWindowDeviceTest::TearDown();
+    GlDeviceTest::TearDown();
     if (previous_.empty())
       unsetenv("SDL_VIDEODRIVER");
     else
@@ -57,27 +57,27 @@ class FontX11Test : public tess::test::GlWindowDeviceTest {
 };
 
 TEST_F(FontX11Test, AParagraphInEachAlignmentOnScreen) {
-  ASSERT_TRUE(device_->Create(1, W, H, 32, 60));
+  ASSERT_TRUE(device_->Create(1, kWidth, kHeight, 32, 60));
   EngFontSetLogMissingChars(0);
   EngFontEffects effects = tess::test::UiFontEffects();
   font_.SetEffects(&effects);
   ASSERT_TRUE(tess::test::CreateUiFont(&font_));
   EngFontSetLogMissingChars(1);
   DrawFrame();
-  std::vector<unsigned char> shot = tess::test::Screenshot(window_, W, H);
-  ASSERT_EQ(shot.size(), size_t(W * H * 3));
+  std::vector<unsigned char> shot = tess::test::Screenshot(window_, kWidth, kHeight);
+  ASSERT_EQ(shot.size(), size_t(kWidth * kHeight * 3));
   // Text in each of the three boxes and in the line below them, on the background.
   auto textPixels = [&](int x0, int y0, int x1, int y1) {
     int n = 0;
     for (int y = y0; y < y1; ++y)
-      for (int x = x0; x < x1; ++x) n += shot[(size_t(y) * W + size_t(x)) * 3 + 2] > 200;
+      for (int x = x0; x < x1; ++x) n += shot[(size_t(y) * kWidth + size_t(x)) * 3 + 2] > 200;
     return n;
   };
   for (const tess::test::ParagraphBox& b : tess::test::kParagraphBoxes)
     EXPECT_GT(textPixels(int(b.left), int(b.top), int(b.left + b.width), int(b.top + b.height)),
               1000);
   EXPECT_GT(textPixels(100, 315, 540, 345), 500);
-  EXPECT_EQ(textPixels(0, 400, W, H), 0);
+  EXPECT_EQ(textPixels(0, 400, kWidth, kHeight), 0);
 
   if (const char* hold = getenv("TESSARON_HOLD_WINDOW_SECONDS")) {
     f64 end = EngMiscUpdateTime() + atof(hold);

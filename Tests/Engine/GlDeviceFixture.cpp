@@ -27,7 +27,8 @@ void GlDeviceTest::SetUp() {
   // As at start-up: the multisample counts are probed before any window is made.
   plat::MultisampleQualityLevels(FMT_X8R8G8B8, 2);
   PrepareGlWindowAttributes(0, 24, 8);
-  window_ = SDL_CreateWindow("device test", 0, 0, W, H, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
+  window_ = SDL_CreateWindow("device test", 0, 0, width_, height_,
+                             SDL_WINDOW_OPENGL | (shown_ ? SDL_WINDOW_SHOWN : SDL_WINDOW_HIDDEN));
   if (!window_) GTEST_SKIP() << "no GL window: " << SDL_GetError();
   // Some drivers give windows but no GL: then there is nothing to read back.
   SDL_GLContext probe = SDL_GL_CreateContext(window_);
@@ -36,10 +37,10 @@ void GlDeviceTest::SetUp() {
   PinGlDrivers();  // the driver proper comes with the first context
   EngDeviceDX9ForgetKeptSettings();
   host_.sdlWindow = window_;
-  host_.screenWidth = W;
-  host_.screenHeight = H;
-  g_EngMiscScreenWidth = W;
-  g_EngMiscScreenHeight = H;
+  host_.screenWidth = width_;
+  host_.screenHeight = height_;
+  g_EngMiscScreenWidth = width_;
+  g_EngMiscScreenHeight = height_;
   device_ = new EngDevice(host_);
 }
 
@@ -54,10 +55,20 @@ void GlDeviceTest::TearDown() {
 
 void GlDeviceTest::ExpectPixel(int x, int y, int r, int g, int b, const std::string& what) {
   unsigned char p[4] = {};
-  glReadPixels(x, H - 1 - y, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, p);
+  glReadPixels(x, height_ - 1 - y, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, p);
   EXPECT_NEAR(p[0], r, 2) << what << " at " << x << "," << y;
   EXPECT_NEAR(p[1], g, 2) << what << " at " << x << "," << y;
   EXPECT_NEAR(p[2], b, 2) << what << " at " << x << "," << y;
+}
+
+std::string GlDeviceTest::ReadPixels() {
+  const size_t row = size_t(width_) * 4;
+  std::string flipped(row * size_t(height_), '\0'), pixels(flipped.size(), '\0');
+  glPixelStorei(GL_PACK_ALIGNMENT, 1);
+  glReadPixels(0, 0, width_, height_, GL_RGBA, GL_UNSIGNED_BYTE, flipped.data());
+  for (int y = 0; y < height_; ++y)
+    flipped.copy(pixels.data() + size_t(y) * row, row, size_t(height_ - 1 - y) * row);
+  return pixels;
 }
 
 namespace {
