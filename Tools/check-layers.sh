@@ -11,14 +11,15 @@ declare -A may=(
   [Menus]="Menus Engine Platform"
   [Multiplayer]="Multiplayer Engine Platform"
   [Game]="Game Menus Engine Platform"
+  [App]="App Game Multiplayer Menus Engine Platform"
 )
-# The program's own files above every library: they may include anything.
-top="Game/WinMain.cpp Game/StartupWiring.cpp"
+# The program's entry point, above every library: it may include anything.
+top="App/WinMain.cpp"
 # The engine's back ends: the only engine files that call Platform/ directly.
 backEnds="Engine/ComDxWin.cpp Engine/ComDxWin.h Engine/DirList.h Engine/EngEncryption.cpp
   Engine/EngFile.cpp Engine/EngFontDX9.cpp Engine/EngMisc.cpp Engine/EngMiscWindow.cpp
-  Engine/EngMisc_PC.cpp Engine/EngProgram.cpp Engine/EngResModes.cpp Engine/EngTextureDX9.cpp
-  Engine/EngTextureDX9.h Engine/EngWindow.cpp Engine/EngWindow.h
+  Engine/EngMisc_PC.cpp Engine/EngParticlesDX9.cpp Engine/EngProgram.cpp Engine/EngResModes.cpp
+  Engine/EngTextureDX9.cpp Engine/EngTextureDX9.h Engine/EngWindow.cpp Engine/EngWindow.h
   Engine/Device/EngDeviceDX9.cpp Engine/Device/EngDeviceDX9.h Engine/Device/EngDeviceEnumDX9.h
   Engine/Device/EngDeviceHost.h Engine/Device/EngDeviceWindowHolder.cpp Engine/Device/EngUtilsDX9.cpp
   Engine/Device/EngUtilsDX9.h Engine/Device/EngVertexBufferDX9.h Engine/Sound/EngSound.h

@@ -1,0 +1,246 @@
+#include "App/Program.h"
+
+#include <cstdio>
+#include <new>
+
+#include "App/ProgramInput.h"
+#include "Engine/ComDxWin.h"
+#include "Engine/Debug.h"
+#include "Engine/Device/EngDevice.h"
+#include "Engine/EngDim.h"
+#include "Engine/EngEncryption.h"
+#include "Engine/EngFont.h"
+#include "Engine/EngLanguages.h"
+#include "Engine/EngMisc.h"
+#include "Engine/EngParticles.h"
+#include "Engine/EngResModes.h"
+#include "Engine/EngWindow.h"
+#include "Game/GameCamera.h"
+#include "Game/GameView.h"
+#include "Game/TessaronClocks.h"
+#include "Game/TessaronComputer.h"
+#include "Game/TessaronEffects.h"
+#include "Game/TessaronTurnFlow.h"
+#include "Menus/PrefFolder.h"
+#include "Menus/TessaronMWinFont.h"
+#include "Menus/Users.h"
+#include "Platform/PlatMsg.h"
+#include "Platform/PlatSettings.h"
+
+namespace {
+
+constexpr f32 kVersion = 1.6f;
+EngFont s_gameFont;
+Program* s_program = nullptr;
+
+const char* GameGetModulesItemFilenameCB(i32 item) {
+  switch (item) {
+    case 0:
+      return "Data/1020.dat";
+    case 1:
+      return "Data/1051.dat";
+    default:
+      DebugError("GameGetModulesItemFilenameCB", "Unexpected item %d", item);
+      return "";
+  }
+}
+
+bool GameInit() {
+  char password[ENG_ENCRYPTION_MAX_PASSWORD + 1] = {};
+  if (!plat::SettingGet("PROFILE_PASSWORD", password, sizeof password) ||
+      !EngEncryptionInit(password)) {
+    return false;
+  }
+  EngLanguagesInit("Data/Languages", nullptr);
+  PrefFolderSetup("Tessaron", 1, "LogFile.txt");
+  UsersSetupBlock block = {};
+  block.useTitlePicture = 1;
+  block.x = 130.0f;
+  block.y = 2.0f;
+  block.w = 380.0f;
+  block.h = 80.0f;
+  block.splash = 1;
+  if (!UsersSetup(&block, GameGetModulesItemFilenameCB)) return false;
+  if (g_EngMainWindow) g_EngMainWindow->SetTitle("Tessaron");
+  return true;
+}
+
+void WriteBanner() {
+  const char* dashes = "---------------------------------------------------------------------------";
+  DebugPlain("Tessaron");
+  DebugPlain("%s", dashes);
+  DebugPlain("Game Version %0.2f", static_cast<f64>(kVersion));
+  DebugPlain("File Version %0.2f", static_cast<f64>(kVersion));
+  DebugPlain("%s", dashes);
+  DebugPlain("Architecture: PC");
+  DebugPlain("%s", dashes);
+}
+
+// Until the menu screens exist the program goes from start-up straight into a game against
+// the computer player.
+void StartGameAgainstComputer() {
+  DebugInfo("Menu screens not built yet: starting a game against the computer");
+  gvars.gameType = GAME_COMPUTER;
+  TessaronInitForNewGame(true);
+}
+
+void GameTick() {
+  EngDeviceTurnOffLightingIfOn();
+  if (EngKeyStateTable[plat::VK_ESCAPE] > 1) {
+    EngKeyStateTable[plat::VK_ESCAPE] = 0;
+    TessaronLeaveGameScreen();
+    return;
+  }
+  ComputerTick();
+  EffectsTick();
+  ClocksTick();
+}
+
+}  // namespace
+
+EngFont* ProgramGameFont() { return &s_gameFont; }
+Program* ProgramGet() { return s_program; }
+
+i8 Program::Init(const char*) {
+  if (!GameInit()) return 0;
+  SetLoopMode(ELM_CONSTANT_FRAME_RATE);
+  EngResModesGetList(false);
+  WriteBanner();
+  DebugInfo("Start-up settings dialog not built yet: using the default window settings");
+  return 1;
+}
+
+i8 Program::PreDeviceInitCB() {
+  gvars.gameType = GAME_IDLE;
+  if (!TessaronInitGameData()) return 0;
+  EffectsInit();
+  ClocksReset();
+  return 1;
+}
+
+bool Program::CreateGraphicsObjectsCB() {
+  GameLayoutGameScreen();
+  if (!EngParticleSystemCreateGraphics()) return false;
+  if (!s_gameFont.IsCreated()) {
+    EngFontSetLogMissingChars(0);
+    if (!TessaronMWinCreateFontApart(0, "Data/0102.dat", &s_gameFont)) {
+      DebugError("GameCreateGraphics", "TessaronMWinCreateFontApart() failed");
+      return false;
+    }
+  }
+  GameViewSetFont(&s_gameFont);
+  return GameViewCreateGraphics();
+}
+
+i8 Program::PostDeviceInitCB() {
+  startTime = EngMiscUpdateTime() + startDelay;
+  started = false;
+  UserSetDefaults();
+  if (!TessaronInitForNewGame(true)) return 0;
+  GameCameraReset();
+  DisplaySizeChanged();
+  StartGameAgainstComputer();
+  GameInputReset();
+  return 1;
+}
+
+void Program::DestroyGraphicsObjects() {
+  GameViewDestroyGraphics();
+  EngParticleSystemDestroyGraphics();
+  EngDimDestroyGraphics();
+  s_gameFont.Destroy();
+  GameViewSetFont(nullptr);
+}
+
+bool Program::Tick() {
+  if (!g_EngDeviceCurrent) return false;
+  if (!window) return true;
+  if (!started) {
+    if (g_EngMiscCurrentTime >= startTime) started = true;
+    return true;
+  }
+  GameTick();
+  return true;
+}
+
+void Program::Render() {
+  if (!g_EngDeviceCurrent || !EngDeviceBeginRenderingIfNeeded()) return;
+  EngDeviceClearScreenAndZBuffer();
+  TessaronRender();
+  if (!started) {
+    EngDimRender(1.0f);
+  } else if (g_EngMiscCurrentTime < startTime + kProgramFadeInSeconds) {
+    EngDimRender(static_cast<f32>(1.0 - (g_EngMiscCurrentTime - startTime) / kProgramFadeInSeconds));
+  }
+  EngDeviceEndRendering();
+}
+
+bool Program::Input(i32 code, i32 a, i32 b) {
+  if (!window) return false;
+  switch (code) {
+    case 1:
+      GameInputMouseMove(a, b);
+      return false;
+    case 2:
+      TessaronMouseButton(static_cast<i8>(a), b != 0);
+      return true;
+    case 4:
+      TessaronRotatePiece(a);
+      return true;
+    case 5:
+      return GameInputKeyDown(a);
+    case 7:
+      return GameInputChar(a);
+    default:
+      return false;
+  }
+}
+
+void Program::DisplaySizeChanged() {
+  if (!g_EngDeviceCurrent) return;
+  GameResetView();
+  if (window) {
+    if (window->cursorShown) {
+      window->ShowCursor();
+    } else {
+      window->HideCursor();
+    }
+  }
+}
+
+void Program::PreDeviceDestroyCB() { UserSave(); }
+
+void Program::Shutdown() { EngLanguagesReleaseAll(); }
+
+bool Program::IsInternetAvailable() { return true; }
+
+i32 ProgramRunMain(const char* commandLine) {
+  ProgramSetHooks();
+  Program* program = new (std::nothrow) Program();
+  if (!program) return 1;
+  s_program = program;
+  const i8 started = program->Start(nullptr, commandLine);
+  if (started <= 0) {
+    if (started == 0) {
+      DebugError("Main", "Init Failed");
+      DebugWriteFormattedMessagesToFile();
+      EngMiscShowErrorRunningProgram();
+    }
+    delete program;
+    s_program = nullptr;
+    return started < 0 ? 0 : 1;
+  }
+  EngWindowSettings settings;
+  EngSafeStrcpy(settings.className, "TessaronClass", sizeof settings.className);
+  u8 result = 0;
+  EngWindow* window = program->CreateMainWindow("Tessaron", settings, &result);
+  bool ok = window && window->CreateGraphicsDevice();
+  if (ok) {
+    program->MainLoop();
+  }
+  program->Close();
+  delete program;
+  s_program = nullptr;
+  if (!ok) EngMiscShowErrorRunningProgram();
+  return ok ? 0 : 1;
+}

@@ -1,0 +1,45 @@
+// The application class: the game's operations in the engine's slots, the frame's routing
+// between the menus and the game view, and the entry point's steps. Until the menu screens
+// and the toolkit exist, start-up goes straight into a game against the computer player and
+// leaving the game screen ends the program.
+#pragma once
+#include "Engine/EngProgram.h"
+
+class EngFont;
+
+class Program : public EngProgram {
+ public:
+  i8 Init(const char* commandLine) override;
+  i8 PreDeviceInitCB() override;
+  i8 PostDeviceInitCB() override;
+  bool CreateGraphicsObjectsCB() override;
+  void DestroyGraphicsObjects() override;
+  bool Tick() override;
+  void Render() override;
+  bool Input(i32 code, i32 a, i32 b) override;
+  void DisplaySizeChanged() override;
+  void PreDeviceDestroyCB() override;
+  void Shutdown() override;
+  bool IsInternetAvailable();
+
+  // The black frames after the device is made, before the fade-in (seconds).
+  f64 startDelay = 0.2;
+  bool started = false;
+  f64 startTime = 0.0;
+};
+
+// Seconds the view fades in from black once started.
+constexpr f64 kProgramFadeInSeconds = 0.5;
+
+// The game font (the toolkit's user font "Main" once the toolkit exists).
+EngFont* ProgramGameFont();
+
+// Every hook table of the program, filled in one place: the rules', the users', the window's
+// device factory and the network link.
+void ProgramSetHooks();
+
+// The entry point's steps: the program object, its start, the window and its device, the
+// frame loop, the close. Answers the process's exit code.
+i32 ProgramRunMain(const char* commandLine);
+// The program object the entry point made (nullptr outside ProgramRunMain).
+Program* ProgramGet();

@@ -1,0 +1,91 @@
+// Every back-call table of the program, filled in one place at start-up. A slot whose module
+// does not exist yet (chat, tutorial, screens; the users' table, whose slots go to the start-up
+// settings and the Main screen) keeps its empty answer.
+#include "App/Program.h"
+#include "Engine/Debug.h"
+#include "Engine/Device/EngDeviceWindowHolder.h"
+#include "Engine/EngDeviceObjects.h"
+#include "Engine/EngInternet.h"
+#include "Engine/EngWindow.h"
+#include "Engine/MWin/MWinSound.h"
+#include "Game/GameCamera.h"
+#include "Game/GameHelpLine.h"
+#include "Game/GameHooks.h"
+#include "Game/GameView.h"
+#include "Game/TessaronClocks.h"
+#include "Game/TessaronComputer.h"
+#include "Game/TessaronEffects.h"
+#include "Game/TessaronNet.h"
+#include "Game/TessaronSound.h"
+#include "Game/TessaronTurnSound.h"
+#include "Menus/Country.h"
+#include "Multiplayer/MpLobbyMessages.h"
+#include "Multiplayer/MpMessages.h"
+#include "Multiplayer/MpPreGame.h"
+
+namespace {
+
+// The web requests' internet test is the application's answer.
+bool ProgramIsInternetAvailable() {
+  Program* program = ProgramGet();
+  return !program || program->IsInternetAvailable();
+}
+
+bool MainWindowExists() { return g_EngMainWindow != nullptr; }
+
+void SetCursorPos(i32 px, i32 py) {
+  if (g_EngMainWindow) g_EngMainWindow->SetCursorPos(px, py);
+}
+
+// Until the menu screens exist, leaving the game screen ends the program.
+void LeaveGameScreen(GameLeaveTarget target) {
+  DebugInfo("Menu screens not built yet: leaving the game screen (%d) ends the program",
+            static_cast<i32>(target));
+  if (g_EngProgram) g_EngProgram->SetQuitFlag();
+}
+
+}  // namespace
+
+void ProgramSetHooks() {
+  GameHooks game;
+  game.playSound = SoundPlaySound;
+  game.scheduleTurnSound = TessaronScheduleTurnSound;
+  game.resetTurnSound = TessaronResetTurnSound;
+  game.effectsClear = EffectsClear;
+  game.effectsAddConnection = EffectsAddConnection;
+  game.effectsPlayConnectionSounds = EffectsPlayConnectionSounds;
+  game.effectsClearStoneGroupEntries = EffectsClearStoneGroupEntries;
+  game.effectsAddStoneGroupEntry = EffectsAddStoneGroupEntry;
+  game.resetCamera = GameCameraReset;
+  game.initHelpStrings = TessaronInitHelpStrings;
+  game.mainWindowExists = MainWindowExists;
+  game.setCursorPos = SetCursorPos;
+  game.pointerToBoardPlane = GameViewPointerToBoardPlane;
+  game.resetClocks = ClocksReset;
+  game.leaveGameScreen = LeaveGameScreen;
+  ComputerFillGameHooks(&game);
+  TessaronNetFillGameHooks(&game);
+  GameSetHooks(&game);
+
+  MWinSoundHooks sounds;
+  sounds.play = SoundPlayMWinSound;
+  MWinSoundSetHooks(&sounds);
+
+  EngWindowHooks window;
+  window.makeDevice = EngDeviceMakeWindowHolder;
+  EngWindowSetHooks(&window);
+  EngDeviceSetHooks(EngDeviceObjectsHooks());
+
+  TessaronNetHooks net;
+  net.send = MpMessagesSendMessage;
+  net.resetPreGameFlags = MpPreGameResetPlayerFlags;
+  TessaronNetSetHooks(&net);
+
+  MpLobbyHooks lobby;
+  lobby.countryPosFromName = CountryGetPosFromName;
+  MpLobbySetHooks(&lobby);
+
+  EngInternetHooks internet;
+  internet.isInternetAvailable = ProgramIsInternetAvailable;
+  EngInternetSetHooks(&internet);
+}

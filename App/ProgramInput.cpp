@@ -1,0 +1,44 @@
+#include "App/ProgramInput.h"
+
+#include "Engine/ComDxWin.h"
+#include "Game/GameCamera.h"
+#include "Game/TessaronTurnFlow.h"
+#include "Platform/PlatMsg.h"
+
+namespace {
+bool s_havePointer = false;
+i32 s_lastX = 0;
+i32 s_lastY = 0;
+
+bool Held(u32 vk) { return EngKeyStateTable[vk] > 1; }
+}  // namespace
+
+void GameInputReset() { s_havePointer = false; }
+
+void GameInputMouseMove(i32 x, i32 y) {
+  const i32 dx = s_havePointer ? x - s_lastX : 0;
+  const i32 dy = s_havePointer ? y - s_lastY : 0;
+  const bool button = Held(plat::VK_LBUTTON) || Held(plat::VK_RBUTTON) || Held(plat::VK_MBUTTON);
+  if (Held(plat::VK_CONTROL)) {
+    if (button) {
+      GameCameraTilt(dx, dy);
+    } else {
+      GameCameraTurnAndZoom(dx, dy);
+    }
+  } else if (Held(plat::VK_SHIFT)) {
+    GameCameraPan(dx, dy);
+  } else {
+    TessaronUpdateMouseOver(x, y);
+  }
+  s_havePointer = true;
+  s_lastX = x;
+  s_lastY = y;
+}
+
+bool GameInputKeyDown(i32 key) {
+  if (key == plat::VK_ESCAPE) return false;
+  TessaronHandleRotateKeys(key);
+  return false;
+}
+
+bool GameInputChar(i32) { return false; }

@@ -1,0 +1,10 @@
+// The game view's share of the input: the pointer turning, tilting and panning the camera with
+// Ctrl and Shift, or moving the hover and the held item; buttons, the wheel and the keys.
+#pragma once
+#include "Engine/EngTypes.h"
+
+void GameInputMouseMove(i32 x, i32 y);
+bool GameInputKeyDown(i32 key);
+bool GameInputChar(i32 character);
+// Forgets the last pointer position (the next move is taken as no movement).
+void GameInputReset();
