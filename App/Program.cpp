@@ -214,9 +214,9 @@ void Program::Shutdown() { EngLanguagesReleaseAll(); }
 
 bool Program::IsInternetAvailable() { return true; }
 
-i32 ProgramRunMain(const char* commandLine) {
+i32 ProgramRunMain(ProgramMakeFn make, const char* commandLine) {
   ProgramSetHooks();
-  Program* program = new (std::nothrow) Program();
+  Program* program = make ? make() : new (std::nothrow) Program();
   if (!program) return 1;
   s_program = program;
   const i8 started = program->Start(nullptr, commandLine);

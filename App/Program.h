@@ -38,8 +38,9 @@ EngFont* ProgramGameFont();
 // device factory and the network link.
 void ProgramSetHooks();
 
-// The entry point's steps: the program object, its start, the window and its device, the
-// frame loop, the close. Answers the process's exit code.
-i32 ProgramRunMain(const char* commandLine);
+// The entry point's steps: the program object from make (a Program when null), its start,
+// the window and its device, the frame loop, the close. Answers the process's exit code.
+using ProgramMakeFn = Program* (*)();
+i32 ProgramRunMain(ProgramMakeFn make, const char* commandLine);
 // The program object the entry point made (nullptr outside ProgramRunMain).
 Program* ProgramGet();

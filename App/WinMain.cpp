@@ -9,5 +9,5 @@ int main(int argc, char** argv) {
     if (i > 1) commandLine += ' ';
     commandLine += argv[i];
   }
-  return ProgramRunMain(commandLine.c_str());
+  return ProgramRunMain(nullptr, commandLine.c_str());
 }

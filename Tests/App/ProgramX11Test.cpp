@@ -1,0 +1,384 @@
+// A whole game against the computer through the program's real start-up and its real window
+// on an X server (run under xvfb-run): a scripted player reads the board as a player sees it
+// and acts only through the X server's test extension (pointer moves, clicks, the wheel and
+// Escape), so every action goes the way a user's does. With TESSARON_SHOT_DIR set, the screen
+// is saved at the start, in the middle and at the end (ImageMagick's import).
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+#include <dlfcn.h>
+#include <unistd.h>
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <new>
+#include <string>
+
+#include "App/Program.h"
+#include "Engine/EngMisc.h"
+#include "Engine/EngWindow.h"
+#include "Game/GameCamera.h"
+#include "Game/GameLayout.h"
+#include "Game/GameView.h"
+#include "Game/TessaronEndOfGame.h"
+#include "Game/TessaronPlacement.h"
+#include "Platform/PlatWindow.h"
+#include "Tests/Support/TestSupport.h"
+
+// Last: the X headers define short macro names.
+#include <SDL_syswm.h>
+
+namespace {
+
+// The X server's test extension, looked up at run time.
+struct FakeInput {
+  using ButtonFn = int (*)(Display*, unsigned, int, unsigned long);
+  using MotionFn = int (*)(Display*, int, int, int, unsigned long);
+  using KeyFn = int (*)(Display*, unsigned, int, unsigned long);
+  using KeycodeFn = unsigned char (*)(Display*, unsigned long);
+  using SyncFn = int (*)(Display*, int);
+  Display* display = nullptr;
+  ButtonFn button = nullptr;
+  MotionFn motion = nullptr;
+  KeyFn key = nullptr;
+  KeycodeFn keycode = nullptr;
+  SyncFn sync = nullptr;
+
+  bool Open(SDL_Window* window) {
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) return false;
+    display = info.info.x11.display;
+    void* xtst = dlopen("libXtst.so.6", RTLD_NOW);
+    void* x11 = dlopen("libX11.so.6", RTLD_NOW | RTLD_NOLOAD);
+    if (!xtst || !x11) return false;
+    button = reinterpret_cast<ButtonFn>(dlsym(xtst, "XTestFakeButtonEvent"));
+    motion = reinterpret_cast<MotionFn>(dlsym(xtst, "XTestFakeMotionEvent"));
+    key = reinterpret_cast<KeyFn>(dlsym(xtst, "XTestFakeKeyEvent"));
+    keycode = reinterpret_cast<KeycodeFn>(dlsym(x11, "XKeysymToKeycode"));
+    sync = reinterpret_cast<SyncFn>(dlsym(x11, "XSync"));
+    return button && motion && key && keycode && sync;
+  }
+  void MoveTo(int x, int y) {
+    motion(display, -1, x, y, 0);
+    sync(display, 0);
+  }
+  void Button(unsigned b, bool down) {
+    button(display, b, down ? 1 : 0, 0);
+    sync(display, 0);
+  }
+  void Key(unsigned long keysym, bool down) {
+    key(display, keycode(display, keysym), down ? 1 : 0, 0);
+    sync(display, 0);
+  }
+  static constexpr unsigned long kEscape = 0xff1b;
+  static constexpr unsigned long kControl = 0xffe3;
+};
+
+void Shot(const char* name) {
+  const char* dir = getenv("TESSARON_SHOT_DIR");
+  if (!dir || !dir[0]) return;
+  const std::string command = std::string("import -window root '") + dir + "/" + name + ".png'";
+  if (std::system(command.c_str()) != 0) ADD_FAILURE() << "could not take " << name;
+}
+
+i32 Local() { return gvars.localPlayer == 1 ? 1 : 0; }
+
+// A move the scripted player has chosen: a tile of the hand, its rotation and its cell.
+struct Plan {
+  bool valid = false;
+  i32 tile = -1;
+  i32 rotation = 0;
+  i32 x = 0, y = 0;
+};
+
+// The first placement that the rules allow for some hand tile (tried at every rotation, each
+// tile's rotation put back afterwards).
+Plan ChoosePlacement() {
+  Plan plan;
+  const HandRecord& hand = gvars.hands[Local()];
+  for (i32 s = 0; s < hand.count && !plan.valid; s++) {
+    const i32 t = hand.tile[s];
+    const i8 kept = gvars.pieces[t].rotation;
+    for (i32 r = 0; r < 4 && !plan.valid; r++) {
+      PiecesSetPieceRotation(t, static_cast<i8>(r), 0.0f);
+      for (i32 x = 0; x < kGridSize && !plan.valid; x++) {
+        for (i32 y = 0; y < kGridSize && !plan.valid; y++) {
+          if (TessaronIsPlacementAllowed(t, x, y)) plan = {true, t, r, x, y};
+        }
+      }
+    }
+    PiecesSetPieceRotation(t, kept, 0.0f);
+  }
+  return plan;
+}
+
+// The client pixel whose ray meets the board plane at (bx, by), found by Newton steps on the
+// ray's answer.
+bool PixelOfBoardPoint(f32 bx, f32 by, i32* px, i32* py) {
+  i32 r[4];
+  GameViewBoardViewportRect(r);
+  f64 x = r[2] / 2.0, y = r[3] / 2.0;
+  for (i32 i = 0; i < 40; i++) {
+    f32 gx = 0.0f, gy = 0.0f, hx = 0.0f, hy = 0.0f, vx = 0.0f, vy = 0.0f;
+    const i32 ix = static_cast<i32>(x), iy = static_cast<i32>(y);
+    if (!GameViewPointerToBoardPlane(ix, iy, &gx, &gy) ||
+        !GameViewPointerToBoardPlane(ix + 8, iy, &hx, &hy) ||
+        !GameViewPointerToBoardPlane(ix, iy + 8, &vx, &vy)) {
+      return false;
+    }
+    const f64 a = (hx - gx) / 8.0, b = (vx - gx) / 8.0, c = (hy - gy) / 8.0, d = (vy - gy) / 8.0;
+    const f64 det = a * d - b * c;
+    if (det == 0.0) return false;
+    const f64 ex = bx - gx, ey = by - gy;
+    x += (d * ex - b * ey) / det;
+    y += (-c * ex + a * ey) / det;
+    if (x < r[0] + 1 || x > r[0] + r[2] - 10 || y < r[1] + 1 || y > r[1] + r[3] - 10) return false;
+  }
+  *px = static_cast<i32>(std::lround(x));
+  *py = static_cast<i32>(std::lround(y));
+  return true;
+}
+
+// What the scripted player saw, kept past the program object's life.
+struct Outcome {
+  std::string failure;
+  GameVars finalState = {};
+  i32 finalTiles = 0;
+  i32 actions = 0;
+  i32 zooms = 0;
+  std::string result;
+  bool made = false;
+};
+Outcome g_outcome;
+
+class ScriptedProgram : public Program {
+ public:
+  static Program* Make() {
+    g_outcome = Outcome{};
+    g_outcome.made = true;
+    return new (std::nothrow) ScriptedProgram();
+  }
+  // The same deal on every run (the engine seeds the generator from the clock).
+  ScriptedProgram() {
+    const char* seed = getenv("TESSARON_TEST_SEED");
+    EngMiscSeedRandom(seed ? static_cast<u32>(atoi(seed)) : kSeed);
+  }
+  static constexpr u32 kSeed = 2;
+
+  bool Tick() override {
+    const bool result = Program::Tick();
+    frames++;
+    if (started && window) Step();
+    return result;
+  }
+
+  void Step() {
+    if (!inputOpen) {
+      inputOpen = input.Open(plat::SdlWindowOf(window->systemWindow));
+      if (!inputOpen) {
+        failure = "no X test extension";
+        SetQuitFlag();
+        return;
+      }
+      SDL_GetWindowPosition(plat::SdlWindowOf(window->systemWindow), &originX, &originY);
+    }
+    if (frames > kFrameLimit) {
+      failure = "the game did not end in time";
+      SetQuitFlag();
+      return;
+    }
+    if (--wait > 0) return;
+    wait = kFramesPerAction;
+    if (gvars.gameOver != 0) {
+      Finish();
+      return;
+    }
+    if (!shotStart && gvars.playState == PS_FIRST_TILES && gvars.hands[Local()].count >= 2) {
+      Shot("game-start");
+      shotStart = true;
+    }
+    if (!shotMiddle && BoardTiles() >= 10) {
+      Shot("game-middle");
+      shotMiddle = true;
+    }
+    Act();
+  }
+
+  static i32 BoardTiles() {
+    i32 n = 0;
+    for (const auto& column : gvars.grid) {
+      for (i8 cell : column) n += cell >= 0 ? 1 : 0;
+    }
+    return n;
+  }
+
+  void MoveToVirtual(f32 vx, f32 vy) {
+    MoveToPixel(static_cast<i32>(vx * g_EngMiscRatioX), static_cast<i32>(vy * g_EngMiscRatioY));
+  }
+  void MoveToPixel(i32 px, i32 py) { input.MoveTo(originX + px, originY + py); }
+  void Click() {
+    input.Button(1, true);
+    input.Button(1, false);
+    actions++;
+  }
+
+  // Points at the newest tile of the first filled pile of a stack; the next action clicks.
+  bool PointAtStack(const StackRecord& stack, const StackLayout& layout) {
+    for (i32 p = 0; p < stack.numPiles; p++) {
+      const i32 n = stack.piles[p].count;
+      if (n <= 0) continue;
+      const GameRect& r = layout.pos[p][n - 1];
+      MoveToVirtual(r.x + r.w / 2.0f, r.y + r.h / 2.0f);
+      pendingClick = true;
+      return true;
+    }
+    return false;
+  }
+
+  void Act() {
+    if (zoomSteps > 0) {
+      // One message reaches the program a frame: the steps go one per action.
+      switch (zoomSteps--) {
+        case 3:
+          MoveToVirtual(320.0f, 150.0f);
+          input.Key(FakeInput::kControl, true);
+          return;
+        case 2:
+          MoveToVirtual(320.0f, 210.0f);
+          return;
+        default:
+          input.Key(FakeInput::kControl, false);
+          zooms++;
+          return;
+      }
+    }
+    if (pendingClick) {
+      Click();
+      pendingClick = false;
+      return;
+    }
+    const i32 me = Local();
+    const bool mine = gvars.playerToMove == gvars.localPlayer;
+    switch (gvars.playState) {
+      case PS_FIRST_TILES:
+        if (gvars.hands[me].count < kHandSlots) PointAtStack(gvars.mainCore, g_MainCoreLayout);
+        return;
+      case PS_TAKING_OWED:
+        if (mine) PointAtStack(gvars.mainCore, g_MainCoreLayout);
+        return;
+      case PS_NORMAL:
+        if (mine) ActOnTurn();
+        return;
+      case PS_HOLDING_TILE:
+        if (mine) ActHolding();
+        return;
+      default:
+        return;
+    }
+  }
+
+  void ActOnTurn() {
+    const i32 me = Local();
+    if (!plan.valid || gvars.pieces[plan.tile].location != LOC_HAND_0 + me) plan = ChoosePlacement();
+    if (!plan.valid) {
+      // No tile of the hand fits: a core tile into the hand ends the turn.
+      if (gvars.hands[me].count < kHandSlots) PointAtStack(gvars.cores[me], g_CoreLayouts[me]);
+      return;
+    }
+    const HandRecord& hand = gvars.hands[me];
+    for (i32 s = 0; s < hand.count; s++) {
+      if (hand.tile[s] != plan.tile) continue;
+      const GameRect& r = g_HandLayouts[me].slot[s];
+      MoveToVirtual(r.x + r.w / 2.0f, r.y + r.h / 2.0f);
+      if ((gvars.pieces[plan.tile].rotation & 3) != plan.rotation) {
+        input.Button(4, true);  // a wheel notch turns the hovered tile
+        input.Button(4, false);
+        actions++;
+      } else {
+        pendingClick = true;
+      }
+      return;
+    }
+  }
+
+  void ActHolding() {
+    // The held tile goes to the planned cell, or back into the hand when the plan is gone.
+    if (!plan.valid || plan.tile != gvars.heldPiece ||
+        !TessaronIsPlacementAllowed(plan.tile, plan.x, plan.y)) {
+      MoveToVirtual(100.0f, 440.0f);
+      plan.valid = false;
+      return;
+    }
+    i32 px = 0, py = 0;
+    if (!PixelOfBoardPoint(gridCells[plan.x][plan.y].x, gridCells[plan.x][plan.y].y, &px, &py)) {
+      // The cell lies outside the view: Ctrl and a move down the screen zoom out.
+      if (g_GameCamera.zoom >= kCameraZoomMax) {
+        failure = "a planned cell lies outside the board view";
+        SetQuitFlag();
+        return;
+      }
+      zoomSteps = 3;
+      return;
+    }
+    MoveToPixel(px, py);
+    pendingClick = true;
+  }
+
+  void Finish() {
+    if (finishFrames++ == 0) return;  // one action's time to draw the result
+    if (!shotEnd) {
+      Shot("game-end");
+      shotEnd = true;
+      finalState = gvars;
+      finalTiles = BoardTiles();
+      g_outcome.result = g_TessaronResultText;
+      input.Key(FakeInput::kEscape, true);
+      input.Key(FakeInput::kEscape, false);
+    }
+    if (finishFrames > 200) {
+      failure = "Escape did not leave";
+      SetQuitFlag();
+    }
+  }
+
+  static constexpr i32 kFramesPerAction = 3;
+  static constexpr i32 kFrameLimit = 60 * 280;
+  FakeInput input;
+  bool inputOpen = false;
+  i32 originX = 0, originY = 0;
+  i32 frames = 0, wait = 0, finishFrames = 0;
+  bool pendingClick = false;
+  i32 zoomSteps = 0;
+  i32& zooms = g_outcome.zooms;
+  bool shotStart = false, shotMiddle = false, shotEnd = false;
+  Plan plan;
+  std::string& failure = g_outcome.failure;
+  GameVars& finalState = g_outcome.finalState;
+  i32& finalTiles = g_outcome.finalTiles;
+  i32& actions = g_outcome.actions;
+};
+
+TEST(ProgramX11, AGameAgainstTheComputerIsPlayedToItsEndWithTheMouse) {
+  const char* display = getenv("DISPLAY");
+  if (!display || !display[0]) GTEST_SKIP() << "no X display (run under xvfb-run -a)";
+  tess::test::TempDir home;
+  setenv("XDG_DATA_HOME", home.path().c_str(), 1);
+  setenv("SDL_VIDEODRIVER", "x11", 1);
+  ASSERT_EQ(chdir(TESS_PROGRAM_DIR), 0);
+  const i32 code = ProgramRunMain(ScriptedProgram::Make, "");
+  setenv("SDL_VIDEODRIVER", "offscreen", 1);
+  ASSERT_TRUE(g_outcome.made);
+  std::printf("%d actions, %d zooms, %d tiles on the board; result: %s\n", g_outcome.actions,
+              g_outcome.zooms, g_outcome.finalTiles, g_outcome.result.c_str());
+  EXPECT_EQ(code, 0);
+  EXPECT_EQ(g_outcome.failure, "");
+  EXPECT_NE(g_outcome.finalState.gameOver, 0) << "the game reached its end";
+  EXPECT_GT(g_outcome.actions, 20);
+  EXPECT_GT(g_outcome.finalTiles, 10);
+  const std::string log = tess::test::ReadFile(home.path() + "/Quorvane/Tessaron/LogFile.txt");
+  EXPECT_NE(log.find("leaving the game screen"), std::string::npos) << "Escape left the game";
+}
+
+}  // namespace
