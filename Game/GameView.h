@@ -20,6 +20,9 @@ struct GameViewPictures {
   EngTexture hoverFrame;     // hand slots and piles
   EngTexture effect;         // the board effects' glow
   EngTexture tiles[kNumPieces];
+  EngTexture stoneSheet;     // both players' stones side by side
+  EngTexture stones[2][kStonesPerPlayer];
+  EngTexture stoneHover;
 };
 extern GameViewPictures g_GameViewPictures;
 

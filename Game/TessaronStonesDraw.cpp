@@ -9,26 +9,21 @@ namespace {
 
 constexpr i32 kStonePictureSize = 64;
 
-struct StonePictures {
-  EngTexture sheet;
-  EngTexture stones[2][kStonesPerPlayer];
-  EngTexture hover;
-};
-StonePictures s_pictures;
+GameViewPictures& s_pictures = g_GameViewPictures;
 
 i32 Local() { return gvars.localPlayer == 1 ? 1 : 0; }
 
 }  // namespace
 
 bool StonesCreateGraphics() {
-  if (!s_pictures.sheet.LoadFromFile("Data/1009.dat", 1, ETAT_FROM_FILE)) return false;
-  if (!s_pictures.hover.LoadFromFile("Data/1005.dat", 1, ETAT_FROM_FILE)) return false;
+  if (!s_pictures.stoneSheet.LoadFromFile("Data/1009.dat", 1, ETAT_FROM_FILE)) return false;
+  if (!s_pictures.stoneHover.LoadFromFile("Data/1005.dat", 1, ETAT_FROM_FILE)) return false;
   for (i32 p = 0; p < 2; p++) {
     for (i32 i = 0; i < kStonesPerPlayer; i++) {
       i32 w = kStonePictureSize, h = kStonePictureSize;
       EngTexture& t = s_pictures.stones[p][i];
       if (!t.CreateEmptyTexture(&w, &h, 1) ||
-          !t.CopyAlphaChannelFromAnotherTextureInt(&s_pictures.sheet, p * kStonePictureSize, 0,
+          !t.CopyAlphaChannelFromAnotherTextureInt(&s_pictures.stoneSheet, p * kStonePictureSize, 0,
                                                    kStonePictureSize, kStonePictureSize, 0, 0, w,
                                                    h, 0, 0)) {
         return false;
@@ -39,8 +34,8 @@ bool StonesCreateGraphics() {
 }
 
 void StonesDestroyGraphics() {
-  s_pictures.sheet.Release();
-  s_pictures.hover.Release();
+  s_pictures.stoneSheet.Release();
+  s_pictures.stoneHover.Release();
   for (auto& player : s_pictures.stones) {
     for (EngTexture& t : player) t.Release();
   }
@@ -78,6 +73,6 @@ void StonesDrawMouseOver() {
   const StonesRecord& s = gvars.stones[me];
   if (!l.hovered || l.hoveredIndex < 0 || l.hoveredIndex >= s.inReserve) return;
   const i32 i = l.hoveredIndex;
-  GameViewDraw2D(&s_pictures.hover, s.reserve[i].x, s.reserve[i].y, l.reserveSize[i][0],
+  GameViewDraw2D(&s_pictures.stoneHover, s.reserve[i].x, s.reserve[i].y, l.reserveSize[i][0],
                  l.reserveSize[i][1], 0.0f, 1.0f);
 }

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <set>
 
+#include "Platform/Gfx/GfxMath.h"
 #include "Platform/Gfx/GfxPixels.h"
 
 namespace plat::gfx {
@@ -123,10 +124,12 @@ class RecDevice final : public Device {
     return Logged("SetMaterial", "SetMaterial");
   }
   Result SetTexture(uint32_t stage, Texture* t) override {
+    if (stage == 0) bound_ = t;
     return Logged(Format("SetTexture(%u, %s)", stage, t ? "texture" : "none"), "SetTexture");
   }
   Result SetViewport(const Viewport* v) override {
     if (!v) return kErrInvalidCall;
+    viewport_ = *v;
     return Logged(Format("SetViewport(%u, %u, %u, %u)", v->x, v->y, v->width, v->height),
                   "SetViewport");
   }
@@ -163,6 +166,10 @@ class RecDevice final : public Device {
         "SetStreamSource");
   }
   Result DrawPrimitive(uint32_t type, uint32_t start, uint32_t count) override {
+    Matrix world{};
+    MatrixIdentity(&world);
+    if (transforms_.count(TS_WORLD)) world = transforms_[TS_WORLD];
+    rec_->draws.push_back({bound_, viewport_, world, type, count});
     return Logged(Format("DrawPrimitive(%u, %u, %u)", type, start, count), "DrawPrimitive");
   }
 
@@ -183,6 +190,8 @@ class RecDevice final : public Device {
   std::set<RecResource*> children_;
   std::map<uint32_t, Matrix> transforms_;
   Material material_{};
+  const Texture* bound_ = nullptr;
+  Viewport viewport_{};
 };
 
 RecResource::RecResource(Recorder* rec, RecDevice* owner) : rec_(rec), owner_(owner) {

@@ -26,11 +26,22 @@ struct RecordingAdapter {
   std::vector<uint32_t> multiSampleConflicts;
 };
 
+// One draw as the device saw it: the texture bound to stage 0, the viewport and the world
+// matrix in force.
+struct RecordedDraw {
+  const Texture* texture;
+  Viewport viewport;
+  Matrix world;
+  uint32_t primitiveType;
+  uint32_t primitiveCount;
+};
+
 // One per test; while installed, Direct3DCreate makes recording objects that report here.
 class Recorder {
  public:
   std::vector<RecordingAdapter> adapters{RecordingAdapter{}};
   std::vector<std::string> calls;  // device calls, e.g. "SetRenderState(7, 1)"
+  std::vector<RecordedDraw> draws;  // every DrawPrimitive, in order
   bool failCreateSystem = false;
   uint32_t systemsMade = 0;
   int liveObjects = 0;  // systems, devices and resources not yet released
@@ -50,7 +61,10 @@ class Recorder {
   // Queries answer kFalse this many times before kOk.
   int queryPendingPolls = 0;
 
-  void Clear() { calls.clear(); }
+  void Clear() {
+    calls.clear();
+    draws.clear();
+  }
   // How many recorded calls start with the text.
   int Count(const std::string& prefix) const;
   bool Has(const std::string& call) const { return Count(call) > 0; }

@@ -1,0 +1,170 @@
+// One frame of the game view on the recording device: the board's draws come first, all in
+// the board viewport (tiles, board stones, effects, the held tile over its shadow), then the
+// panel's in the whole screen (panel, glow, cores, hand, reserve stones).
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "App/Program.h"
+#include "Engine/Device/EngDevice.h"
+#include "Engine/EngTextureDX9.h"
+#include "Engine/EngWindow.h"
+#include "Game/GameLayout.h"
+#include "Game/GameView.h"
+#include "Game/TessaronCores.h"
+#include "Game/TessaronEffects.h"
+#include "Game/TessaronStones.h"
+#include "Game/TessaronTurnFlow.h"
+#include "Engine/Device/EngDeviceDX9.h"
+#include "Platform/Gfx/GfxRecording.h"
+#include "Tests/Graphics/FakeHost.h"
+
+namespace {
+
+class GameViewFrame : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_EQ(chdir(TESS_PROGRAM_DIR), 0);
+    plat::gfx::test::UseRecording(&rec_);
+    EngDeviceDX9ForgetKeptSettings();
+    host_.screenWidth = 1024;
+    host_.screenHeight = 768;
+    EngWindowSetScreenGlobals(1, 1024, 768, 32, 60);
+    device_ = new EngDevice(host_);
+    ASSERT_TRUE(device_->Create(1, 1024, 768, 32, 60));
+    EngWindowSetScreenGlobals(1, 1024, 768, 32, 60);
+    ProgramSetHooks();
+    ASSERT_EQ(program_.PreDeviceInitCB(), 1);
+    ASSERT_TRUE(program_.CreateGraphicsObjectsCB());
+    program_.DisplaySizeChanged();
+    MidGame();
+  }
+  void TearDown() override {
+    program_.DestroyGraphicsObjects();
+    delete device_;
+    plat::gfx::test::UseRecording(nullptr);
+    EngDeviceDX9ForgetKeptSettings();
+    EngWindowSetScreenGlobals(1, 640, 480, 32, 60);
+  }
+
+  // A game against the computer with a few tiles down, a stone of each player on the board,
+  // a contact glowing, and the local player holding a tile.
+  static void MidGame() {
+    gvars.gameType = GAME_COMPUTER;
+    TessaronInitForNewGame(true);
+    const i32 me = gvars.localPlayer;
+    for (i32 p : {me, 1 - me}) {
+      for (i32 pile = 0; gvars.hands[p].count < kHandSlots; pile = (pile + 1) % kNumPiles) {
+        const i32 n = gvars.mainCore.piles[pile].count;
+        if (n > 0) TessaronTakeFirstTile(p, pile, n - 1);
+      }
+    }
+    ASSERT_EQ(gvars.playState, PS_NORMAL);
+    const i32 placed[][2] = {{22, 23}, {24, 23}, {23, 24}};
+    for (const auto& cell : placed) {
+      const i32 t = gvars.hands[1 - me].tile[0];
+      HandsRemovePieceForTest(1 - me, t);
+      gvars.grid[cell[0]][cell[1]] = static_cast<i8>(t);
+      gvars.pieces[t].location = LOC_BOARD;
+    }
+    for (i32 p = 0; p < 2; p++) {
+      gvars.stones[p].inReserve = 2;
+      gvars.stones[p].onBoard = 1;
+      gvars.stones[p].board[0] = {static_cast<f32>(p) - 0.25f, 0.25f};
+    }
+    TessaronUpdateLayoutVars();
+    EffectsAddConnection(23, 23, 1, 24, 23, 0);
+    gvars.playerToMove = static_cast<i8>(me);
+    gvars.heldPiece = gvars.hands[me].tile[0];
+    HandsRemovePieceForTest(me, gvars.heldPiece);
+    gvars.playState = PS_HOLDING_TILE;
+    TessaronSetHeldPosition(2.0f, 1.0f);
+  }
+  static void HandsRemovePieceForTest(i32 player, i32 tile) {
+    HandRecord& h = gvars.hands[player];
+    for (i32 s = 0; s < h.count; s++) {
+      if (h.tile[s] != tile) continue;
+      HandsRemovePiece(&h, &g_HandLayouts[player], s);
+      return;
+    }
+  }
+
+  // The view's pictures by their device textures.
+  static std::map<const plat::gfx::Texture*, std::string> Names() {
+    GameViewPictures& p = g_GameViewPictures;
+    std::map<const plat::gfx::Texture*, std::string> names;
+    auto add = [&](EngTexture& t, const std::string& name) {
+      names[EngTextureGetDeviceTexture(&t)] = name;
+    };
+    add(p.panel, "panel");
+    add(p.helpBack, "help");
+    add(p.glow, "glow");
+    add(p.shadow, "shadow");
+    add(p.pile, "pile");
+    add(p.hoverFrame, "frame");
+    add(p.effect, "effect");
+    for (EngTexture& t : p.tiles) add(t, "tile");
+    for (auto& player : p.stones) {
+      for (EngTexture& t : player) add(t, "stone");
+    }
+    return names;
+  }
+
+  plat::gfx::Recorder rec_;
+  tess::test::FakeHost host_;
+  EngDevice* device_ = nullptr;
+  Program program_;
+};
+
+// Runs of equal names, in order (so "tile tile stone" is "tile stone").
+std::vector<std::string> Runs(const std::vector<std::string>& names) {
+  std::vector<std::string> runs;
+  for (const std::string& n : names) {
+    if (runs.empty() || runs.back() != n) runs.push_back(n);
+  }
+  return runs;
+}
+
+TEST_F(GameViewFrame, TheBoardIsDrawnFirstInItsViewportThenThePanel) {
+  const auto names = Names();
+  rec_.Clear();
+  ASSERT_TRUE(EngDeviceBeginRenderingIfNeeded());
+  TessaronRender();
+  EngDeviceEndRendering();
+  const u32 boardHeight = static_cast<u32>(380.0f * 768.0f / 480.0f);
+  std::vector<std::string> board, panel;
+  for (const plat::gfx::RecordedDraw& d : rec_.draws) {
+    const auto found = names.find(d.texture);
+    const std::string name = found == names.end() ? "text" : found->second;
+    const bool inBoard = d.viewport.x == 0 && d.viewport.y == 0 && d.viewport.width == 1024 &&
+                         d.viewport.height == boardHeight;
+    const bool full = d.viewport.width == 1024 && d.viewport.height == 768;
+    if (inBoard) {
+      EXPECT_TRUE(panel.empty()) << name << " drawn in the board viewport after the panel began";
+      board.push_back(name);
+    } else {
+      EXPECT_TRUE(full) << name << " drawn in a viewport of " << d.viewport.width << " x "
+                        << d.viewport.height;
+      panel.push_back(name);
+    }
+  }
+  EXPECT_EQ(Runs(board), (std::vector<std::string>{"tile", "stone", "effect", "shadow", "tile"}));
+  EXPECT_EQ(std::count(board.begin(), board.end(), "tile"), 4 + 1) << "the start tile, three more, the held one";
+  EXPECT_EQ(std::count(board.begin(), board.end(), "stone"), 2);
+  // The panel: the help line and its text, the panel picture, the cores' piles, the hand's
+  // tiles, the reserve stones, the clocks' text (nothing glows while a tile is held).
+  std::vector<std::string> order;
+  for (const std::string& r : Runs(panel)) {
+    if (r != "text") order.push_back(r);
+  }
+  EXPECT_EQ(order, (std::vector<std::string>{"help", "panel", "pile", "tile", "stone"}));
+  EXPECT_EQ(std::count(panel.begin(), panel.end(), "tile"), 5) << "the hand without the held tile";
+  EXPECT_EQ(std::count(panel.begin(), panel.end(), "stone"), 2) << "the two in reserve";
+}
+
+}  // namespace
