@@ -1,23 +1,51 @@
 #!/usr/bin/env bash
 # Builds Tessaron twice (plain, and with AddressSanitizer + UndefinedBehaviorSanitizer) and
-# runs every test in both builds.
+# runs every test in both builds; the last line sums up both builds.
 set -euo pipefail
 cd "$(dirname "$0")"
 Tools/install-deps.sh
 # Each library sees only its own layer and those below it.
 Tools/check-layers.sh
 jobs=$(nproc)
+summary=()
+failed=0
+# The counts of one ctest run from its closing line ("... 0 tests failed out of 784").
+count() {
+  local out=$1 line
+  line=$(grep -E 'tests failed out of [0-9]+' "$out" | tail -1 || true)
+  if [[ -z $line ]]; then
+    echo "0 0"
+    return
+  fi
+  local bad total
+  bad=$(sed -E 's/.* ([0-9]+) tests? failed out of ([0-9]+).*/\1/' <<<"$line")
+  total=$(sed -E 's/.* ([0-9]+) tests? failed out of ([0-9]+).*/\2/' <<<"$line")
+  echo "$total $bad"
+}
 # Most tests draw through SDL's offscreen driver with no display; the real-window tests (suites
 # named *X11*) get an X server from Xvfb.
 run() {
-  local dir=$1; shift
+  local name=$1 dir=$2; shift 2
   cmake -S . -B "$dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@" >/dev/null
   cmake --build "$dir" -j "$jobs"
-  env -u DISPLAY ctest --test-dir "$dir" --output-on-failure -j "$jobs" --timeout 300 -E X11 --no-tests=error
+  local log="$dir/test-results.txt" x11="$dir/test-results-x11.txt" status=0
+  env -u DISPLAY ctest --test-dir "$dir" --output-on-failure -j "$jobs" --timeout 300 -E X11 \
+    --no-tests=error 2>&1 | tee "$log" || status=1
   xvfb-run -a -s "-screen 0 1280x1024x24" \
-    ctest --test-dir "$dir" --output-on-failure --timeout 300 -R X11 --no-tests=error
+    ctest --test-dir "$dir" --output-on-failure --timeout 300 -R X11 --no-tests=error 2>&1 \
+    | tee "$x11" || status=1
+  local a b
+  read -r total bad < <(count "$log")
+  read -r a b < <(count "$x11")
+  total=$((total + a))
+  bad=$((bad + b))
+  if [[ $total -eq 0 || $status -ne 0 ]]; then failed=1; fi
+  if [[ $bad -ne 0 ]]; then failed=1; fi
+  summary+=("$name: $total tests run, $((total - bad)) passed, $bad failed")
 }
-run build -DTESSARON_SANITIZE=OFF
+run "plain build" build -DTESSARON_SANITIZE=OFF
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=0 UBSAN_OPTIONS=print_stacktrace=1 \
   LSAN_OPTIONS=suppressions=$PWD/Tests/lsan.supp \
-  run build-asan -DTESSARON_SANITIZE=ON -DTESSARON_BENCH=OFF
+  run "ASan+UBSan build" build-asan -DTESSARON_SANITIZE=ON -DTESSARON_BENCH=OFF
+echo "Summary: ${summary[0]}; ${summary[1]}"
+exit "$failed"
