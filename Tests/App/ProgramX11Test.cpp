@@ -3,10 +3,7 @@
 // and acts only through the X server's test extension (pointer moves, clicks, the wheel and
 // Escape), so every action goes the way a user's does. With TESSARON_SHOT_DIR set, the screen
 // is saved at the start, in the middle and at the end (ImageMagick's import).
-#include <SDL.h>
 #include <gtest/gtest.h>
-
-#include <dlfcn.h>
 #include <unistd.h>
 
 #include <cmath>
@@ -25,56 +22,11 @@
 #include "Game/TessaronPlacement.h"
 #include "Platform/PlatWindow.h"
 #include "Tests/Support/TestSupport.h"
-
-// Last: the X headers define short macro names.
-#include <SDL_syswm.h>
+#include "Tests/Support/XTestInput.h"
 
 namespace {
 
-// The X server's test extension, looked up at run time.
-struct FakeInput {
-  using ButtonFn = int (*)(Display*, unsigned, int, unsigned long);
-  using MotionFn = int (*)(Display*, int, int, int, unsigned long);
-  using KeyFn = int (*)(Display*, unsigned, int, unsigned long);
-  using KeycodeFn = unsigned char (*)(Display*, unsigned long);
-  using SyncFn = int (*)(Display*, int);
-  Display* display = nullptr;
-  ButtonFn button = nullptr;
-  MotionFn motion = nullptr;
-  KeyFn key = nullptr;
-  KeycodeFn keycode = nullptr;
-  SyncFn sync = nullptr;
-
-  bool Open(SDL_Window* window) {
-    SDL_SysWMinfo info;
-    SDL_VERSION(&info.version);
-    if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) return false;
-    display = info.info.x11.display;
-    void* xtst = dlopen("libXtst.so.6", RTLD_NOW);
-    void* x11 = dlopen("libX11.so.6", RTLD_NOW | RTLD_NOLOAD);
-    if (!xtst || !x11) return false;
-    button = reinterpret_cast<ButtonFn>(dlsym(xtst, "XTestFakeButtonEvent"));
-    motion = reinterpret_cast<MotionFn>(dlsym(xtst, "XTestFakeMotionEvent"));
-    key = reinterpret_cast<KeyFn>(dlsym(xtst, "XTestFakeKeyEvent"));
-    keycode = reinterpret_cast<KeycodeFn>(dlsym(x11, "XKeysymToKeycode"));
-    sync = reinterpret_cast<SyncFn>(dlsym(x11, "XSync"));
-    return button && motion && key && keycode && sync;
-  }
-  void MoveTo(int x, int y) {
-    motion(display, -1, x, y, 0);
-    sync(display, 0);
-  }
-  void Button(unsigned b, bool down) {
-    button(display, b, down ? 1 : 0, 0);
-    sync(display, 0);
-  }
-  void Key(unsigned long keysym, bool down) {
-    key(display, keycode(display, keysym), down ? 1 : 0, 0);
-    sync(display, 0);
-  }
-  static constexpr unsigned long kEscape = 0xff1b;
-  static constexpr unsigned long kControl = 0xffe3;
-};
+using FakeInput = tess::test::XTestInput;
 
 void Shot(const char* name) {
   const char* dir = getenv("TESSARON_SHOT_DIR");

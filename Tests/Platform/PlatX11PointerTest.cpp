@@ -3,8 +3,6 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
-#include <dlfcn.h>
-
 #include <algorithm>
 #include <cstdlib>
 #include <string>
@@ -13,9 +11,7 @@
 #include "Platform/PlatCore.h"
 #include "Platform/PlatMsg.h"
 #include "Platform/PlatWindow.h"
-
-// Last: the X headers define short macro names.
-#include <SDL_syswm.h>
+#include "Tests/Support/XTestInput.h"
 
 namespace {
 
@@ -26,39 +22,7 @@ int64_t Record(void*, const plat::Msg& msg) {
   return plat::DefaultProc(msg);
 }
 
-// The X server's test extension and Xlib's sync, looked up in the libraries at run time.
-struct FakeInput {
-  using ButtonFn = int (*)(Display*, unsigned, int, unsigned long);
-  using MotionFn = int (*)(Display*, int, int, int, unsigned long);
-  using SyncFn = int (*)(Display*, int);
-  Display* display = nullptr;
-  ButtonFn button = nullptr;
-  MotionFn motion = nullptr;
-  SyncFn sync = nullptr;
-
-  bool Open(SDL_Window* window) {
-    SDL_SysWMinfo info;
-    SDL_VERSION(&info.version);
-    if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) return false;
-    display = info.info.x11.display;
-    void* xtst = dlopen("libXtst.so.6", RTLD_NOW);
-    void* x11 = dlopen("libX11.so.6", RTLD_NOW | RTLD_NOLOAD);
-    if (!xtst || !x11) return false;
-    button = reinterpret_cast<ButtonFn>(dlsym(xtst, "XTestFakeButtonEvent"));
-    motion = reinterpret_cast<MotionFn>(dlsym(xtst, "XTestFakeMotionEvent"));
-    sync = reinterpret_cast<SyncFn>(dlsym(x11, "XSync"));
-    return button && motion && sync;
-  }
-  // After the sync the server has answered, so the events it made are with the client.
-  void MoveTo(int x, int y) {
-    motion(display, -1, x, y, 0);
-    sync(display, 0);
-  }
-  void Left(bool down) {
-    button(display, 1, down ? 1 : 0, 0);
-    sync(display, 0);
-  }
-};
+using FakeInput = tess::test::XTestInput;
 
 class PlatX11Pointer : public ::testing::Test {
  protected:

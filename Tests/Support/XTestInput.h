@@ -1,0 +1,61 @@
+// A user's pointer and keys on a real X server, driven through the server's test extension
+// (libXtst and Xlib looked up at run time, so the tests need no X development files).
+#pragma once
+#include <SDL.h>
+#include <dlfcn.h>
+
+// Last: the X headers define short macro names.
+#include <SDL_syswm.h>
+
+namespace tess::test {
+
+struct XTestInput {
+  using ButtonFn = int (*)(Display*, unsigned, int, unsigned long);
+  using MotionFn = int (*)(Display*, int, int, int, unsigned long);
+  using KeyFn = int (*)(Display*, unsigned, int, unsigned long);
+  using KeycodeFn = unsigned char (*)(Display*, unsigned long);
+  using SyncFn = int (*)(Display*, int);
+  static constexpr unsigned long kEscape = 0xff1b;
+  static constexpr unsigned long kControl = 0xffe3;
+
+  Display* display = nullptr;
+  ButtonFn button = nullptr;
+  MotionFn motion = nullptr;
+  KeyFn key = nullptr;
+  KeycodeFn keycode = nullptr;
+  SyncFn sync = nullptr;
+
+  // False when the window is not on X or the extension is missing.
+  bool Open(SDL_Window* window) {
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) return false;
+    display = info.info.x11.display;
+    void* xtst = dlopen("libXtst.so.6", RTLD_NOW);
+    void* x11 = dlopen("libX11.so.6", RTLD_NOW | RTLD_NOLOAD);
+    if (!xtst || !x11) return false;
+    button = reinterpret_cast<ButtonFn>(dlsym(xtst, "XTestFakeButtonEvent"));
+    motion = reinterpret_cast<MotionFn>(dlsym(xtst, "XTestFakeMotionEvent"));
+    key = reinterpret_cast<KeyFn>(dlsym(xtst, "XTestFakeKeyEvent"));
+    keycode = reinterpret_cast<KeycodeFn>(dlsym(x11, "XKeysymToKeycode"));
+    sync = reinterpret_cast<SyncFn>(dlsym(x11, "XSync"));
+    return button && motion && key && keycode && sync;
+  }
+  // Each call ends with a sync: the server has answered, so the events it made are with the
+  // client.
+  void MoveTo(int x, int y) {
+    motion(display, -1, x, y, 0);
+    sync(display, 0);
+  }
+  void Button(unsigned b, bool down) {
+    button(display, b, down ? 1 : 0, 0);
+    sync(display, 0);
+  }
+  void Left(bool down) { Button(1, down); }
+  void Key(unsigned long keysym, bool down) {
+    key(display, keycode(display, keysym), down ? 1 : 0, 0);
+    sync(display, 0);
+  }
+};
+
+}  // namespace tess::test
