@@ -125,6 +125,8 @@ void BM_StartUpToFirstPresentedFrame(benchmark::State& state) {
     delete program;
     state.ResumeTiming();
   }
+  // The first start in a process also loads and initialises the GL driver.
+  state.counters["first_ms"] = times.front() * 1e3;
   std::sort(times.begin(), times.end());
   state.counters["median_ms"] = times[times.size() / 2] * 1e3;
 }

@@ -1,0 +1,83 @@
+// The entry point's steps on the offscreen driver: a failing start-up says so in the log and
+// in the engine's error box; a good one reaches its first frame dark, then fades the game in.
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "App/Program.h"
+#include "Engine/EngMisc.h"
+#include "Engine/EngWindow.h"
+#include "Game/TessaronGameVars.h"
+#include "Platform/PlatMsgBox.h"
+#include "Tests/Support/TestSupport.h"
+
+namespace {
+
+std::vector<std::string> g_boxes;
+
+int RecordBox(const plat::test::MsgBoxCall& call) {
+  g_boxes.push_back(call.title);
+  return 0;
+}
+
+class ProgramStart : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_EQ(chdir(TESS_PROGRAM_DIR), 0);
+    setenv("XDG_DATA_HOME", home_.path().c_str(), 1);
+    g_boxes.clear();
+    plat::test::SetMsgBoxResponder(RecordBox);
+  }
+  void TearDown() override {
+    plat::test::SetMsgBoxResponder(nullptr);
+    unsetenv("TESSARON_PROFILE_PASSWORD");
+  }
+  std::string Log() const {
+    return tess::test::ReadFile(home_.path() + "/Quorvane/Tessaron/LogFile.txt");
+  }
+  tess::test::TempDir home_;
+};
+
+TEST_F(ProgramStart, AFailingInitShowsErrorRunningProgram) {
+  setenv("TESSARON_PROFILE_PASSWORD", "", 1);  // the cipher refuses an empty password
+  EXPECT_EQ(ProgramRunMain(nullptr, ""), 1);
+  EXPECT_EQ(g_boxes, (std::vector<std::string>{"Error Running Program"}));
+}
+
+// Stops its own frame loop after a number of frames, remembering what they showed.
+class CountedProgram : public Program {
+ public:
+  static inline i32 frames = 0;
+  static inline bool startedAtFirstFrame = true;
+  static inline bool startedAtLast = false;
+  static inline i32 gameTypeAtLast = 0;
+  static Program* Make() { return new CountedProgram(); }
+  bool Tick() override {
+    const bool result = Program::Tick();
+    if (frames++ == 0) startedAtFirstFrame = started;
+    if (frames == 40) {
+      startedAtLast = started;
+      gameTypeAtLast = gvars.gameType;
+      SetQuitFlag();
+    }
+    return result;
+  }
+};
+
+TEST_F(ProgramStart, TheFirstFramesAreDarkThenTheGameAgainstTheComputerRuns) {
+  EXPECT_EQ(ProgramRunMain(CountedProgram::Make, ""), 0);
+  EXPECT_TRUE(g_boxes.empty());
+  EXPECT_FALSE(CountedProgram::startedAtFirstFrame) << "0.2 s of black frames first";
+  EXPECT_TRUE(CountedProgram::startedAtLast);
+  EXPECT_EQ(CountedProgram::gameTypeAtLast, GAME_COMPUTER);
+  const std::string log = Log();
+  EXPECT_NE(log.find("Game Version 1.60"), std::string::npos);
+  EXPECT_NE(log.find("Architecture: PC"), std::string::npos);
+  EXPECT_EQ(log.find("( "), std::string::npos) << "no failure logged:\n" << log;
+}
+
+}  // namespace
