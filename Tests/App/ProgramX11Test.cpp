@@ -21,6 +21,7 @@
 #include "Game/TessaronEndOfGame.h"
 #include "Game/TessaronPlacement.h"
 #include "Platform/PlatWindow.h"
+#include "Tests/Support/GlDrivers.h"
 #include "Tests/Support/TestSupport.h"
 #include "Tests/Support/XTestInput.h"
 
@@ -128,7 +129,8 @@ class ScriptedProgram : public Program {
 
   void Step() {
     if (!inputOpen) {
-      inputOpen = input.Open(plat::SdlWindowOf(window->systemWindow));
+      tess::test::PinGlDrivers();  // the window's GL context exists now
+      inputOpen = input.Open(plat::SdlWindowOf(window->systemWindow), true);
       if (!inputOpen) {
         failure = "no X test extension";
         SetQuitFlag();

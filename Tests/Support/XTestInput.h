@@ -15,6 +15,8 @@ struct XTestInput {
   using KeyFn = int (*)(Display*, unsigned, int, unsigned long);
   using KeycodeFn = unsigned char (*)(Display*, unsigned long);
   using SyncFn = int (*)(Display*, int);
+  using OpenFn = Display* (*)(const char*);
+  using CloseFn = int (*)(Display*);
   static constexpr unsigned long kEscape = 0xff1b;
   static constexpr unsigned long kControl = 0xffe3;
 
@@ -24,9 +26,21 @@ struct XTestInput {
   KeyFn key = nullptr;
   KeycodeFn keycode = nullptr;
   SyncFn sync = nullptr;
+  CloseFn close = nullptr;
+  Display* own = nullptr;
 
-  // False when the window is not on X or the extension is missing.
-  bool Open(SDL_Window* window) {
+  XTestInput() = default;
+  XTestInput(const XTestInput&) = delete;
+  XTestInput& operator=(const XTestInput&) = delete;
+  ~XTestInput() {
+    if (own) close(own);
+  }
+
+  // False when the window is not on X or the extension is missing. With ownConnection the
+  // events go through a connection of the helper's own, closed with it, so that what the
+  // extension and the key map keep on a connection goes with it; otherwise through the
+  // window's, whose sync then means the window's client has the events.
+  bool Open(SDL_Window* window, bool ownConnection = false) {
     SDL_SysWMinfo info;
     SDL_VERSION(&info.version);
     if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) return false;
@@ -34,6 +48,13 @@ struct XTestInput {
     void* xtst = dlopen("libXtst.so.6", RTLD_NOW);
     void* x11 = dlopen("libX11.so.6", RTLD_NOW | RTLD_NOLOAD);
     if (!xtst || !x11) return false;
+    close = reinterpret_cast<CloseFn>(dlsym(x11, "XCloseDisplay"));
+    if (ownConnection) {
+      auto open = reinterpret_cast<OpenFn>(dlsym(x11, "XOpenDisplay"));
+      own = open && close ? open(nullptr) : nullptr;
+      if (!own) return false;
+      display = own;
+    }
     button = reinterpret_cast<ButtonFn>(dlsym(xtst, "XTestFakeButtonEvent"));
     motion = reinterpret_cast<MotionFn>(dlsym(xtst, "XTestFakeMotionEvent"));
     key = reinterpret_cast<KeyFn>(dlsym(xtst, "XTestFakeKeyEvent"));
