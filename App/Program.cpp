@@ -20,6 +20,8 @@
 #include "Game/TessaronClocks.h"
 #include "Game/TessaronComputer.h"
 #include "Game/TessaronEffects.h"
+#include "Game/TessaronSound.h"
+#include "Game/TessaronTurnSound.h"
 #include "Game/TessaronTurnFlow.h"
 #include "Menus/PrefFolder.h"
 #include "Menus/TessaronMWinFont.h"
@@ -91,6 +93,7 @@ void GameTick() {
     TessaronLeaveGameScreen();
     return;
   }
+  TessaronPlayDueTurnSound();
   ComputerTick();
   EffectsTick();
   ClocksTick();
@@ -112,6 +115,7 @@ i8 Program::Init(const char*) {
 
 i8 Program::PreDeviceInitCB() {
   gvars.gameType = GAME_IDLE;
+  if (!SoundInit()) DebugError("GamePost3dInitCB", "Problem loading sounds");
   if (!TessaronInitGameData()) return 0;
   EffectsInit();
   ClocksReset();
@@ -210,7 +214,10 @@ void Program::DisplaySizeChanged() {
 
 void Program::PreDeviceDestroyCB() { UserSave(); }
 
-void Program::Shutdown() { EngLanguagesReleaseAll(); }
+void Program::Shutdown() {
+  EngLanguagesReleaseAll();
+  SoundRelease();
+}
 
 bool Program::IsInternetAvailable() { return true; }
 

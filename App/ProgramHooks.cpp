@@ -1,13 +1,13 @@
 // Every back-call table of the program, filled in one place at start-up. A slot whose module
 // does not exist yet (chat, tutorial, screens; the users' table, whose slots go to the start-up
-// settings and the Main screen) keeps its empty answer.
+// settings and the Main screen) keeps its empty answer. The toolkit's sounds are set by the
+// sounds' own loading (SoundInit).
 #include "App/Program.h"
 #include "Engine/Debug.h"
 #include "Engine/Device/EngDeviceWindowHolder.h"
 #include "Engine/EngDeviceObjects.h"
 #include "Engine/EngInternet.h"
 #include "Engine/EngWindow.h"
-#include "Engine/MWin/MWinSound.h"
 #include "Game/GameCamera.h"
 #include "Game/GameHelpLine.h"
 #include "Game/GameHooks.h"
@@ -66,10 +66,6 @@ void ProgramSetHooks() {
   ComputerFillGameHooks(&game);
   TessaronNetFillGameHooks(&game);
   GameSetHooks(&game);
-
-  MWinSoundHooks sounds;
-  sounds.play = SoundPlayMWinSound;
-  MWinSoundSetHooks(&sounds);
 
   EngWindowHooks window;
   window.makeDevice = EngDeviceMakeWindowHolder;
