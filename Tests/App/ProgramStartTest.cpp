@@ -14,6 +14,7 @@
 #include "Engine/EngWindow.h"
 #include "Game/TessaronGameVars.h"
 #include "Platform/PlatMsgBox.h"
+#include "Tests/Support/GlDrivers.h"
 #include "Tests/Support/TestSupport.h"
 
 namespace {
@@ -70,6 +71,7 @@ class CountedProgram : public Program {
 };
 
 TEST_F(ProgramStart, TheFirstFramesAreDarkThenTheGameAgainstTheComputerRuns) {
+  if (!tess::test::LoadAndPinGlDrivers()) GTEST_SKIP() << "no video or no GL";
   EXPECT_EQ(ProgramRunMain(CountedProgram::Make, ""), 0);
   EXPECT_TRUE(g_boxes.empty());
   EXPECT_FALSE(CountedProgram::startedAtFirstFrame) << "0.2 s of black frames first";

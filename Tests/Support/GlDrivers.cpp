@@ -1,5 +1,6 @@
 #include "Tests/Support/GlDrivers.h"
 
+#include <SDL.h>
 #include <dlfcn.h>
 #include <link.h>
 
@@ -23,6 +24,23 @@ int PinOne(dl_phdr_info* info, size_t, void*) {
 }  // namespace
 
 void PinGlDrivers() { dl_iterate_phdr(PinOne, nullptr); }
+
+bool LoadAndPinGlDrivers() {
+  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
+  bool ok = SDL_GL_LoadLibrary(nullptr) == 0;
+  if (ok) {
+    PinGlDrivers();
+    SDL_Window* window = SDL_CreateWindow("pin", 0, 0, 16, 16, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
+    SDL_GLContext context = window ? SDL_GL_CreateContext(window) : nullptr;
+    ok = context != nullptr;
+    if (context) SDL_GL_DeleteContext(context);
+    PinGlDrivers();  // the driver proper comes with the first context
+    if (window) SDL_DestroyWindow(window);
+    SDL_GL_UnloadLibrary();
+  }
+  SDL_QuitSubSystem(SDL_INIT_VIDEO);
+  return ok;
+}
 
 }  // namespace tess::test
 

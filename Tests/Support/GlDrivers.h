@@ -7,4 +7,9 @@
 
 namespace tess::test {
 void PinGlDrivers();
+// For a test that runs the program's own start-up, which loads the GL library, makes and drops
+// contexts and unloads the library before the test could pin anything: loads the library and
+// its driver once through a throw-away hidden window's context and pins them. False when the
+// video or GL is not there (the program will fail to start the same way).
+bool LoadAndPinGlDrivers();
 }  // namespace tess::test
