@@ -1,0 +1,180 @@
+// One toolkit frame for a screen of 40 sliced, labelled buttons: the tick, the routing of a
+// pointer move (the hover moves from button to button) and the render, on the recording
+// device (which also formats a line for every device call, so the figure is an upper bound
+// of the toolkit's own cost); and the same frame without a device (tick and routing only).
+#include <SDL2/SDL.h>
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "Engine/Device/EngDevice.h"
+#include "Engine/Device/EngDeviceDX9.h"
+#include "Engine/EngFont.h"
+#include "Engine/EngMisc.h"
+#include "Engine/MWin/MWin.h"
+#include "Engine/MWin/MWinButton.h"
+#include "Engine/MWin/MWinCollection.h"
+#include "Engine/MWin/MWinDesktop.h"
+#include "Engine/MWin/MWinFonts.h"
+#include "Engine/MWin/MWinTextures.h"
+#include "Engine/MWin/MWinWindow.h"
+#include "Platform/Gfx/Gfx.h"
+#include "Platform/Gfx/GfxRecording.h"
+#include "Platform/PlatModes.h"
+// The tests' own stand-in host and UI font, so that the benchmark draws what they check.
+#include "Tests/Graphics/FakeHost.h"
+#include "Tests/Graphics/FontFixture.h"
+
+namespace {
+
+constexpr i32 kColumns = 5, kRows = 8;
+
+// A 64 x 64 uncompressed 24-bit TGA skin: a frame around a lighter middle.
+std::string WriteSkin() {
+  std::string path =
+      std::string(getenv("TMPDIR") ? getenv("TMPDIR") : "/tmp") + "/mwin_bench_skin.tga";
+  unsigned char header[18] = {0, 0, 2, 0, 0, 0, 0, 0, 0, 0, 0, 0, 64, 0, 64, 0, 24, 0x20};
+  std::vector<unsigned char> pixels(64 * 64 * 3);
+  for (int y = 0; y < 64; ++y)
+    for (int x = 0; x < 64; ++x) {
+      const bool frame = x < 16 || x >= 48 || y < 16 || y >= 48;
+      unsigned char* p = &pixels[size_t(y * 64 + x) * 3];
+      p[0] = frame ? 60 : 200;
+      p[1] = frame ? 80 : 180;
+      p[2] = frame ? 120 : 160;
+    }
+  if (FILE* f = fopen(path.c_str(), "wb")) {
+    fwrite(header, 1, sizeof(header), f);
+    fwrite(pixels.data(), 1, pixels.size(), f);
+    fclose(f);
+  }
+  return path;
+}
+
+// The screen: one 640 x 480 window of 40 buttons with the sliced skin and a label each.
+void BuildScreen(MWin* mw, const std::string& skin) {
+  MWinTextures* t = mw->GetTextures();
+  t->AddTexture("Skin", skin.c_str(), 0, 0);
+  t->AddTextureButton("Button", "Skin", 0, 0, 1, 1, "Skin", 0, 0, 1, 1, "Skin", 0, 0, 1, 1, "", 0,
+                      0, 0, 0);
+  t->SetTexButDrawStyle("Button", 3, 0.25f, 8, 3, 0.25f, 8);
+  mw->Startup();
+  MWinWindowInfo info{};
+  info.w = 640;
+  info.h = 480;
+  snprintf(info.windowTexBut, sizeof(info.windowTexBut), "MWIN_TEXBUT_NONE");
+  MWinWindow* w = mw->GetDesktop()->AddCollection("Main")->AddWindow("W", &info);
+  for (i32 i = 0; i < kColumns * kRows; ++i) {
+    char id[16];
+    snprintf(id, sizeof(id), "Button %d", i);
+    MWinButton* b = w->AddButton(id, MWIN_BUTTON_BASIC, "Button", id, 10 + f32(i % kColumns) * 125,
+                                 10 + f32(i / kColumns) * 58, 115, 48);
+    b->SetFont("Main");
+    b->SetSimpleCallback([] {});
+  }
+}
+
+// The pointer visits the buttons in turn, so every frame moves the hover.
+void Frame(MWin* mw, i32 frame) {
+  const i32 i = frame % (kColumns * kRows);
+  mw->Tick();
+  mw->HandleInput(MWIN_EVENT_MOUSE_MOVE, 60 + (i % kColumns) * 125, 30 + (i / kColumns) * 58);
+  mw->Render();
+}
+
+// The toolkit with the UI font as "Main" on a device of the tests' stand-in host.
+class Toolkit {
+ public:
+  explicit Toolkit(plat::gfx::WindowHandle window) {
+    host_.sdlWindow = window;
+    host_.Install();
+    g_EngMiscScreenWidth = 640;
+    g_EngMiscScreenHeight = 480;
+    device_ = new EngDevice(host_);
+    if (!device_->Create(1, 640, 480, 32, 60)) return;
+    EngFontSetLogMissingChars(0);
+    tess::test::CreateUiFont(&font_);
+    mw = new MWin();
+    mw->GetFonts()->AddUserFontPointer("Main", &font_);
+    BuildScreen(mw, WriteSkin());
+  }
+  ~Toolkit() {
+    delete mw;
+    font_.Destroy();
+    delete device_;
+    EngDeviceSetActiveHost(nullptr);
+  }
+  MWin* mw = nullptr;
+
+ private:
+  tess::test::FakeHost host_;
+  EngDevice* device_ = nullptr;
+  EngFont font_;
+};
+
+void BM_ToolkitFrameRecordingDevice(benchmark::State& state) {
+  plat::gfx::Recorder rec;
+  plat::gfx::test::UseRecording(&rec);
+  {
+    Toolkit toolkit(nullptr);
+    if (!toolkit.mw) {
+      state.SkipWithError("no recording device");
+      return;
+    }
+    i32 frame = 0;
+    size_t calls = 0;
+    for (auto _ : state) {
+      Frame(toolkit.mw, frame++);
+      calls = rec.calls.size();
+      rec.Clear();
+    }
+    state.counters["deviceCalls"] = double(calls);
+  }
+  plat::gfx::test::UseRecording(nullptr);
+}
+BENCHMARK(BM_ToolkitFrameRecordingDevice)->Unit(benchmark::kMicrosecond);
+
+// On the GL device under SDL's offscreen driver (Mesa's llvmpipe), presented every frame.
+void BM_ToolkitFrameGlOffscreen(benchmark::State& state) {
+  setenv("SDL_VIDEODRIVER", "offscreen", 0);
+  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0 || SDL_GL_LoadLibrary(nullptr) != 0) {
+    state.SkipWithError("no video");
+    return;
+  }
+  plat::MultisampleQualityLevels(plat::gfx::FMT_X8R8G8B8, 2);
+  plat::gfx::PrepareGlWindowAttributes(0, 24, 8);
+  SDL_Window* window =
+      SDL_CreateWindow("toolkit bench", 0, 0, 640, 480, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
+  if (window) {
+    Toolkit toolkit(window);
+    if (!toolkit.mw) {
+      state.SkipWithError("no GL device");
+    } else {
+      i32 frame = 0;
+      for (auto _ : state) {
+        Frame(toolkit.mw, frame++);
+        EngDeviceSwapBuffers();
+      }
+    }
+    SDL_DestroyWindow(window);
+  }
+  SDL_GL_UnloadLibrary();
+  SDL_QuitSubSystem(SDL_INIT_VIDEO);
+}
+BENCHMARK(BM_ToolkitFrameGlOffscreen)->Unit(benchmark::kMicrosecond);
+
+void BM_ToolkitFrameNoDevice(benchmark::State& state) {
+  g_EngMiscScreenWidth = 640;
+  g_EngMiscScreenHeight = 480;
+  MWin* mw = new MWin();
+  BuildScreen(mw, WriteSkin());
+  i32 frame = 0;
+  for (auto _ : state) Frame(mw, frame++);
+  delete mw;
+}
+BENCHMARK(BM_ToolkitFrameNoDevice)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
