@@ -114,6 +114,7 @@ void MpPreGameInit() {
   }
   s.versionMismatch = 0;
   s.startShown = 0;
+  s.startUnseen = 0;
   s.lastDetailsAnswer = 0.0;
   s.waitingForServerTimer = 0.0;
   s.inMenuTimer = 0.0;
@@ -135,6 +136,7 @@ void MpPreGameResetPlayerFlags() {
     g_state->details.player[k].inMenu = 0;
     g_state->details.player[k].startPressed = 0;
   }
+  g_state->startUnseen = 0;
   g_state->resumeState = MP_RESUME_UNDECIDED;
   g_state->declined = 0;
 }
@@ -373,10 +375,12 @@ bool MpPreGamePressStart() {
     return false;
   }
   rec.startPressed = 1;
-  if (s.isServer)
+  if (s.isServer) {
     MpPreGameSendGameDetailsToPlayer(-1);
-  else
+  } else {
+    s.startUnseen = 1;
     SendTo(0, MP_PG_START_PRESSED, nullptr, 0);
+  }
   MpPreGameUpdateStatus();
   return true;
 }

@@ -106,6 +106,9 @@ struct MpPreGameState {
   u8 versionMismatch;
   u8 inMenuAnnounced;
   u8 startShown;
+  // Client: the local Start press has not yet come back in the server's records. Records the
+  // server sent before it heard the press cross it and must not undo it.
+  u8 startUnseen;
   i32 resumeState;
   u8 declined;
   f64 lastDetailsAnswer;                 // client: when 91 was last answered

@@ -108,6 +108,18 @@ void LogInvalidDetails(const u8* payload) {
              country);
 }
 
+// A record of the local player from the server: once it shows the local Start press the server
+// has heard it; before that the press stands (the record was sent before the press arrived).
+void KeepUnseenStart(i32 player) {
+  MpPreGameState& s = MpPreGameS();
+  if (s.isServer || player != s.localPlayer || player < 0 || !s.startUnseen) return;
+  pl_vars& rec = s.details.player[player];
+  if (rec.startPressed)
+    s.startUnseen = 0;
+  else
+    rec.startPressed = 1;
+}
+
 bool Details(int opp, const u8* payload) {
   const char* where = "MpPreGameIncomingDetails";
   MpPreGameState& s = MpPreGameS();
@@ -142,6 +154,7 @@ bool Details(int opp, const u8* payload) {
   // Stored only once checked, so that a bad record never replaces a good one.
   slot = rec;
   slot.playerNum = static_cast<i8>(player);
+  KeepUnseenStart(player);
   MpPreGameCopyNeededGameVarsFromMain(player);
   if (MpPreGameScreenShown()) {
     MpPreGameUpdatePanel();
@@ -192,6 +205,7 @@ bool GameDetailsMessage(const u8* payload) {
   }
   if (found >= 0) {
     s.localPlayer = found;
+    KeepUnseenStart(found);
     MpPreGameCopyNeededGameVarsFromMain(found);
   }
   if (found < 0 || !s.details.player[found].detailsOk) {

@@ -1,9 +1,13 @@
 #include "Multiplayer/MpSystemMain.h"
 
+#include <enet/time.h>
+
+#include <cstdlib>
 #include <cstring>
 
 #include "Engine/Debug.h"
 #include "Engine/EngMisc.h"
+#include "Platform/PlatSettings.h"
 
 namespace {
 
@@ -25,15 +29,59 @@ void SetPeerName(ENetPeer* peer, const char* name) {
 
 u32 CappedWait(u32 waitMs) { return waitMs < g_state->waitLimitMs ? waitMs : g_state->waitLimitMs; }
 
-void LowerHostLimits(ENetHost* host) {
+// Whether the datagram ENet has just read is meant for this host: a connection request, or
+// from the address of the peer whose number it carries. ENet drops any other.
+bool ForOurPeers(const ENetHost* host) {
+  if (host->receivedDataLength < 2) return false;
+  const u32 word = (static_cast<u32>(host->receivedData[0]) << 8) | host->receivedData[1];
+  const u32 peerId =
+      word & ~static_cast<u32>(ENET_PROTOCOL_HEADER_FLAG_MASK | ENET_PROTOCOL_HEADER_SESSION_MASK);
+  if (peerId == ENET_PROTOCOL_MAXIMUM_PEER_ID) return true;
+  if (peerId >= host->peerCount) return false;
+  const ENetPeer& peer = host->peers[peerId];
+  return peer.state != ENET_PEER_STATE_DISCONNECTED && peer.state != ENET_PEER_STATE_ZOMBIE &&
+         peer.address.host == host->receivedAddress.host &&
+         peer.address.port == host->receivedAddress.port;
+}
+
+// Sees every datagram ENet reads; counts the foreign ones and leaves them all to ENet.
+int ENET_CALLBACK CountForeignDatagrams(ENetHost* host, ENetEvent*) {
+  if (!ForOurPeers(host)) ++g_state->strayDatagrams;
+  return 0;
+}
+
+void ConfigureHost(ENetHost* host) {
   if (!host) return;
   host->maximumPacketSize = MPSM_MAX_PACKET_SIZE;
   host->maximumWaitingData = MPSM_MAX_WAITING_DATA;
+  host->intercept = CountForeignDatagrams;
 }
 
+// The build's peer time-out in milliseconds; ENet's own longest one when the setting is not a
+// number of milliseconds up to ten minutes.
+u32 SettingPeerTimeoutMs() {
+  char text[16];
+  if (!plat::SettingGet("PEER_TIMEOUT_MS", text, sizeof(text))) text[0] = 0;
+  char* end = nullptr;
+  const unsigned long ms = strtoul(text, &end, 10);
+  if (text[0] < '1' || text[0] > '9' || *end != 0 || ms > 600000) {
+    DebugError("MpSystemMain", "Invalid PEER_TIMEOUT_MS setting <%s> - using %u ms", text,
+               static_cast<unsigned>(ENET_PEER_TIMEOUT_MAXIMUM));
+    return ENET_PEER_TIMEOUT_MAXIMUM;
+  }
+  return static_cast<u32>(ms);
+}
+
+// How long the link waits for an acknowledgement before it counts its opponent as lost.
+u32 LinkTimeoutMs() {
+  if (g_state->peerTimeoutMs == 0) g_state->peerTimeoutMs = SettingPeerTimeoutMs();
+  return g_state->peerTimeoutMs;
+}
+
+// Set on every peer of the link when it joins the link.
 void ApplyPeerTimeouts(ENetPeer* peer) {
-  if (peer && g_state->peerTimeoutMinMs > 0)
-    enet_peer_timeout(peer, 0, g_state->peerTimeoutMinMs, g_state->peerTimeoutMaxMs);
+  const u32 ms = LinkTimeoutMs() * MPSM_ENET_TIMEOUT_FACTOR;
+  if (peer) enet_peer_timeout(peer, 0, ms, ms);
 }
 
 // The opponent whose accepted set holds the peer, or -1.
@@ -177,7 +225,7 @@ bool MpSystemMainCreateServer(i32 channelLimit, u16 port) {
     DebugError("MpSystemMainCreateServer", "enet_host_create() failed");
     return false;
   }
-  LowerHostLimits(g_state->serverHost);
+  ConfigureHost(g_state->serverHost);
   DebugInfo("MPSM> Created server");
   return true;
 }
@@ -200,7 +248,7 @@ bool MpSystemMainCreateClient() {
     DebugError("MpSystemMainCreateClient", "enet_host_create() failed");
     return false;
   }
-  LowerHostLimits(g_state->clientHost);
+  ConfigureHost(g_state->clientHost);
   return true;
 }
 
@@ -566,9 +614,10 @@ void MpSystemMainOverwriteVarsForServer(ENetHost* host, ENetPeer* peers[MPSM_MAX
   for (int k = 0; k < MPSM_MAX_OPPS; ++k) {
     ClearAccepted(k);
     g_state->oppPeers[k] = peers ? peers[k] : nullptr;
+    g_state->linkedAtMs[k] = host ? host->serviceTime : 0;
     if (g_state->oppPeers[k]) Accept(k, g_state->oppPeers[k]);
   }
-  LowerHostLimits(host);
+  ConfigureHost(host);
   g_state->initialised = 1;
   g_state->connected = 1;
   g_state->searching = 0;
@@ -587,9 +636,10 @@ void MpSystemMainOverwriteVarsForClient(ENetHost* host, ENetPeer* search, ENetPe
   }
   g_state->searchPeer = search;
   g_state->serverPeer = server;
+  g_state->linkedAtMs[0] = host ? host->serviceTime : 0;
   if (server) Accept(0, server);
   if (search) Accept(0, search);
-  LowerHostLimits(host);
+  ConfigureHost(host);
   g_state->initialised = 1;
   g_state->searching = 1;
   g_state->connected = 1;
@@ -640,6 +690,7 @@ bool HandleConnect(ENetHost* host, ENetPeer* peer) {
     g_state->serverPeer = peer;
     g_state->searchPeer = nullptr;  // the search peer is now the server's
   }
+  g_state->linkedAtMs[0] = host->serviceTime;
   ClearAccepted(0);
   Accept(0, peer);
   return true;
@@ -741,25 +792,101 @@ bool HandleReceive(ENetHost* host, ENetPeer* peer, ENetPacket* packet) {
 
 }  // namespace
 
+namespace {
+
+bool HandleEvent(ENetHost* host, const ENetEvent& event) {
+  switch (event.type) {
+    case ENET_EVENT_TYPE_CONNECT:
+      return HandleConnect(host, event.peer);
+    case ENET_EVENT_TYPE_DISCONNECT:
+      return HandleDisconnect(host, event.peer);
+    case ENET_EVENT_TYPE_RECEIVE:
+      return HandleReceive(host, event.peer, event.packet);
+    default:
+      DebugError("MpSystemMainMessagesHostLoop", "Got unexpected event type: %d",
+                 static_cast<int>(event.type));
+      return false;
+  }
+}
+
+// Whether a datagram waits on the host's socket that ENet has not read yet.
+bool DatagramWaiting(const ENetHost* host) {
+  enet_uint32 condition = ENET_SOCKET_WAIT_RECEIVE;
+  return enet_socket_wait(host->socket, &condition, 0) == 0 &&
+         (condition & ENET_SOCKET_WAIT_RECEIVE) != 0;
+}
+
+// One line a second at most, however many datagrams a stranger sends.
+void ReportStrayDatagrams() {
+  if (g_state->strayDatagrams == 0) return;
+  const f64 now = g_EngMiscCurrentTime;
+  if (now - g_state->strayReportTime < MPSM_STRAY_REPORT_SECONDS) return;
+  DebugInfo("MPSM> Dropped %u stray datagrams (empty, too long or for no peer of ours)",
+            g_state->strayDatagrams);
+  g_state->strayDatagrams = 0;
+  g_state->strayReportTime = now;
+}
+
+// ENet pings a peer only while nothing of it waits for an acknowledgement, and during an outage
+// its only probes are the resends of the oldest command, ever further apart: whether it ends a
+// link, and when, depends on where those resends fall. The link keeps its own watch instead: it
+// pings its peers at ENet's interval, so a live peer acknowledges something every interval, and
+// a peer that has acknowledged nothing for the link's time-out is lost (an outage shorter than
+// that never is).
+void WatchLink(ENetHost* host) {
+  const u32 timeoutMs = LinkTimeoutMs();
+  const bool ping =
+      ENET_TIME_DIFFERENCE(host->serviceTime, g_state->pingTimeMs) >= ENET_PEER_PING_INTERVAL;
+  if (ping) g_state->pingTimeMs = host->serviceTime;
+  for (int k = 0; k < MPSM_MAX_OPPS; ++k) {
+    ENetPeer* peer = host == g_state->serverHost ? g_state->oppPeers[k]
+                                                 : (k == 0 ? g_state->serverPeer : nullptr);
+    if (!peer || peer->host != host || peer->state != ENET_PEER_STATE_CONNECTED) continue;
+    // Heard from last, or joined the link if it has not been heard from since.
+    u32 heard = peer->lastReceiveTime;
+    if (ENET_TIME_LESS(heard, g_state->linkedAtMs[k])) heard = g_state->linkedAtMs[k];
+    const u32 silentMs = ENET_TIME_DIFFERENCE(host->serviceTime, heard);
+    if (silentMs >= timeoutMs) {
+      DebugInfo("MPSM> Peer <%s> silent for %u ms - counted as disconnected",
+                PeerName(peer) ? PeerName(peer) : "no data", silentMs);
+      void* name = peer->data;
+      enet_peer_reset(peer);
+      peer->data = name;
+      HandleDisconnect(host, peer);
+      return;  // the callback may have closed the link
+    }
+    if (ping) enet_peer_ping(peer);
+  }
+}
+
+}  // namespace
+
 bool MpSystemMainMessagesHostLoop(u32 waitMs, ENetHost* host) {
   if (!host) return false;
-  for (int tries = 0; tries < 8; ++tries) {
+  bool handled = false;
+  for (int call = 0; call < MPSM_SERVICE_CALLS_PER_FRAME; ++call) {
     ENetEvent event;
-    if (enet_host_service(host, &event, waitMs) <= 0) return false;
-    switch (event.type) {
-      case ENET_EVENT_TYPE_CONNECT:
-        return HandleConnect(host, event.peer);
-      case ENET_EVENT_TYPE_DISCONNECT:
-        return HandleDisconnect(host, event.peer);
-      case ENET_EVENT_TYPE_RECEIVE:
-        return HandleReceive(host, event.peer, event.packet);
-      default:
-        DebugError("MpSystemMainMessagesHostLoop", "Got unexpected event type: %d",
-                   static_cast<int>(event.type));
+    const int result = enet_host_service(host, &event, call == 0 ? waitMs : 0);
+    if (result <= 0) {
+      // ENet ends its call at an empty datagram (answering nothing) and at one too long for its
+      // buffer (answering an error); what waits behind it is read by the next call.
+      if (!DatagramWaiting(host)) {
+        if (result < 0) ++g_state->strayDatagrams;
         break;
+      }
+      ++g_state->strayDatagrams;
+      continue;
+    }
+    if (HandleEvent(host, event)) handled = true;
+    // A callback may have closed the link and destroyed the host.
+    if (host != g_state->serverHost && host != g_state->clientHost) {
+      ReportStrayDatagrams();
+      return handled;
     }
   }
-  return false;
+  WatchLink(host);
+  ReportStrayDatagrams();
+  return handled;
 }
 
 bool MpSystemMainRunHostLoop(u32 waitMs) {

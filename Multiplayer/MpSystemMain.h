@@ -1,7 +1,8 @@
 // The game transport: one ENet host, either the game's server or its client, that carries the
 // envelope's messages between the players' programs once they have found each other. It hosts
 // on the player's port, searches for a host at an IP address, or takes over the host and peers
-// that the lobby join has connected. Serviced once per frame, one ENet event per call.
+// that the lobby join has connected. Serviced once per frame: each frame handles every event
+// that is pending, up to a bound.
 //
 // Every opponent has an explicit set of accepted peers, made when the link is established; a
 // later peer is accepted only when it comes from the address and port of an accepted one. Any
@@ -25,7 +26,26 @@ constexpr size_t MPSM_HOST_PEERS = 64;
 constexpr size_t MPSM_SEARCH_CHANNELS = 64;
 // The largest message is a saved game of 3,068 bytes behind the two envelope bytes.
 constexpr u32 MPSM_MAX_PACKET_SIZE = 8 * 1024;
-constexpr u32 MPSM_MAX_WAITING_DATA = 16 * 1024;
+// How much of a peer's received data may wait to be handed over. Everything a peer sends
+// behind a lost reliable command waits until the resent command arrives; ENet acknowledges
+// what waits, so the sender keeps up to its window (64 KiB of unacknowledged data) more in
+// flight all the while. Once the limit is reached ENet refuses every further command, the
+// resent one included, and the channel is wedged for good: the limit must stay well above a
+// window and the largest message. Four windows also hold many seconds of the game's steady
+// traffic behind a gap, and still bound what one peer can make the host keep.
+constexpr u32 MPSM_MAX_WAITING_DATA = 4 * ENET_PROTOCOL_MAXIMUM_WINDOW_SIZE;
+static_assert(MPSM_MAX_WAITING_DATA >=
+              2 * ENET_PROTOCOL_MAXIMUM_WINDOW_SIZE + MPSM_MAX_PACKET_SIZE);
+// Service calls per frame at most. ENet reads up to 256 datagrams per call but hands over one
+// event, and a datagram it drops (empty, too long for its buffer) ends its call; 256 calls
+// keep up with a peer far faster than the frame rate and cost well under a millisecond.
+constexpr int MPSM_SERVICE_CALLS_PER_FRAME = 256;
+// ENet's own time-out on the link's peers, in multiples of the link's: ENet decides only when
+// it resends, ever further apart after each loss, so its decision must never come before the
+// link's own watch (which notices silence at once) and must not end a link that is back.
+constexpr u32 MPSM_ENET_TIMEOUT_FACTOR = 3;
+// Dropped datagrams are counted and reported at most this often.
+constexpr f64 MPSM_STRAY_REPORT_SECONDS = 1.0;
 constexpr f64 MPSM_SEARCH_RESTART_SECONDS = 10.0;
 
 // The transport's whole state. The program uses its own record; a test can run a host and a
@@ -47,11 +67,16 @@ struct MpSystemMainState {
   f64 searchStart;
   MpSystemMainHooks hooks;
   char clientIp[64];
+  // Datagrams ENet dropped since the last report, and when that was (program clock).
+  u32 strayDatagrams;
+  f64 strayReportTime;
+  u32 pingTimeMs;                 // ENet's clock when the link's peers were last pinged
+  u32 linkedAtMs[MPSM_MAX_OPPS];  // ENet's clock when each opponent's peer joined the link
   // ENet waits on the real clock. These bound its waits so that tests need not sit them out:
-  // the longest one disconnect waits for each event, and the peers' time-outs (0: ENet's own).
+  // the longest one disconnect waits for each event, and the link's time-out (0: the build's
+  // PEER_TIMEOUT_MS setting).
   u32 waitLimitMs = 0xFFFFFFFFu;
-  u32 peerTimeoutMinMs = 0;
-  u32 peerTimeoutMaxMs = 0;
+  u32 peerTimeoutMs = 0;
   // The address the hosts bind to (any address unless a test keeps them on the loopback; a
   // client host then takes a port of the system's choosing there).
   u32 bindHost = ENET_HOST_ANY;
@@ -88,6 +113,8 @@ void MpSystemMainDestroyClient();
 void MpSystemMainOverwriteVarsForServer(ENetHost* host, ENetPeer* peers[MPSM_MAX_OPPS]);
 void MpSystemMainOverwriteVarsForClient(ENetHost* host, ENetPeer* search, ENetPeer* server);
 
+// Services the host until no event is pending (at most MPSM_SERVICE_CALLS_PER_FRAME calls, the
+// first waiting up to waitMs); true when an event was handled.
 bool MpSystemMainMessagesHostLoop(u32 waitMs, ENetHost* host);
 bool MpSystemMainRunHostLoop(u32 waitMs);
 bool MpSystemMainTick();

@@ -13,5 +13,16 @@ set(TESSARON_DIRECTX_DOWNLOAD_URL "https://www.mesa3d.org/" CACHE STRING
 # (port 3478 unless given; 1024 to 65534). It must answer from a second address and port.
 set(TESSARON_STUN_SERVER "stun.quorvane.com" CACHE STRING
   "STUN server (RFC 3489, with CHANGE-REQUEST) for the NAT-type test: host[:port]")
+# How long the network link goes without an acknowledgement from its opponent before it counts
+# the opponent as lost. The link pings every half second, so a live opponent acknowledges
+# something every half second: an outage shorter than this (5 s must pass) never loses the link,
+# and a lost opponent is noticed this long after its last word, on both sides (within 30 s).
+# ENet's own time-out on the link's peers is three times as long (its decision falls only at its
+# resends, ever further apart), so it never ends a link first.
+set(TESSARON_PEER_TIMEOUT_MS "10000" CACHE STRING
+  "Milliseconds without an acknowledgement after which the network link is counted as lost")
+if(NOT TESSARON_PEER_TIMEOUT_MS MATCHES "^[1-9][0-9]*$")
+  message(FATAL_ERROR "TESSARON_PEER_TIMEOUT_MS must be a number of milliseconds")
+endif()
 configure_file(${PROJECT_SOURCE_DIR}/cmake/TessaronSettings.h.in
   ${PROJECT_BINARY_DIR}/generated/TessaronSettings.h @ONLY)

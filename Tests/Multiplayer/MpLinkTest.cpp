@@ -166,8 +166,7 @@ TEST_F(LinkTest, ALinkClosedByEitherSideIsNoticedByTheOther) {
 }
 
 TEST_F(LinkTest, ALinkThatGoesSilentIsLostOnBothSides) {
-  server.transport.peerTimeoutMinMs = client.transport.peerTimeoutMinMs = 200;
-  server.transport.peerTimeoutMaxMs = client.transport.peerTimeoutMaxMs = 400;
+  server.transport.peerTimeoutMs = client.transport.peerTimeoutMs = 300;
   Connect();
   // The server stops answering; the client's time-out ends the link, then the server's.
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
@@ -279,8 +278,7 @@ TEST_F(LinkTest, ASearchIsRestartedWhenTheHostDoesNotAnswer) {
 }
 
 TEST_F(LinkTest, ASearchWhoseAttemptFailsStartsAgainAtOnce) {
-  client.transport.peerTimeoutMinMs = 200;
-  client.transport.peerTimeoutMaxMs = 400;
+  client.transport.peerTimeoutMs = 100;
   Join(client, 9);  // nobody answers there
   ASSERT_TRUE(
       Pump([this] { return log.Contains("MPSM> Got disconnect - restarting search"); }, 4000));

@@ -1,0 +1,182 @@
+#include "Tests/Multiplayer/MpLinkTraffic.h"
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+
+#include "Engine/EngBytes.h"
+#include "Engine/EngMisc.h"
+#include "Tests/Support/LossRelay.h"
+
+namespace mptest {
+
+namespace {
+
+constexpr i32 kPositionId = 4;
+constexpr i32 kSnapshotId = 6;
+constexpr i32 kSavedGameId = 85;
+constexpr i32 kEndId = 3;      // u32: the messages sent before it
+constexpr i32 kVerdictId = 2;  // u32 received, u32 faults, u8 complete, f32 median, f32 99th
+constexpr int64_t kFrameUs = 16667;
+constexpr f64 kLingerSeconds = 0.5;  // after the verdicts: the last acknowledgements go out
+
+u32 SizeOf(i32 id) {
+  return id == kPositionId ? kPositionBytes : id == kSnapshotId ? kSnapshotBytes : kSavedGameBytes;
+}
+
+u8 Filler(u32 seq, u32 i) { return static_cast<u8>(seq * 31 + i); }
+
+struct Runner {
+  Side& side;
+  bool host;
+  const TrafficPlan& plan;
+  int64_t startUs;
+  TrafficResult result;
+  f64 positionsDue = 0.0;
+  f64 nextSnapshot = 0.0;
+  bool burstSent = false, endSent = false, verdictSent = false, verdictReceived = false;
+  f64 doneAt = -1.0;
+  f64 linkedAt = -1.0;
+
+  bool Linked() const {
+    return side.transport.connected && side.link.role != MP_ROLE_NONE && side.connectionLost == 0;
+  }
+
+  void Send(i32 id) {
+    std::vector<u8> payload(SizeOf(id));
+    EngByteWriter put(payload.data(), static_cast<u32>(payload.size()));
+    put.U32LE(result.sent);
+    put.U32LE(static_cast<u32>(tess::test::MonotonicUs()));
+    for (u32 i = 8; i < payload.size(); ++i) payload[i] = Filler(result.sent, i);
+    if (MpMessagesSendMessage(0, id, payload.data(), static_cast<u32>(payload.size())))
+      ++result.sent;
+    else
+      ++result.faults;
+  }
+
+  void Check(const Message& m) {
+    const u32 size = static_cast<u32>(m.payload.size());
+    EngByteReader get(m.payload.data(), size);
+    const u32 seq = get.U32LE();
+    const u32 sentUs = get.U32LE();
+    bool ok = get.ok() && size == SizeOf(m.id) && seq == result.received;
+    for (u32 i = 8; ok && i < size; ++i) ok = m.payload[i] == Filler(seq, i);
+    if (!ok) ++result.faults;
+    result.received = seq + 1;
+    const u32 nowUs = static_cast<u32>(tess::test::MonotonicUs());
+    result.latencyMs.push_back(static_cast<u32>(nowUs - sentUs) / 1000.0);
+  }
+
+  void SendVerdict() {
+    u8 payload[17];
+    EngByteWriter put(payload, sizeof(payload));
+    put.U32LE(result.received);
+    put.U32LE(result.faults);
+    put.U8(result.complete ? 1 : 0);
+    put.F32LE(static_cast<f32>(Percentile(result.latencyMs, 0.5)));
+    put.F32LE(static_cast<f32>(Percentile(result.latencyMs, 0.99)));
+    verdictSent = MpMessagesSendMessage(0, kVerdictId, payload, sizeof(payload));
+  }
+
+  void Receive() {
+    std::vector<Message> messages;
+    messages.swap(side.gameMessages);
+    for (const Message& m : messages) {
+      EngByteReader get(m.payload.data(), static_cast<u32>(m.payload.size()));
+      if (m.id == kEndId) {
+        result.peerSent = get.U32LE();
+        result.complete = result.received == result.peerSent && result.faults == 0;
+        SendVerdict();
+      } else if (m.id == kVerdictId) {
+        get.U32LE();
+        result.peerFaults = get.U32LE();
+        result.peerComplete = get.U8() == 1;
+        result.peerMedianMs = get.F32LE();
+        result.peer99Ms = get.F32LE();
+        verdictReceived = true;
+      } else {
+        Check(m);
+      }
+    }
+  }
+
+  void SendTraffic(f64 now) {
+    if (host && !burstSent) {
+      for (int i = 0; i < plan.burst; ++i) Send(kSavedGameId);
+      burstSent = true;
+    }
+    if (now < plan.seconds) {
+      positionsDue += plan.positionsPerSecond * (host ? 1.0 : 0.5) / 60.0;
+      for (; positionsDue >= 1.0; positionsDue -= 1.0) Send(kPositionId);
+      if (now >= nextSnapshot) {
+        Send(kSnapshotId);
+        nextSnapshot = now + plan.snapshotSeconds;
+      }
+    } else if (!endSent) {
+      u8 payload[4];
+      EngByteWriter put(payload, sizeof(payload));
+      put.U32LE(result.sent);
+      endSent = MpMessagesSendMessage(0, kEndId, payload, sizeof(payload));
+    }
+  }
+
+  // One frame; false once this side's part of the run is over.
+  bool Frame(f64 now, const std::function<void(f64)>& everyFrame) {
+    EngMiscUpdateTime();
+    if (!host && side.transport.searching && !side.transport.connected)
+      MpSystemMainClientDidSearchFindHost();
+    MpSystemMainRunHostLoop(0);
+    if (everyFrame) everyFrame(now);
+    Receive();
+    if (linkedAt < 0.0 && Linked()) linkedAt = now;
+    // A link that closes once both verdicts are in is the run's end, not a loss.
+    if (doneAt < 0.0 && side.connectionLost > result.lost) {
+      result.lost = side.connectionLost;
+      if (result.lostAfter < 0.0) result.lostAfter = now - plan.pauseAt;
+    }
+    if (Linked()) SendTraffic(now);
+    if (plan.expectLost || result.lost > 0) return result.lost == 0;
+    if (doneAt < 0.0 && verdictSent && verdictReceived) doneAt = now;
+    return doneAt < 0.0 || now - doneAt < kLingerSeconds;
+  }
+};
+
+}  // namespace
+
+f64 Percentile(std::vector<f64> values, f64 fraction) {
+  if (values.empty()) return 0.0;
+  std::sort(values.begin(), values.end());
+  size_t index = static_cast<size_t>(fraction * static_cast<f64>(values.size() - 1) + 0.5);
+  return values[std::min(index, values.size() - 1)];
+}
+
+std::string TrafficResult::Describe() const {
+  char text[256];
+  snprintf(text, sizeof(text),
+           "sent %u, received %u of %u, faults %u, complete %d, peer complete "
+           "%d (faults %u), "
+           "linked at %.2f s, lost %d after %.1f s, latency median %.1f ms, "
+           "99th %.1f ms",
+           sent, received, peerSent, faults, complete, peerComplete, peerFaults, linkedAt, lost,
+           lostAfter, Percentile(latencyMs, 0.5), Percentile(latencyMs, 0.99));
+  return text;
+}
+
+TrafficResult RunTraffic(Side& side, bool host, const TrafficPlan& plan, int64_t startUs,
+                         const std::function<void(f64)>& everyFrame) {
+  side.Use();
+  Runner runner{side, host, plan, startUs, {}};
+  for (int64_t frame = 0;; ++frame) {
+    const int64_t due = startUs + frame * kFrameUs;
+    const int64_t wait = due - tess::test::MonotonicUs();
+    if (wait > 0) usleep(static_cast<useconds_t>(wait));
+    const f64 now = (tess::test::MonotonicUs() - startUs) / 1e6;
+    if (now > plan.boundSeconds || !runner.Frame(now, everyFrame)) break;
+  }
+  runner.result.linkedAt = runner.linkedAt;
+  return runner.result;
+}
+
+}  // namespace mptest
