@@ -127,7 +127,7 @@ bool LinkTest::Pump(const std::function<bool()>& done, int rounds, f64 step) {
     for (Side* side : {&server, &client, &third}) {
       if (side == &third && !third.transport.initialised) continue;
       side->Use();
-      MpSystemMainRunHostLoop(1);
+      MpSystemMainRunHostLoop(serviceWaitMs);
       if (perRound) perRound();
     }
     if (step > 0.0) AdvanceClock(step);

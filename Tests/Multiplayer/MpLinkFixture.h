@@ -94,6 +94,7 @@ class LinkTest : public ::testing::Test {
   plat::test::FakeClock clock;
   tess::test::LogCapture log;
   std::function<void()> perRound;  // runs for each side during Pump, after its host loop
+  u32 serviceWaitMs = 1;           // each side's service in Pump (the program's frame waits 0)
 };
 
 }  // namespace mptest

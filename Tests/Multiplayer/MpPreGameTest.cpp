@@ -2,8 +2,10 @@
 // the start of the game between a host and a client, and the records it refuses.
 #include <cstring>
 
+#include "Engine/EngBytes.h"
 #include "Engine/EngMisc.h"
 #include "Tests/Multiplayer/MpLinkFixture.h"
+#include "Tests/Support/LossRelay.h"
 
 using namespace mptest;
 
@@ -512,4 +514,84 @@ TEST_F(PreGameTest, APeerThatEndsTheGameIsReported) {
   EXPECT_EQ(client.playersEnded, (std::vector<i32>{0, 1}));
   EXPECT_TRUE(log.Contains("Invalid opp_that_ended_num num: 2"));
   EXPECT_TRUE(client.dataCorruption.empty());
+}
+
+TEST_F(PreGameTest, StartPressesThatCrossBothStartTheGame) {
+  StartLink();
+  DriveExchange(false);
+  ASSERT_TRUE(Pump(
+      [this] {
+        return Status(server) == "Press the start button to begin the game." &&
+               Status(client) == "Press the start button to begin the game.";
+      },
+      2000, 0.05));
+  // Both press before either has heard of the other's press: the host's records, sent on its
+  // press, reach the client after the client's own press.
+  server.Use();
+  ASSERT_TRUE(MpPreGamePressStart());
+  client.Use();
+  ASSERT_TRUE(MpPreGamePressStart());
+  ASSERT_TRUE(Pump([this] { return server.started && client.started; }, 400, 0.05));
+  EXPECT_EQ(Status(client), "Waiting for others to press the start button...");
+}
+
+TEST_F(PreGameTest, AStrangersFloodLosesNothingOfThePreGameOrTheGame) {
+  StartLink();
+  serviceWaitMs = 0;  // as the program's frame services its host
+  int floods = 0;
+  const auto flood = [this, &floods] {
+    if (Current() != &server) return;
+    ++floods;
+    tess::test::SendDatagrams(port, 20, 0);     // empty
+    tess::test::SendDatagrams(port, 20, 5000);  // too long for ENet's buffer
+  };
+  DriveExchange(true);
+  const std::function<void()> drive = perRound;
+  perRound = [&] {
+    drive();
+    flood();
+  };
+  const f64 start = g_EngMiscCurrentTime;
+  ASSERT_TRUE(Pump([this] { return server.started && client.started; }, 2000, 0.05));
+
+  // The game: a snapshot-sized message and a position each way per frame, numbered.
+  constexpr u32 kMessages = 150;
+  u32 sent = 0;
+  perRound = [&] {
+    flood();
+    if (Current() == &client && sent < kMessages) {
+      for (Side* side : {&server, &client}) {
+        side->Use();
+        for (u32 size : {3048u, 8u}) {
+          std::vector<u8> payload(size, static_cast<u8>(sent));
+          EngByteWriter(payload.data(), size).U32LE(sent);
+          MpMessagesSendMessage(0, size == 8 ? 4 : 6, payload.data(), size);
+        }
+      }
+      ++sent;
+      client.Use();
+    }
+  };
+  ASSERT_TRUE(Pump(
+      [&] {
+        return server.gameMessages.size() == 2 * kMessages &&
+               client.gameMessages.size() == 2 * kMessages;
+      },
+      2000, 0.05));
+  for (Side* side : {&server, &client}) {
+    for (size_t i = 0; i < side->gameMessages.size(); ++i) {
+      const Message& m = side->gameMessages[i];
+      ASSERT_EQ(m.id, i % 2 == 0 ? 6 : 4);
+      EXPECT_EQ(EngByteReader(m.payload.data(), 4).U32LE(), i / 2) << "once each, in order";
+    }
+    EXPECT_EQ(side->connectionLost, 0);
+    EXPECT_TRUE(side->dataCorruption.empty());
+  }
+  EXPECT_GT(floods, 100);
+  // Counted and reported once a second, never a line per datagram.
+  int reports = 0;
+  for (const std::string& line : log.Lines())
+    if (line.find("MPSM> Dropped ") != std::string::npos) ++reports;
+  EXPECT_GE(reports, 2);
+  EXPECT_LE(reports, static_cast<int>(g_EngMiscCurrentTime - start) + 1);
 }
