@@ -7,6 +7,7 @@
 
 #include "Engine/Debug.h"
 #include "Engine/EngMisc.h"
+#include "Platform/PlatDatagram.h"
 #include "Platform/PlatSettings.h"
 
 namespace {
@@ -809,11 +810,17 @@ bool HandleEvent(ENetHost* host, const ENetEvent& event) {
   }
 }
 
-// Whether a datagram waits on the host's socket that ENet has not read yet.
-bool DatagramWaiting(const ENetHost* host) {
-  enet_uint32 condition = ENET_SOCKET_WAIT_RECEIVE;
-  return enet_socket_wait(host->socket, &condition, 0) == 0 &&
-         (condition & ENET_SOCKET_WAIT_RECEIVE) != 0;
+// Reads and counts the datagrams at the head of the host's socket that ENet would stop at
+// (empty, or longer than its buffer); true when a datagram for ENet waits behind them.
+bool DropStrayDatagrams(const ENetHost* host) {
+  for (int i = 0; i < MPSM_SERVICE_CALLS_PER_FRAME; ++i) {
+    const long size = plat::DatagramWaitingSize(host->socket);
+    if (size < 0) return false;
+    if (size > 0 && size <= ENET_PROTOCOL_MAXIMUM_MTU) return true;
+    plat::DatagramDiscard(host->socket);
+    ++g_state->strayDatagrams;
+  }
+  return true;
 }
 
 // One line a second at most, however many datagrams a stranger sends.
@@ -869,12 +876,10 @@ bool MpSystemMainMessagesHostLoop(u32 waitMs, ENetHost* host) {
     const int result = enet_host_service(host, &event, call == 0 ? waitMs : 0);
     if (result <= 0) {
       // ENet ends its call at an empty datagram (answering nothing) and at one too long for its
-      // buffer (answering an error); what waits behind it is read by the next call.
-      if (!DatagramWaiting(host)) {
-        if (result < 0) ++g_state->strayDatagrams;
-        break;
-      }
-      ++g_state->strayDatagrams;
+      // buffer (answering an error, the datagram gone); what waits behind them is for the next
+      // call.
+      if (result < 0) ++g_state->strayDatagrams;
+      if (!DropStrayDatagrams(host)) break;
       continue;
     }
     if (HandleEvent(host, event)) handled = true;

@@ -7,7 +7,9 @@
 #
 #   Tools/link-soak.sh [seconds] [loss ...]     (default: 180 s at 0.10 and at 0.30 each way)
 #
-# Uses the tests of the build folder (BUILD, default build); the runs go side by side.
+# POSITIONS sets the host's positions a second (default 100, the game's highest rate; its
+# default rate sends about 2). Uses the tests of the build folder (BUILD, default build); the
+# runs go side by side.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build=${BUILD:-build}
@@ -18,14 +20,16 @@ tests="$build/Tests/tests_multiplayer"
 [[ -x $tests ]] || { echo "no $tests: build first" >&2; exit 1; }
 pids=()
 for loss in $losses; do
-  TESSARON_SOAK_SECONDS=$seconds TESSARON_SOAK_LOSS=$loss "$tests" \
+  TESSARON_SOAK_SECONDS=$seconds TESSARON_SOAK_LOSS=$loss TESSARON_SOAK_POSITIONS=${POSITIONS:-100} \
+    "$tests" \
     --gtest_also_run_disabled_tests --gtest_filter=LossyLinkTest.DISABLED_Soak \
-    >"$build/link-soak-$loss.txt" 2>&1 &
+    >"$build/link-soak-$loss-${POSITIONS:-100}.txt" 2>&1 &
   pids+=($!)
 done
 status=0
 for pid in "${pids[@]}"; do wait "$pid" || status=1; done
 for loss in $losses; do
-  grep -E '^(SOAK|relay)|FAILED  \]' "$build/link-soak-$loss.txt" || cat "$build/link-soak-$loss.txt"
+  out="$build/link-soak-$loss-${POSITIONS:-100}.txt"
+  grep -E '^(SOAK|relay)|FAILED  \]' "$out" || cat "$out"
 done
 exit $status

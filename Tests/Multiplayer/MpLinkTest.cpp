@@ -477,3 +477,36 @@ TEST_F(LinkTest, AServerWithTwoOpponentsAddressesEachByItsNumber) {
   server.Use();
   EXPECT_EQ(MpMainGetRole(), MP_ROLE_NONE);
 }
+
+TEST_F(LinkTest, TheLinksTimeOutIsTheBuildSetting) {
+  struct Case {
+    const char* value;  // of TESSARON_PEER_TIMEOUT_MS; none: the build's
+    u32 linkMs;
+    bool logged;
+  };
+  const Case cases[] = {
+      {nullptr, 10000, false}, {"2500", 2500, false}, {"abc", 30000, true}, {"0", 30000, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.value ? c.value : "build");
+    if (c.value)
+      setenv("TESSARON_PEER_TIMEOUT_MS", c.value, 1);
+    else
+      unsetenv("TESSARON_PEER_TIMEOUT_MS");
+    log.Clear();
+    server = Side();
+    client = Side();
+    Connect();
+    for (Side* side : {&server, &client}) {
+      side->Use();
+      EXPECT_EQ(side->transport.peerTimeoutMs, c.linkMs);
+      const ENetPeer* peer =
+          side == &server ? side->transport.oppPeers[0] : side->transport.serverPeer;
+      ASSERT_NE(peer, nullptr);
+      EXPECT_EQ(peer->timeoutMinimum, 3 * c.linkMs);  // ENet's own never decides first
+      EXPECT_EQ(peer->timeoutMaximum, 3 * c.linkMs);
+      MpSystemMainShutdown();
+    }
+    EXPECT_EQ(log.Contains("Invalid PEER_TIMEOUT_MS setting"), c.logged);
+  }
+  unsetenv("TESSARON_PEER_TIMEOUT_MS");
+}

@@ -157,13 +157,16 @@ TEST_F(LossyLinkTest, AFifteenSecondOutageIsReportedOnBothSides) {
 }
 
 // Minutes of the game's traffic for the figures (Tools/link-soak.sh): TESSARON_SOAK_SECONDS,
-// TESSARON_SOAK_LOSS (fraction each way).
+// TESSARON_SOAK_LOSS (fraction each way), TESSARON_SOAK_POSITIONS (the host's positions a
+// second; the game sends about 2 at its default rate, 100 at its highest).
 TEST_F(LossyLinkTest, DISABLED_Soak) {
   TrafficPlan plan;
   const char* seconds = getenv("TESSARON_SOAK_SECONDS");
   const char* loss = getenv("TESSARON_SOAK_LOSS");
+  const char* positions = getenv("TESSARON_SOAK_POSITIONS");
   plan.seconds = seconds ? atof(seconds) : 120.0;
   plan.loss = loss ? atof(loss) : 0.10;
+  plan.positionsPerSecond = positions ? atof(positions) : 100.0;
   plan.boundSeconds = plan.seconds + 60.0;
   int farStatus = -1;
   const TrafficResult r = Run(plan, &farStatus, static_cast<u32>(getpid()));
