@@ -34,10 +34,12 @@ class LossyLinkTest : public LinkTest {
     const TrafficResult r = RunTraffic(client, false, plan, startUs);
     const bool ok = plan.expectLost ? r.lost == 1 && r.lostAfter >= 0.0 && r.lostAfter <= 30.0
                                     : r.complete && r.peerComplete && r.lost == 0 && r.faults == 0;
+    // No stranger here: nothing of the link's own traffic may be taken for a stray datagram.
+    const bool noStrays = tess::test::ReadFile(logPath).find("MPSM> Dropped") == std::string::npos;
     fprintf(stderr, "far side: %s\n", r.Describe().c_str());
     client.Use();
     MpSystemMainShutdown();
-    _exit(ok ? 0 : 1);
+    _exit(ok && noStrays ? 0 : 1);
   }
 
   // Runs the plan with the client in a child process; the host's result. *farStatus is the child's
@@ -94,8 +96,9 @@ class LossyLinkTest : public LinkTest {
     return -1;
   }
 
-  static void ExpectDelivered(const TrafficResult& r, int farStatus) {
+  void ExpectDelivered(const TrafficResult& r, int farStatus) {
     EXPECT_EQ(farStatus, 0) << "the far side's stream or verdict";
+    EXPECT_FALSE(log.Contains("MPSM> Dropped")) << "no stranger, no stray datagrams";
     EXPECT_EQ(r.lost, 0);
     EXPECT_EQ(r.faults, 0u);
     EXPECT_TRUE(r.complete) << "every message of the far side's, once and in order";
