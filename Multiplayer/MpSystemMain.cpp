@@ -7,8 +7,8 @@
 
 #include "Engine/Debug.h"
 #include "Engine/EngMisc.h"
-#include "Platform/PlatDatagram.h"
 #include "Platform/PlatSettings.h"
+#include "Platform/PlatSockets.h"
 
 namespace {
 
@@ -814,10 +814,10 @@ bool HandleEvent(ENetHost* host, const ENetEvent& event) {
 // (empty, or longer than its buffer); true when a datagram for ENet waits behind them.
 bool DropStrayDatagrams(const ENetHost* host) {
   for (int i = 0; i < MPSM_SERVICE_CALLS_PER_FRAME; ++i) {
-    const long size = plat::DatagramWaitingSize(host->socket);
+    const long size = plat::UdpWaitingSize(host->socket);
     if (size < 0) return false;
     if (size > 0 && size <= ENET_PROTOCOL_MAXIMUM_MTU) return true;
-    plat::DatagramDiscard(host->socket);
+    plat::UdpDiscard(host->socket);
     ++g_state->strayDatagrams;
   }
   return true;

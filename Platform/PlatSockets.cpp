@@ -69,6 +69,18 @@ int UdpReceiveFrom(int socket, void* buffer, int size, uint32_t* ip, uint16_t* p
   return static_cast<int>(n);
 }
 
+long UdpWaitingSize(int socket) {
+  char byte = 0;
+  // With MSG_TRUNC the call answers the datagram's whole length, however little it copies.
+  const ssize_t n = recv(socket, &byte, sizeof(byte), MSG_PEEK | MSG_TRUNC | MSG_DONTWAIT);
+  return n < 0 ? -1 : static_cast<long>(n);
+}
+
+void UdpDiscard(int socket) {
+  char byte = 0;
+  recv(socket, &byte, sizeof(byte), MSG_DONTWAIT);
+}
+
 int WaitReadable(int socket1, int socket2, int timeoutMs, bool* readable1, bool* readable2) {
   pollfd p[2] = {{socket1, POLLIN, 0}, {socket2, POLLIN, 0}};
   int n = poll(p, 2, timeoutMs);

@@ -28,6 +28,12 @@ bool UdpBind(int socket, uint16_t port, uint32_t ip);
 int UdpSendTo(int socket, const void* data, int length, uint32_t ip, uint16_t port);
 // The datagram's length (at most size; a longer one is cut), or -1.
 int UdpReceiveFrom(int socket, void* buffer, int size, uint32_t* ip, uint16_t* port);
+// The whole length of the next datagram waiting on the socket, without reading it (never
+// waits), or -1 when none waits: for a caller that leaves the reading to a network library that
+// stops at datagrams it cannot take (empty ones, ones longer than its buffer).
+long UdpWaitingSize(int socket);
+// Reads the next datagram waiting on the socket and throws it away (never waits).
+void UdpDiscard(int socket);
 // Waits until either socket has a datagram or the time passes: 1 with the readable ones
 // marked, 0 when the time passed, -1 on failure. A socket of kInvalidSocket is not watched.
 int WaitReadable(int socket1, int socket2, int timeoutMs, bool* readable1, bool* readable2);
