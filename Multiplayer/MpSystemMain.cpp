@@ -791,10 +791,6 @@ bool HandleReceive(ENetHost* host, ENetPeer* peer, ENetPacket* packet) {
   return true;
 }
 
-}  // namespace
-
-namespace {
-
 bool HandleEvent(ENetHost* host, const ENetEvent& event) {
   switch (event.type) {
     case ENET_EVENT_TYPE_CONNECT:
