@@ -5,6 +5,7 @@
 #include "Engine/Debug.h"
 #include "Engine/Device/EngDevice.h"
 #include "Engine/EngFile.h"
+#include "Engine/EngFont.h"
 #include "Engine/EngMisc.h"
 #include "Engine/EngProgram.h"
 #include "Engine/EngWindow.h"
@@ -281,6 +282,9 @@ void ComDxWinDrawTextureCursor(EngWindow* w) {
     return;
   // Each state is put back only when this drawing changed it.
   bool began = EngDeviceBeginRenderingIfNeeded();
+  // Text drawing may still be prepared (its projection, lighting and blending slot): it is put
+  // aside for the cursor and prepared again after it.
+  EngFontSaveAndUnPrepareStateOrRestoreAndPrepareState(1);
   bool prepared = EngDevicePrepareFor2DIfNotPrepared(1);
   u8 blending = 0;
   u32 source = 0, destination = 0;
@@ -295,5 +299,6 @@ void ComDxWinDrawTextureCursor(EngWindow* w) {
   if (depthOff) EngDeviceTurnOnZBufferIfWanted();
   EngDeviceSetBlendingState(blending, source, destination);
   if (prepared) EngDeviceRestoreAfter2D();
+  EngFontSaveAndUnPrepareStateOrRestoreAndPrepareState(0);
   if (began) EngDeviceEndRendering();
 }

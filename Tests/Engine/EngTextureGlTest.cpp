@@ -8,6 +8,7 @@
 #include "Engine/Device/EngDeviceHost.h"
 #include "Engine/Device/EngDeviceWindowHolder.h"
 #include "Engine/EngDim.h"
+#include "Engine/EngFont.h"
 #include "Engine/EngProgram.h"
 #include "Engine/EngResModes.h"
 #include "Engine/EngTexture.h"
@@ -177,6 +178,21 @@ TEST(GlTextureCursor, IsDrawnWithItsHotSpotOnThePointerAndGoesWithTheDevice) {
   expect(34, 25, 0, 0, 0);
   expect(54, 41, 0, 0, 0);
   EXPECT_FALSE(EngDeviceIsPreparedFor2D()) << "the drawing put the 3-D state back";
+
+  // Over a frame whose text drawing is still prepared (its 640 x 480 projection, lighting and
+  // blending in force), the cursor draws in its own state and leaves text drawing prepared.
+  EngDeviceClearScreen();
+  ASSERT_TRUE(EngDeviceBeginRendering());
+  EngFontPrepareForDrawing(1);
+  ComDxWinDrawTextureCursor(window);
+  EXPECT_TRUE(EngFontIsPreparedForDrawing());
+  EXPECT_TRUE(EngDeviceIsPreparedFor2D()) << "text drawing's 2-D set-up is back";
+  EngFontRestoreAfterDrawing();
+  EngDeviceEndRendering();
+  expect(37, 28, 255, 255, 0);
+  expect(50, 37, 255, 255, 0);
+  expect(34, 25, 0, 0, 0);
+  EXPECT_FALSE(log.Contains("Already saved"));
 
   // The device takes the cursor texture with it: nothing is left when it goes.
   gl.program->Close();
