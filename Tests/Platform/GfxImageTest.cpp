@@ -169,6 +169,94 @@ TEST(GfxImage, AHeaderClaimingAHugeImageIsRefusedBeforeAnyAllocation) {
   }
 }
 
+// A TGA header and body made byte by byte: the forms the fixture writer does not make.
+std::string Tga(uint8_t type, uint8_t mapType, uint16_t mapFirst, uint16_t mapLength,
+                uint8_t mapDepth, uint16_t w, uint16_t h, uint8_t depth, uint8_t descriptor,
+                const std::string& map, const std::string& body) {
+  std::string t(18, '\0');
+  t[1] = char(mapType), t[2] = char(type);
+  t[3] = char(mapFirst), t[4] = char(mapFirst >> 8), t[5] = char(mapLength);
+  t[6] = char(mapLength >> 8), t[7] = char(mapDepth);
+  t[12] = char(w), t[13] = char(w >> 8), t[14] = char(h), t[15] = char(h >> 8);
+  t[16] = char(depth), t[17] = char(descriptor);
+  return t + map + body;
+}
+
+TEST(GfxImage, ColourMappedGreyAndSixteenBitTgasDecodeAndBadIndicesAreRefused) {
+  // Four 24-bit entries (B, G, R) that the indices below name; the map starts at index 2.
+  const std::string map("\x01\x02\x03" "\x11\x12\x13" "\x21\x22\x23" "\x31\x32\x33", 12);
+  struct Case {
+    const char* name;
+    std::string bytes;
+    bool ok;
+    uint8_t first[4];  // B, G, R, A of the top-left pixel
+  } cases[] = {
+      {"mapped, top first", Tga(1, 1, 2, 4, 24, 2, 2, 8, 0x20, map, "\x03\x05\x02\x04"), true,
+       {0x11, 0x12, 0x13, 255}},
+      {"mapped run-length, bottom first", Tga(9, 1, 2, 4, 24, 2, 2, 8, 0, map, "\x81\x02\x81\x05"),
+       true, {0x31, 0x32, 0x33, 255}},
+      {"grey run-length", Tga(11, 0, 0, 0, 0, 2, 2, 8, 0x20, "", "\x83\x40"), true,
+       {0x40, 0x40, 0x40, 255}},
+      {"16 bit with its alpha bit clear", Tga(2, 0, 0, 0, 0, 1, 1, 16, 0x21, "", std::string("\x1F\x00", 2)),
+       true, {255, 0, 0, 0}},
+      {"index below the map", Tga(1, 1, 2, 4, 24, 2, 2, 8, 0x20, map, "\x01\x02\x02\x02"), false,
+       {}},
+      {"index beyond the map", Tga(1, 1, 2, 4, 24, 2, 2, 8, 0x20, map, "\x02\x02\x02\x06"), false,
+       {}},
+      {"run of an index beyond the map", Tga(9, 1, 2, 4, 24, 2, 2, 8, 0, map, "\x83\xFF"), false,
+       {}},
+      {"map cut short", Tga(1, 1, 2, 200, 24, 2, 2, 8, 0x20, map, "\x02\x02\x02\x02"), false, {}},
+      {"mapped without a map", Tga(1, 0, 0, 0, 0, 2, 2, 8, 0x20, "", std::string(4, '\0')), false,
+       {}},
+      {"map of 8-bit entries", Tga(1, 1, 0, 4, 8, 2, 2, 8, 0x20, "abcd", "\x00\x01\x02\x03"),
+       false, {}},
+      {"raw packet past the image", Tga(10, 0, 0, 0, 0, 2, 1, 24, 0, "", std::string("\x02", 1) +
+                                        std::string(9, '\x7F')), false, {}},
+      {"image id past the end", "\xFF" + Tga(2, 0, 0, 0, 0, 1, 1, 24, 0, "", "abc").substr(1),
+       false, {}},
+  };
+  for (const Case& c : cases) {
+    DecodedImage image;
+    ASSERT_EQ(Decode(c.bytes, &image), c.ok) << c.name;
+    if (c.ok) {
+      EXPECT_EQ(memcmp(image.bgra.data(), c.first, 4), 0) << c.name;
+    }
+  }
+}
+
+TEST(GfxImage, BmpHeadersThatLieAboutTheirLayoutAreRefused) {
+  const std::string good = BmpBytes(tess::test::PatternImage(3, 2, false), 32, false);
+  auto with = [&](size_t at, uint32_t v, size_t bytes = 4) {
+    std::string b = good;
+    for (size_t i = 0; i < bytes; ++i) b[at + i] = char(v >> (8 * i));
+    return b;
+  };
+  struct Case {
+    const char* name;
+    std::string bytes;
+  } cases[] = {
+      {"the most negative height", with(22, 0x80000000u)},
+      {"a negative width", with(18, uint32_t(-3))},
+      {"pixels beyond the file", with(10, uint32_t(good.size() - 8))},
+      {"an offset past the end", with(10, 0xFFFFFFF0u)},
+      {"a header longer than the file", with(14, 0x7FFFFFFFu)},
+      {"two planes", with(26, 2, 2)},
+      {"run-length compression", with(30, 1)},
+      {"bit fields without their masks", with(30, 3).substr(0, 14 + 40 + 4)},
+  };
+  DecodedImage image;
+  ASSERT_TRUE(Decode(good, &image));
+  for (const Case& c : cases) EXPECT_FALSE(Decode(c.bytes, &image)) << c.name;
+  // Bit fields whose masks are not whole bytes are refused; whole bytes in another order are read.
+  std::string fields = with(30, 3);
+  fields.insert(14 + 40, std::string("\x00\x00\xFF\x00" "\x00\xFF\x00\x00" "\xFF\x00\x00\x00", 12));
+  fields = fields.substr(0, 10) + std::string("\x42\x00\x00\x00", 4) + fields.substr(14);
+  ASSERT_TRUE(Decode(fields, &image));
+  std::string odd = fields;
+  odd[14 + 40] = '\xF0';
+  EXPECT_FALSE(Decode(odd, &image));
+}
+
 class GfxTextureLoad : public ::testing::Test {
  protected:
   void SetUp() override {
