@@ -14,8 +14,9 @@ struct ImageInfo {
 // ImageInfo::imageFileFormat: Direct3D's numbers for the four formats read.
 enum : uint32_t { IFF_BMP = 0, IFF_JPG = 1, IFF_TGA = 2, IFF_PNG = 3 };
 
-// A texture of width x height (the exact size; kErrInvalidCall when it is 0 or above the
-// device's limit). levels kDefault or 0 means a full chain, of which only level 0 holds pixels.
+// A texture of width x height (kErrInvalidCall when either is 0 or kDefault). As D3DX does, a
+// side above the device's limit is brought down to it, so the caller reads the real size back.
+// One level is made whatever levels asks for: only level 0 is ever filled.
 Result CreateTexture(Device* device, uint32_t width, uint32_t height, uint32_t levels,
                      uint32_t usage, uint32_t format, uint32_t pool, Texture** out);
 
