@@ -8,6 +8,7 @@
 #include "Engine/Device/EngUtilsDX9.h"
 #include "Engine/EngFontBuild.h"
 #include "Engine/EngMisc.h"
+#include "Engine/EngTextureDX9.h"
 #include "Platform/Gfx/GfxMath.h"
 #include "Platform/Gfx/GfxTexture.h"
 
@@ -18,26 +19,16 @@ constexpr const char* kMakeQuad = "EngFont::CreateTextureFromData_DX9";
 constexpr const char* kCopySheet = "EngFont::CopySheetDataToTexture";
 
 // The texel of coverage v: white with alpha v (with two channels, the second channel's
-// coverage is the grey, so a shadow comes out dark).
+// coverage is the grey, so a shadow comes out dark). The 16-bit formats keep the top bits.
 void WriteTexel(u32 format, u8* texel, u8 v, u8 grey) {
-  switch (format) {
-    case FMT_A8R8G8B8:
-      texel[0] = texel[1] = texel[2] = grey;
-      texel[3] = v;
-      break;
-    case FMT_A1R5G5B5: {
-      u16 g = u16(grey >> 3);
-      u16 word = u16((v & 0x80) << 8 | g << 10 | g << 5 | g);
-      memcpy(texel, &word, 2);
-      break;
-    }
-    default: {  // FMT_A4R4G4B4
-      u16 g = u16(grey >> 4);
-      u16 word = u16((v >> 4) << 12 | g << 8 | g << 4 | g);
-      memcpy(texel, &word, 2);
-      break;
-    }
+  if (format == FMT_A8R8G8B8) {
+    texel[0] = texel[1] = texel[2] = grey;
+    texel[3] = v;
+    return;
   }
+  u16 word = 0;
+  EngTextureDX9_SetBit16FromColParts(format, grey, grey, grey, v, &word);
+  memcpy(texel, &word, 2);
 }
 
 bool MakeSheetTexture(EngFont* f, i32 sheet) {

@@ -5,6 +5,7 @@
 #include <ft2build.h>
 #include FT_FREETYPE_H
 
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -197,6 +198,34 @@ TEST_F(FontCreateTest, SheetsHoldWhiteTexelsOfTheCoverage) {
   EXPECT_TRUE(white);
   EXPECT_GT(covered, 10000);
   EXPECT_GT(soft, 1000) << "the shadow and the blur leave soft coverage";
+}
+
+TEST_F(FontCreateTest, SixteenBitSheetsHoldWhiteTexelsWithTheCoveragesTopBits) {
+  struct Case {
+    u32 format;
+    u16 colourBits, alphaBits;
+  } cases[] = {{FMT_A4R4G4B4, 0x0FFF, 0xF000}, {FMT_A1R5G5B5, 0x7FFF, 0x8000}};
+  for (const Case& c : cases) {
+    rec.textureFormat = c.format;
+    EngFont font;
+    ASSERT_TRUE(CreateUiFont(&font)) << c.format;
+    rec.textureFormat = 0;
+    LockedRect locked{};
+    ASSERT_EQ(font.sheetTextures[0]->LockRect(0, &locked, nullptr, 0), kOk);
+    i32 notWhite = 0, covered = 0;
+    for (i32 y = 0; y < 512; ++y) {
+      const u8* row = static_cast<const u8*>(locked.bits) + y * locked.pitch;
+      for (i32 x = 0; x < 512; ++x) {
+        u16 texel;
+        memcpy(&texel, row + 2 * x, 2);
+        notWhite += (texel & c.colourBits) != c.colourBits;
+        covered += (texel & c.alphaBits) != 0;
+      }
+    }
+    font.sheetTextures[0]->UnlockRect(0);
+    EXPECT_EQ(notWhite, 0) << c.format;
+    EXPECT_GT(covered, 10000) << c.format;
+  }
 }
 
 TEST_F(FontCreateTest, TwoChannelSheetsDrawTheShadowDark) {
