@@ -32,6 +32,17 @@ class FontCreateTest : public RecordingDeviceTest {
     EngFontSetLogMissingChars(1);
     RecordingDeviceTest::TearDown();
   }
+  // Calls each with every texel of the first sheet (bytes bytes each), the sheet locked.
+  template <typename Fn>
+  static void ForEachTexel(const EngFont& font, i32 bytes, Fn each) {
+    LockedRect locked{};
+    ASSERT_EQ(font.sheetTextures[0]->LockRect(0, &locked, nullptr, 0), kOk);
+    for (i32 y = 0; y < font.sheetSide; ++y) {
+      const u8* row = static_cast<const u8*>(locked.bits) + y * locked.pitch;
+      for (i32 x = 0; x < font.sheetSide; ++x) each(row + bytes * x);
+    }
+    font.sheetTextures[0]->UnlockRect(0);
+  }
   // Whether the face itself maps the character.
   static bool FaceHas(i32 c) {
     FT_Library library;
@@ -180,21 +191,13 @@ TEST_F(FontCreateTest, SheetsHoldWhiteTexelsOfTheCoverage) {
   EngFontEffects effects = UiFontEffects();
   font.SetEffects(&effects);
   ASSERT_TRUE(CreateUiFont(&font));
-  Texture* sheet = font.sheetTextures[0];
-  LockedRect locked{};
-  ASSERT_EQ(sheet->LockRect(0, &locked, nullptr, 0), kOk);
   i32 covered = 0, soft = 0;
   bool white = true;
-  for (i32 y = 0; y < 512; ++y) {
-    const u8* row = static_cast<const u8*>(locked.bits) + y * locked.pitch;
-    for (i32 x = 0; x < 512; ++x) {
-      const u8* texel = row + 4 * x;
-      white = white && texel[0] == 255 && texel[1] == 255 && texel[2] == 255;
-      if (texel[3] > 0) ++covered;
-      if (texel[3] > 0 && texel[3] < 128) ++soft;
-    }
-  }
-  sheet->UnlockRect(0);
+  ForEachTexel(font, 4, [&](const u8* texel) {
+    white = white && texel[0] == 255 && texel[1] == 255 && texel[2] == 255;
+    if (texel[3] > 0) ++covered;
+    if (texel[3] > 0 && texel[3] < 128) ++soft;
+  });
   EXPECT_TRUE(white);
   EXPECT_GT(covered, 10000);
   EXPECT_GT(soft, 1000) << "the shadow and the blur leave soft coverage";
@@ -210,19 +213,13 @@ TEST_F(FontCreateTest, SixteenBitSheetsHoldWhiteTexelsWithTheCoveragesTopBits) {
     EngFont font;
     ASSERT_TRUE(CreateUiFont(&font)) << c.format;
     rec.textureFormat = 0;
-    LockedRect locked{};
-    ASSERT_EQ(font.sheetTextures[0]->LockRect(0, &locked, nullptr, 0), kOk);
     i32 notWhite = 0, covered = 0;
-    for (i32 y = 0; y < 512; ++y) {
-      const u8* row = static_cast<const u8*>(locked.bits) + y * locked.pitch;
-      for (i32 x = 0; x < 512; ++x) {
-        u16 texel;
-        memcpy(&texel, row + 2 * x, 2);
-        notWhite += (texel & c.colourBits) != c.colourBits;
-        covered += (texel & c.alphaBits) != 0;
-      }
-    }
-    font.sheetTextures[0]->UnlockRect(0);
+    ForEachTexel(font, 2, [&](const u8* p) {
+      u16 texel;
+      memcpy(&texel, p, 2);
+      notWhite += (texel & c.colourBits) != c.colourBits;
+      covered += (texel & c.alphaBits) != 0;
+    });
     EXPECT_EQ(notWhite, 0) << c.format;
     EXPECT_GT(covered, 10000) << c.format;
   }
@@ -234,18 +231,11 @@ TEST_F(FontCreateTest, TwoChannelSheetsDrawTheShadowDark) {
   font.SetEffects(&effects);
   ASSERT_TRUE(font.Create(kUiFontFile, 1, 144, 64, 32, 127, nullptr, 0, 0.3f, 0.1f, 1.68f, 6.44f,
                           0, 0, 0, 0, 1));
-  LockedRect locked{};
-  ASSERT_EQ(font.sheetTextures[0]->LockRect(0, &locked, nullptr, 0), kOk);
   i32 darkShadow = 0, whiteGlyph = 0;
-  for (i32 y = 0; y < 512; ++y) {
-    const u8* row = static_cast<const u8*>(locked.bits) + y * locked.pitch;
-    for (i32 x = 0; x < 512; ++x) {
-      const u8* texel = row + 4 * x;
-      if (texel[3] > 32 && texel[2] < 16) ++darkShadow;
-      if (texel[3] > 200 && texel[2] > 200) ++whiteGlyph;
-    }
-  }
-  font.sheetTextures[0]->UnlockRect(0);
+  ForEachTexel(font, 4, [&](const u8* texel) {
+    if (texel[3] > 32 && texel[2] < 16) ++darkShadow;
+    if (texel[3] > 200 && texel[2] > 200) ++whiteGlyph;
+  });
   EXPECT_GT(darkShadow, 1000);
   EXPECT_GT(whiteGlyph, 1000);
 }
