@@ -360,6 +360,43 @@ TEST_F(GfxTextureLoad, WhatCannotBeLoadedIsRefusedWithNothingMade) {
   EXPECT_EQ(rec_.liveResources, 0);
 }
 
+// A PNG chunk: length, name, data and its CRC.
+std::string PngChunk(const char* name, const std::string& data) {
+  std::string body = std::string(name, 4) + data;
+  uint32_t crc = 0xFFFFFFFFu;
+  for (unsigned char c : body) {
+    crc ^= c;
+    for (int k = 0; k < 8; ++k) crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1)));
+  }
+  crc ^= 0xFFFFFFFFu;
+  auto be32 = [](uint32_t v) {
+    return std::string{char(v >> 24), char(v >> 16), char(v >> 8), char(v)};
+  };
+  return be32(uint32_t(data.size())) + body + be32(crc);
+}
+
+TEST_F(GfxTextureLoad, APngTooSmallToHoldTheImageItClaimsMakesNoTexture) {
+  // 4000 x 4000 RGB needs 48 MB of rows; deflate packs at most 1032 bytes into one, so no file
+  // of a hundred bytes holds them.
+  std::string header;
+  for (uint32_t v : {4000u, 4000u})
+    header += std::string{char(v >> 24), char(v >> 16), char(v >> 8), char(v)};
+  header += std::string("\x08\x02\x00\x00\x00", 5);
+  const std::string png = std::string("\x89PNG\r\n\x1A\n", 8) + PngChunk("IHDR", header) +
+                          PngChunk("IDAT", "\x78\x9C\x03\x00") + PngChunk("IEND", "");
+  const std::string path = Write("claims.png", png);
+  Texture* t = nullptr;
+  EXPECT_EQ(CreateTextureFromFileEx(device_, path.c_str(), kDefault, kDefault, 1, 0, FMT_A8R8G8B8,
+                                    POOL_MANAGED, kDefault, kDefault, 0, nullptr, nullptr, &t),
+            kXErrInvalidData);
+  EXPECT_EQ(rec_.Count("CreateTexture("), 0) << "refused before the texture was asked for";
+  // An image of one colour, as densely packed as libpng makes it, still loads.
+  const TestImage flat{512, 512, std::vector<uint8_t>(512 * 512 * 4, 0)};
+  const std::string dense = PngBytes(flat, PngKind::kRgba);
+  DecodedImage image;
+  EXPECT_TRUE(Decode(dense, &image)) << dense.size() << " bytes";
+}
+
 TEST_F(GfxTextureLoad, AnEmptyTextureTooLargeForTheDeviceIsMadeAsLargeAsItCan) {
   Texture* t = nullptr;
   ASSERT_EQ(CreateTexture(device_, 5000, 12, 1, 0, FMT_X8R8G8B8, POOL_MANAGED, &t), kOk);
