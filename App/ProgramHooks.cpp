@@ -56,7 +56,7 @@ void ProgramSetHooks() {
   game.effectsPlayConnectionSounds = EffectsPlayConnectionSounds;
   game.effectsClearStoneGroupEntries = EffectsClearStoneGroupEntries;
   game.effectsAddStoneGroupEntry = EffectsAddStoneGroupEntry;
-  game.resetCamera = GameCameraReset;
+  game.resetCamera = GameCameraCentre;
   game.initHelpStrings = TessaronInitHelpStrings;
   game.mainWindowExists = MainWindowExists;
   game.setCursorPos = SetCursorPos;

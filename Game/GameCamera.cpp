@@ -4,19 +4,23 @@
 
 #include "Engine/Device/EngDevice.h"
 
-GameCamera g_GameCamera;
-
 namespace {
+// Target on the start tile, yaw 0, d 1, h 5, k 1, and the eye those give.
+constexpr GameCamera kStartCamera = {{0.0f, 0.0f, 0.0f}, 0.0f, 1.0f, 5.0f, 1.0f, {0.0f, -1.0f, 5.0f}};
+
 f32 Clamp(f32 v, f32 lo, f32 hi) { return v < lo ? lo : (v > hi ? hi : v); }
 }  // namespace
 
+GameCamera g_GameCamera = kStartCamera;
+
 void GameCameraReset() {
+  g_GameCamera = kStartCamera;
+  GameCameraCompute();
+}
+
+void GameCameraCentre() {
   GameCamera& c = g_GameCamera;
   c.target[0] = c.target[1] = c.target[2] = 0.0f;
-  c.yaw = 0.0f;
-  c.tilt = 1.0f;
-  c.height = 5.0f;
-  c.zoom = 1.0f;
   GameCameraCompute();
 }
 

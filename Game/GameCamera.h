@@ -22,8 +22,11 @@ struct GameCamera {
 };
 extern GameCamera g_GameCamera;
 
-// Target at the origin, yaw 0, d 1, h 5, k 1, then the eye computed.
+// Target at the origin, yaw 0, d 1, h 5, k 1, then the eye computed: the camera the program
+// starts with (the record holds it before the first reset too).
 void GameCameraReset();
+// A new game: the target back on the start tile, the player's turn, tilt and zoom kept.
+void GameCameraCentre();
 // The eye from the other fields; the device's view is set when a device exists.
 void GameCameraCompute();
 // The pointer moved by (dx, dy) pixels with Ctrl held: no button turns and zooms, a button

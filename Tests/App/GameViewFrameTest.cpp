@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cmath>
 #include <map>
 #include <string>
 #include <vector>
@@ -14,6 +15,7 @@
 #include "Engine/Device/EngDevice.h"
 #include "Engine/EngTextureDX9.h"
 #include "Engine/EngWindow.h"
+#include "Game/GameCamera.h"
 #include "Game/GameLayout.h"
 #include "Game/GameView.h"
 #include "Game/TessaronCores.h"
@@ -165,6 +167,26 @@ TEST_F(GameViewFrame, TheBoardIsDrawnFirstInItsViewportThenThePanel) {
   EXPECT_EQ(order, (std::vector<std::string>{"help", "panel", "pile", "tile", "stone"}));
   EXPECT_EQ(std::count(panel.begin(), panel.end(), "tile"), 5) << "the hand without the held tile";
   EXPECT_EQ(std::count(panel.begin(), panel.end(), "stone"), 2) << "the two in reserve";
+}
+
+// The player's turn, tilt and zoom of the board stay from one game to the next; only the
+// target goes back to the start tile.
+TEST_F(GameViewFrame, ANewGameCentresTheCameraAndKeepsItsTurnTiltAndZoom) {
+  GameCamera& c = g_GameCamera;
+  c.target[0] = 3.0f;
+  c.target[1] = -2.0f;
+  c.yaw = 0.7f;
+  c.tilt = 1.5f;
+  c.zoom = 2.0f;
+  GameCameraCompute();
+  TessaronInitForNewGame(true);
+  EXPECT_EQ(c.target[0], 0.0f);
+  EXPECT_EQ(c.target[1], 0.0f);
+  EXPECT_EQ(c.yaw, 0.7f);
+  EXPECT_EQ(c.tilt, 1.5f);
+  EXPECT_EQ(c.zoom, 2.0f);
+  EXPECT_FLOAT_EQ(c.eye[0], -std::sin(0.7f) * 3.0f);
+  EXPECT_FLOAT_EQ(c.eye[2], 10.0f);
 }
 
 }  // namespace
