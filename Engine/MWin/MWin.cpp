@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "Engine/Debug.h"
+#include "Engine/Device/EngDevice.h"
 #include "Engine/EngWindow.h"
 #include "Engine/MWin/MWinButton.h"
 #include "Engine/MWin/MWinCollection.h"
@@ -23,6 +24,7 @@ MWin::MWin() {
   desktop = new MWinDesktop(this);
   textures = new MWinTextures(this);
   fonts = new MWinFonts(this);
+  PopupSetDefaults();
 }
 
 MWin::~MWin() {
@@ -69,6 +71,11 @@ bool MWin::CreateGraphicsObjects() {
   }
   ok = desktop->CreateGraphicsObjects() && ok;
   LoadBackground(&ok);
+  // Without a device there is nothing to draw them with.
+  if (g_EngDeviceCurrent && !CreatePickerTextures()) {
+    DebugError(where, "Could not create the colour picker textures");
+    ok = false;
+  }
   return ok;
 }
 
@@ -91,6 +98,7 @@ void MWin::DestroyGraphicsObjects() {
   if (textures->AnyLoaded()) textures->DestroyTextures();
   if (fonts->loaded) fonts->DestroyFonts();
   desktop->DestroyGraphicsObjects();
+  ReleasePickerTextures();
   background.Release();
 }
 

@@ -12,6 +12,8 @@
 #include "Engine/MWin/MWinIds.h"
 #include "Engine/MWin/MWinSettings.h"
 
+constexpr i32 MWIN_TEXT_CAPTION = 511;
+
 class MWinButton;
 class MWinCollection;
 class MWinDesktop;
@@ -19,6 +21,30 @@ class MWinFonts;
 class MWinTextures;
 class MWinWindow;
 struct MWinCallbackInfo;
+
+using MWinPopupCallback = void (*)(i32 result);
+
+// Popup results.
+enum : i32 {
+  MWIN_POPUP_SECOND = 0,  // Cancel, or No of a Yes/No popup
+  MWIN_POPUP_FIRST = 1,   // OK or Yes
+  MWIN_POPUP_THIRD = 2,   // No of a Yes/No/Cancel popup
+};
+
+// How popups look: texture buttons and fonts by id, colours, scales and sizes.
+struct MWinPopupStyle {
+  char windowTexBut[MWIN_ID_SIZE];
+  char titleTexBut[MWIN_ID_SIZE];
+  char titleFont[MWIN_ID_SIZE];
+  char buttonTexBut[MWIN_ID_SIZE];
+  char buttonFont[MWIN_ID_SIZE];
+  f32 buttonColour[4];
+  f32 buttonScale[2];
+  f32 titleColour[4];
+  f32 titleScale[2];
+  f32 minWidth, maxWidth, buttonWidth, buttonHeight;
+  i32 titleAlign;
+};
 
 // Input events, as the window procedure numbers them.
 enum : i32 {
@@ -75,6 +101,37 @@ class MWin {
   void DrawMultilineText(i32 fontNum, i32 align, f32 x, f32 y, f32 w, f32 h, const char* text);
   bool IsMouseInRect(const f32* rect, const f32* offset) const;
 
+  // Popups (MWinPopup.cpp): modal by deactivating every other collection; the answer comes
+  // through the result callback. Only one is open at a time.
+  bool PopupOK(const char* title, const char* text, MWinPopupCallback callback);
+  bool PopupOKNoCallback(const char* title, const char* text);
+  bool PopupOKNoTitle(const char* text);
+  bool PopupOKCancel(const char* title, const char* text, MWinPopupCallback callback);
+  bool PopupYesNo(const char* title, const char* text, MWinPopupCallback callback);
+  bool PopupYesNoCancel(const char* title, const char* text, MWinPopupCallback callback);
+  // Only OK writes the typed text back into buffer (at most size - 1 characters).
+  bool PopupTextEdit(const char* title, const char* text, char* buffer, i32 size,
+                     MWinPopupCallback callback);
+  bool PopupMessage(const char* title, const char* text);
+  // Draws two frames itself, then waits the seconds and closes the popup.
+  bool PopupMessageForSeconds(const char* title, const char* text, f64 seconds);
+  void PopupSetStyle(const char* windowTexBut, const char* titleTexBut, const char* titleFont,
+                     const char* buttonTexBut, const char* buttonFont, f32 br, f32 bg, f32 bb,
+                     f32 ba, f32 bsx, f32 bsy, f32 tr, f32 tg, f32 tb, f32 ta, f32 tsx, f32 tsy,
+                     i32 titleAlign);
+  void PopupSetSizes(f32 minWidth, f32 maxWidth, f32 buttonWidth, f32 buttonHeight);
+  void PopupSetButtonTexts(const char* first, const char* second);
+  void PopupSetButtonTexts3(const char* first, const char* third, const char* second);
+  bool IsPopupOpen() const { return popupOpen != 0; }
+  bool PopupCloseIfOpen();
+  bool PopupCreateCollection();
+  bool Popup(const char* title, const char* text, i32 firstKind, i32 secondKind, i32 thirdKind,
+             f32 extraWidth, f32 extraHeight);
+  bool PopupCompleteSetup(MWinPopupCallback callback);
+  bool PopupCloseCollection();
+  // The desktop lost a collection: the popup's takes the popup state with it.
+  void CollectionRemoved(MWinCollection* c);
+
   // The toolkit's calls: objects removed inside one are freed when the outermost returns.
   void EnterCall() { ++callDepth; }
   void LeaveCall();
@@ -103,10 +160,39 @@ class MWin {
   f32 mouseY = 0;
   i32 datImageType = 2;
 
+  // The colour pickers' shared textures: the hue bar and the shade square.
+  EngTexture pickerHue;
+  EngTexture pickerSquare;
+  bool CreatePickerTextures();
+  void ReleasePickerTextures();
+
+  // The popup state.
+  u8 popupOpen = 0;
+  i8 popupSavedHover = -1;  // the hover-activates-collection setting saved, -1 none
+  MWinPopupStyle popupStyle;
+  char popupCaptions[3][MWIN_TEXT_CAPTION] = {};
+  MWinPopupCallback popupCallback = nullptr;
+  MWinCollection* popupCollection = nullptr;
+  MWinWindow* popupWindow = nullptr;
+  MWinButton* popupButtons[3] = {};
+  MWinButton* popupTextEdit = nullptr;
+  // The text popup edits its own copy; OK writes it into the caller's buffer.
+  char popupText[MWIN_TEXT_CAPTION + 1] = {};
+  char* popupTarget = nullptr;
+  i32 popupTargetSize = 0;
+
  private:
   void LoadBackground(bool* ok);
   bool DispatchInput(i32 event, i32 a, i32 b);
   void FreeDiscarded();
+  bool PopupBuild(const char* title, const char* text, i32 first, i32 second, i32 third,
+                  MWinPopupCallback callback);
+  // Takes a popup whose build failed down again.
+  void PopupRollBack();
+  void PopupForget();
+  void PopupSetDefaults();
+  void PopupRestoreActivation();
+  bool PopupAddTextField(bool withMessage);
 
   i32 callDepth = 0;
   u32 desktopGeneration = 0;

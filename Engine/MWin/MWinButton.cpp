@@ -307,6 +307,8 @@ void MWinButton::SetLanguageToken(const char* token) {
 bool MWinButton::SetFont(const char* id_) {
   bool ok = mw->GetFonts()->ResolveControlFont(id_, "MWinButton::SetFont", &fontNum);
   MWinCopyID(fontId, ok ? id_ : "MWIN_FONT_DEFAULT");
+  // A script measures its paragraphs in its font.
+  if (kind == MWIN_BUTTON_SCRIPT) UpdateLayout();
   return ok;
 }
 
@@ -368,14 +370,18 @@ void MWinButton::SetSimpleCallback(MWinButtonSimpleCallback fn) {
   callbackSet = fn != nullptr;
 }
 
+void MWinButton::InitCallbackInfo(MWinCallbackInfo* info) const {
+  memset(info, 0, sizeof(*info));
+  MWinCopyID(info->id, id);
+  MWinCopyID(info->windowId, window->id);
+  info->button = const_cast<MWinButton*>(this);
+}
+
 void MWinButton::CallCallback(MWinCallbackInfo* info) {
   if (callback) {
     MWinCallbackInfo plain;
     if (!info) {
-      memset(&plain, 0, sizeof(plain));
-      MWinCopyID(plain.id, id);
-      MWinCopyID(plain.windowId, window->id);
-      plain.button = this;
+      InitCallbackInfo(&plain);
       info = &plain;
     }
     callback(info, user1, user2);
@@ -434,3 +440,24 @@ bool MWinButton::EnableScissorRect() {
 }
 
 void MWinButton::DisableScissorRect() { EngDeviceDisableScissorRect(); }
+
+// Bound variables ---------------------------------------------------------------------------
+
+void MWinButton::RegisterVariable(i32 type, void* pointer) {
+  if (!pointer || (type != MWIN_VAR_I8 && type != MWIN_VAR_I32)) {
+    bound = {};
+    return;
+  }
+  bound = {type, pointer, 0, 1, 0};
+}
+
+void MWinButton::WriteBoundInt(i32 value) {
+  if (bound.type == MWIN_VAR_I8) *static_cast<i8*>(bound.pointer) = i8(value);
+  if (bound.type == MWIN_VAR_I32) *static_cast<i32*>(bound.pointer) = value;
+}
+
+i32 MWinButton::ReadBoundInt() const {
+  if (bound.type == MWIN_VAR_I8) return *static_cast<const i8*>(bound.pointer);
+  if (bound.type == MWIN_VAR_I32) return *static_cast<const i32*>(bound.pointer);
+  return 0;
+}

@@ -5,10 +5,13 @@
 #pragma once
 #include "Engine/EngTypes.h"
 #include "Engine/MWin/MWinIds.h"
+#include "Engine/MWin/MWinKindData.h"
 
 class MWin;
 class MWinWindow;
 class MWinButton;
+class EngFont;
+class EngTexture;
 struct MWinLayoutMetrics;
 
 enum : i32 {
@@ -127,6 +130,8 @@ class MWinButton {
   // Calls the callback as a click release does (without the sound); info is the kind's own
   // filled record, or null for the plain one.
   void CallCallback(MWinCallbackInfo* info);
+  // Zero-fills info with the button's id, its window's id and the button.
+  void InitCallbackInfo(MWinCallbackInfo* info) const;
   bool SetEscapeButtonForParentWindow();
   bool SetDefaultButtonForParentWindow();
 
@@ -138,6 +143,96 @@ class MWinButton {
   bool GetMultilineTextSize(f32* width, f32* height);
   bool EnableScissorRect();
   void DisableScissorRect();
+  // The plain text of a button (one or two lines, word-wrapped, or the language token), in
+  // a box of the given width from the button's left (a negative width: the button's).
+  void DrawButtonText(i32 state, f32 width = -1);
+  // Draws standard slot's look, in state, at an absolute rectangle.
+  void DrawStandard(i32 slot, i32 state, f32 x, f32 y, f32 w, f32 h);
+
+  // A signed byte (MWIN_VAR_I8) or an i32 (MWIN_VAR_I32) receives a list's or a panel's
+  // selection or a check box's state; null unbinds.
+  void RegisterVariable(i32 type, void* pointer);
+  void WriteBoundInt(i32 value);
+  i32 ReadBoundInt() const;
+
+  // Drop-down list (kind 5).
+  void ListSetStringsCallback(i32 count, MWinStringsCallback callback);
+  i32 ListGetPos();
+  void ListSetPos(i32 position, bool notify);
+  void ListSetPosNoCallback(i32 position) { ListSetPos(position, false); }
+  bool ListIsOpen() const;
+  void ListOpen();
+  void ListClose(bool choose, bool notify);
+  void ListSetHighlight(i32 index);
+  void ListCalcOpenListVariables();
+
+  // Scrolling panel (kind 8).
+  void PanelSetStringsCallback(i32 count, i32 perPage, MWinStringsCallback callback);
+  i32 PanelGetNumEntries() const { return panel.count; }
+  i32 PanelGetPos() const { return panel.selected; }
+  void PanelSetPos(i32 position, u8 event, u8 how);
+  void PanelScrollToPos();
+  void PanelEnableMultiPos(bool on);
+  void PanelClearMultiPos();
+  void PanelSetMultiPos(i32 index, u8 flag);
+  i32 PanelGetNumMultiPos() const;
+  i32 PanelGetMultiPos(i32 n) const;
+  bool PanelGetVisibleRange(i32* first, i32* end) const;
+  i32 PanelGetNumVisible() const;
+  i32 PanelGetVisibleEntry(i32 row) const;
+  bool PanelGetVisibleEntryRect(i32 row, f32* rect) const;
+  // Check box (kind 6) and choice (kind 7). A choice keeps the caller's array of strings.
+  void CheckboxSet(i8 value, bool notify);
+  bool CheckboxIsChecked() const { return check.checked != 0; }
+  void ChoiceSetStrings(i32 count, const char** strings);
+  void ChoiceSetStringsLanguageToken(i32 count, const char* token);
+  void ChoiceSetSel(i32 selection, bool notify);
+  i32 ChoiceGetSel() const { return choice.selected; }
+  void ChoiceRegisterVariable(i8* variable, bool notify);
+
+  // Colour picker (kind 9): three floats bound, value = colour x multiplier + offset.
+  void ColourRegisterVariableMult(f32* variable, f32 multiplier, f32 offset);
+  void ColourRegisterVariable(f32* variable) { ColourRegisterVariableMult(variable, 1, 0); }
+  void ColourSetFloat(f32 r, f32 g, f32 b, bool notify);
+  void ColourSetFloatP(const f32* rgb, bool notify);
+
+  // Gauge (kind 10), and the picture any kind with a standard background may carry.
+  void GaugeSetValues(f32 value, f32 maximum);
+  void PictureAttachTextureToButton(EngTexture* texture, u8 blendingType);
+  void DrawPicture();
+
+  // Script text (kind 12): the text is copied and split into paragraphs at line feeds.
+  bool ScriptSetText(const char* text);
+  void ScriptSetStyleColour(i32 style, f32 r, f32 g, f32 b);
+
+  // Range slider (kind 14).
+  void SliderSetLimits(f32 minimum, f32 maximum, f32 minWidth);
+  void SliderSetRange(f32 low, f32 high, u8 dragging, bool notify);
+  // True with a == b when the range is no wider than its minimum: one value.
+  bool SliderGetValues(f32* a, f32* b) const;
+
+  // The scroll position that puts the thumb's top at y (window-relative), and back.
+  f32 PanelScrollFromThumbTop(f32 top) const;
+  f32 PanelThumbTopFromScroll() const;
+  // The font of the button prepared with its colour (tinted, dimmed when disabled) and its
+  // scale (times metrics 4 and 5 when both are above 0); null without a font.
+  EngFont* PrepareFont(i32 state);
+
+  // Text edit (kind 2).
+  void TextEditSetLength(i32 n);
+  bool TextEditSetText(const char* text);
+  bool TextEditSetNumber(i32 n);
+  char* TextEditGetText();
+  const char* TextEditGetTextOrEmpty();
+  bool TextEditHasText();
+  i32 TextEditGetNumber();
+  void TextEditSetInputMode(i32 mode) { textEdit.inputMode = mode; }
+  void TextEditSetClearOnEdit() { textEdit.clearOnEdit = 1; }
+  void TextEditRegisterVariableString(char* buffer, i32 size);
+  void TextEditRegisterVariableNumber(i32* variable, i32 size);
+  bool TextEditIsEditing() const { return editing != 0; }
+  bool TextEditStartEditing();
+  void TextEditTurnOffEditing(u8 byEnter);
 
   MWin* mw;
   u8 interactive = 0;
@@ -149,7 +244,17 @@ class MWinButton {
   MWinButtonCallback callback = nullptr;
   MWinButtonSimpleCallback simpleCallback = nullptr;
   u8 callbackSet = 0;
-  // The kinds' own data areas come with their kinds.
+  MWinTextEditData textEdit = {};
+  MWinListData list = {};
+  MWinCheckData check = {};
+  MWinChoiceData choice = {};
+  MWinPanelData panel = {};
+  MWinColourData colour = {};
+  MWinPictureData picture = {};
+  MWinGaugeData gauge = {};
+  MWinScriptData script = {};
+  MWinSliderData slider = {};
+  MWinBoundVariable bound = {};
   f32 textScaleX = 1;
   f32 textScaleY = 1;
   u8 capturing = 0;
@@ -188,7 +293,6 @@ class MWinButton {
  private:
   bool AllocAndSetText(i32 n, const char* value);
   void FreeText(i32 n);
-  void DrawButtonText(i32 state);
 };
 
 // Buttons alive in the whole program.

@@ -14,6 +14,7 @@ void MWinButton::Draw() {
   if (!ops->drawsOwnBackground) {
     mw->GetTextures()->DrawTexBut(texButIndex, state, absX, absY, w, h, tintOn ? tint : nullptr);
     ops->drawParts(this, state);
+    DrawPicture();
   }
   if (ops->drawsOwnText)
     ops->drawText(this, state);
@@ -25,9 +26,9 @@ void MWinButton::Draw() {
   }
 }
 
-void MWinButton::DrawButtonText(i32 state) {
+EngFont* MWinButton::PrepareFont(i32 state) {
   EngFont* font = mw->GetFonts()->GetFont(fontNum);
-  if (!font) return;
+  if (!font) return nullptr;
   f32 colour[4] = {textColour[0], textColour[1], textColour[2], textColour[3]};
   if (tintOn)
     for (i32 i = 0; i < 4; ++i) colour[i] *= tint[i];
@@ -38,6 +39,20 @@ void MWinButton::DrawButtonText(i32 state) {
   const bool metricScale = mx > 0 && my > 0;
   font->SetScale(metricScale ? textScaleX * mx : textScaleX,
                  metricScale ? textScaleY * my : textScaleY);
+  return font;
+}
+
+void MWinButton::DrawStandard(i32 slot, i32 state, f32 sx, f32 sy, f32 sw, f32 sh) {
+  MWinTextures* textures = mw->GetTextures();
+  textures->DrawTexBut(textures->GetStandardTexButNum(slot), state, sx, sy, sw, sh,
+                       tintOn ? tint : nullptr);
+}
+
+void MWinButton::DrawButtonText(i32 state, f32 width) {
+  if (!PrepareFont(state)) return;
+  const f32 w = width >= 0 ? width : this->w;
+  const MWinLayoutMetrics* m = GetLayoutMetrics();
+  const f32 my = m->Get(MWIN_METRIC_TEXT_SCALE_Y);
   if (multiline) {
     if (HasText(0)) mw->DrawMultilineText(fontNum, textAlign, absX, absY, w, h, text[0]);
     return;

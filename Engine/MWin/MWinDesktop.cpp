@@ -70,6 +70,7 @@ bool MWinDesktop::RemoveCollection(const char* id) {
   }
   Unlink(c);
   mw->DesktopChanged();
+  mw->CollectionRemoved(c);
   mw->Discard(c);
   return true;
 }
@@ -77,6 +78,7 @@ bool MWinDesktop::RemoveCollection(const char* id) {
 void MWinDesktop::RemoveAllCollections() {
   while (MWinCollection* c = GetLastCollection()) {
     Unlink(c);
+    mw->CollectionRemoved(c);
     mw->Discard(c);
   }
   mw->DesktopChanged();

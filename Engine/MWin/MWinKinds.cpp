@@ -2,6 +2,8 @@
 
 #include "Engine/MWin/MWin.h"
 #include "Engine/MWin/MWinButton.h"
+#include "Engine/ComDxWin.h"
+#include "Engine/MWin/MWinKeys.h"
 #include "Engine/MWin/MWinSound.h"
 
 namespace {
@@ -34,7 +36,9 @@ bool TextKeyDown(MWinButton* b, i32 key) {
   return false;
 }
 
-MWinKindOps Plain(const char* name, i32 slot, u8 interactive, u8 keptInClient, u8 built) {
+}  // namespace
+
+MWinKindOps MWinKindPlain(const char* name, i32 slot, u8 interactive, u8 keptInClient) {
   MWinKindOps ops;
   ops.name = name;
   ops.standardSlot = slot;
@@ -42,7 +46,6 @@ MWinKindOps Plain(const char* name, i32 slot, u8 interactive, u8 keptInClient, u
   ops.keptInClient = keptInClient;
   ops.drawsOwnBackground = 0;
   ops.drawsOwnText = 0;
-  ops.built = built;
   ops.setup = NoSetup;
   ops.release = NoRelease;
   ops.press = MWinKindClickPress;
@@ -66,38 +69,41 @@ MWinKindOps Plain(const char* name, i32 slot, u8 interactive, u8 keptInClient, u
   return ops;
 }
 
+namespace {
+
 MWinKindOps TextKind() {
-  MWinKindOps ops = Plain("text", 3, 1, 1, 1);
+  MWinKindOps ops = MWinKindPlain("text", 3, 1, 1);
   ops.keyDown = TextKeyDown;
   return ops;
 }
 
-// The kinds whose own code is not written yet behave as plain buttons with a look and a
-// text; the interactive ones take clicks. Plain (name, standard slot, interactive, kept in the
-// client area, built).
-const MWinKindOps kKinds[MWIN_BUTTON_KINDS] = {
-    Plain("basic", 3, 1, 0, 1),           // 0
-    TextKind(),                           // 1
-    Plain("text edit", 4, 0, 1, 0),       // 2
-    Plain("plain 3", 10, 0, 1, 1),        // 3
-    Plain("plain 4", 12, 0, 1, 1),        // 4
-    Plain("drop-down list", 4, 0, 1, 0),  // 5
-    Plain("check box", 3, 1, 1, 0),       // 6
-    Plain("choice", 4, 0, 1, 0),          // 7
-    Plain("panel", 4, 0, 1, 0),           // 8
-    Plain("colour picker", 10, 1, 1, 0),  // 9
-    Plain("gauge", 3, 0, 1, 0),           // 10
-    Plain("plain 11", 3, 0, 1, 1),        // 11
-    Plain("script", 3, 0, 1, 0),          // 12
-    Plain("plain 13", 4, 0, 1, 1),        // 13
-    Plain("range slider", 3, 0, 1, 0),    // 14
-};
+// Made on first use, after every file's statics.
+const MWinKindOps* Table() {
+  static const MWinKindOps kinds[MWIN_BUTTON_KINDS] = {
+      MWinKindPlain("basic", 3, 1, 0),
+      TextKind(),
+      MWinTextEditKind(),
+      MWinKindPlain("plain 3", 10, 0, 1),
+      MWinKindPlain("plain 4", 12, 0, 1),
+      MWinDropListKind(),
+      MWinCheckBoxKind(),
+      MWinChoiceKind(),
+      MWinPanelKind(),
+      MWinColourPickerKind(),
+      MWinGaugeKind(),
+      MWinKindPlain("plain 11", 3, 0, 1),
+      MWinScriptKind(),
+      MWinKindPlain("plain 13", 4, 0, 1),
+      MWinSliderKind(),
+  };
+  return kinds;
+}
 
 }  // namespace
 
 const MWinKindOps* MWinKindGetOps(i32 kind) {
-  if (kind < 0 || kind >= MWIN_BUTTON_KINDS) return &kKinds[3];
-  return &kKinds[kind];
+  if (kind < 0 || kind >= MWIN_BUTTON_KINDS) return &Table()[3];
+  return &Table()[kind];
 }
 
 bool MWinKindClickPress(MWinButton* b, i32 down, i32) {
@@ -119,3 +125,5 @@ bool MWinKindClickPress(MWinButton* b, i32 down, i32) {
   b->CallCallback(nullptr);
   return true;
 }
+
+bool MWinKeyHeld(i32 key) { return key >= 0 && key < 256 && EngKeyStateTable[key] > 1; }

@@ -1,7 +1,7 @@
 // What sets the fifteen button kinds apart: their standard look, whether they take input
 // from their creation on, and the operations that replace or extend the common behaviour of
-// MWinButton. Every slot of a kind's record is filled; kinds that have no code of their own
-// yet carry the common behaviour and say so when one is made (built = 0).
+// MWinButton. Every slot of a kind's record is filled; the plain kinds (0, 1, 3, 4, 11, 13)
+// carry the common behaviour, the others have a file of their own.
 #pragma once
 #include "Engine/EngTypes.h"
 
@@ -14,7 +14,6 @@ struct MWinKindOps {
   u8 keptInClient;        // its position is limited to the window's client area
   u8 drawsOwnBackground;  // lists, choices, panels, scripts
   u8 drawsOwnText;        // text edits, lists, choices, panels, colour pickers, scripts
-  u8 built;               // the kind's own behaviour exists
   void (*setup)(MWinButton* b);
   void (*release)(MWinButton* b);
   // After the common gate of a left press over a hovered, enabled, shown button.
@@ -39,8 +38,21 @@ struct MWinKindOps {
   void (*updateLayout)(MWinButton* b);
 };
 
+// A record with the common behaviour in every slot, for a kind to change.
+MWinKindOps MWinKindPlain(const char* name, i32 slot, u8 interactive, u8 keptInClient);
 // The kind's record; kinds outside 0..14 get the plain record of kind 3.
 const MWinKindOps* MWinKindGetOps(i32 kind);
 // The press of kinds without a press of their own: a press and a release over the same
 // button make a click, which plays the click sound and calls the callback.
 bool MWinKindClickPress(MWinButton* b, i32 down, i32 value);
+
+// The records of the kinds with code of their own (one file each).
+MWinKindOps MWinTextEditKind();
+MWinKindOps MWinDropListKind();
+MWinKindOps MWinPanelKind();
+MWinKindOps MWinCheckBoxKind();
+MWinKindOps MWinChoiceKind();
+MWinKindOps MWinSliderKind();
+MWinKindOps MWinColourPickerKind();
+MWinKindOps MWinGaugeKind();
+MWinKindOps MWinScriptKind();

@@ -118,12 +118,6 @@ MWinButton* MWinWindow::AddButton(const char* buttonId, i32 kind, const char* te
   if (IsPlainKind(kind))
     DebugError("MWinWindow::AddButton", "Use individual class buttons instead");
   MWinButton* b = new MWinButton(mw, buttonId, this, kind, texButId, text, x, y, w, h);
-  const MWinKindOps* ops = MWinKindGetOps(kind);
-  if (!ops->built)
-    DebugError("MWinWindow::AddButton",
-               "Button <%s>: the %s kind has no behaviour of its own yet and acts as a plain "
-               "button",
-               MWinGetPrintableID(buttonId), ops->name);
   MWinListAppend(first, last, b);
   last = b;
   return b;

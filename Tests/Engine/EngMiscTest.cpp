@@ -11,30 +11,12 @@
 
 #include "Engine/EngFrameTiming.h"
 #include "Platform/PlatTime.h"
+#include "Tests/Engine/OnFakeClock.h"
 #include "Tests/Support/TestSupport.h"
 
 namespace {
 constexpr f64 kPi = std::numbers::pi;
-
-// Runs the test on the fake clock, started at 10 s, with the program clock started on it.
-class OnFakeClock {
- public:
-  OnFakeClock() {
-    plat::test::SetClock(&clock);
-    ComDxWinStartTimer();
-    EngMiscUpdateTime();
-  }
-  ~OnFakeClock() {
-    plat::test::SetClock(nullptr);
-    ComDxWinStartTimer();
-    EngMiscUpdateTime();
-  }
-  void Advance(f64 seconds) {
-    clock.seconds += seconds;
-    EngMiscUpdateTime();
-  }
-  plat::test::FakeClock clock{10.0, 0.0};
-};
+using tess::test::OnFakeClock;
 }  // namespace
 
 TEST(EngMiscClock, MeasuresFromTheStart) {

@@ -34,15 +34,15 @@ struct KindRow {
   i32 slot;          // the standard look of "MWIN_TEXBUT_DEFAULT"
   bool interactive;  // from its creation on
   bool keptInClient;
+  bool plainClick;  // a press and a release make a click; the others have input of their own
 };
 
-// The kinds whose own behaviour comes later take clicks only when interactive from their
-// creation on, as plain buttons.
 constexpr KindRow kKinds[] = {
-    {0, 3, true, false},  {1, 3, true, true},   {2, 4, false, true},  {3, 10, false, true},
-    {4, 12, false, true}, {5, 4, false, true},  {6, 3, true, true},   {7, 4, false, true},
-    {8, 4, false, true},  {9, 10, true, true},  {10, 3, false, true}, {11, 3, false, true},
-    {12, 3, false, true}, {13, 4, false, true}, {14, 3, false, true},
+    {0, 3, true, false, true},   {1, 3, true, true, true},    {2, 4, false, true, false},
+    {3, 10, false, true, true},  {4, 12, false, true, true},  {5, 4, false, true, false},
+    {6, 3, true, true, false},   {7, 4, false, true, false},  {8, 4, false, true, false},
+    {9, 10, true, true, false},  {10, 3, false, true, false}, {11, 3, false, true, true},
+    {12, 3, true, true, false}, {13, 4, false, true, true},  {14, 3, true, true, false},
 };
 
 TEST_F(MWinButtonTest, EveryKindsLookStatesAndClick) {
@@ -58,22 +58,24 @@ TEST_F(MWinButtonTest, EveryKindsLookStatesAndClick) {
     EXPECT_EQ(b->GetState(), MWIN_STATE_NORMAL);
     Move(110, 105);
     EXPECT_EQ(b->GetState(), MWIN_STATE_OVER);
-    Press();
-    EXPECT_EQ(b->GetState(), row.interactive ? MWIN_STATE_PRESSED : MWIN_STATE_OVER);
-    Release();
-    EXPECT_EQ(calls.size(), row.interactive ? 1u : 0u);
+    if (row.plainClick) {
+      Press();
+      EXPECT_EQ(b->GetState(), row.interactive ? MWIN_STATE_PRESSED : MWIN_STATE_OVER);
+      Release();
+      EXPECT_EQ(calls.size(), row.interactive ? 1u : 0u);
+    }
     b->enabled = 0;
     EXPECT_EQ(b->GetState(), MWIN_STATE_DISABLED);
+    const size_t before = calls.size();
     Press();
     Release();
-    EXPECT_EQ(calls.size(), row.interactive ? 1u : 0u);
+    EXPECT_EQ(calls.size(), before);
     // Placed partly outside the client area: kept inside, or left as put (kind 0).
     b->SetPos(-20, 470);
     EXPECT_FLOAT_EQ(b->x, row.keptInClient ? 0 : -20);
     EXPECT_FLOAT_EQ(b->y, row.keptInClient ? 460 : 470);
   }
   EXPECT_TRUE(log.Contains("Use individual class buttons instead"));
-  EXPECT_TRUE(log.Contains("the drop-down list kind has no behaviour of its own yet"));
 }
 
 TEST_F(MWinButtonTest, TheCallbackInfoNamesTheButtonAndItsWindow) {
