@@ -253,6 +253,8 @@ void Draw(MWinButton* b, i32 state) {
   TextBox(b, box);
   const f32 lineHeight = font->GetHeight(1);
   b->EnableScissorRect();
+  u8 prepared = 0;
+  EngFontPrepareForDrawingIfNeeded(1, &prepared);
   for (i32 k = 0; k < s.paragraphCount; ++k) {
     const MWinScriptParagraph& p = s.paragraphs[k];
     if (p.firstLine + p.lines <= s.firstLine) continue;
@@ -274,6 +276,7 @@ void Draw(MWinButton* b, i32 state) {
     if (drawn == 0 && t[0])
       DebugError("MWinButton::ScriptDraw", "Multi-line not working for paragraph %d: <%s>", k, t);
   }
+  if (prepared) EngFontRestoreAfterDrawing();
   b->DisableScissorRect();
 }
 
