@@ -213,6 +213,9 @@ class MWinCallScope {
   MWin* mw_;
 };
 
+// The x a line of the box (x, w) is aligned on: its left edge, middle or right edge.
+f32 MWinAlignAnchor(i32 align, f32 x, f32 w);
+
 // Finds the button and sets its full callback.
 void MWinSetButtonCallback(MWin* mw, const char* collectionId, const char* windowId,
                            const char* buttonId, void (*callback)(MWinCallbackInfo*, u32, u32),

@@ -34,6 +34,12 @@ void DrawMark(MWinButton* b, i32 state) {
                   b->absY + (b->h - mh) / 2, mw, mh);
 }
 
+// The text keeps clear of the mark at the right.
+void CheckText(MWinButton* b, i32 state) {
+  const MWinLayoutMetrics* m = b->GetLayoutMetrics();
+  b->DrawButtonText(state, b->w - m->Get(MWIN_METRIC_CHECK_W) - m->Get(MWIN_METRIC_CHECK_GAP));
+}
+
 // Choice ------------------------------------------------------------------------------------
 
 f32 BoxWidth(const MWinButton* b) {
@@ -116,8 +122,10 @@ void ChoiceDraw(MWinButton* b, i32 state) {
 
 MWinKindOps MWinCheckBoxKind() {
   MWinKindOps ops = MWinKindPlain("check box", 3, 1, 1);
+  ops.drawsOwnText = 1;
   ops.press = CheckPress;
   ops.drawParts = DrawMark;
+  ops.drawText = CheckText;
   return ops;
 }
 

@@ -92,9 +92,15 @@ void MWin::DrawTextInRect(i32 fontNum, i32 align, f32 margin, const f32* rect, c
              fit);
 }
 
+f32 MWinAlignAnchor(i32 align, f32 x, f32 w) {
+  return align == 1 ? x + w / 2 : align == 2 ? x + w : x;
+}
+
 void MWin::DrawMultilineText(i32 fontNum, i32 align, f32 x, f32 y, f32 w, f32 h, const char* text) {
   EngFont* font = fonts->GetFont(fontNum);
   if (!font || !text || !text[0]) return;
   FontPreparation preparation(1);
-  font->DrawMultilineText(x, y, w, h, u8(align), 0, text, 1, 0, nullptr, nullptr, nullptr, nullptr);
+  // The font aligns each line on x: the box's left edge, middle or right edge.
+  font->DrawMultilineText(MWinAlignAnchor(align, x, w), y, w, h, u8(align), 0, text, 1, 0,
+                          nullptr, nullptr, nullptr, nullptr);
 }

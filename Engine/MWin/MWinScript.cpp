@@ -271,8 +271,9 @@ void Draw(MWinButton* b, i32 state) {
     }
     font->SetColourP(colour);
     i32 drawn = 0;
-    font->DrawMultilineText(box[0], y, box[2], box[1] + box[3] - y, u8(b->textAlign), 0, t, 1,
-                            skipped, nullptr, nullptr, &drawn, nullptr);
+    font->DrawMultilineText(MWinAlignAnchor(b->textAlign, box[0], box[2]), y, box[2],
+                            box[1] + box[3] - y, u8(b->textAlign), 0, t, 1, skipped, nullptr,
+                            nullptr, &drawn, nullptr);
     if (drawn == 0 && t[0])
       DebugError("MWinButton::ScriptDraw", "Multi-line not working for paragraph %d: <%s>", k, t);
   }
