@@ -51,4 +51,21 @@ std::vector<unsigned char> Screenshot(SDL_Window* sdl, int width, int height) {
   return rgb;
 }
 
+bool X11VideoDriver::Use() {
+  const char* display = getenv("DISPLAY");
+  if (!display || !display[0]) return false;
+  if (const char* driver = getenv("SDL_VIDEODRIVER")) previous_ = driver;
+  setenv("SDL_VIDEODRIVER", "x11", 1);
+  used_ = true;
+  return true;
+}
+
+X11VideoDriver::~X11VideoDriver() {
+  if (!used_) return;
+  if (previous_.empty())
+    unsetenv("SDL_VIDEODRIVER");
+  else
+    setenv("SDL_VIDEODRIVER", previous_.c_str(), 1);
+}
+
 }  // namespace tess::test

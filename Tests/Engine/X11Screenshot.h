@@ -1,5 +1,6 @@
 // What the X server shows of a window's client area, for the real-window tests.
 #pragma once
+#include <string>
 #include <vector>
 
 struct SDL_Window;
@@ -9,5 +10,20 @@ namespace tess::test {
 // The client area as rows of RGB from the top: the screenshot (empty when the window is not
 // on X11). Written as a PPM picture when TESSARON_SCREENSHOT names a file.
 std::vector<unsigned char> Screenshot(SDL_Window* sdl, int width, int height);
+
+// SDL's x11 driver for the life of the object, the driver before it restored afterwards.
+// Use answers false, changing nothing, where there is no X display.
+class X11VideoDriver {
+ public:
+  X11VideoDriver() = default;
+  ~X11VideoDriver();
+  X11VideoDriver(const X11VideoDriver&) = delete;
+  X11VideoDriver& operator=(const X11VideoDriver&) = delete;
+  bool Use();
+
+ private:
+  bool used_ = false;
+  std::string previous_;
+};
 
 }  // namespace tess::test

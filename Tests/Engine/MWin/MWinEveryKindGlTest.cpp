@@ -254,18 +254,8 @@ class MWinEveryKindX11Test : public MWinEveryKindGlTest {
  protected:
   MWinEveryKindX11Test() : MWinEveryKindGlTest(true) {}
   void SetUp() override {
-    const char* display = getenv("DISPLAY");
-    if (!display || !display[0]) GTEST_SKIP() << "no X display (run under xvfb-run -a)";
-    if (const char* driver = getenv("SDL_VIDEODRIVER")) previous_ = driver;
-    setenv("SDL_VIDEODRIVER", "x11", 1);
+    if (!driver_.Use()) GTEST_SKIP() << "no X display (run under xvfb-run -a)";
     MWinEveryKindGlTest::SetUp();
-  }
-  void TearDown() override {
-    MWinEveryKindGlTest::TearDown();
-    if (previous_.empty())
-      unsetenv("SDL_VIDEODRIVER");
-    else
-      setenv("SDL_VIDEODRIVER", previous_.c_str(), 1);
   }
   std::vector<unsigned char> Shot() {
     for (int i = 0; i < 2; ++i) {
@@ -274,7 +264,7 @@ class MWinEveryKindX11Test : public MWinEveryKindGlTest {
     }
     return Screenshot(window_, kScreenW, kScreenH);
   }
-  std::string previous_;
+  X11VideoDriver driver_;
 };
 
 TEST_F(MWinEveryKindX11Test, EveryKindOnScreen) {
