@@ -2,6 +2,9 @@
 // pointer move (the hover moves from button to button) and the render, on the recording
 // device (which also formats a line for every device call, so the figure is an upper bound
 // of the toolkit's own cost); and the same frame without a device (tick and routing only).
+// Also a frame of a screen holding one of every kind (an editing text field, a list, a check
+// box, a choice, a slider, a scrolled panel of 40 rows, a colour picker, a gauge and a script
+// of wrapped paragraphs), on the recording and the GL device.
 #include <SDL2/SDL.h>
 #include <benchmark/benchmark.h>
 
@@ -85,10 +88,55 @@ void Frame(MWin* mw, i32 frame) {
   mw->Render();
 }
 
+const char* Row(i32 i) {
+  static char text[16];
+  snprintf(text, sizeof(text), "Row %d", i);
+  return text;
+}
+
+// One of every kind on the sliced skin; the text field edits.
+void BuildEveryKind(MWin* mw, const std::string& skin) {
+  BuildScreen(mw, skin);
+  MWinWindow* w = mw->GetWindowFromIDs("Main", "W");
+  w->RemoveAllButtons();
+  auto add = [&](const char* id, i32 kind, f32 x, f32 y, f32 bw, f32 bh) {
+    MWinButton* b = w->AddButton(id, kind, "Button", id, x, y, bw, bh);
+    b->SetFont("Main");
+    return b;
+  };
+  MWinButton* edit = add("Edit", MWIN_BUTTON_TEXTEDIT, 10, 10, 200, 30);
+  edit->TextEditSetLength(30);
+  edit->TextEditStartEditing();
+  add("List", MWIN_BUTTON_LIST, 220, 10, 150, 30)->ListSetStringsCallback(40, Row);
+  add("Check", MWIN_BUTTON_CHECKBOX, 380, 10, 120, 30);
+  static const char* kChoices[] = {"One", "Two", "Three"};
+  add("Choice", MWIN_BUTTON_CHOICE, 10, 50, 300, 30)->ChoiceSetStrings(3, kChoices);
+  add("Slider", MWIN_BUTTON_SLIDER, 320, 50, 300, 30);
+  MWinButton* panel = add("Panel", MWIN_BUTTON_PANEL, 10, 90, 200, 300);
+  panel->PanelSetStringsCallback(40, 12, Row);
+  panel->PanelSetPos(20, 0, 0);
+  add("Colour", MWIN_BUTTON_COLOUR, 220, 90, 200, 140);
+  add("Gauge", MWIN_BUTTON_GAUGE, 430, 90, 140, 140);
+  MWinButton* script = add("Script", MWIN_BUTTON_SCRIPT, 220, 240, 400, 150);
+  std::string text;
+  for (i32 i = 0; i < 6; ++i)
+    text += "<1>Heading\nA paragraph long enough to wrap over several lines of the script.\n";
+  script->ScriptSetText(text.c_str());
+}
+
+// The pointer moves over the every-kind screen.
+void EveryKindFrame(MWin* mw, i32 frame) {
+  mw->Tick();
+  mw->HandleInput(MWIN_EVENT_MOUSE_MOVE, 20 + (frame % 60) * 10, 100 + (frame % 30) * 10);
+  mw->Render();
+}
+
+using ScreenBuilder = void (*)(MWin* mw, const std::string& skin);
+
 // The toolkit with the UI font as "Main" on a device of the tests' stand-in host.
 class Toolkit {
  public:
-  explicit Toolkit(plat::gfx::WindowHandle window) {
+  explicit Toolkit(plat::gfx::WindowHandle window, ScreenBuilder build = BuildScreen) {
     host_.sdlWindow = window;
     host_.Install();
     g_EngMiscScreenWidth = 640;
@@ -99,7 +147,7 @@ class Toolkit {
     tess::test::CreateUiFont(&font_);
     mw = new MWin();
     mw->GetFonts()->AddUserFontPointer("Main", &font_);
-    BuildScreen(mw, WriteSkin());
+    build(mw, WriteSkin());
   }
   ~Toolkit() {
     delete mw;
@@ -115,11 +163,13 @@ class Toolkit {
   EngFont font_;
 };
 
-void BM_ToolkitFrameRecordingDevice(benchmark::State& state) {
+using FrameFn = void (*)(MWin* mw, i32 frame);
+
+void RunOnRecordingDevice(benchmark::State& state, ScreenBuilder build, FrameFn frameFn) {
   plat::gfx::Recorder rec;
   plat::gfx::test::UseRecording(&rec);
   {
-    Toolkit toolkit(nullptr);
+    Toolkit toolkit(nullptr, build);
     if (!toolkit.mw) {
       state.SkipWithError("no recording device");
       return;
@@ -127,7 +177,7 @@ void BM_ToolkitFrameRecordingDevice(benchmark::State& state) {
     i32 frame = 0;
     size_t calls = 0;
     for (auto _ : state) {
-      Frame(toolkit.mw, frame++);
+      frameFn(toolkit.mw, frame++);
       calls = rec.calls.size();
       rec.Clear();
     }
@@ -135,10 +185,9 @@ void BM_ToolkitFrameRecordingDevice(benchmark::State& state) {
   }
   plat::gfx::test::UseRecording(nullptr);
 }
-BENCHMARK(BM_ToolkitFrameRecordingDevice)->Unit(benchmark::kMicrosecond);
 
 // On the GL device under SDL's offscreen driver (Mesa's llvmpipe), presented every frame.
-void BM_ToolkitFrameGlOffscreen(benchmark::State& state) {
+void RunOnGlOffscreen(benchmark::State& state, ScreenBuilder build, FrameFn frameFn) {
   setenv("SDL_VIDEODRIVER", "offscreen", 0);
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0 || SDL_GL_LoadLibrary(nullptr) != 0) {
     state.SkipWithError("no video");
@@ -149,13 +198,13 @@ void BM_ToolkitFrameGlOffscreen(benchmark::State& state) {
   SDL_Window* window =
       SDL_CreateWindow("toolkit bench", 0, 0, 640, 480, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
   if (window) {
-    Toolkit toolkit(window);
+    Toolkit toolkit(window, build);
     if (!toolkit.mw) {
       state.SkipWithError("no GL device");
     } else {
       i32 frame = 0;
       for (auto _ : state) {
-        Frame(toolkit.mw, frame++);
+        frameFn(toolkit.mw, frame++);
         EngDeviceSwapBuffers();
       }
     }
@@ -163,6 +212,15 @@ void BM_ToolkitFrameGlOffscreen(benchmark::State& state) {
   }
   SDL_GL_UnloadLibrary();
   SDL_QuitSubSystem(SDL_INIT_VIDEO);
+}
+
+void BM_ToolkitFrameRecordingDevice(benchmark::State& state) {
+  RunOnRecordingDevice(state, BuildScreen, Frame);
+}
+BENCHMARK(BM_ToolkitFrameRecordingDevice)->Unit(benchmark::kMicrosecond);
+
+void BM_ToolkitFrameGlOffscreen(benchmark::State& state) {
+  RunOnGlOffscreen(state, BuildScreen, Frame);
 }
 BENCHMARK(BM_ToolkitFrameGlOffscreen)->Unit(benchmark::kMicrosecond);
 
@@ -176,5 +234,15 @@ void BM_ToolkitFrameNoDevice(benchmark::State& state) {
   delete mw;
 }
 BENCHMARK(BM_ToolkitFrameNoDevice)->Unit(benchmark::kMicrosecond);
+
+void BM_EveryKindFrameRecordingDevice(benchmark::State& state) {
+  RunOnRecordingDevice(state, BuildEveryKind, EveryKindFrame);
+}
+BENCHMARK(BM_EveryKindFrameRecordingDevice)->Unit(benchmark::kMicrosecond);
+
+void BM_EveryKindFrameGlOffscreen(benchmark::State& state) {
+  RunOnGlOffscreen(state, BuildEveryKind, EveryKindFrame);
+}
+BENCHMARK(BM_EveryKindFrameGlOffscreen)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
