@@ -262,6 +262,21 @@ void MWinButton::TextEditSetLength(i32 n) {
   }
   textEdit.maxLength = n < 0 ? 0 : n;
   interactive = 1;
+  // A field that edits gets a buffer of the new length, its text cut to it.
+  if (!textEdit.buffer) return;
+  char* resized = static_cast<char*>(calloc(size_t(textEdit.maxLength) + 3, 1));
+  if (!resized) {
+    DebugError("MWinButton::TextEditAllocText", "No memory");
+    TextEditTurnOffEditing(0);
+    return;
+  }
+  size_t kept = strlen(textEdit.buffer);
+  if (kept > size_t(textEdit.maxLength)) kept = size_t(textEdit.maxLength);
+  memcpy(resized, textEdit.buffer, kept);
+  FreeBuffer(this);
+  textEdit.buffer = resized;
+  if (textEdit.caret > i32(kept)) textEdit.caret = i32(kept);
+  ShowEdit(this);
 }
 
 bool MWinButton::TextEditSetText(const char* value) {

@@ -126,6 +126,16 @@ TEST_F(MWinTextEditTest, LengthLimitsAndAFullFieldKeepsItsTextWhenClicked) {
   Type("Z");
   Key(kEnter);
   EXPECT_STREQ(field->GetTextP(), "abZ");
+  // A length changed while editing resizes the edit buffer: nothing runs past it.
+  ClickField();
+  field->TextEditSetLength(40);
+  Type("0123456789");
+  EXPECT_STREQ(field->TextEditGetText(), "abZ0123456789");
+  field->TextEditSetLength(2);
+  EXPECT_STREQ(field->TextEditGetText(), "ab");
+  Type("x");
+  Key(kEnter);
+  EXPECT_STREQ(field->GetTextP(), "ab");
   field->TextEditSetLength(600);
   EXPECT_TRUE(log.Contains("Length too long: 600"));
   EXPECT_EQ(field->textEdit.maxLength, 511);
