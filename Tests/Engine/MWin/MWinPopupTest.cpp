@@ -53,21 +53,25 @@ std::vector<int> MWinPopupTest::results;
 TEST_F(MWinPopupTest, EveryKindsButtonsAnswerThroughTheCallback) {
   struct Case {
     const char* what;
-    bool (MWin::*open)(const char*, const char*, MWinPopupCallback);
+    bool (*open)(MWin*, const char*, const char*, MWinPopupCallback);
     std::vector<std::string> ids, captions;
     std::vector<int> answers;  // per button
   } cases[] = {
-      {"ok", &MWin::PopupOK, {"OK"}, {"Ok"}, {1}},
-      {"ok cancel", &MWin::PopupOKCancel, {"OK", "CANCEL"}, {"Ok", "Cancel"}, {1, 0}},
-      {"yes no", &MWin::PopupYesNo, {"OK", "CANCEL"}, {"Yes", "No"}, {1, 0}},
-      {"yes no cancel", &MWin::PopupYesNoCancel, {"OK", "CANCEL", "NO"},
+      {"ok", [](MWin* m, const char* t, const char* x, MWinPopupCallback cb) { return m->PopupOK(t, x, cb); },
+       {"OK"}, {"Ok"}, {1}},
+      {"ok cancel", [](MWin* m, const char* t, const char* x, MWinPopupCallback cb) { return m->PopupOKCancel(t, x, cb); },
+       {"OK", "CANCEL"}, {"Ok", "Cancel"}, {1, 0}},
+      {"yes no", [](MWin* m, const char* t, const char* x, MWinPopupCallback cb) { return m->PopupYesNo(t, x, cb); },
+       {"OK", "CANCEL"}, {"Yes", "No"}, {1, 0}},
+      {"yes no cancel", [](MWin* m, const char* t, const char* x, MWinPopupCallback cb) { return m->PopupYesNoCancel(t, x, cb); },
+       {"OK", "CANCEL", "NO"},
        {"Yes", "Cancel", "No"}, {1, 0, 2}},
   };
   for (const Case& c : cases) {
     for (size_t pick = 0; pick < c.ids.size(); ++pick) {
       SCOPED_TRACE(std::string(c.what) + " " + c.ids[pick]);
       results.clear();
-      ASSERT_TRUE((mw->*c.open)("Title", "Question?", Result));
+      ASSERT_TRUE(c.open(mw, "Title", "Question?", Result));
       ExpectModal();
       for (size_t i = 0; i < c.ids.size(); ++i)
         EXPECT_STREQ(PopupButton(c.ids[i].c_str())->GetTextP(), c.captions[i].c_str());
