@@ -1,59 +1,54 @@
 #include "Tests/Data/MediaFiles.h"
 
-#include <png.h>
-
-#include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
+
+#include "Platform/Audio/PlatWave.h"
+#include "Platform/Gfx/GfxImage.h"
 
 namespace tess::test {
 
 std::string DataPath(const std::string& name) { return std::string(TESS_DATA_DIR) + "/" + name; }
 
 bool ReadPicture(const std::string& path, Picture& out) {
-  png_image image;
-  memset(&image, 0, sizeof image);
-  image.version = PNG_IMAGE_VERSION;
-  if (!png_image_begin_read_from_file(&image, path.c_str())) return false;
-  image.format = PNG_FORMAT_RGBA;
+  std::ifstream in(path, std::ios::binary);
+  std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), {});
+  plat::gfx::DecodedImage image;
+  // The shipped pictures are PNG; the texture loader's decoder reads them as the game does.
+  if (plat::gfx::ImageSniff(bytes.data(), bytes.size()) != plat::gfx::ImageKind::kPng ||
+      !plat::gfx::ImageDecode(bytes.data(), bytes.size(), 1u << 14, &image))
+    return false;
   out.width = static_cast<int>(image.width);
   out.height = static_cast<int>(image.height);
-  out.rgba.resize(PNG_IMAGE_SIZE(image));
-  bool ok = png_image_finish_read(&image, nullptr, out.rgba.data(), 0, nullptr) != 0;
-  png_image_free(&image);
-  return ok;
+  out.rgba = std::move(image.bgra);
+  for (size_t i = 0; i + 3 < out.rgba.size(); i += 4) std::swap(out.rgba[i], out.rgba[i + 2]);
+  return true;
 }
 
-namespace {
-
-uint32_t Le32(const uint8_t* p) { return p[0] | p[1] << 8 | p[2] << 16 | uint32_t(p[3]) << 24; }
-uint16_t Le16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | p[1] << 8); }
-
-}  // namespace
-
 bool ReadSound(const std::string& path, Sound& out) {
-  std::ifstream in(path, std::ios::binary);
-  std::vector<uint8_t> b((std::istreambuf_iterator<char>(in)), {});
-  if (b.size() < 12 || memcmp(b.data(), "RIFF", 4) || memcmp(b.data() + 8, "WAVE", 4)) return false;
-  if (Le32(&b[4]) != b.size() - 8) return false;
-  for (size_t at = 12; at + 8 <= b.size();) {
-    uint32_t size = Le32(&b[at + 4]);
-    if (at + 8 + size > b.size()) return false;
-    const uint8_t* body = &b[at + 8];
-    if (!memcmp(&b[at], "fmt ", 4) && size >= 16) {
-      out.fmtSize = size;
-      out.formatTag = Le16(body);
-      out.channels = Le16(body + 2);
-      out.rate = Le32(body + 4);
-      out.bitsPerSample = Le16(body + 14);
-    } else if (!memcmp(&b[at], "data", 4) && out.fmtSize) {
-      for (uint32_t i = 0; i + 1 < size; i += 2)
-        out.samples.push_back(static_cast<int16_t>(Le16(body + i)));
-      return true;
-    }
-    at += 8 + size + (size & 1);
-  }
-  return false;
+  std::error_code error;
+  uintmax_t fileSize = std::filesystem::file_size(path, error);
+  plat::WaveFile wave;
+  plat::RiffChunk riff, fmt, data;
+  if (error || !wave.Open(path.c_str()) ||
+      !wave.Descend(&riff, nullptr, plat::FourCc('W', 'A', 'V', 'E'), true) ||
+      riff.end != fileSize || !wave.Descend(&fmt, &riff, plat::FourCc('f', 'm', 't', ' '), false))
+    return false;
+  uint8_t format[16];
+  if (fmt.size < sizeof format || wave.Read(fmt, format, sizeof format) != sizeof format ||
+      !wave.Ascend(fmt) || !wave.Descend(&data, &riff, plat::FourCc('d', 'a', 't', 'a'), false))
+    return false;
+  out.fmtSize = fmt.size;
+  out.formatTag = static_cast<uint16_t>(format[0] | format[1] << 8);
+  out.channels = static_cast<uint16_t>(format[2] | format[3] << 8);
+  out.rate = format[4] | format[5] << 8 | format[6] << 16 | uint32_t(format[7]) << 24;
+  out.bitsPerSample = static_cast<uint16_t>(format[14] | format[15] << 8);
+  std::vector<uint8_t> bytes(data.size);
+  if (wave.Read(data, bytes.data(), data.size) != data.size) return false;
+  for (size_t i = 0; i + 1 < bytes.size(); i += 2)
+    out.samples.push_back(static_cast<int16_t>(bytes[i] | bytes[i + 1] << 8));
+  return true;
 }
 
 }  // namespace tess::test

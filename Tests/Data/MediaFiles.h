@@ -1,5 +1,5 @@
-// Reading the built media files back in the tests: PNG pictures with libpng (the game's own
-// texture loader has not landed yet), WAV sounds by their RIFF chunks.
+// Reading the built media files back in the tests with the game's own readers: pictures with
+// the texture loader's decoder, sounds with the sound loader's RIFF reader.
 #pragma once
 #include <cstdint>
 #include <string>
