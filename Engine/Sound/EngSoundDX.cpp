@@ -2,6 +2,7 @@
 #include <cstring>
 
 #include "Engine/Debug.h"
+#include "Engine/EngBytes.h"
 #include "Engine/EngWindow.h"
 #include "Engine/Sound/EngSound.h"
 #include "Engine/Sound/EngSoundOptions.h"
@@ -18,21 +19,19 @@ void ReleasePrimary() {
   s_primary = nullptr;
 }
 
-u16 Le16(const u8* p) { return u16(p[0] | p[1] << 8); }
-u32 Le32(const u8* p) { return u32(p[0]) | u32(p[1]) << 8 | u32(p[2]) << 16 | u32(p[3]) << 24; }
-
 // The format chunk, at most its own size of it; fields it does not hold stay zero.
 bool ReadFormat(plat::WaveFile& wave, const plat::RiffChunk& chunk, plat::WaveFormat* format) {
   u8 raw[kFormatBytes] = {};
   u32 want = chunk.size < kFormatBytes ? chunk.size : kFormatBytes;
   if (want < 16 || wave.Read(chunk, raw, want) != want) return false;
-  format->tag = Le16(raw);
-  format->channels = Le16(raw + 2);
-  format->rate = Le32(raw + 4);
-  format->avgBytes = Le32(raw + 8);
-  format->blockAlign = Le16(raw + 12);
-  format->bits = Le16(raw + 14);
-  format->cbSize = Le16(raw + 16);
+  EngByteReader r(raw, sizeof raw);
+  format->tag = r.U16LE();
+  format->channels = r.U16LE();
+  format->rate = r.U32LE();
+  format->avgBytes = r.U32LE();
+  format->blockAlign = r.U16LE();
+  format->bits = r.U16LE();
+  format->cbSize = r.U16LE();
   return true;
 }
 

@@ -4,6 +4,7 @@
 #include <fstream>
 #include <iterator>
 
+#include "Engine/EngBytes.h"
 #include "Platform/Audio/PlatWave.h"
 #include "Platform/Gfx/GfxImage.h"
 
@@ -40,14 +41,18 @@ bool ReadSound(const std::string& path, Sound& out) {
       !wave.Ascend(fmt) || !wave.Descend(&data, &riff, plat::FourCc('d', 'a', 't', 'a'), false))
     return false;
   out.fmtSize = fmt.size;
-  out.formatTag = static_cast<uint16_t>(format[0] | format[1] << 8);
-  out.channels = static_cast<uint16_t>(format[2] | format[3] << 8);
-  out.rate = format[4] | format[5] << 8 | format[6] << 16 | uint32_t(format[7]) << 24;
-  out.bitsPerSample = static_cast<uint16_t>(format[14] | format[15] << 8);
+  EngByteReader f(format, sizeof format);
+  out.formatTag = f.U16LE();
+  out.channels = f.U16LE();
+  out.rate = f.U32LE();
+  f.U32LE();  // bytes per second
+  f.U16LE();  // block align
+  out.bitsPerSample = f.U16LE();
   std::vector<uint8_t> bytes(data.size);
   if (wave.Read(data, bytes.data(), data.size) != data.size) return false;
-  for (size_t i = 0; i + 1 < bytes.size(); i += 2)
-    out.samples.push_back(static_cast<int16_t>(bytes[i] | bytes[i + 1] << 8));
+  EngByteReader samples(bytes.data(), data.size);
+  for (uint32_t i = 0; i + 1 < data.size; i += 2)
+    out.samples.push_back(static_cast<int16_t>(samples.U16LE()));
   return true;
 }
 
