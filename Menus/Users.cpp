@@ -1,6 +1,7 @@
 #include "Menus/Users.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 #include "Engine/Debug.h"
@@ -8,13 +9,13 @@
 #include "Engine/EngFile.h"
 #include "Engine/EngMisc.h"
 #include "Menus/PrefFolder.h"
+#include "Platform/PlatFileReplace.h"
 #include "Platform/PlatFs.h"
 
 namespace {
 constexpr i32 kPathSize = 1024;
 constexpr char kUsersFolder[] = "Users";
 constexpr char kExtension[] = ".usr";
-constexpr char kTempExtension[] = ".tmp";
 
 UsersSetupBlock g_block{};
 UsersItemFilenameCB g_itemFilename = nullptr;
@@ -42,38 +43,27 @@ bool ReadCheckedRecord(UserProfileRecord* record) {
   return UserProfileIsValid(record);
 }
 
-// Writes the current profile next to its file, then renames it into place, so that a failed
-// save never loses the old file.
+// Replaces the profile's file through a uniquely named, flushed temporary file, so neither a
+// failed save, a crash nor a second copy of the program saving at the same moment leaves the
+// file empty or partial.
 void WriteProfileFile() {
-  char temp[kPathSize + sizeof kTempExtension];
-  snprintf(temp, sizeof temp, "%s%s", g_path, kTempExtension);
   // The continue-at-once byte serves the one start that reads it; this program writes 0.
   UserProfileRecord record = UserProfile;
   record.continueAtOnce = 0;
   u8 bytes[USER_PROFILE_SIZE];
   UserProfileToBytes(&record, bytes);
-  {
-    EngFile file;
-    if (!file.CreateForWriting(temp, false)) {
-      DebugError("UserSave", "Problem Creating User File");
-      return;
-    }
-    if (!EngEncryptionEncryptAndWriteToOpenFile(&file, bytes, USER_PROFILE_SIZE)) {
-      file.Close();
-      plat::DeleteFile(temp);
-      DebugError("UserSave", "Problem Writing to User File");
-      return;
-    }
-  }
-  // Buffered writes fail late (a full disk): only a complete file replaces the old one.
-  EngFile check;
-  bool complete = check.OpenForReadingIfExists(temp, false) &&
-                  EngEncryptionIsOpenFileSizeOk(&check, USER_PROFILE_SIZE);
-  check.Close();
-  if (!complete || rename(temp, g_path) != 0) {
-    plat::DeleteFile(temp);
+  u8* sealed = EngEncryptionEncrypt(bytes, USER_PROFILE_SIZE);
+  if (!sealed) {
     DebugError("UserSave", "Problem Writing to User File");
+    return;
   }
+  plat::ReplaceResult result =
+      plat::ReplaceFileDurably(g_path, sealed, USER_PROFILE_SIZE + ENG_ENCRYPTION_COUNTER_SIZE);
+  free(sealed);
+  if (result == plat::ReplaceResult::kCreateFailed)
+    DebugError("UserSave", "Problem Creating User File");
+  else if (result == plat::ReplaceResult::kWriteFailed)
+    DebugError("UserSave", "Problem Writing to User File");
 }
 }  // namespace
 
@@ -131,6 +121,13 @@ bool UserLoad(const char* name, u8 checkOnly, u8* continueAtOnce) {
   if (!UserMakeFilename(fileName) || !ReadCheckedRecord(&record)) {
     if (!checkOnly)
       DebugError("UserLoad", "Could not load user file <%s>", g_path[0] ? g_path : fileName);
+    return false;
+  }
+  // Saving a record under another player's file name would overwrite that player's file.
+  if (strncmp(record.name, fileName, USER_NAME_SIZE) != 0) {
+    if (!checkOnly)
+      DebugError("UserLoad", "User file <%s> holds another player <%.*s>", g_path, USER_NAME_SIZE,
+                 record.name);
     return false;
   }
   g_checked = record;

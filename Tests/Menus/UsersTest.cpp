@@ -10,6 +10,7 @@
 #include "Engine/EngEncryption.h"
 #include "Engine/EngFile.h"
 #include "Menus/Users.h"
+#include "Platform/PlatFileReplace.h"
 #include "Tests/Menus/UsersFixture.h"
 #include "Tests/Support/TestSupport.h"
 
@@ -134,7 +135,11 @@ TEST_F(Users, SaveCheckLoadAndDelete) {
   ASSERT_EQ(second.size(), 696u);
   EXPECT_NE(first.substr(0, 16), second.substr(0, 16));
   EXPECT_NE(first, second);
-  EXPECT_FALSE(tess::test::ReadFile(path + ".tmp").size());
+  // Nothing but the profile is left in the folder.
+  size_t entries = 0;
+  for (const auto& e : std::filesystem::directory_iterator(std::filesystem::path(path).parent_path()))
+    entries += e.path() != path;
+  EXPECT_EQ(entries, 0u);
 
   // A check reads the file and changes nothing else.
   ASSERT_TRUE(UserNew("Other", "Wales"));
@@ -254,15 +259,34 @@ TEST_F(Users, FailedSaveKeepsTheOldFile) {
   std::string path = UserFile("Keeper");
   std::string before = ReadFile(path);
   ASSERT_EQ(before.size(), 696u);
-  // The temporary file's name taken by a folder: the new file cannot be made.
-  std::filesystem::create_directory(path + ".tmp");
+  const struct {
+    plat::ReplaceResult stage;
+    const char* line;
+  } cases[] = {{plat::ReplaceResult::kCreateFailed, "( UserSave )    Problem Creating User File"},
+               {plat::ReplaceResult::kWriteFailed, "( UserSave )    Problem Writing to User File"}};
+  for (const auto& c : cases) {
+    LogCapture log;
+    plat::test::FailNextReplace(c.stage);
+    UserProfile.bestSoloScore = 99;
+    UserSave();
+    EXPECT_TRUE(log.Contains(c.line)) << c.line;
+    EXPECT_EQ(ReadFile(path), before);
+    ASSERT_TRUE(UserLoad("Keeper", 0, nullptr));
+    EXPECT_EQ(UserProfile.bestSoloScore, 0);
+  }
+}
+
+// A file renamed by hand to another player's name is refused: saving it would write over the
+// file of the player its record names.
+TEST_F(Users, RecordOfAnotherNameIsRefused) {
+  WriteRecord(UserFile("Copy"), MakeRecord("Original"));
   LogCapture log;
-  UserProfile.bestSoloScore = 99;
-  UserSave();
-  EXPECT_TRUE(log.Contains("( UserSave )    Problem Creating User File"));
-  EXPECT_EQ(ReadFile(path), before);
-  ASSERT_TRUE(UserLoad("Keeper", 1, nullptr));
-  EXPECT_EQ(UserGetCheckedProfile()->bestSoloScore, 0);
+  EXPECT_FALSE(UserLoad("Copy", 1, nullptr));
+  EXPECT_FALSE(UserLoad("Copy", 0, nullptr));
+  EXPECT_FALSE(UserIsProfileLoaded());
+  EXPECT_EQ(mainScreens_, 0);
+  EXPECT_TRUE(log.Contains("( UserLoad )    User file <" + UserFile("Copy") +
+                           "> holds another player <Original>"));
 }
 
 // A record that asks to continue at once does so for the start that reads it; the program
