@@ -11,7 +11,8 @@ declare -A may=(
   [Menus]="Menus Engine Platform"
   [Multiplayer]="Multiplayer Engine Platform"
   [Game]="Game Menus Engine Platform"
-  [App]="App Game Multiplayer Menus Engine Platform"
+  [Screens]="Screens Game Menus Engine Platform"
+  [App]="App Screens Game Multiplayer Menus Engine Platform"
 )
 # The program's entry point, above every library: it may include anything.
 top="App/WinMain.cpp"

@@ -1,0 +1,81 @@
+// The game-menu screens: Main (the main menu), Options, Graphics, Controls, About and Pause.
+// Their Create callbacks build their layouts; the Main screen's control is here, the other
+// five screens' controls come later (their buttons say so in the log and do nothing).
+#pragma once
+#include "Engine/EngTypes.h"
+#include "Screens/Screens.h"
+
+class MWinButton;
+struct MWinCallbackInfo;
+
+constexpr f32 MAIN_PROGRAM_VERSION = 1.6f;
+// The best solo score a player needs before network play.
+constexpr i32 MAIN_NETWORK_MIN_SOLO_SCORE = 10;
+
+// Registers screens 10 to 15, then makes the Users screen current.
+bool GameAddScreens();
+
+void MainCreateCB();
+void OptionsCreateCB();
+void GraphicsCreateCB();
+void ControlsCreateCB();
+void AboutCreateCB();
+void PauseCreateCB();
+
+// The Main screen's eighteen cached buttons, in the layout's order.
+enum MainButton : i32 {
+  MAIN_VERSION,
+  MAIN_TITLE,
+  MAIN_WELCOME,
+  MAIN_PLAYER,
+  MAIN_STATS,
+  MAIN_MP_GAME,
+  MAIN_SOLO_GAME,
+  MAIN_SINGLE_GAME,
+  MAIN_TUTORIAL,
+  MAIN_RULES,
+  MAIN_OPTIONS,
+  MAIN_ABOUT,
+  MAIN_EXIT,
+  MAIN_AD,
+  MAIN_AD_PREV,
+  MAIN_AD_NEXT,
+  MAIN_AD_HOME_PAGE,
+  MAIN_AD_TELL_FRIEND,
+  MAIN_BUTTON_COUNT,
+};
+bool MainGetMainWindowButtons();
+void MainClearMainWindowButtons();
+MWinButton* MainGetButton(MainButton which);
+
+void MainControlStartingCB();
+void MainControlButtonsCB(MWinCallbackInfo* info, u32 user1, u32 user2);
+// The statistics ticker: one line of the player's statistics after another, fading.
+void MainControlTickCB();
+// The rules document: a notice, then the document opened through the desktop.
+void MainControlViewRules();
+void MainControlOpenRulesCB(i32 result);
+// The ticker's line for a step (0..7) of the current profile, and the step it moves to.
+i32 MainControlTickerStep(i32 step);
+void MainControlTickerLine(i32 step, char* out, i32 size);
+
+// The Starting callbacks of the five screens whose controls come later.
+void OptionsControlStartingCB();
+void GraphicsControlStartingCB();
+void ControlsControlStartingCB();
+void AboutControlStartingCB();
+void PauseControlStartingCB();
+
+// Forgets the game-menu screens' cached buttons.
+void GameMenusClearButtons();
+
+namespace main_control_test {
+// The ticker back to its first line and the cycle to its start.
+void Reset();
+}
+
+// The game's set-up of the screen registry: user screens on, the game screens, the network
+// screens' ids held, the screens' button caches cleared before every start, fades off; the
+// program's after-start and after-stop calls (null for none). Also links the profiles to the
+// screens: a load goes to the Main screen, and the last player is the one loaded or saved.
+void GameSetupScreens(ScreensIdCallback afterStart, ScreensCallback afterStop);

@@ -1,0 +1,73 @@
+// The screen registry: the game's layer over the engine's screen machine. It registers the
+// sixteen menu screens in a fixed order, which fixes every screen's id (stored ids never
+// shift, so the multiplayer screens' ids are reserved even before those screens exist),
+// changes screens, enters and leaves the menus and owns the blocking full-screen fade.
+#pragma once
+#include "Engine/EngTypes.h"
+
+class MWin;
+
+// Each screen's id, -1 until it is registered.
+extern i32 g_ScreenUsers;
+extern i32 g_ScreenUserLoad;
+extern i32 g_ScreenUserNew;
+extern i32 g_ScreenCountry;
+extern i32 g_ScreenOnline;
+extern i32 g_ScreenNetwork;
+extern i32 g_ScreenMpPreGame;
+extern i32 g_ScreenMpPaused;
+extern i32 g_ScreenDirectServer;
+extern i32 g_ScreenDirectClient;
+extern i32 g_ScreenMain;
+extern i32 g_ScreenOptions;
+extern i32 g_ScreenGraphics;
+extern i32 g_ScreenControls;
+extern i32 g_ScreenAbout;
+extern i32 g_ScreenPause;
+
+constexpr i32 SCREENS_COUNT = 16;
+constexpr f64 SCREENS_FADE_SECONDS = 0.15;
+
+using ScreensCallback = void (*)();
+using ScreensIdCallback = void (*)(i32 screenId);
+
+// The toolkit the screens are built in; the registry reaches it for the machine's hooks.
+void ScreensSetToolkit(MWin* mw);
+MWin* ScreensGetToolkit();
+
+// Stores the options (each callback optional) and marks the module set up.
+void ScreensSetup(u8 useUserScreens, ScreensCallback registerGameScreens, ScreensCallback onStart,
+                  ScreensCallback beforeScreenStart, ScreensIdCallback afterScreenStart,
+                  ScreensCallback afterStop, ScreensCallback registerMpScreens, u8 fadesEnabled);
+// Removes every engine screen, installs the machine's hooks and registers the screens in
+// their order. False, with nothing registered, before ScreensSetup.
+bool ScreensInit();
+// Registers one screen; its id goes to *screenIdOut (-1 when the table is full).
+bool ScreensAdd(i32* screenIdOut, ScreensCallback create, ScreensCallback starting,
+                ScreensCallback tick);
+// Screens 0 to 3: Users, UserLoad, UserNew, Country.
+bool ScreensAddUserScreens();
+// Screens 4 to 9 with no callbacks yet: their ids are held for the network screens.
+void ScreensReserveMpScreens();
+// Makes the Users screen current (nothing starts); false without user screens.
+bool ScreensSetFirstScreen();
+
+i32 ScreensGetCurrent();
+void ScreensTick();
+void ScreensGoto(i32 screenId);
+void ScreensGoBack();
+// Enters the menus (the toolkit started) at the current screen, or at the given one.
+void ScreensStart();
+void ScreensSetCurrentAndStart(i32 screenId);
+// Leaves the menus for the game view: the screen's clean-up, the toolkit shut down.
+void ScreensStop();
+void ScreensFade(i8 direction);
+// The blocking fade: -1 to black, 1 from black, over seconds of frames it draws itself.
+void ScreensDoFade(i8 direction, f64 seconds);
+// An empty screen callback, for screens whose tick does nothing.
+void DoNothing();
+
+// For tests only: not set up, no ids, no toolkit.
+namespace screens_test {
+void Reset();
+}

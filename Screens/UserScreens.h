@@ -1,0 +1,53 @@
+// The player screens (Users, UserLoad, UserNew) and the Country screen: choosing, creating,
+// loading and deleting players, shown with the title picture and the countries' flags.
+#pragma once
+#include "Engine/EngTypes.h"
+
+class MWinButton;
+
+constexpr i32 USERS_LIST_MAX = 50;
+constexpr i32 USERS_LIST_NAME_SIZE = 16;  // a player name: longer file names are not listed
+
+struct UsersListEntry {
+  char name[USERS_LIST_NAME_SIZE];
+  i32 country;  // row of the country table, -1 when unknown
+};
+
+// The Users module set up as the game has it: the title picture (Data/1020.dat) at
+// (130, 2, 380, 80), the flag atlas (Data/1051.dat), the splash on the Users screen.
+void UserScreensSetup();
+const char* GameGetModulesItemFilenameCB(i32 item);
+
+void UsersCreateCB();
+void UserLoadCreateCB();
+void UserNewCreateCB();
+void CountryCreateCB();
+
+void UsersControlStartingCB();
+// The Users screen's tick: runs the continue-at-once load that a start asked for, so that no
+// screen changes from inside a screen's start.
+void UsersControlTickCB();
+
+// The players in the Users folder, sorted by name ignoring case; names longer than a player
+// name can be are left out.
+void UsersControlBuildUserList();
+i32 UsersControlGetUserCount();
+const UsersListEntry* UsersControlGetUser(i32 index);
+// The last player (the one a load or a save names); exactly one listed player becomes it.
+void UsersControlSetLastPlayer(const char* name);
+const char* UsersControlGetLastPlayer();
+// Builds the list; then checks the last player's file.
+bool UsersControlCheckLastPlayer(u8* continueAtOnce);
+// Screens 0 to 3 are current.
+bool UsersControlIsUserScreenCurrent();
+bool UsersControlCreateGraphics();
+void UsersControlDestroyGraphics();
+void UsersControlSetTitlePicture(MWinButton* button);
+
+void UsersControlNewCB();
+void UsersControlContinueCB();
+void UsersControlLoadCB();
+void UsersControlQuitCB();
+
+// Forgets the player screens' cached buttons.
+void UserScreensClearButtons();

@@ -1,0 +1,70 @@
+#include "Tests/Screens/ScreensFixture.h"
+
+#include "Engine/EngMisc.h"
+#include "Engine/EngScreen.h"
+#include "Engine/MWin/MWinFonts.h"
+#include "Menus/Users.h"
+#include "Screens/GameMenus.h"
+#include "Screens/Screens.h"
+#include "Screens/TessaronMWinSkin.h"
+#include "Screens/UserScreens.h"
+
+namespace tess::test {
+
+void ScreensTest::SetUp() {
+  g_EngMiscScreenWidth = 640;
+  g_EngMiscScreenHeight = 480;
+  UsersFolder::SetUp();
+  UserScreensSetup();
+  UserProfile = UserProfileRecord{};
+  UsersControlSetLastPlayer("");
+  mw = new MWin();
+  mw->GetFonts()->AddUserFontPointer("Main", &font);
+  {
+    LogCapture quiet;  // the skin's image files are not here
+    TessaronMWinSetupTexturesAndTexButs(mw);
+  }
+  TessaronMWinSetupLayoutMetrics(mw);
+  ScreensSetToolkit(mw);
+  GameSetupScreens(nullptr, nullptr);
+  ASSERT_TRUE(ScreensInit());
+}
+
+void ScreensTest::TearDown() {
+  EngScreenStop(2);
+  eng_screen_test::Reset();
+  screens_test::Reset();
+  main_control_test::Reset();
+  UserScreensClearButtons();
+  GameMenusClearButtons();
+  UsersControlDestroyGraphics();
+  delete mw;
+  UsersFolder::TearDown();
+}
+
+MWinButton* ScreensTest::Button(const char* collection, const char* window, const char* id) {
+  LogCapture quiet;
+  return mw->GetButtonFromIDs(collection, window, id);
+}
+
+void ScreensTest::Click(f32 x, f32 y) {
+  mw->HandleInput(MWIN_EVENT_MOUSE_MOVE, i32(x), i32(y));
+  mw->HandleInput(MWIN_EVENT_MOUSE_BUTTON, 0, 1);
+  mw->HandleInput(MWIN_EVENT_MOUSE_BUTTON, 0, 0);
+}
+
+void ScreensTest::ClickButton(MWinButton* b) {
+  ASSERT_NE(b, nullptr);
+  Click(b->absX + b->w / 2, b->absY + b->h / 2);
+}
+
+void ScreensTest::SaveUser(const char* name, const char* country) {
+  UserProfileRecord saved = UserProfile;
+  ASSERT_TRUE(UserNew(name, country));
+  UserSave();
+  UserProfile = saved;
+  UserLoad("", 1, nullptr);  // clears the loaded flag
+  UsersControlSetLastPlayer("");
+}
+
+}  // namespace tess::test
