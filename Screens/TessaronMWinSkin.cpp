@@ -81,22 +81,17 @@ bool SetStyle(MWinTextures* t, const char* id, const DrawStyle& s, const char* f
   return false;
 }
 
-// Layout 0's metrics (entries 4 to 26); the other records get values of their own that no
-// layout mode of this program selects.
+// Entries 4 to 26 of the layout metrics. Only layout 0 is ever used; the other four records
+// are given the same values, as no layout mode of this program selects them.
 struct Metric {
   i32 entry;
-  f32 value[MWIN_SCREEN_LAYOUTS];
+  f32 value;
 };
 const Metric kMetrics[] = {
-    {4, {0, 0, 0, 0, 0}},       {5, {0, 0, 0, 0, 0}},          {6, {3, 4, 4, 3, 3}},
-    {7, {0, 0, 0, 0, 0}},       {8, {7.1f, 9, 9, 7.1f, 7.1f}}, {9, {12, 16, 16, 12, 12}},
-    {10, {12, 16, 16, 12, 12}}, {11, {3, 4, 4, 3, 3}},         {12, {14, 20, 20, 14, 14}},
-    {13, {27.1f, 36, 36, 27.1f, 27.1f}}, {14, {12.3f, 18, 18, 12.3f, 12.3f}},
-    {15, {24.8f, 32, 32, 24.8f, 24.8f}}, {16, {13.7f, 20, 20, 13.7f, 13.7f}},
-    {17, {17, 24, 24, 17, 17}}, {18, {3, 4, 4, 3, 3}},         {19, {3, 4, 4, 3, 3}},
-    {20, {12, 16, 16, 12, 12}}, {21, {15.6f, 20, 20, 15.6f, 15.6f}}, {22, {3, 4, 4, 3, 3}},
-    {23, {12, 16, 16, 12, 12}}, {24, {12, 16, 16, 12, 12}},  {25, {3, 4, 4, 3, 3}},
-    {26, {3, 4, 4, 3, 3}},
+    {4, 0},     {5, 0},      {6, 3},      {7, 0},      {8, 7.1f},  {9, 12},    {10, 12},
+    {11, 3},    {12, 14},    {13, 27.1f}, {14, 12.3f}, {15, 24.8f}, {16, 13.7f}, {17, 17},
+    {18, 3},    {19, 3},     {20, 12},    {21, 15.6f}, {22, 3},    {23, 12},   {24, 12},
+    {25, 3},    {26, 3},
 };
 }  // namespace
 
@@ -145,7 +140,7 @@ bool TessaronMWinSetupLayoutMetrics(MWin* mw) {
   mw->GetSettings(&settings);
   for (const Metric& m : kMetrics)
     for (i32 layout = 0; layout < MWIN_SCREEN_LAYOUTS; ++layout)
-      settings.metrics[layout].value[m.entry] = m.value[layout];
+      settings.metrics[layout].value[m.entry] = m.value;
   settings.fitTextToWidth = 1;
   settings.choiceHoverMode = 0;
   mw->SetSettings(&settings);
