@@ -5,6 +5,7 @@
 
 #include "Engine/Debug.h"
 #include "Engine/EngMisc.h"
+#include "Engine/MWin/MWin.h"
 #include "Engine/MWin/MWinButton.h"
 #include "Game/TessaronGameVars.h"
 #include "Game/TessaronTurnFlow.h"
@@ -15,7 +16,6 @@
 #include "Screens/GameMenus.h"
 #include "Screens/MenuLayout.h"
 #include "Screens/Screens.h"
-#include "Screens/ScreensPopup.h"
 
 namespace {
 const char* const kMainIds[MAIN_BUTTON_COUNT] = {
@@ -83,7 +83,7 @@ void MainControlButtonsCB(MWinCallbackInfo* info, u32, u32) {
     StartGame(GAME_COMPUTER);
   } else if (Is(info, MAIN_MP_GAME)) {
     if (UserProfile.bestSoloScore < MAIN_NETWORK_MIN_SOLO_SCORE)
-      ScreensPopupOK(nullptr, kNetworkNotice, nullptr);
+      ScreensGetToolkit()->PopupOKNoTitle(kNetworkNotice);
     else
       DebugError("MainControlButtonsCB", "Network play is not built yet");
   } else if (Is(info, MAIN_RULES)) {
@@ -101,7 +101,9 @@ void MainControlButtonsCB(MWinCallbackInfo* info, u32, u32) {
   }
 }
 
-void MainControlViewRules() { ScreensPopupOK(nullptr, kRulesNotice, MainControlOpenRulesCB); }
+void MainControlViewRules() {
+  if (MWin* mw = ScreensGetToolkit()) mw->PopupOK(nullptr, kRulesNotice, MainControlOpenRulesCB);
+}
 
 void MainControlOpenRulesCB(i32) {
   char folder[kCurrentDirMax + 1];

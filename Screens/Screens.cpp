@@ -136,10 +136,9 @@ bool ScreensAdd(i32* screenIdOut, ScreensCallback create, ScreensCallback starti
 
 bool ScreensAddUserScreens() {
   ScreensAdd(&g_ScreenUsers, UsersCreateCB, UsersControlStartingCB, UsersControlTickCB);
-  // The controls of these three come with the toolkit's popups, text edit and scrolling panel.
-  ScreensAdd(&g_ScreenUserLoad, UserLoadCreateCB, nullptr, nullptr);
-  ScreensAdd(&g_ScreenUserNew, UserNewCreateCB, nullptr, nullptr);
-  return ScreensAdd(&g_ScreenCountry, CountryCreateCB, nullptr, DoNothing);
+  ScreensAdd(&g_ScreenUserLoad, UserLoadCreateCB, UserLoadControlStartingCB, nullptr);
+  ScreensAdd(&g_ScreenUserNew, UserNewCreateCB, UserNewControlStartingCB, UserNewControlTickCB);
+  return ScreensAdd(&g_ScreenCountry, CountryCreateCB, CountryControlStartingCB, DoNothing);
 }
 
 void ScreensReserveMpScreens() {

@@ -39,11 +39,6 @@ bool IsUserFile(u32, const char* name, const char*) {
   return n >= kExtensionLength + 1 && !strcmp(name + n - kExtensionLength, kExtension);
 }
 
-const char* Text(const char* token, const char* builtIn) {
-  const char* s = EngLanguagesGetFirstString(token);
-  return s && s[0] ? s : builtIn;
-}
-
 void DrawTitle(MWinButton*, f32* rect, i32) {
   if (!g_title || !g_title->IsCreated()) return;
   g_title->PositionRatioedRect(rect);
@@ -77,12 +72,24 @@ void UserScreensSetup() {
   UsersSetup(&block, GameGetModulesItemFilenameCB);
 }
 
+const char* UserScreensText(const char* token, const char* builtIn) {
+  const char* s = EngLanguagesGetFirstString(token);
+  return s && s[0] ? s : builtIn;
+}
+
 void UsersCreateCB() { MenuLayoutAddCollection(nullptr, &kUsersLayout); }
 void UserLoadCreateCB() { MenuLayoutAddCollection(nullptr, &kUserLoadLayout); }
 void UserNewCreateCB() { MenuLayoutAddCollection(nullptr, &kUserNewLayout); }
 void CountryCreateCB() { MenuLayoutAddCollection(nullptr, &kCountryLayout); }
 
-void UserScreensClearButtons() { memset(g_users, 0, sizeof g_users); }
+void UsersClearButtons() { memset(g_users, 0, sizeof g_users); }
+
+void UserScreensClearButtons() {
+  UsersClearButtons();
+  UserLoadClearButtons();
+  UserNewClearButtons();
+  CountryClearButtons();
+}
 
 void UsersControlSetLastPlayer(const char* name) {
   snprintf(g_lastPlayer, sizeof g_lastPlayer, "%s", name ? name : "");
@@ -169,7 +176,7 @@ void UsersControlStartingCB() {
   u8 continueAtOnce = 0;
   const bool last = UsersControlCheckLastPlayer(&continueAtOnce);
   ShowIf(g_users[U_LOAD], g_listCount > 0);
-  const char* label = Text("Users_ContinuePlayer", "Continue Player");
+  const char* label = UserScreensText("Users_ContinuePlayer", "Continue Player");
   if (last) {
     g_users[U_CONTINUE]->SetTextF("%s: %s", label, g_lastPlayer);
     g_lastPlayerCountry = CountryGetPosFromName(UserGetCheckedProfile()->country);

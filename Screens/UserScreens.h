@@ -49,5 +49,43 @@ void UsersControlContinueCB();
 void UsersControlLoadCB();
 void UsersControlQuitCB();
 
-// Forgets the player screens' cached buttons.
+// The language file's text of the token, or the built-in text.
+const char* UserScreensText(const char* token, const char* builtIn);
+
+// The UserNew screen: the name and the country chosen so far, kept across visits.
+void UserNewControlStartingCB();
+void UserNewControlTickCB();
+void UserNewControlEnterNameCB();
+void UserNewControlGotoCountryCB();
+void UserNewControlContinueCB();
+void UserNewControlBackCB();
+// False for a text a name (isName) or a country cannot be.
+bool UserNewControlIsTextValid(const char* text, bool isName);
+char* UserNewGetNameBuffer();
+char* UserNewGetCountryBuffer();
+
+// The UserLoad screen: the stored players with their flags, loaded or deleted.
+void UserLoadControlStartingCB();
+void UserLoadControlDeleteCB();
+void UserLoadControlDeleteConfirmCB(i32 result);
+void UserLoadControlLoadCB();
+void UserLoadControlBackCB();
+
+// The Country screen: the country table as a list with flags.
+void CountryControlStartingCB();
+void CountryControlContinueCB();
+// Draws the visible rows' flags left of the list; the menu rendering calls it while the
+// Country screen is current.
+void CountryControlRenderFlags();
+
+// Forgets the player screens' cached buttons, each screen's or all four.
+void UsersClearButtons();
+void UserLoadClearButtons();
+void UserNewClearButtons();
+void CountryClearButtons();
 void UserScreensClearButtons();
+
+// For tests only: the UserNew screen as at program start (no name, no country, not visited).
+namespace user_new_test {
+void Reset();
+}

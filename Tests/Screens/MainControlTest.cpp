@@ -72,15 +72,17 @@ TEST_F(MainScreen, ButtonsLeadToTheirScreens) {
 }
 
 TEST_F(MainScreen, NetworkPlayNeedsASoloScoreOfTen) {
-  LogCapture log;
   UserProfile.bestSoloScore = 9;
   Press(MAIN_MP_GAME);
-  EXPECT_TRUE(log.Contains("You must score at least 10 points in a solo game to play online."));
+  EXPECT_EQ(PopupText().rfind("You must score at least 10 points in a solo game to play online.", 0),
+            0u);
+  AnswerPopup("OK");
+  EXPECT_FALSE(mw->IsPopupOpen());
   EXPECT_EQ(ScreensGetCurrent(), g_ScreenMain);
-  log.Clear();
+  LogCapture log;
   UserProfile.bestSoloScore = 10;
   Press(MAIN_MP_GAME);
-  EXPECT_FALSE(log.Contains("You must score"));
+  EXPECT_FALSE(mw->IsPopupOpen());
   EXPECT_TRUE(log.Contains("Network play is not built yet"));
   log.Clear();
   Press(MAIN_TUTORIAL);
@@ -88,7 +90,8 @@ TEST_F(MainScreen, NetworkPlayNeedsASoloScoreOfTen) {
   EXPECT_TRUE(EngScreenIsStarted());
 }
 
-// The rules document is opened from the program's data folder, joined with '/'.
+// After the notice, the rules document is opened from the program's data folder, joined
+// with '/'.
 TEST_F(MainScreen, RulesOpenTheDocument) {
   tess::test::TempDir dir;
   std::filesystem::create_directory(dir.file("Data"));
@@ -98,6 +101,9 @@ TEST_F(MainScreen, RulesOpenTheDocument) {
   std::vector<std::string> opened;
   plat::test::SetShellRecorder(&opened);
   Press(MAIN_RULES);
+  EXPECT_NE(PopupText().find("PDF reader"), std::string::npos);
+  EXPECT_TRUE(opened.empty());
+  AnswerPopup("OK");
   plat::test::SetShellRecorder(nullptr);
   std::filesystem::current_path(saved);
   ASSERT_EQ(opened.size(), 1u);

@@ -3,6 +3,7 @@
 #include "Engine/EngMisc.h"
 #include "Engine/EngScreen.h"
 #include "Engine/MWin/MWinFonts.h"
+#include "Engine/MWin/MWinWindow.h"
 #include "Menus/Users.h"
 #include "Screens/GameMenus.h"
 #include "Screens/Screens.h"
@@ -37,6 +38,7 @@ void ScreensTest::TearDown() {
   main_control_test::Reset();
   UserScreensClearButtons();
   GameMenusClearButtons();
+  user_new_test::Reset();
   UsersControlDestroyGraphics();
   delete mw;
   UsersFolder::TearDown();
@@ -56,6 +58,24 @@ void ScreensTest::Click(f32 x, f32 y) {
 void ScreensTest::ClickButton(MWinButton* b) {
   ASSERT_NE(b, nullptr);
   Click(b->absX + b->w / 2, b->absY + b->h / 2);
+}
+
+std::string ScreensTest::PopupText() {
+  if (!mw->IsPopupOpen() || !mw->popupWindow) return "";
+  MWinButton* msg = mw->popupWindow->GetButtonFromID("MSG", false);
+  return msg && msg->HasText() ? msg->GetTextP() : "";
+}
+
+void ScreensTest::AnswerPopup(const char* buttonId) {
+  ASSERT_TRUE(mw->IsPopupOpen());
+  // As Enter and Esc do: the button's callback through the toolkit's queue.
+  mw->AddMessageToQueue("MWIN_POPUP", mw->popupWindow->id, buttonId);
+  mw->Tick();
+}
+
+void ScreensTest::TypeIntoPopup(const std::string& text) {
+  ASSERT_TRUE(mw->IsPopupOpen());  // its field is editing from the start
+  for (char c : text) mw->HandleInput(MWIN_EVENT_CHAR, static_cast<unsigned char>(c), 0);
 }
 
 void ScreensTest::SaveUser(const char* name, const char* country) {

@@ -24,6 +24,11 @@ class ScreensTest : public UsersFolder {
   // A left click at (x, y) in the 640 x 480 space.
   void Click(f32 x, f32 y);
   void ClickButton(MWinButton* b);
+  // The open popup's message ("" without one), a click on one of its buttons ("OK", "CANCEL",
+  // "NO"), and text typed into its field.
+  std::string PopupText();
+  void AnswerPopup(const char* buttonId);
+  void TypeIntoPopup(const std::string& text);
   // A saved profile of that name and country, not current, with no last player.
   void SaveUser(const char* name, const char* country);
 

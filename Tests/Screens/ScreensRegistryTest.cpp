@@ -21,8 +21,8 @@ TEST_F(ScreensTest, IdsAndCallbacksInTheirOrder) {
     const i32* id;
     bool create, starting, tick;
   } rows[] = {
-      {&g_ScreenUsers, true, true, true},          {&g_ScreenUserLoad, true, false, false},
-      {&g_ScreenUserNew, true, false, false},      {&g_ScreenCountry, true, false, true},
+      {&g_ScreenUsers, true, true, true},          {&g_ScreenUserLoad, true, true, false},
+      {&g_ScreenUserNew, true, true, true},        {&g_ScreenCountry, true, true, true},
       {&g_ScreenOnline, false, false, false},      {&g_ScreenNetwork, false, false, false},
       {&g_ScreenMpPreGame, false, false, false},   {&g_ScreenMpPaused, false, false, false},
       {&g_ScreenDirectServer, false, false, false}, {&g_ScreenDirectClient, false, false, false},
