@@ -4,6 +4,7 @@
 #include <new>
 
 #include "App/ProgramInput.h"
+#include "App/ProgramMenus.h"
 #include "Engine/ComDxWin.h"
 #include "Engine/Debug.h"
 #include "Engine/Device/EngDevice.h"
@@ -26,6 +27,7 @@
 #include "Menus/PrefFolder.h"
 #include "Menus/TessaronMWinFont.h"
 #include "Menus/Users.h"
+#include "Screens/UserScreens.h"
 #include "Platform/PlatMsg.h"
 #include "Platform/PlatSettings.h"
 
@@ -35,18 +37,6 @@ constexpr f32 kVersion = 1.6f;
 EngFont s_gameFont;
 Program* s_program = nullptr;
 
-const char* GameGetModulesItemFilenameCB(i32 item) {
-  switch (item) {
-    case 0:
-      return "Data/1020.dat";
-    case 1:
-      return "Data/1051.dat";
-    default:
-      DebugError("GameGetModulesItemFilenameCB", "Unexpected item %d", item);
-      return "";
-  }
-}
-
 bool GameInit() {
   char password[ENG_ENCRYPTION_MAX_PASSWORD + 1] = {};
   if (!plat::SettingGet("PROFILE_PASSWORD", password, sizeof password) ||
@@ -55,14 +45,7 @@ bool GameInit() {
   }
   EngLanguagesInit("Data/Languages", nullptr);
   PrefFolderSetup("Tessaron", 1, "LogFile.txt");
-  UsersSetupBlock block = {};
-  block.useTitlePicture = 1;
-  block.x = 130.0f;
-  block.y = 2.0f;
-  block.w = 380.0f;
-  block.h = 80.0f;
-  block.splash = 1;
-  if (!UsersSetup(&block, GameGetModulesItemFilenameCB)) return false;
+  UserScreensSetup();
   if (g_EngMainWindow) g_EngMainWindow->SetTitle("Tessaron");
   return true;
 }
@@ -76,14 +59,6 @@ void WriteBanner() {
   DebugPlain("%s", dashes);
   DebugPlain("Architecture: PC");
   DebugPlain("%s", dashes);
-}
-
-// Until the menu screens exist the program goes from start-up straight into a game against
-// the computer player.
-void StartGameAgainstComputer() {
-  DebugInfo("Menu screens not built yet: starting a game against the computer");
-  gvars.gameType = GAME_COMPUTER;
-  TessaronInitForNewGame(true);
 }
 
 void GameTick() {
@@ -119,7 +94,7 @@ i8 Program::PreDeviceInitCB() {
   if (!TessaronInitGameData()) return 0;
   EffectsInit();
   ClocksReset();
-  return 1;
+  return ProgramMenusCreate(&s_gameFont) ? 1 : 0;
 }
 
 bool Program::CreateGraphicsObjectsCB() {
@@ -133,7 +108,7 @@ bool Program::CreateGraphicsObjectsCB() {
     }
   }
   GameViewSetFont(&s_gameFont);
-  return GameViewCreateGraphics();
+  return GameViewCreateGraphics() && ProgramMenusCreateGraphics();
 }
 
 i8 Program::PostDeviceInitCB() {
@@ -143,12 +118,12 @@ i8 Program::PostDeviceInitCB() {
   if (!TessaronInitForNewGame(true)) return 0;
   GameCameraReset();
   DisplaySizeChanged();
-  StartGameAgainstComputer();
   GameInputReset();
-  return 1;
+  return ProgramMenusStart() ? 1 : 0;
 }
 
 void Program::DestroyGraphicsObjects() {
+  ProgramMenusDestroyGraphics();
   GameViewDestroyGraphics();
   EngParticleSystemDestroyGraphics();
   EngDimDestroyGraphics();
@@ -163,14 +138,20 @@ bool Program::Tick() {
     if (g_EngMiscCurrentTime >= startTime) started = true;
     return true;
   }
-  GameTick();
+  if (ProgramMenusOn())
+    ProgramMenusTick();
+  else
+    GameTick();
   return true;
 }
 
 void Program::Render() {
   if (!g_EngDeviceCurrent || !EngDeviceBeginRenderingIfNeeded()) return;
   EngDeviceClearScreenAndZBuffer();
-  TessaronRender();
+  if (ProgramMenusOn())
+    ProgramMenusRender();
+  else
+    TessaronRender();
   if (!started) {
     EngDimRender(1.0f);
   } else if (g_EngMiscCurrentTime < startTime + kProgramFadeInSeconds) {
@@ -181,6 +162,7 @@ void Program::Render() {
 
 bool Program::Input(i32 code, i32 a, i32 b) {
   if (!window) return false;
+  if (ProgramMenusOn()) return ProgramMenusInput(code, a, b);
   switch (code) {
     case 1:
       GameInputMouseMove(a, b);
@@ -215,6 +197,7 @@ void Program::DisplaySizeChanged() {
 void Program::PreDeviceDestroyCB() { UserSave(); }
 
 void Program::Shutdown() {
+  ProgramMenusRelease();
   EngLanguagesReleaseAll();
   SoundRelease();
 }

@@ -1,7 +1,6 @@
 // Every back-call table of the program, filled in one place at start-up. A slot whose module
-// does not exist yet (chat, tutorial, screens; the users' table, whose slots go to the start-up
-// settings and the Main screen) keeps its empty answer. The toolkit's sounds are set by the
-// sounds' own loading (SoundInit).
+// does not exist yet (chat, tutorial) keeps its empty answer; the users' table is set with the
+// screens (GameSetupScreens), the toolkit's sounds by the sounds' own loading (SoundInit).
 #include "App/Program.h"
 #include "Engine/Debug.h"
 #include "Engine/Device/EngDeviceWindowHolder.h"
@@ -19,6 +18,7 @@
 #include "Game/TessaronSound.h"
 #include "Game/TessaronTurnSound.h"
 #include "Menus/Country.h"
+#include "Screens/GameMenus.h"
 #include "Multiplayer/MpLobbyMessages.h"
 #include "Multiplayer/MpMessages.h"
 #include "Multiplayer/MpPreGame.h"
@@ -35,13 +35,6 @@ bool MainWindowExists() { return g_EngMainWindow != nullptr; }
 
 void SetCursorPos(i32 px, i32 py) {
   if (g_EngMainWindow) g_EngMainWindow->SetCursorPos(px, py);
-}
-
-// Until the menu screens exist, leaving the game screen ends the program.
-void LeaveGameScreen(GameLeaveTarget target) {
-  DebugInfo("Menu screens not built yet: leaving the game screen (%d) ends the program",
-            static_cast<i32>(target));
-  if (g_EngProgram) g_EngProgram->SetQuitFlag();
 }
 
 }  // namespace
@@ -62,7 +55,7 @@ void ProgramSetHooks() {
   game.setCursorPos = SetCursorPos;
   game.pointerToBoardPlane = GameViewPointerToBoardPlane;
   game.resetClocks = ClocksReset;
-  game.leaveGameScreen = LeaveGameScreen;
+  game.leaveGameScreen = GameLeaveGameScreen;
   ComputerFillGameHooks(&game);
   TessaronNetFillGameHooks(&game);
   GameSetHooks(&game);

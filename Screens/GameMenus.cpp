@@ -66,3 +66,10 @@ void GameSetupScreens(ScreensIdCallback afterStart, ScreensCallback afterStop) {
   hooks.gotoMainScreen = [] { ScreensGoto(g_ScreenMain); };
   UsersSetHooks(&hooks);
 }
+
+void GameLeaveGameScreen(GameLeaveTarget target) {
+  if (target == GAME_LEAVE_PAUSE)
+    DebugError("GameLeaveGameScreen",
+               "The Pause screen's control is not built yet: back to the Main screen");
+  ScreensSetCurrentAndStart(g_ScreenMain);
+}

@@ -3,6 +3,7 @@
 // five screens' controls come later (their buttons say so in the log and do nothing).
 #pragma once
 #include "Engine/EngTypes.h"
+#include "Game/GameHooks.h"
 #include "Screens/Screens.h"
 
 class MWinButton;
@@ -79,3 +80,7 @@ void Reset();
 // program's after-start and after-stop calls (null for none). Also links the profiles to the
 // screens: a load goes to the Main screen, and the last player is the one loaded or saved.
 void GameSetupScreens(ScreensIdCallback afterStart, ScreensCallback afterStop);
+
+// Leaving the game view for the menus. Until the Pause and network screens have their
+// controls, every way out goes to the Main screen (and says so for the Pause screen).
+void GameLeaveGameScreen(GameLeaveTarget target);

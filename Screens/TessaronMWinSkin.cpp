@@ -147,6 +147,12 @@ bool TessaronMWinSetupLayoutMetrics(MWin* mw) {
   return true;
 }
 
+void TessaronMWinSetupPopupStyle(MWin* mw) {
+  if (!mw) return;
+  mw->PopupSetStyle("Back2", "TitleBack", "Main", "Main", "Main", 0.1f, 0.1f, 0, 0.6f, 0.9f, 1.3f,
+                    1, 1, 1, 0.8f, 1, 1.2f, 1);
+}
+
 void TessaronMWinResetScreensButtons() {
   GameMenusClearButtons();
   UserScreensClearButtons();

@@ -1,5 +1,6 @@
 // The entry point's steps on the offscreen driver: a failing start-up says so in the log and
-// in the engine's error box; a good one reaches its first frame dark, then fades the game in.
+// in the engine's error box; a good one reaches its first frame dark, then fades the menus in
+// at the Users screen.
 #include <gtest/gtest.h>
 
 #include <unistd.h>
@@ -11,9 +12,11 @@
 
 #include "App/Program.h"
 #include "Engine/EngMisc.h"
+#include "Engine/EngScreen.h"
 #include "Engine/EngWindow.h"
 #include "Game/TessaronGameVars.h"
 #include "Platform/PlatMsgBox.h"
+#include "Screens/Screens.h"
 #include "Tests/Support/GlDrivers.h"
 #include "Tests/Support/TestSupport.h"
 
@@ -57,6 +60,7 @@ class CountedProgram : public Program {
   static inline bool startedAtFirstFrame = true;
   static inline bool startedAtLast = false;
   static inline i32 gameTypeAtLast = 0;
+  static inline i32 screenAtLast = -1;
   static Program* Make() { return new CountedProgram(); }
   bool Tick() override {
     const bool result = Program::Tick();
@@ -64,19 +68,21 @@ class CountedProgram : public Program {
     if (frames == 40) {
       startedAtLast = started;
       gameTypeAtLast = gvars.gameType;
+      screenAtLast = EngScreenIsStarted() ? ScreensGetCurrent() : -1;
       SetQuitFlag();
     }
     return result;
   }
 };
 
-TEST_F(ProgramStart, TheFirstFramesAreDarkThenTheGameAgainstTheComputerRuns) {
+TEST_F(ProgramStart, TheFirstFramesAreDarkThenTheUsersScreenShows) {
   if (!tess::test::LoadAndPinGlDrivers()) GTEST_SKIP() << "no video or no GL";
   EXPECT_EQ(ProgramRunMain(CountedProgram::Make, ""), 0);
   EXPECT_TRUE(g_boxes.empty());
   EXPECT_FALSE(CountedProgram::startedAtFirstFrame) << "0.2 s of black frames first";
   EXPECT_TRUE(CountedProgram::startedAtLast);
-  EXPECT_EQ(CountedProgram::gameTypeAtLast, GAME_COMPUTER);
+  EXPECT_NE(CountedProgram::gameTypeAtLast, GAME_COMPUTER) << "no game before a player is chosen";
+  EXPECT_EQ(CountedProgram::screenAtLast, g_ScreenUsers);
   const std::string log = Log();
   EXPECT_NE(log.find("Game Version 1.60"), std::string::npos);
   EXPECT_NE(log.find("Architecture: PC"), std::string::npos);

@@ -1,8 +1,10 @@
-// A whole game against the computer through the program's real start-up and its real window
-// on an X server (run under xvfb-run): a scripted player reads the board as a player sees it
-// and acts only through the X server's test extension (pointer moves, clicks, the wheel and
-// Escape), so every action goes the way a user's does. With TESSARON_SHOT_DIR set, the screen
-// is saved at the start, in the middle and at the end (ImageMagick's import).
+// The program as it ships through its real start-up and its real window on an X server (run
+// under xvfb-run): a scripted player starts on the Users screen, creates a player with a
+// country, starts a game against the computer from the main menu, plays it to its end, goes
+// back to the menu with Escape and leaves with Exit. It reads the screens and the board as a
+// player sees them and acts only through the X server's test extension (pointer moves, clicks,
+// the wheel and keys), so every action goes the way a user's does. With TESSARON_SHOT_DIR set,
+// each screen on the way is saved (ImageMagick's import).
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -14,13 +16,17 @@
 
 #include "App/Program.h"
 #include "Engine/EngMisc.h"
+#include "Engine/EngScreen.h"
 #include "Engine/EngWindow.h"
 #include "Game/GameCamera.h"
 #include "Game/GameLayout.h"
 #include "Game/GameView.h"
 #include "Game/TessaronEndOfGame.h"
 #include "Game/TessaronPlacement.h"
+#include "Menus/UserProfile.h"
 #include "Platform/PlatWindow.h"
+#include "Screens/Screens.h"
+#include "Screens/UserScreens.h"
 #include "Tests/Support/GlDrivers.h"
 #include "Tests/Support/TestSupport.h"
 #include "Tests/Support/XTestInput.h"
@@ -103,6 +109,9 @@ struct Outcome {
   i32 zooms = 0;
   i32 placed = 0;  // tiles the scripted player laid
   std::string result;
+  std::string player;   // the profile the menus made
+  std::string country;
+  bool backToMain = false;  // Escape from the finished game showed the Main screen
   bool made = false;
 };
 Outcome g_outcome;
@@ -139,8 +148,14 @@ class ScriptedProgram : public Program {
       SDL_GetWindowPosition(plat::SdlWindowOf(window->systemWindow), &originX, &originY);
     }
     if (frames > kFrameLimit) {
-      failure = "the game did not end in time";
+      failure = menuStep < kMenuSteps ? "the menus did not lead to the game" : "the game did not end in time";
       SetQuitFlag();
+      return;
+    }
+    if (menuStep < kMenuSteps) {
+      if (--wait > 0) return;
+      wait = kFramesPerMenuAction;
+      MenuAct();
       return;
     }
     if (dropped >= 0 && gvars.pieces[dropped].location == LOC_BOARD) {
@@ -285,6 +300,66 @@ class ScriptedProgram : public Program {
     dropped = plan.tile;
   }
 
+  // The way from the Users screen to a game against the computer, one action a step, each
+  // step checking that the screen before it is the one a player would see.
+  void MenuAct() {
+    auto expect = [&](i32 screen, const char* what) {
+      if (ScreensGetCurrent() == screen) return true;
+      failure = std::string("not on the ") + what + " screen";
+      SetQuitFlag();
+      return false;
+    };
+    switch (menuStep++) {
+      case 0:
+        if (!expect(g_ScreenUsers, "Users")) return;
+        Shot("menu-1-users");
+        MoveToVirtual(31 + 187 / 2.0f, 429 + 39 / 2.0f);  // Create New Player
+        return;
+      case 1: Click(); return;
+      case 2:
+        // The name popup opens by itself on the first visit.
+        if (!expect(g_ScreenUserNew, "UserNew")) return;
+        for (char c : std::string("tester")) TypeKey(static_cast<unsigned long>(c));
+        return;
+      case 3:
+        Shot("menu-2-usernew-name");
+        TypeKey(kReturn);
+        return;
+      case 4:
+        Shot("menu-3-usernew");
+        MoveToVirtual(209 + 223 / 2.0f, 274 + 38 / 2.0f);  // the Country button
+        return;
+      case 5: Click(); return;
+      case 6:
+        if (!expect(g_ScreenCountry, "Country")) return;
+        Shot("menu-4-country");
+        MoveToVirtual(250 + 140 / 2.0f, 425 + 35 / 2.0f);  // Continue with the locale's row
+        return;
+      case 7: Click(); return;
+      case 8:
+        if (!expect(g_ScreenUserNew, "UserNew")) return;
+        Shot("menu-5-usernew-country");
+        MoveToVirtual(240 + 161 / 2.0f, 425 + 35 / 2.0f);  // Continue
+        return;
+      case 9: Click(); return;
+      case 10:
+        if (!expect(g_ScreenMain, "Main")) return;
+        g_outcome.player = UserProfile.name;
+        g_outcome.country = UserProfile.country;
+        Shot("menu-6-main");
+        MoveToVirtual(519.07f + 113.64f / 2, 66.09f + 35 / 2.0f);  // Single Player Game
+        return;
+      default:
+        Click();
+        return;
+    }
+  }
+
+  void TypeKey(unsigned long keysym) {
+    input.Key(keysym, true);
+    input.Key(keysym, false);
+  }
+
   void Finish() {
     if (finishFrames++ == 0) return;  // one action's time to draw the result
     if (!shotEnd) {
@@ -296,13 +371,23 @@ class ScriptedProgram : public Program {
       input.Key(FakeInput::kEscape, true);
       input.Key(FakeInput::kEscape, false);
     }
+    if (finishFrames == 40) {
+      g_outcome.backToMain = ScreensGetCurrent() == g_ScreenMain && EngScreenIsStarted();
+      Shot("menu-7-back-to-main");
+      MoveToVirtual(420 + 90 / 2.0f, 310 + 40 / 2.0f);  // Exit
+    }
+    if (finishFrames == 41) Click();
     if (finishFrames > 200) {
-      failure = "Escape did not leave";
+      failure = "Exit did not end the program";
       SetQuitFlag();
     }
   }
 
   static constexpr i32 kFramesPerAction = 3;
+  static constexpr i32 kFramesPerMenuAction = 12;
+  static constexpr i32 kMenuSteps = 12;
+  static constexpr unsigned long kReturn = 0xff0d;
+  i32 menuStep = 0;
   static constexpr i32 kFrameLimit = 60 * 280;
   FakeInput input;
   bool inputOpen = false;
@@ -326,6 +411,8 @@ TEST(ProgramX11, AGameAgainstTheComputerIsPlayedToItsEndWithTheMouse) {
   tess::test::TempDir home;
   setenv("XDG_DATA_HOME", home.path().c_str(), 1);
   setenv("SDL_VIDEODRIVER", "x11", 1);
+  setenv("LANG", "en_US.UTF-8", 1);
+  unsetenv("LC_ALL");
   ASSERT_EQ(chdir(TESS_PROGRAM_DIR), 0);
   if (!tess::test::LoadAndPinGlDrivers()) GTEST_SKIP() << "no GL on the X display";
   const i32 code = ProgramRunMain(ScriptedProgram::Make, "");
@@ -339,8 +426,11 @@ TEST(ProgramX11, AGameAgainstTheComputerIsPlayedToItsEndWithTheMouse) {
   EXPECT_NE(g_outcome.finalState.gameOver, 0) << "the game reached its end";
   EXPECT_GE(g_outcome.actions, kHandSlots) << "at least the first tiles were clicked";
   EXPECT_GE(g_outcome.placed, 1) << "tiles were laid with the mouse";
-  const std::string log = tess::test::ReadFile(home.path() + "/Quorvane/Tessaron/LogFile.txt");
-  EXPECT_NE(log.find("leaving the game screen"), std::string::npos) << "Escape left the game";
+  EXPECT_EQ(g_outcome.player, "tester");
+  EXPECT_EQ(g_outcome.country, "United States") << "the locale's country";
+  EXPECT_TRUE(g_outcome.backToMain) << "Escape from the finished game led back to the menu";
+  // The player was saved when the program ended.
+  EXPECT_EQ(tess::test::ReadFile(home.path() + "/Quorvane/Tessaron/Users/tester.usr").size(), 696u);
 }
 
 }  // namespace

@@ -1,0 +1,70 @@
+#include "App/ProgramMenus.h"
+
+#include "Engine/Device/EngDevice.h"
+#include "Engine/MWin/MWin.h"
+#include "Engine/MWin/MWinFonts.h"
+#include "Game/GameView.h"
+#include "Screens/GameMenus.h"
+#include "Screens/Screens.h"
+#include "Screens/TessaronMWinSkin.h"
+#include "Screens/UserScreens.h"
+
+namespace {
+MWin* s_mw = nullptr;
+
+// Black behind the menus, the player's background colour behind the game.
+void AfterScreenStart(i32 screen) { GameSetClearColour(screen >= 0); }
+void AfterStop() { GameSetClearColour(false); }
+}  // namespace
+
+bool ProgramMenusCreate(EngFont* uiFont) {
+  // The skin's definitions are made once per toolkit: a program made again starts afresh.
+  ProgramMenusRelease();
+  s_mw = new MWin();
+  TessaronMWinSetupTexturesAndTexButs(s_mw);
+  TessaronMWinSetupLayoutMetrics(s_mw);
+  TessaronMWinSetupPopupStyle(s_mw);
+  s_mw->GetFonts()->AddUserFontPointer("Main", uiFont);
+  ScreensSetToolkit(s_mw);
+  return true;
+}
+
+void ProgramMenusRelease() {
+  ScreensSetToolkit(nullptr);
+  delete s_mw;
+  s_mw = nullptr;
+}
+
+MWin* ProgramMenusToolkit() { return s_mw; }
+
+bool ProgramMenusCreateGraphics() {
+  if (!s_mw || !s_mw->CreateGraphicsObjects()) return false;
+  if (UsersControlIsUserScreenCurrent()) UsersControlCreateGraphics();
+  return true;
+}
+
+void ProgramMenusDestroyGraphics() {
+  if (s_mw) s_mw->DestroyGraphicsObjects();
+  UsersControlDestroyGraphics();
+}
+
+bool ProgramMenusStart() {
+  GameSetupScreens(AfterScreenStart, AfterStop);
+  if (!ScreensInit()) return false;
+  ScreensStart();
+  return true;
+}
+
+bool ProgramMenusOn() { return s_mw && s_mw->IsOn(); }
+
+void ProgramMenusTick() {
+  s_mw->Tick();
+  ScreensTick();
+}
+
+void ProgramMenusRender() {
+  s_mw->Render();
+  if (ScreensGetCurrent() == g_ScreenCountry) CountryControlRenderFlags();
+}
+
+bool ProgramMenusInput(i32 code, i32 a, i32 b) { return s_mw->HandleInput(code, a, b); }
