@@ -2,6 +2,8 @@
 #include "Engine/MWin/MWinButton.h"
 #include "Screens/MenuLayout.h"
 
+// One row per button, as the screen's design lists them.
+// clang-format off
 namespace {
 constexpr i32 kBasic = MWIN_BUTTON_BASIC;
 constexpr i32 kText = MWIN_BUTTON_TEXT;
@@ -111,6 +113,7 @@ const MenuButtonDef kPause[] = {
     {.id = "Resume", .kind = kText, .style = kMenu, .text = "Resume", .x = 511.97f, .y = 419.61f, .w = 96, .h = 36},
 };
 }  // namespace
+// clang-format on
 
 const MenuScreenLayout kAboutLayout = {"About", "About", "About", "MWIN_TEXBUT_DEFAULT",
                                        "AboutAddAboutWindowToCollectionNormal", kAbout,

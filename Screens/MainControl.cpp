@@ -19,9 +19,9 @@
 
 namespace {
 const char* const kMainIds[MAIN_BUTTON_COUNT] = {
-    "Version",  "Title", "Welcome", "Player",  "Stats", "MpGame", "SoloGame",
-    "SingleGame", "Tutorial", "Rules", "Options", "About", "Exit", "Ad",
-    "AdPrev",   "AdNext", "AdHomePage", "AdTellFriend"};
+    "Version",  "Title",      "Welcome",  "Player", "Stats",      "MpGame",
+    "SoloGame", "SingleGame", "Tutorial", "Rules",  "Options",    "About",
+    "Exit",     "Ad",         "AdPrev",   "AdNext", "AdHomePage", "AdTellFriend"};
 MWinButton* g_buttons[MAIN_BUTTON_COUNT] = {};
 
 // One line lasts 0.5 s before rising, 1 s rising, 2 s at the top, 1 s falling, 0.5 s at 0.
@@ -40,9 +40,9 @@ i8 g_tickerStep = 0;
 EngMiscCycle g_tickerCycle = kTickerCycle;
 char g_tickerLine[128] = "";
 
-const MainButton kClickable[] = {MAIN_TUTORIAL, MAIN_SOLO_GAME, MAIN_SINGLE_GAME, MAIN_MP_GAME,
-                                 MAIN_RULES,    MAIN_OPTIONS,   MAIN_ABOUT,       MAIN_PLAYER,
-                                 MAIN_EXIT};
+const MainButton kClickable[] = {MAIN_TUTORIAL, MAIN_SOLO_GAME, MAIN_SINGLE_GAME,
+                                 MAIN_MP_GAME,  MAIN_RULES,     MAIN_OPTIONS,
+                                 MAIN_ABOUT,    MAIN_PLAYER,    MAIN_EXIT};
 
 void StartGame(i32 gameType) {
   gvars.gameType = gameType;
@@ -50,7 +50,9 @@ void StartGame(i32 gameType) {
   ScreensStop();
 }
 
-bool Is(const MWinCallbackInfo* info, MainButton which) { return !strcmp(info->id, kMainIds[which]); }
+bool Is(const MWinCallbackInfo* info, MainButton which) {
+  return !strcmp(info->id, kMainIds[which]);
+}
 }  // namespace
 
 void MainCreateCB() { MenuLayoutAddCollection(nullptr, &kMainLayout); }
@@ -141,8 +143,12 @@ void MainControlTickerLine(i32 step, char* out, i32 size) {
              USER_NAME_SIZE, r.opponentName);
   };
   switch (step) {
-    case 0: snprintf(out, size, "Highest Solo Game Score: %d", p.bestSoloScore); break;
-    case 1: snprintf(out, size, "Number of Solo Games Completed: %u", p.soloGamesCompleted); break;
+    case 0:
+      snprintf(out, size, "Highest Solo Game Score: %d", p.bestSoloScore);
+      break;
+    case 1:
+      snprintf(out, size, "Number of Solo Games Completed: %u", p.soloGamesCompleted);
+      break;
     case 2:
       if (p.internetGamesPlayed == 0)
         snprintf(out, size, "Internet Games Played: 0");
@@ -150,17 +156,26 @@ void MainControlTickerLine(i32 step, char* out, i32 size) {
         snprintf(out, size, "Internet Games Won: %u out of %u", p.internetGamesWon,
                  p.internetGamesPlayed);
       break;
-    case 3: result("Best Internet Win", p.bestInternetWin); break;
-    case 4: result("Worst Internet Loss", p.worstInternetLoss); break;
+    case 3:
+      result("Best Internet Win", p.bestInternetWin);
+      break;
+    case 4:
+      result("Worst Internet Loss", p.worstInternetLoss);
+      break;
     case 5:
       if (p.lanGamesPlayed == 0)
         snprintf(out, size, "LAN Games Played: 0");
       else
         snprintf(out, size, "LAN Games Won: %u out of %u", p.lanGamesWon, p.lanGamesPlayed);
       break;
-    case 6: result("Best LAN Win", p.bestLanWin); break;
-    case 7: result("Worst LAN Loss", p.worstLanLoss); break;
-    default: break;
+    case 6:
+      result("Best LAN Win", p.bestLanWin);
+      break;
+    case 7:
+      result("Worst LAN Loss", p.worstLanLoss);
+      break;
+    default:
+      break;
   }
 }
 

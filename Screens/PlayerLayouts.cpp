@@ -2,6 +2,8 @@
 #include "Engine/MWin/MWinButton.h"
 #include "Screens/MenuLayout.h"
 
+// One row per button, as the screen's design lists them.
+// clang-format off
 namespace {
 constexpr i32 kText = MWIN_BUTTON_TEXT;
 const MenuStyle* const kPlayer = &kMenuStylePlayer;
@@ -45,6 +47,7 @@ const MenuButtonDef kCountry[] = {
     {.id = "Continue", .kind = kText, .style = kPlayer, .text = "Continue", .x = 250, .y = 425, .w = 140, .h = 35, .token = "Common_ButtonContinue"},
 };
 }  // namespace
+// clang-format on
 
 const MenuScreenLayout kUsersLayout = {"Users", "MainWin", "", "MWIN_TEXBUT_NONE",
                                        "UsersAddMainWinWindowToCollectionNormal", kUsers,

@@ -34,7 +34,8 @@ void DrawFlags(MWinButton* panel, f32*, i32) {
   for (i32 row = 0; row < panel->PanelGetNumVisible(); ++row) {
     const UsersListEntry* e = UsersControlGetUser(panel->PanelGetVisibleEntry(row));
     f32 rect[4];
-    if (e && panel->PanelGetVisibleEntryRect(row, rect)) CountryDrawFlagInsideRight(e->country, rect);
+    if (e && panel->PanelGetVisibleEntryRect(row, rect))
+      CountryDrawFlagInsideRight(e->country, rect);
   }
   panel->DisableScissorRect();
 }
@@ -66,9 +67,10 @@ void UserLoadControlDeleteCB() {
   MWin* mw = ScreensGetToolkit();
   if (!e || !mw) return;
   memcpy(g_deleting, e->name, sizeof g_deleting);
-  mw->PopupYesNo(UserScreensText("UserLoad_Delete", "Delete Player"),
-                 UserScreensText("UserLoad_Confirm", "Are you sure you want to delete this player?"),
-                 UserLoadControlDeleteConfirmCB);
+  mw->PopupYesNo(
+      UserScreensText("UserLoad_Delete", "Delete Player"),
+      UserScreensText("UserLoad_Confirm", "Are you sure you want to delete this player?"),
+      UserLoadControlDeleteConfirmCB);
 }
 
 void UserLoadControlDeleteConfirmCB(i32 result) {

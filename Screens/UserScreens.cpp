@@ -20,8 +20,8 @@
 
 namespace {
 enum UsersButton : i32 { U_CONTINUE, U_NEW, U_LOAD, U_EXIT, U_TITLE, U_PROGRESS, U_COUNT };
-const char* const kUsersIds[U_COUNT] = {"Continue",   "New",         "Load",
-                                        "Exit",       "SolTextPic", "LoadProgress"};
+const char* const kUsersIds[U_COUNT] = {"Continue", "New",        "Load",
+                                        "Exit",     "SolTextPic", "LoadProgress"};
 MWinButton* g_users[U_COUNT] = {};
 
 UsersListEntry g_list[USERS_LIST_MAX];
@@ -118,7 +118,8 @@ void UsersControlBuildUserList() {
     memcpy(e.name, file, n);
     e.name[n] = 0;
     e.country = -1;
-    if (UserLoad(e.name, 1, nullptr)) e.country = CountryGetPosFromName(UserGetCheckedProfile()->country);
+    if (UserLoad(e.name, 1, nullptr))
+      e.country = CountryGetPosFromName(UserGetCheckedProfile()->country);
   }
   DirListCleanupAfterGettingFilenamesInDir();
   DirListCloseDir();

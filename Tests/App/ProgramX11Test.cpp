@@ -148,7 +148,8 @@ class ScriptedProgram : public Program {
       SDL_GetWindowPosition(plat::SdlWindowOf(window->systemWindow), &originX, &originY);
     }
     if (frames > kFrameLimit) {
-      failure = menuStep < kMenuSteps ? "the menus did not lead to the game" : "the game did not end in time";
+      failure = menuStep < kMenuSteps ? "the menus did not lead to the game"
+                                      : "the game did not end in time";
       SetQuitFlag();
       return;
     }

@@ -137,8 +137,8 @@ TEST_F(Users, SaveCheckLoadAndDelete) {
   EXPECT_NE(first, second);
   // Nothing but the profile is left in the folder.
   size_t entries = 0;
-  for (const auto& e : std::filesystem::directory_iterator(std::filesystem::path(path).parent_path()))
-    entries += e.path() != path;
+  const std::filesystem::path folder = std::filesystem::path(path).parent_path();
+  for (const auto& e : std::filesystem::directory_iterator(folder)) entries += e.path() != path;
   EXPECT_EQ(entries, 0u);
 
   // A check reads the file and changes nothing else.

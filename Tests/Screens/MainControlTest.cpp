@@ -74,8 +74,8 @@ TEST_F(MainScreen, ButtonsLeadToTheirScreens) {
 TEST_F(MainScreen, NetworkPlayNeedsASoloScoreOfTen) {
   UserProfile.bestSoloScore = 9;
   Press(MAIN_MP_GAME);
-  EXPECT_EQ(PopupText().rfind("You must score at least 10 points in a solo game to play online.", 0),
-            0u);
+  EXPECT_EQ(
+      PopupText().rfind("You must score at least 10 points in a solo game to play online.", 0), 0u);
   AnswerPopup("OK");
   EXPECT_FALSE(mw->IsPopupOpen());
   EXPECT_EQ(ScreensGetCurrent(), g_ScreenMain);
@@ -127,8 +127,8 @@ std::vector<std::string> TickerLines(f64 seconds) {
 TEST_F(MainScreen, TickerOfANewPlayerSkipsWhatIsNotThere) {
   std::vector<std::string> lines = TickerLines(21);
   const std::vector<std::string> expected = {
-      "Highest Solo Game Score: 0", "Number of Solo Games Completed: 0",
-      "Internet Games Played: 0", "LAN Games Played: 0", "Highest Solo Game Score: 0"};
+      "Highest Solo Game Score: 0", "Number of Solo Games Completed: 0", "Internet Games Played: 0",
+      "LAN Games Played: 0", "Highest Solo Game Score: 0"};
   EXPECT_EQ(lines, expected);
 }
 
@@ -136,8 +136,10 @@ TEST_F(MainScreen, TickerLinesOfResults) {
   const struct {
     i32 step;
     const char* line;
-  } rows[] = {{2, "Internet Games Won: 3 out of 5"}, {3, "Best Internet Win: 40 - 12 against Bo "},
-              {5, "LAN Games Won: 0 out of 2"}, {7, "Worst LAN Loss: 3 - 30 against Cy "}};
+  } rows[] = {{2, "Internet Games Won: 3 out of 5"},
+              {3, "Best Internet Win: 40 - 12 against Bo "},
+              {5, "LAN Games Won: 0 out of 2"},
+              {7, "Worst LAN Loss: 3 - 30 against Cy "}};
   UserProfile.internetGamesPlayed = 5;
   UserProfile.internetGamesWon = 3;
   UserProfile.bestInternetWin = {40, 12, "Bo"};

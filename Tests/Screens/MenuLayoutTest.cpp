@@ -30,12 +30,16 @@ TEST_F(ScreensTest, EveryScreenBuildsItsWindow) {
     const char* window;
     i32 buttons;
   } screens[] = {
-      {&g_ScreenUsers, "Users", "MainWin", 6},     {&g_ScreenUserLoad, "UserLoad", "MainWin", 6},
-      {&g_ScreenUserNew, "UserNew", "MainWin", 7}, {&g_ScreenCountry, "Country", "MainWin", 4},
-      {&g_ScreenMain, "Main", "Main", 18},         {&g_ScreenOptions, "Options", "MainWin", 5},
+      {&g_ScreenUsers, "Users", "MainWin", 6},
+      {&g_ScreenUserLoad, "UserLoad", "MainWin", 6},
+      {&g_ScreenUserNew, "UserNew", "MainWin", 7},
+      {&g_ScreenCountry, "Country", "MainWin", 4},
+      {&g_ScreenMain, "Main", "Main", 18},
+      {&g_ScreenOptions, "Options", "MainWin", 5},
       {&g_ScreenGraphics, "Graphics", "Graphics", 9},
       {&g_ScreenControls, "Controls", "Controls", 20},
-      {&g_ScreenAbout, "About", "About", 10},      {&g_ScreenPause, "Pause", "MainWin", 7},
+      {&g_ScreenAbout, "About", "About", 10},
+      {&g_ScreenPause, "Pause", "MainWin", 7},
   };
   ScreensStart();
   for (const auto& s : screens) {
@@ -82,14 +86,14 @@ TEST_F(ScreensTest, ButtonsStandWhereTheDesignPutsThem) {
        "Main", "Tell a Friend", 1, 0.6f, 1.0f, 0.6f},
       {&g_ScreenAbout, "About", "About", "GameTitle", 0, 100, 80, 440, 40, "", "Main", "Tessaron",
        1, 1.2f, 2.0f, 0.8f},
-      {&g_ScreenAbout, "About", "About", "Version", 0, 10, 440, 120, 24, "", "Main",
-       "Version 1.0", 0, 0.8f, 1.3f, 0.6f},
+      {&g_ScreenAbout, "About", "About", "Version", 0, 10, 440, 120, 24, "", "Main", "Version 1.0",
+       0, 0.8f, 1.3f, 0.6f},
       {&g_ScreenControls, "Controls", "Controls", "Keys4b", 0, 280, 279, 350, 20, "", "Main",
        "Control + Mouse Button + Move Mouse", 0, 1.2f, 1.4f, 0.7f},
       {&g_ScreenControls, "Controls", "Controls", "Back", 0, 272, 429.61f, 96, 36, "Main", "Main",
        "Back", 1, 0.9f, 2.0f, 0.6f},
-      {&g_ScreenGraphics, "Graphics", "Graphics", "Chat2Col", 9, 290, 220, 270, 50, "Main",
-       "Main", "", 1, 1.2f, 1.4f, 0.7f},
+      {&g_ScreenGraphics, "Graphics", "Graphics", "Chat2Col", 9, 290, 220, 270, 50, "Main", "Main",
+       "", 1, 1.2f, 1.4f, 0.7f},
       {&g_ScreenOptions, "Options", "MainWin", "Back", 1, 272, 419.61f, 96, 36, "Main", "Main",
        "Back", 1, 0.9f, 1.3f, 0.6f},
       {&g_ScreenPause, "Pause", "MainWin", "Resume", 1, 511.97f, 419.61f, 96, 36, "Main", "Main",
@@ -133,14 +137,16 @@ TEST_F(ScreensTest, LayoutFailuresAreLogged) {
   EXPECT_TRUE(log.Contains("( MainAddMainWindowToCollectionNormal )    No window"));
   ScreensSetToolkit(nullptr);
   EXPECT_EQ(MenuLayoutAddCollection(nullptr, &kMainLayout), nullptr);
-  EXPECT_TRUE(log.Contains("( MainAddMainWindowToCollectionNormal )    Could not get default desktop"));
+  EXPECT_TRUE(
+      log.Contains("( MainAddMainWindowToCollectionNormal )    Could not get default desktop"));
   ScreensSetToolkit(mw);
   // A font the toolkit does not know: every button is still made, the failure is said once.
   MWinCollection* c = mw->GetDesktop()->AddCollection("Spare");
   ASSERT_NE(c, nullptr);
   const MenuStyle odd = {"Main", "NoSuchFont", {1, 1, 1, 1}, {1, 1}, 1};
-  const MenuButtonDef rows[] = {{.id = "A", .kind = 1, .style = &odd, .text = "a", .x = 0, .y = 0, .w = 10, .h = 10},
-                                {.id = "B", .kind = 1, .style = &odd, .text = "b", .x = 0, .y = 20, .w = 10, .h = 10}};
+  const MenuButtonDef rows[] = {
+      {.id = "A", .kind = 1, .style = &odd, .text = "a", .x = 0, .y = 0, .w = 10, .h = 10},
+      {.id = "B", .kind = 1, .style = &odd, .text = "b", .x = 0, .y = 20, .w = 10, .h = 10}};
   const MenuScreenLayout spare = {"Spare", "MainWin", "", nullptr, "SpareBuilder", rows, 2};
   log.Clear();
   MWinWindow* w = MenuLayoutAddWindow(c, &spare);

@@ -75,10 +75,18 @@ TEST_F(PlayerScreens, NamesTheScreenRefuses) {
   const struct {
     const char* text;
     bool isName, valid;
-  } rows[] = {{"Ann", true, true},          {" Ann", true, false},       {"Ann ", true, false},
-              {"\tAnn", true, false},       {"UNSET", true, false},      {"Not Selected", true, false},
-              {"unselected", true, false},  {"", true, false},           {"A23456789012345", true, true},
-              {"A2345678901234567", true, false}, {"Wales", false, true}, {"unset", false, false}};
+  } rows[] = {{"Ann", true, true},
+              {" Ann", true, false},
+              {"Ann ", true, false},
+              {"\tAnn", true, false},
+              {"UNSET", true, false},
+              {"Not Selected", true, false},
+              {"unselected", true, false},
+              {"", true, false},
+              {"A23456789012345", true, true},
+              {"A2345678901234567", true, false},
+              {"Wales", false, true},
+              {"unset", false, false}};
   for (const auto& r : rows)
     EXPECT_EQ(UserNewControlIsTextValid(r.text, r.isName), r.valid) << '"' << r.text << '"';
   EXPECT_FALSE(UserNewControlIsTextValid(nullptr, true));

@@ -62,7 +62,8 @@ TEST_F(Skin, NamedAndStandardTextureButtons) {
     EXPECT_EQ(tb->states[0].v0, r.v0);
     EXPECT_EQ(tb->states[0].u1, r.u1);
     EXPECT_EQ(tb->states[0].v1, r.v1);
-    for (i32 s = 1; s < MWIN_TEXBUT_STATES; ++s) EXPECT_EQ(tb->states[s].texture >= 0, r.looks == 4);
+    for (i32 s = 1; s < MWIN_TEXBUT_STATES; ++s)
+      EXPECT_EQ(tb->states[s].texture >= 0, r.looks == 4);
     EXPECT_EQ(tb->slicesX, r.slicesX);
     EXPECT_EQ(tb->uvBorderX, r.uvX);
     EXPECT_EQ(tb->pixelBorderX, r.pixelX);
@@ -75,9 +76,9 @@ TEST_F(Skin, NamedAndStandardTextureButtons) {
   const struct {
     i32 slot;
     const char* id;
-  } standard[] = {{7, "StdUpArrow"},       {8, "StdDownArrow"},      {9, "StdScrollButton"},
-                  {11, "StdVScrollButton"}, {12, "StdVScrollBack"},   {13, "StdListOpenMain"},
-                  {14, "StdListOpenTop"},   {15, "StdListOpenBot"},   {16, "StdListOpenSel"},
+  } standard[] = {{7, "StdUpArrow"},        {8, "StdDownArrow"},     {9, "StdScrollButton"},
+                  {11, "StdVScrollButton"}, {12, "StdVScrollBack"},  {13, "StdListOpenMain"},
+                  {14, "StdListOpenTop"},   {15, "StdListOpenBot"},  {16, "StdListOpenSel"},
                   {17, "StdCheckButton"},   {18, "StdUnCheckButton"}};
   for (const auto& s : standard) {
     ASSERT_NE(t->GetStandardTexButID(s.slot), nullptr) << s.id;
@@ -117,10 +118,10 @@ TEST(SkinMetrics, LayoutZeroAndTheFlags) {
   const struct {
     i32 entry;
     f32 value;
-  } rows[] = {{4, 0},  {5, 0},     {6, 3},  {7, 0},     {8, 7.1f},  {9, 12},    {10, 12},
-              {11, 3}, {12, 14},   {13, 27.1f}, {14, 12.3f}, {15, 24.8f}, {16, 13.7f}, {17, 17},
-              {18, 3}, {19, 3},    {20, 12}, {21, 15.6f}, {22, 3},   {23, 12},   {24, 12},
-              {25, 3}, {26, 3}};
+  } rows[] = {{4, 0},      {5, 0},   {6, 3},   {7, 0},      {8, 7.1f},   {9, 12},
+              {10, 12},    {11, 3},  {12, 14}, {13, 27.1f}, {14, 12.3f}, {15, 24.8f},
+              {16, 13.7f}, {17, 17}, {18, 3},  {19, 3},     {20, 12},    {21, 15.6f},
+              {22, 3},     {23, 12}, {24, 12}, {25, 3},     {26, 3}};
   for (const auto& r : rows) EXPECT_EQ(m.Get(r.entry), r.value) << r.entry;
   EXPECT_EQ(mw.Settings().fitTextToWidth, 1);
   EXPECT_EQ(mw.Settings().choiceHoverMode, 0);
