@@ -67,9 +67,9 @@ MWinButton* MainGetButton(MainButton which) { return g_buttons[which]; }
 
 void MainControlStartingCB() {
   if (!MainGetMainWindowButtons()) return;
-  g_buttons[MAIN_WELCOME]->SetTextF("Welcome, %s.", UserProfile.name);
+  g_buttons[MAIN_WELCOME]->SetTextF("Welcome, %.*s.", USER_NAME_SIZE, UserProfile.name);
+  // Single Player Game stays shown: the game against the computer starts from the main menu.
   for (MainButton b : kClickable) g_buttons[b]->SetCallback(MainControlButtonsCB, 0, 0);
-  // The game against the computer player starts from the main menu, so its button shows.
   g_buttons[MAIN_VERSION]->SetTextF("Version %.2f", MAIN_PROGRAM_VERSION);
   gvars.gameType = GAME_IDLE;
   MainControlTickCB();
@@ -99,7 +99,7 @@ void MainControlButtonsCB(MWinCallbackInfo* info, u32, u32) {
     ScreensGoto(g_ScreenUsers);
   } else if (Is(info, MAIN_EXIT)) {
     ScreensDoFade(-1, 0.5);
-    EngMiscCloseDown();
+    ScreensCloseProgram();
   }
 }
 

@@ -99,6 +99,11 @@ void StartAtCurrent() {
 
 void DoNothing() {}
 
+void ScreensCloseProgram() {
+  DebugInfo("CLOSING DOWN");
+  if (g_EngProgram) g_EngProgram->SetQuitFlag();
+}
+
 void ScreensSetToolkit(MWin* mw) { g_mw = mw; }
 
 MWin* ScreensGetToolkit() { return g_mw; }

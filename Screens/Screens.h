@@ -64,6 +64,9 @@ void ScreensStop();
 void ScreensFade(i8 direction);
 // The blocking fade: -1 to black, 1 from black, over seconds of frames it draws itself.
 void ScreensDoFade(i8 direction, f64 seconds);
+// Ends the program at the end of this frame. The menus' Exit buttons use it rather than
+// closing the program at once: that would take the toolkit down inside its own call.
+void ScreensCloseProgram();
 // An empty screen callback, for screens whose tick does nothing.
 void DoNothing();
 

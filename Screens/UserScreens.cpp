@@ -8,7 +8,6 @@
 #include "Engine/Debug.h"
 #include "Engine/DirList.h"
 #include "Engine/EngLanguages.h"
-#include "Engine/EngMisc.h"
 #include "Engine/EngTexture.h"
 #include "Engine/MWin/MWinButton.h"
 #include "Menus/Country.h"
@@ -219,5 +218,5 @@ void UsersControlLoadCB() {
 
 void UsersControlQuitCB() {
   UserScreensClearButtons();
-  EngMiscCloseDown();
+  ScreensCloseProgram();
 }

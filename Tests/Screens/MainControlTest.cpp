@@ -7,6 +7,7 @@
 
 #include "Engine/EngFrameTiming.h"
 #include "Engine/EngMisc.h"
+#include "Engine/EngProgram.h"
 #include "Engine/EngScreen.h"
 #include "Game/TessaronGameVars.h"
 #include "Menus/Users.h"
@@ -88,6 +89,18 @@ TEST_F(MainScreen, NetworkPlayNeedsASoloScoreOfTen) {
   Press(MAIN_TUTORIAL);
   EXPECT_TRUE(log.Contains("The tutorial is not built yet"));
   EXPECT_TRUE(EngScreenIsStarted());
+}
+
+// Exit ends the program when the frame is over, not inside the click: the toolkit that runs
+// the click must outlive it.
+TEST_F(MainScreen, ExitEndsTheProgramAfterTheFrame) {
+  EngProgram program;
+  g_EngFramesPerSecond = 0;  // no fade frames
+  Press(MAIN_EXIT);
+  EXPECT_EQ(program.quit, 1);
+  EXPECT_EQ(g_EngProgram, &program);
+  EXPECT_TRUE(mw->IsOn());
+  g_EngProgram = nullptr;
 }
 
 // After the notice, the rules document is opened from the program's data folder, joined
