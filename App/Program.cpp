@@ -112,14 +112,16 @@ bool Program::CreateGraphicsObjectsCB() {
 }
 
 i8 Program::PostDeviceInitCB() {
-  startTime = EngMiscUpdateTime() + startDelay;
   started = false;
   UserSetDefaults();
   if (!TessaronInitForNewGame(true)) return 0;
   GameCameraReset();
   DisplaySizeChanged();
   GameInputReset();
-  return ProgramMenusStart() ? 1 : 0;
+  if (!ProgramMenusStart()) return 0;
+  // The black frames count from here, after the Users screen was built.
+  startTime = EngMiscUpdateTime() + startDelay;
+  return 1;
 }
 
 void Program::DestroyGraphicsObjects() {
