@@ -24,6 +24,7 @@
 #include "Game/TessaronSound.h"
 #include "Game/TessaronTurnSound.h"
 #include "Game/TessaronTurnFlow.h"
+#include "Game/TessaronTutorial.h"
 #include "Menus/PrefFolder.h"
 #include "Menus/TessaronMWinFont.h"
 #include "Menus/Users.h"
@@ -72,6 +73,7 @@ void GameTick() {
   ComputerTick();
   EffectsTick();
   ClocksTick();
+  TutorialTick();
 }
 
 }  // namespace

@@ -1,6 +1,6 @@
 // Every back-call table of the program, filled in one place at start-up. A slot whose module
-// does not exist yet (chat, tutorial) keeps its empty answer; the users' table is set with the
-// screens (GameSetupScreens), the toolkit's sounds by the sounds' own loading (SoundInit).
+// does not exist yet (chat) keeps its empty answer; the users' table is set with the screens
+// (GameSetupScreens), the toolkit's sounds by the sounds' own loading (SoundInit).
 #include "App/Program.h"
 #include "Engine/Debug.h"
 #include "Engine/Device/EngDeviceWindowHolder.h"
@@ -17,6 +17,7 @@
 #include "Game/TessaronNet.h"
 #include "Game/TessaronSound.h"
 #include "Game/TessaronTurnSound.h"
+#include "Game/TessaronTutorial.h"
 #include "Menus/Country.h"
 #include "Screens/GameMenus.h"
 #include "Multiplayer/MpLobbyMessages.h"
@@ -57,6 +58,7 @@ void ProgramSetHooks() {
   game.resetClocks = ClocksReset;
   game.leaveGameScreen = GameLeaveGameScreen;
   ComputerFillGameHooks(&game);
+  TutorialFillGameHooks(&game);
   TessaronNetFillGameHooks(&game);
   GameSetHooks(&game);
 

@@ -16,6 +16,7 @@
 #include "Game/TessaronStones.h"
 #include "Game/TessaronStonesDraw.h"
 #include "Game/TessaronTurnFlow.h"
+#include "Game/TessaronTutorial.h"
 #include "Menus/UserProfile.h"
 
 GameViewPictures g_GameViewPictures;
@@ -222,6 +223,7 @@ void Draw2D() {
   DrawLocalHand();
   StonesDrawReserve();
   ClocksRender();
+  TutorialRender();
   DrawHoverFrames();
 }
 

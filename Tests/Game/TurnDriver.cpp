@@ -92,9 +92,8 @@ bool ClickReserveStone() {
   return true;
 }
 
-bool FindPlacement(i32 player, Placement* out, i32* earned) {
+void ForEachPlacement(i32 player, const PlacementFn& fn) {
   const HandRecord& hand = gvars.hands[player];
-  i32 best = -1;
   for (i32 slot = 0; slot < hand.count; slot++) {
     const i32 tile = hand.tile[slot];
     const i8 saved = gvars.pieces[tile].rotation;
@@ -108,16 +107,23 @@ bool FindPlacement(i32 player, Placement* out, i32* earned) {
           i8 extra = 0;
           TessaronEvaluatePlacement(x, y, 1, &tiles, &extra, false);
           gvars.grid[x][y] = -1;
-          const i32 value = 2 * tiles + extra;
-          if (value > best) {
-            best = value;
-            *out = {slot, x, y, r};
-          }
+          fn({slot, x, y, r}, tiles, extra != 0);
         }
       }
     }
     PiecesSetPieceRotation(tile, saved, 0.0f);
   }
+}
+
+bool FindPlacement(i32 player, Placement* out, i32* earned) {
+  i32 best = -1;
+  ForEachPlacement(player, [&](const Placement& p, i32 tiles, bool extra) {
+    const i32 value = 2 * tiles + (extra ? 1 : 0);
+    if (value > best) {
+      best = value;
+      *out = p;
+    }
+  });
   if (earned) *earned = best;
   return best >= 0;
 }
