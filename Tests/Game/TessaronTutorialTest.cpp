@@ -423,47 +423,6 @@ TEST(Tutorial, TheMenuButtonAndTheGameTypeStillHaveTheirWay) {
   EXPECT_EQ(g_Tutorial.step, 2);
 }
 
-// The size of the group of the tessaron corner nearest to a board point.
-i32 GroupSizeAt(f32 bx, f32 by) {
-  if (!StonesFindNearestCorners(bx, by, true)) return 0;
-  const StoneCornerHitRecord hit = StoneCornerHit[0];
-  const i32 type = TessaronGetGridPieceCornerPartType(hit.x, hit.y, hit.corner);
-  StonesClearGroupMarks();
-  StonesFloodFillGroup(hit.x, hit.y, hit.corner, type, 1, nullptr);
-  i32 size = 0;
-  for (const auto& column : gridCells) {
-    for (const GridCell& cell : column)
-      size += static_cast<i32>(std::count(cell.mark, cell.mark + 4, 1));
-  }
-  return size;
-}
-
-// A point between two linked tessarons where the local player's stone may lie, on a group of
-// the size asked for (any size for 0).
-bool FindStonePointOnGroup(i32 size, f32* bx, f32* by) {
-  for (i32 x = 0; x < kGridSize; x++) {
-    for (i32 y = 0; y < kGridSize; y++) {
-      for (i32 c = 0; c < 4; c++) {
-        for (const CornerContact& link : groupLinks[c]) {
-          const i32 nx = x + link.dx, ny = y + link.dy;
-          if (!TessaronIsOnGrid(nx, ny) || gvars.grid[x][y] < 0 || gvars.grid[nx][ny] < 0) continue;
-          f32 ax, ay, cx, cy;
-          StonesCornerPosition(x, y, c, &ax, &ay);
-          StonesCornerPosition(nx, ny, link.corner, &cx, &cy);
-          const f32 px = (ax + cx) / 2.0f, py = (ay + cy) / 2.0f;
-          if (!StonesPlaceStone(&gvars.stones[Me()], &g_StonesLayouts[Me()], px, py, true))
-            continue;
-          if (size != 0 && GroupSizeAt(px, py) != size) continue;
-          *bx = px;
-          *by = py;
-          return true;
-        }
-      }
-    }
-  }
-  return false;
-}
-
 // One action of a scripted player reading the page it is shown.
 struct Walk {
   std::vector<i32> pagesBuilt;
@@ -516,7 +475,7 @@ void Act(Walk* w) {
     case 20: {
       // The first stone on the closed black group of seven, the second on the open white six.
       f32 bx = 0.0f, by = 0.0f;
-      ASSERT_TRUE(FindStonePointOnGroup(step == 19 ? 7 : 6, &bx, &by)) << "step " << step;
+      ASSERT_TRUE(FindStonePointOnGroup(Me(), step == 19 ? 7 : 6, &bx, &by)) << "step " << step;
       ASSERT_TRUE(ClickReserveStone());
       PointAtBoard(bx, by);
       Click();

@@ -92,29 +92,6 @@ bool ClickReserveStone() {
   return true;
 }
 
-void ForEachPlacement(i32 player, const PlacementFn& fn) {
-  const HandRecord& hand = gvars.hands[player];
-  for (i32 slot = 0; slot < hand.count; slot++) {
-    const i32 tile = hand.tile[slot];
-    const i8 saved = gvars.pieces[tile].rotation;
-    for (i32 r = 0; r < 4; r++) {
-      PiecesSetPieceRotation(tile, static_cast<i8>(r), 0.0f);
-      for (i32 x = 0; x < kGridSize; x++) {
-        for (i32 y = 0; y < kGridSize; y++) {
-          if (!TessaronIsPlacementAllowed(tile, x, y)) continue;
-          gvars.grid[x][y] = static_cast<i8>(tile);
-          i32 tiles = 0;
-          i8 extra = 0;
-          TessaronEvaluatePlacement(x, y, 1, &tiles, &extra, false);
-          gvars.grid[x][y] = -1;
-          fn({slot, x, y, r}, tiles, extra != 0);
-        }
-      }
-    }
-    PiecesSetPieceRotation(tile, saved, 0.0f);
-  }
-}
-
 bool FindPlacement(i32 player, Placement* out, i32* earned) {
   i32 best = -1;
   ForEachPlacement(player, [&](const Placement& p, i32 tiles, bool extra) {

@@ -2,9 +2,8 @@
 // through the turn flow's own entry points; and a script for the opponent seat that moves
 // through the rules as the computer player does.
 #pragma once
-#include <functional>
-
 #include "Game/TessaronGameVars.h"
+#include "Tests/Positions/Placements.h"
 
 namespace tess::test {
 
@@ -20,13 +19,6 @@ bool ClickHandSlot(i32 slot);
 bool ClickCoreTile();
 bool ClickReserveStone();
 
-struct Placement {
-  i32 slot, x, y, rotation;
-};
-// Every placement the rules allow for the player's hand, in slot, rotation, cell order, with
-// what it would earn; each tile keeps its rotation afterwards.
-using PlacementFn = std::function<void(const Placement&, i32 tiles, bool extra)>;
-void ForEachPlacement(i32 player, const PlacementFn& fn);
 // The placement of the player's hand that earns the most (tiles, then an extra move), the
 // first of equals in slot, rotation, cell order; earned receives what it earns.
 bool FindPlacement(i32 player, Placement* out, i32* earned = nullptr);

@@ -1,0 +1,203 @@
+#include "Tests/App/WindowScript.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cmath>
+#include <cstdlib>
+
+#include "Engine/EngMisc.h"
+#include "Engine/EngWindow.h"
+#include "Game/GameCamera.h"
+#include "Game/GameView.h"
+#include "Platform/PlatWindow.h"
+#include "Tests/Support/GlDrivers.h"
+#include "Tests/Support/TestSupport.h"
+#include "Tests/Support/XTestInput.h"
+
+namespace tess::test {
+
+void ScreenShot(const char* name) {
+  const char* dir = getenv("TESSARON_SHOT_DIR");
+  if (!dir || !dir[0]) return;
+  const std::string command = std::string("import -window root '") + dir + "/" + name + ".png'";
+  if (std::system(command.c_str()) != 0) ADD_FAILURE() << "could not take " << name;
+}
+
+WindowRun RunInWindow(ProgramMakeFn make) {
+  WindowRun run;
+  const char* display = getenv("DISPLAY");
+  if (!display || !display[0]) {
+    run.skipped = "no X display (run under xvfb-run -a)";
+    return run;
+  }
+  TempDir home;
+  setenv("XDG_DATA_HOME", home.path().c_str(), 1);
+  if (chdir(TESS_PROGRAM_DIR) != 0) {
+    ADD_FAILURE() << "no program folder " << TESS_PROGRAM_DIR;
+    run.skipped = "no program folder";
+    return run;
+  }
+  setenv("SDL_VIDEODRIVER", "x11", 1);
+  if (LoadAndPinGlDrivers()) {
+    run.exitCode = ProgramRunMain(make, "");
+    run.log = ReadFile(home.path() + "/Quorvane/Tessaron/LogFile.txt");
+  } else {
+    run.skipped = "no GL on the X display";
+  }
+  setenv("SDL_VIDEODRIVER", "offscreen", 1);
+  return run;
+}
+
+bool PixelOfBoardPoint(f32 bx, f32 by, i32* px, i32* py) {
+  i32 r[4];
+  GameViewBoardViewportRect(r);
+  f64 x = r[2] / 2.0, y = r[3] / 2.0;
+  for (i32 i = 0; i < 40; i++) {
+    f32 gx = 0.0f, gy = 0.0f, hx = 0.0f, hy = 0.0f, vx = 0.0f, vy = 0.0f;
+    const i32 ix = static_cast<i32>(x), iy = static_cast<i32>(y);
+    if (!GameViewPointerToBoardPlane(ix, iy, &gx, &gy) ||
+        !GameViewPointerToBoardPlane(ix + 8, iy, &hx, &hy) ||
+        !GameViewPointerToBoardPlane(ix, iy + 8, &vx, &vy)) {
+      return false;
+    }
+    const f64 a = (hx - gx) / 8.0, b = (vx - gx) / 8.0, c = (hy - gy) / 8.0, d = (vy - gy) / 8.0;
+    const f64 det = a * d - b * c;
+    if (det == 0.0) return false;
+    const f64 ex = bx - gx, ey = by - gy;
+    x += (d * ex - b * ey) / det;
+    y += (-c * ex + a * ey) / det;
+    if (x < r[0] + 1 || x > r[0] + r[2] - 10 || y < r[1] + 1 || y > r[1] + r[3] - 10) return false;
+  }
+  *px = static_cast<i32>(std::lround(x));
+  *py = static_cast<i32>(std::lround(y));
+  return true;
+}
+
+WindowScriptProgram::WindowScriptProgram(ScriptReport* report, i32 frameLimit,
+                                         const char* lateText)
+    : report(report), input(new XTestInput()), frameLimit(frameLimit), lateText(lateText) {}
+
+WindowScriptProgram::~WindowScriptProgram() = default;
+
+bool WindowScriptProgram::Tick() {
+  const bool result = Program::Tick();
+  frames++;
+  if (!started || !window) return result;
+  if (!inputOpen) {
+    inputOpen = input->Open(plat::SdlWindowOf(window->systemWindow), true);
+    if (!inputOpen) {
+      Fail("no X test extension");
+      return result;
+    }
+    SDL_GetWindowPosition(plat::SdlWindowOf(window->systemWindow), &originX, &originY);
+  }
+  if (frames > frameLimit) {
+    Fail(lateText);
+    return result;
+  }
+  EveryFrame();
+  if (--wait > 0) return result;
+  wait = kFramesPerAction;
+  if (zoomSteps > 0) {
+    Zoom();
+  } else if (pendingClick) {
+    pendingClick = false;
+    Click();
+  } else {
+    Act();
+  }
+  return result;
+}
+
+void WindowScriptProgram::Fail(const char* why) {
+  if (report->failure.empty()) report->failure = why;
+  SetQuitFlag();
+}
+
+void WindowScriptProgram::MoveToVirtual(f32 vx, f32 vy) {
+  MoveToPixel(static_cast<i32>(vx * g_EngMiscRatioX), static_cast<i32>(vy * g_EngMiscRatioY));
+}
+
+void WindowScriptProgram::MoveToPixel(i32 px, i32 py) {
+  input->MoveTo(originX + px, originY + py);
+}
+
+void WindowScriptProgram::Click() {
+  input->Button(1, true);
+  input->Button(1, false);
+  report->actions++;
+}
+
+void WindowScriptProgram::PressEscape() {
+  input->Key(XTestInput::kEscape, true);
+  input->Key(XTestInput::kEscape, false);
+}
+
+void WindowScriptProgram::PointAndClick(const GameRect& r) {
+  MoveToVirtual(r.x + r.w / 2.0f, r.y + r.h / 2.0f);
+  pendingClick = true;
+}
+
+bool WindowScriptProgram::PointAtStack(const StackRecord& stack, const StackLayout& layout) {
+  for (i32 p = 0; p < stack.numPiles; p++) {
+    const i32 n = stack.piles[p].count;
+    if (n <= 0) continue;
+    PointAndClick(layout.pos[p][n - 1]);
+    return true;
+  }
+  return false;
+}
+
+bool WindowScriptProgram::PickUpHandTile(i32 tile, i32 rotation) {
+  const i32 me = gvars.localPlayer == 1 ? 1 : 0;
+  const HandRecord& hand = gvars.hands[me];
+  for (i32 s = 0; s < hand.count; s++) {
+    if (hand.tile[s] != tile) continue;
+    const GameRect& r = g_HandLayouts[me].slot[s];
+    if ((gvars.pieces[tile].rotation & 3) == rotation) {
+      PointAndClick(r);
+      return true;
+    }
+    MoveToVirtual(r.x + r.w / 2.0f, r.y + r.h / 2.0f);
+    input->Button(4, true);  // a wheel notch turns the hovered tile
+    input->Button(4, false);
+    report->actions++;
+    return true;
+  }
+  return false;
+}
+
+void WindowScriptProgram::DropAtBoardPoint(f32 bx, f32 by) {
+  i32 px = 0, py = 0;
+  if (!PixelOfBoardPoint(bx, by, &px, &py)) {
+    // The point lies outside the view: Ctrl and a move down the screen zoom out.
+    if (g_GameCamera.zoom >= kCameraZoomMax) {
+      Fail("a planned point lies outside the board view");
+      return;
+    }
+    zoomSteps = 3;
+    return;
+  }
+  MoveToPixel(px, py);
+  pendingClick = true;
+}
+
+// One message reaches the program a frame: the steps go one per action.
+void WindowScriptProgram::Zoom() {
+  switch (zoomSteps--) {
+    case 3:
+      MoveToVirtual(320.0f, 150.0f);
+      input->Key(XTestInput::kControl, true);
+      return;
+    case 2:
+      MoveToVirtual(320.0f, 210.0f);
+      return;
+    default:
+      input->Key(XTestInput::kControl, false);
+      report->zooms++;
+      return;
+  }
+}
+
+}  // namespace tess::test
