@@ -1,6 +1,6 @@
 // The game on screen through the program's real start-up on SDL's offscreen GL at 1024 x 768:
-// the CPU time of one game frame (tick, draw, present) on a mid-game board, its median and 99th
-// percentile over many frames; and the time from the program object to its first presented
+// the CPU time of one game frame (tick, draw, present) on a mid-game board and on the tutorial's
+// longest page, its median and 99th percentile over many frames; and the time from the program object to its first presented
 // frame, without the start-up's designed black frames.
 #include <benchmark/benchmark.h>
 
@@ -18,6 +18,7 @@
 #include "Game/GameLayout.h"
 #include "Game/TessaronEffects.h"
 #include "Game/TessaronTurnFlow.h"
+#include "Game/TessaronTutorial.h"
 
 namespace {
 
@@ -83,18 +84,30 @@ void MidGameBoard() {
   TessaronUpdateLayoutVars();
 }
 
-void BM_GameFrameCpuTime(benchmark::State& state) {
+// The tutorial's longest page (seven lines, each drawn twice for its shadow) over the stone
+// steps' board.
+void TutorialStonePage() {
+  TutorialStart();
+  g_Tutorial.step = 18;
+  TutorialTick();  // the stone steps' board
+  g_Tutorial.step = 19;
+  TutorialTick();  // its page
+}
+
+// The CPU time of each frame once the position is set up (past the fade-in), with its median
+// and 99th percentile; everyFrame keeps the position's moving parts going.
+void MeasureFrames(benchmark::State& state, void (*position)(), void (*everyFrame)()) {
   Environment();
   Program* program = StartProgram();
   if (!program) {
     state.SkipWithError("the program did not start");
     return;
   }
-  for (i32 i = 0; i < 30; i++) Frame(program);  // past the fade-in
-  MidGameBoard();
+  for (i32 i = 0; i < 30; i++) Frame(program);
+  position();
   std::vector<f64> frames;
   for (auto _ : state) {
-    if (g_Effects.connectionCount == 0) EffectsAddConnection(23, 23, 1, 24, 23, 0);
+    everyFrame();
     const f64 start = ThreadSeconds();
     Frame(program);
     frames.push_back(ThreadSeconds() - start);
@@ -106,7 +119,18 @@ void BM_GameFrameCpuTime(benchmark::State& state) {
   state.counters["median_ms"] = frames[frames.size() / 2] * 1e3;
   state.counters["p99_ms"] = frames[std::min(frames.size() - 1, frames.size() * 99 / 100)] * 1e3;
 }
+
+void BM_GameFrameCpuTime(benchmark::State& state) {
+  MeasureFrames(state, MidGameBoard, [] {
+    if (g_Effects.connectionCount == 0) EffectsAddConnection(23, 23, 1, 24, 23, 0);
+  });
+}
 BENCHMARK(BM_GameFrameCpuTime)->Iterations(600)->Unit(benchmark::kMillisecond);
+
+void BM_TutorialFrameCpuTime(benchmark::State& state) {
+  MeasureFrames(state, TutorialStonePage, [] {});
+}
+BENCHMARK(BM_TutorialFrameCpuTime)->Iterations(600)->Unit(benchmark::kMillisecond);
 
 void BM_StartUpToFirstPresentedFrame(benchmark::State& state) {
   Environment();
