@@ -9,6 +9,7 @@
 #include "Engine/MWin/MWinButton.h"
 #include "Game/TessaronGameVars.h"
 #include "Game/TessaronTurnFlow.h"
+#include "Game/TessaronTutorial.h"
 #include "Menus/UserProfile.h"
 #include "Menus/Users.h"
 #include "Platform/PlatFs.h"
@@ -78,7 +79,8 @@ void MainControlStartingCB() {
 void MainControlButtonsCB(MWinCallbackInfo* info, u32, u32) {
   if (!info || strcmp(info->windowId, kMainLayout.window) != 0) return;
   if (Is(info, MAIN_TUTORIAL)) {
-    DebugError("MainControlButtonsCB", "The tutorial is not built yet");
+    TutorialStart();
+    ScreensStop();
   } else if (Is(info, MAIN_SOLO_GAME)) {
     StartGame(GAME_SOLO);
   } else if (Is(info, MAIN_SINGLE_GAME)) {

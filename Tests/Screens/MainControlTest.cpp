@@ -44,7 +44,9 @@ TEST_F(MainScreen, GameButtonsStartTheirGames) {
   const struct {
     MainButton button;
     i32 gameType;
-  } games[] = {{MAIN_SOLO_GAME, GAME_SOLO}, {MAIN_SINGLE_GAME, GAME_COMPUTER}};
+  } games[] = {{MAIN_TUTORIAL, GAME_TUTORIAL},
+               {MAIN_SOLO_GAME, GAME_SOLO},
+               {MAIN_SINGLE_GAME, GAME_COMPUTER}};
   for (const auto& g : games) {
     SCOPED_TRACE(g.gameType);
     if (!EngScreenIsStarted()) ScreensSetCurrentAndStart(g_ScreenMain);
@@ -85,9 +87,6 @@ TEST_F(MainScreen, NetworkPlayNeedsASoloScoreOfTen) {
   Press(MAIN_MP_GAME);
   EXPECT_FALSE(mw->IsPopupOpen());
   EXPECT_TRUE(log.Contains("Network play is not built yet"));
-  log.Clear();
-  Press(MAIN_TUTORIAL);
-  EXPECT_TRUE(log.Contains("The tutorial is not built yet"));
   EXPECT_TRUE(EngScreenIsStarted());
 }
 

@@ -121,7 +121,9 @@ TEST_F(ScreensTest, ButtonsStandWhereTheDesignPutsThem) {
     EXPECT_FLOAT_EQ(b->w, r.w);
     EXPECT_FLOAT_EQ(b->h, r.h);
     EXPECT_STREQ(r.look[0] ? b->texButId : "", r.look);
-    if (!r.look[0]) EXPECT_EQ(b->texButIndex, -1);
+    if (!r.look[0]) {
+      EXPECT_EQ(b->texButIndex, -1);
+    }
     EXPECT_EQ(b->fontNum, r.font[0] ? mw->GetFonts()->GetFontNumFromID(r.font) : -1);
     EXPECT_STREQ(b->HasText() ? b->GetTextP() : "", r.text);
     EXPECT_EQ(b->textAlign, r.align);
