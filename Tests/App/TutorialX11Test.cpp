@@ -14,8 +14,10 @@
 
 #include "App/Program.h"
 #include "Engine/EngMisc.h"
+#include "Engine/EngScreen.h"
 #include "Game/TessaronStones.h"
 #include "Game/TessaronTutorial.h"
+#include "Screens/Screens.h"
 #include "Tests/App/WindowScript.h"
 #include "Tests/Positions/Placements.h"
 
@@ -30,6 +32,7 @@ struct Walk {
   std::vector<i32> pages;  // the steps in the order their pages appeared
   std::vector<i32> missed;  // the steps whose tile went down once without its catalyst firing
   i32 boardScore = -1;      // the local player's, once both stones lie
+  bool backAtMain = false;  // the Main screen stood again after the last page
   bool made = false;
 };
 Walk g_walk;
@@ -48,10 +51,14 @@ class TutorialProgram : public tess::test::WindowScriptProgram {
   static constexpr u32 kSeed = 5;
   static constexpr i32 kFrameLimit = 60 * 150;
 
-  // What the Main screen's Tutorial button does, once the program stands where it would.
+  // What the Main screen's Tutorial button does (start the tutorial, leave the menus), at once
+  // after start-up, where the program stands on the Users screen.
   i8 PostDeviceInitCB() override {
     const i8 ok = Program::PostDeviceInitCB();
-    if (ok > 0) TutorialStart();
+    if (ok > 0) {
+      TutorialStart();
+      ScreensStop();
+    }
     return ok;
   }
 
@@ -61,6 +68,11 @@ class TutorialProgram : public tess::test::WindowScriptProgram {
     }
     if (g_Tutorial.step > 20 && g_walk.boardScore < 0) {
       g_walk.boardScore = StonesCalcBoardScore(Local());
+    }
+    // The last page's button leaves the game for the Main screen; the walk ends there.
+    if (!g_walk.backAtMain && EngScreenIsStarted() && ScreensGetCurrent() == g_ScreenMain) {
+      g_walk.backAtMain = true;
+      ScreensCloseProgram();
     }
   }
 
@@ -184,8 +196,7 @@ TEST(TutorialX11, IsPlayedFromItsFirstPageToTheMainScreenWithTheMouse) {
   EXPECT_EQ(g_walk.pages, every) << "each page once, in order";
   EXPECT_EQ(g_walk.missed, (std::vector<i32>{9, 13, 15}));
   EXPECT_EQ(g_walk.boardScore, 7) << "the stone on the closed black group of seven";
-  EXPECT_NE(run.log.find("leaving the game screen (2)"), std::string::npos)
-      << "the last page's button leaves for the Main screen";
+  EXPECT_TRUE(g_walk.backAtMain) << "the last page's button leaves for the Main screen";
 }
 
 }  // namespace
