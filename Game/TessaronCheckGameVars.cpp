@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include "Game/TessaronStones.h"
+
 namespace {
 
 bool OutOf(i32 value, i32 lo, i32 hi) { return value < lo || value > hi; }
@@ -77,6 +79,17 @@ i32 CheckHand(const GameVars* r, i32 p) {
   return 0;
 }
 
+// A stone only ever lies on a tessaron corner of a tile, the one nearest its position: the
+// board score and the computer read the group under it from there.
+bool StoneOnTessaron(const GameVars* r, const StonePos& stone) {
+  i32 x, y, c;
+  if (!StonesNearestBoardCorner(stone.x, stone.y, &x, &y, &c)) return false;
+  i32 tile = r->grid[x][y];
+  if (tile < 0 || tile >= kNumPieces) return false;
+  i32 type = PiecesCornerType(tile, r->pieces[tile].rotation, c);
+  return type == PART_BLACK || type == PART_WHITE;
+}
+
 i32 CheckStones(const GameVars* r, i32 p) {
   i32 base = 400 + 10 * p;
   const StonesRecord& s = r->stones[p];
@@ -87,6 +100,9 @@ i32 CheckStones(const GameVars* r, i32 p) {
         !std::isfinite(s.board[i].x) || !std::isfinite(s.board[i].y)) {
       return GVCHECK_STONE_NOT_FINITE + 10 * p;
     }
+  }
+  for (i32 i = 0; i < s.onBoard; i++) {
+    if (!StoneOnTessaron(r, s.board[i])) return GVCHECK_STONE_OFF_TESSARON + 10 * p;
   }
   return 0;
 }

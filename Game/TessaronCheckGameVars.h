@@ -12,6 +12,7 @@ enum GameVarsCheckCode : i32 {
   GVCHECK_STACK_MAX_ABOVE_8 = 208,  // + 10 * stack: maxPerPile above the pile record's 8
   GVCHECK_HAND_ABOVE_6 = 304,       // + 10 * player: more than six tiles in a hand
   GVCHECK_STONE_NOT_FINITE = 402,   // + 10 * player: a stone position is not finite
+  GVCHECK_STONE_OFF_TESSARON = 403,  // + 10 * player: a board stone on no tile's tessaron
 };
 
 // Stacks are numbered 0 main core, 1 the live localPlayer's core, 2 the live oppPlayer's core;

@@ -33,13 +33,16 @@ constexpr i32 kRotationSource[4][4] = {
 };
 
 void ApplyRotation(i32 tile, i32 rotation) {
-  for (i32 c = 0; c < 4; c++) {
-    pieceVars[tile].corner[c] = PieceDef[tile][1 + kRotationSource[rotation][c]];
-  }
+  for (i32 c = 0; c < 4; c++) pieceVars[tile].corner[c] = PiecesCornerType(tile, rotation, c);
   pieceVars[tile].angle = -static_cast<f32>(rotation) * kHalfPi;
 }
 
 }  // namespace
+
+i32 PiecesCornerType(i32 tile, i32 rotation, i32 corner) {
+  if (tile < 0 || tile >= kNumPieces || corner < 0 || corner > 3) return 0;
+  return PieceDef[tile][1 + kRotationSource[rotation & 3][corner]];
+}
 
 bool TessaronInitGameData() {
   memset(&gvars, 0, sizeof(gvars));

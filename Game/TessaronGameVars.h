@@ -191,5 +191,8 @@ void PiecesInitVars();
 void PiecesSetPieceRotation(i32 tile, i8 rotation, f32 angle);
 void PiecesRotatePiece(i32 tile, i8 direction);
 bool PiecesIsBigPiece(i32 tile);
+// The part type a tile shows at a corner when turned by rotation (taken quarter turns round),
+// from the tile table alone; 0 for a tile or corner out of range.
+i32 PiecesCornerType(i32 tile, i32 rotation, i32 corner);
 i32 TessaronGetGridPieceCornerPartType(i32 x, i32 y, i32 corner);
 void TessaronSetLastGameVarsFromGameVars();

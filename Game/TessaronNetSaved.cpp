@@ -24,6 +24,32 @@ void LogSavedVersion(const char* when, const u8* data) {
             static_cast<f64>(EngByteReader(data, 4).F32LE()));
 }
 
+// What installing the saved game would refuse or abort on, asked before anything changes, so
+// that the check-only start, the start itself and the verification agree: the record's check,
+// a network game that is still being played (the game saves no other), and the saver's seat.
+bool SavedGameResumable(const char* where, const u8* data, GameVars* record) {
+  TessaronSavedGameRecord(data, record);
+  i32 code = TessaronCheckGameVars(record);
+  if (code != 0) {
+    DebugError(where, "GameVars not ok [%d]", code);
+    return false;
+  }
+  if (record->gameType != GAME_NETWORK) {
+    DebugError(where, "Unexpected game state %d", record->gameType);
+    return false;
+  }
+  if (record->gameOver != 0) {
+    DebugError(where, "Saved game is over [%d]", record->gameOver);
+    return false;
+  }
+  const i8 savedLocal = TessaronSavedGameLocalPlayer(data);
+  if (!TessaronIsPlayer(savedLocal)) {
+    DebugError(where, "Invalid saved seat %d", savedLocal);
+    return false;
+  }
+  return true;
+}
+
 }  // namespace
 
 bool TessaronMpSaveCurrentGame() {
@@ -68,13 +94,7 @@ bool TessaronMpVerifySavedGameOkCB(const u8* data, u32 size) {
     return false;
   }
   static GameVars record;
-  TessaronSavedGameRecord(data, &record);
-  i32 code = TessaronCheckGameVars(&record);
-  if (code != 0) {
-    DebugError("TessaronMpVerifySavedGameOkCB", "GameVars not ok [%d]", code);
-    return false;
-  }
-  return true;
+  return SavedGameResumable("TessaronMpVerifySavedGameOkCB", data, &record);
 }
 
 bool TessaronMpStartGameFromSavedGameCB(bool expectOwn, const u8* data, u32 size, bool testOnly) {
@@ -84,18 +104,9 @@ bool TessaronMpStartGameFromSavedGameCB(bool expectOwn, const u8* data, u32 size
     return false;
   }
   static GameVars record;
-  TessaronSavedGameRecord(data, &record);
-  i32 code = TessaronCheckGameVars(&record);
-  if (code != 0) {
-    DebugError(where, "GameVars not ok [%d]", code);
-    return false;
-  }
-  const i8 savedLocal = TessaronSavedGameLocalPlayer(data);
-  if (!TessaronIsPlayer(savedLocal)) {
-    DebugError(where, "Invalid saved seat %d", savedLocal);
-    return false;
-  }
+  if (!SavedGameResumable(where, data, &record)) return false;
   if (testOnly) return true;
+  const i8 savedLocal = TessaronSavedGameLocalPlayer(data);
 
   char saver[kSavedNameBytes + 1];
   TessaronSavedGameName(data, saver, sizeof(saver));

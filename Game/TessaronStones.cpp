@@ -161,34 +161,50 @@ void StonesCornerPosition(i32 x, i32 y, i32 corner, f32* px, f32* py) {
   *py = (corner == 0 || corner == 1) ? cy + qy : cy - qy;
 }
 
-bool StonesFindNearestCorners(f32 px, f32 py, bool firstOnly) {
-  for (auto& hit : StoneCornerHit) hit = {-1, -1, -1, 0.0f, nullptr, 0};
-  i32 passes = firstOnly ? 1 : 4;
-  for (i32 pass = 0; pass < passes; pass++) {
-    f32 best = 100.0f;
-    StoneCornerHitRecord& entry = StoneCornerHit[pass];
-    for (i32 x = 0; x < kGridSize; x++) {
-      for (i32 y = 0; y < kGridSize; y++) {
-        for (i32 c = 0; c < 4; c++) {
-          f32 cx, cy;
-          StonesCornerPosition(x, y, c, &cx, &cy);
-          f32 d = (cx - px) * (cx - px) + (cy - py) * (cy - py);
-          if (d >= best) continue;
-          bool taken = false;
-          for (i32 e = 0; e < pass; e++) {
-            const StoneCornerHitRecord& h = StoneCornerHit[e];
-            if (h.x == x && h.y == y && h.corner == c) taken = true;
-          }
-          if (taken) continue;
-          best = d;
-          entry.x = x;
-          entry.y = y;
-          entry.corner = c;
-          entry.distance = std::sqrt(d);
+namespace {
+
+// The nearest corner to (px, py) within the search's reach that none of the first `taken`
+// entries of the table holds; entry keeps {-1, -1, -1} when there is none.
+void NearestFreeCorner(f32 px, f32 py, i32 taken, StoneCornerHitRecord* entry) {
+  f32 best = 100.0f;
+  for (i32 x = 0; x < kGridSize; x++) {
+    for (i32 y = 0; y < kGridSize; y++) {
+      for (i32 c = 0; c < 4; c++) {
+        f32 cx, cy;
+        StonesCornerPosition(x, y, c, &cx, &cy);
+        f32 d = (cx - px) * (cx - px) + (cy - py) * (cy - py);
+        if (d >= best) continue;
+        bool held = false;
+        for (i32 e = 0; e < taken; e++) {
+          const StoneCornerHitRecord& h = StoneCornerHit[e];
+          if (h.x == x && h.y == y && h.corner == c) held = true;
         }
+        if (held) continue;
+        best = d;
+        entry->x = x;
+        entry->y = y;
+        entry->corner = c;
+        entry->distance = std::sqrt(d);
       }
     }
   }
+}
+
+}  // namespace
+
+bool StonesNearestBoardCorner(f32 px, f32 py, i32* x, i32* y, i32* corner) {
+  StoneCornerHitRecord hit = {-1, -1, -1, 0.0f, nullptr, 0};
+  NearestFreeCorner(px, py, 0, &hit);
+  *x = hit.x;
+  *y = hit.y;
+  *corner = hit.corner;
+  return hit.x >= 0;
+}
+
+bool StonesFindNearestCorners(f32 px, f32 py, bool firstOnly) {
+  for (auto& hit : StoneCornerHit) hit = {-1, -1, -1, 0.0f, nullptr, 0};
+  i32 passes = firstOnly ? 1 : 4;
+  for (i32 pass = 0; pass < passes; pass++) NearestFreeCorner(px, py, pass, &StoneCornerHit[pass]);
   for (auto& hit : StoneCornerHit) {
     if (hit.x < 0 || hit.y < 0) continue;
     hit.cell = &gvars.grid[hit.x][hit.y];

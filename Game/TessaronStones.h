@@ -44,6 +44,9 @@ bool StonesTakeMouseOverStone(StonesRecord* stones, StonesLayout* layout);
 // The board-plane position of a tile corner.
 void StonesCornerPosition(i32 x, i32 y, i32 corner, f32* px, f32* py);
 bool StonesFindNearestCorners(f32 px, f32 py, bool firstOnly);
+// The corner a point on the board plane stands for (the first one the search above finds);
+// false when no corner of the board is within reach.
+bool StonesNearestBoardCorner(f32 px, f32 py, i32* x, i32* y, i32* corner);
 void StonesFloodFillGroup(i32 x, i32 y, i32 corner, i32 type, i8 markValue, i32* openCount);
 void StonesClearGroupMarks();
 bool StonesIsGridLineOccupied(i32 x, i32 y, i32 corner);

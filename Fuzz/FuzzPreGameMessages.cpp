@@ -1,0 +1,28 @@
+// A run of pre-game messages (ids 84..97) from the peer. Byte 0 picks the side (bit 0: this
+// program is the server); then each message is [opponent][id][length, 16 bits
+// little-endian][payload of length].
+#include "Fuzz/FuzzPreGame.h"
+#include "Fuzz/FuzzTarget.h"
+#include "Multiplayer/MpPreGame.h"
+
+TESS_FUZZ_TARGET(pregame) {
+  FuzzLogRestart();
+  if (size == 0) return 0;
+  FuzzPreGameStart((data[0] & 1) != 0);
+  size_t at = 1;
+  while (at + 4 <= size) {
+    const int opp = data[at];
+    const i32 id = static_cast<i8>(data[at + 1]);
+    size_t len = data[at + 2] | size_t{data[at + 3]} << 8;
+    at += 4;
+    if (len > size - at) len = size - at;
+    MpPreGameIncomingMessage(opp, id, len ? data + at : nullptr, static_cast<u32>(len));
+    at += len;
+  }
+  const GameDetails* details = MpPreGameGetGameDetails();
+  FUZZ_REQUIRE(details->players >= 0 && details->players <= MP_MAX_PLAYERS,
+               "the game details hold a player count outside the records");
+  const i32 local = MpPreGameGetLocalPlayerNum();
+  FUZZ_REQUIRE(local >= -1 && local < MP_MAX_PLAYERS, "the local player is outside the records");
+  return 0;
+}

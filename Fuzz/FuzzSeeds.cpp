@@ -1,0 +1,256 @@
+#include "Fuzz/FuzzSeeds.h"
+
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "Engine/EngBytes.h"
+#include "Engine/EngEncryption.h"
+#include "Fuzz/FuzzGame.h"
+#include "Fuzz/FuzzPreGame.h"
+#include "Fuzz/FuzzTarget.h"
+#include "Game/TessaronNetForm.h"
+#include "Game/TessaronStones.h"
+#include "Menus/UserProfile.h"
+#include "Menus/Users.h"
+#include "Multiplayer/MpMessages.h"
+#include "Multiplayer/MpPreGame.h"
+#include "Platform/PlatSettings.h"
+#include "Tests/Support/WavFixture.h"
+
+namespace {
+
+using Bytes = std::vector<u8>;
+
+struct Writer {
+  std::string dir;
+  bool ok = true;
+  void Put(const std::string& target, const std::string& name, const Bytes& bytes) {
+    std::filesystem::path folder = std::filesystem::path(dir) / target;
+    std::error_code error;
+    std::filesystem::create_directories(folder, error);
+    std::ofstream out(folder / name, std::ios::binary);
+    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    ok = ok && !error && out.good();
+  }
+};
+
+Bytes Cat(std::initializer_list<u8> head, const Bytes& tail = {}) {
+  Bytes out(head);
+  out.insert(out.end(), tail.begin(), tail.end());
+  return out;
+}
+
+Bytes RecordImage(const GameVars& record) {
+  Bytes out(kGameVarsBytes);
+  TessaronGameVarsToBytes(&record, out.data());
+  return out;
+}
+
+// The base position as the peer sends it: its seats are the other way round.
+GameVars AsPeer(GameVars record) {
+  std::swap(record.localPlayer, record.oppPlayer);
+  return record;
+}
+
+Bytes Snapshot(u32 code, const GameVars& record) {
+  Bytes out(kSnapshotBytes);
+  TessaronWriteSnapshot(code, &record, out.data());
+  return out;
+}
+
+// The base position with a stone of each player on the first tessaron corners of the board.
+GameVars WithStones() {
+  GameVars record = FuzzGameBase();
+  i32 placed = 0;
+  for (i32 x = 0; x < kGridSize && placed < 2; x++) {
+    for (i32 y = 0; y < kGridSize && placed < 2; y++) {
+      const i32 tile = record.grid[x][y];
+      if (tile < 0) continue;
+      for (i32 c = 0; c < 4 && placed < 2; c++) {
+        const i32 type = PiecesCornerType(tile, record.pieces[tile].rotation, c);
+        if (type != PART_BLACK && type != PART_WHITE) continue;
+        StonesRecord& stones = record.stones[placed];
+        StonesCornerPosition(x, y, c, &stones.board[0].x, &stones.board[0].y);
+        stones.onBoard = 1;
+        stones.inReserve = 2;
+        placed++;
+        break;
+      }
+    }
+  }
+  return record;
+}
+
+void GameSeeds(Writer* w) {
+  FuzzGameSetUp();
+  const GameVars base = FuzzGameBase();
+  const GameVars stones = WithStones();
+  w->Put("gamevars", "position", RecordImage(base));
+  w->Put("gamevars", "stones", RecordImage(stones));
+
+  for (u32 code : {1u, 4u, 5u, 8u, 10u, 13u})
+    w->Put("snapshot", "code-" + std::to_string(code), Cat({6}, Snapshot(code, AsPeer(base))));
+  w->Put("snapshot", "stones", Cat({6}, Snapshot(5, AsPeer(stones))));
+  Bytes held(8);
+  EngByteWriter put(held.data(), 8);
+  put.F32BE(1.25f);
+  put.F32BE(-3.5f);
+  w->Put("snapshot", "held", Cat({4}, held));
+  w->Put("snapshot", "request", {5});
+
+  MpSavedGameData saved;
+  TessaronWriteSavedGame(kSavedGameVersion, true, kFuzzLocalName, base.localPlayer, &base, &saved);
+  w->Put("savedgame", "by-host", Bytes(saved.bytes, saved.bytes + kSavedGameBytes));
+  TessaronWriteSavedGame(kSavedGameVersion, false, "Bob", 1, &stones, &saved);
+  w->Put("savedgame", "by-client", Bytes(saved.bytes, saved.bytes + kSavedGameBytes));
+
+  w->Put("envelope", "snapshot", Cat({1, 0, 6}, Snapshot(4, AsPeer(base))));
+  w->Put("envelope", "held", Cat({0, 0, 4}, held));
+}
+
+pl_vars Player(i8 num, u16 userId, const char* name) {
+  pl_vars p{};
+  p.playerNum = num;
+  p.userId = userId;
+  snprintf(p.name, sizeof p.name, "%s", name);
+  p.country = 12;
+  p.platform = 'W';
+  p.detailsOk = 1;
+  p.inMenu = 1;
+  return p;
+}
+
+Bytes Image(const pl_vars& p) {
+  Bytes out(MP_PL_VARS_SIZE);
+  MpPreGamePlayerVarsToNetOrder(&p, out.data());
+  return out;
+}
+
+Bytes Image(const GameDetails& d) {
+  Bytes out(MP_GAME_DETAILS_SIZE);
+  MpPreGameGameDetailsToNetOrder(&d, out.data());
+  return out;
+}
+
+// One pre-game message in the target's form: [opponent][id][length, 16 bits][payload].
+Bytes Message(u8 id, const Bytes& payload = {}) {
+  const u32 n = static_cast<u32>(payload.size());
+  return Cat({0, id, static_cast<u8>(n & 0xff), static_cast<u8>(n >> 8)}, payload);
+}
+
+void Append(Bytes* to, const Bytes& more) { to->insert(to->end(), more.begin(), more.end()); }
+
+void PreGameSeeds(Writer* w) {
+  GameDetails details{};
+  details.version = 160000;
+  details.one = 1;
+  details.players = 2;
+  details.starter = 1;
+  details.player[0] = Player(0, 202, "Bob");
+  details.player[0].serverOwn = 1;
+  details.player[1] = Player(1, kFuzzLocalUserId, kFuzzLocalName);
+  const pl_vars client = Player(-1, 303, "Carol");
+
+  // This program as the client: the server's presence, its details, the start.
+  Bytes asClient = {0};
+  for (u8 id : {97, 94, 91}) Append(&asClient, Message(id));
+  Append(&asClient, Message(93, Image(details)));
+  w->Put("pregame", "client", asClient);
+  // This program as the server: the client in the menu, its details, its start.
+  Bytes asServer = {1};
+  for (u8 id : {96, 95}) Append(&asServer, Message(id));
+  Append(&asServer, Message(92, Image(client)));
+  Append(&asServer, Message(90));
+  Append(&asServer, Message(88, {1}));
+  w->Put("pregame", "server", asServer);
+  w->Put("pregame", "mismatch", Cat({0}, Message(84)));
+
+  w->Put("envelope", "game-details", Cat({0, 0, 93}, Image(details)));
+  w->Put("envelope", "my-details", Cat({1, 0, 92}, Image(client)));
+  w->Put("envelope", "corruption", {1, 0, 98});
+  w->Put("envelope", "chat", Cat({0, 0, 99}, Bytes(78, 'a')));
+  w->Put("envelope", "lobby", {0, 0, 110, 1, 2, 3});
+}
+
+void ProfileSeeds(Writer* w) {
+  char password[64];
+  if (!plat::SettingGet("PROFILE_PASSWORD", password, sizeof password) ||
+      !EngEncryptionInit(password)) {
+    w->ok = false;
+    return;
+  }
+  UserNew("Player 2", "Germany");
+  Bytes plain(USER_PROFILE_SIZE);
+  UserProfileToBytes(&UserProfile, plain.data());
+  w->Put("profile", "plain", Cat({1}, plain));
+  w->Put("profile", "plain-check", Cat({3}, plain));
+  u8* sealed = EngEncryptionEncrypt(plain.data(), USER_PROFILE_SIZE);
+  if (!sealed) {
+    w->ok = false;
+    return;
+  }
+  w->Put("profile", "file", Cat({0}, Bytes(sealed, sealed + USER_PROFILE_SIZE + 16)));
+  free(sealed);
+}
+
+Bytes Text(const std::string& s) { return Bytes(s.begin(), s.end()); }
+
+void LanguageSeeds(Writer* w, const char* sourceDir) {
+  std::ifstream in(std::filesystem::path(sourceDir) / "Data/Languages/English.txt",
+                   std::ios::binary);
+  Bytes english((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  if (english.empty()) w->ok = false;
+  w->Put("language", "english", english);
+  w->Put("language", "forms",
+         Text("; comment\n[Section]\nTitle=Hello#World\nPrice=5 ## 6#Next\nA=x#\n"
+              "Line=First\\nSecond\r\nKey==value\nnot a token\n=lead\n"));
+}
+
+void WavSeeds(Writer* w) {
+  tess::test::WavSpec mono;
+  mono.data = tess::test::Pcm16({0, 1000, -1000, 32767, -32768, 0});
+  const std::string a = tess::test::MakeWav(mono);
+  w->Put("wav", "mono16", Bytes(a.begin(), a.end()));
+  tess::test::WavSpec stereo;
+  stereo.channels = 2;
+  stereo.bits = 8;
+  stereo.fmtSize = 18;
+  stereo.chunkBeforeFmt = true;
+  stereo.oddChunkBeforeData = true;
+  stereo.data = {0x80, 0x90, 0x70, 0x80};
+  const std::string b = tess::test::MakeWav(stereo);
+  w->Put("wav", "stereo8-chunks", Bytes(b.begin(), b.end()));
+}
+
+// The inputs of faults found and mended, kept as text beside the targets.
+void RegressionSeeds(Writer* w, const char* sourceDir) {
+  const std::filesystem::path kept = std::filesystem::path(sourceDir) / "Fuzz/Regressions";
+  std::error_code error;
+  for (const auto& folder : std::filesystem::directory_iterator(kept, error)) {
+    for (const auto& file : std::filesystem::directory_iterator(folder.path(), error)) {
+      Bytes input;
+      if (!FuzzReadHexFile(file.path().c_str(), &input)) {
+        w->ok = false;
+        continue;
+      }
+      w->Put(folder.path().filename(), "regression-" + file.path().stem().string(), input);
+    }
+  }
+}
+
+}  // namespace
+
+bool FuzzWriteSeeds(const char* outDir, const char* sourceDir) {
+  Writer w{outDir};
+  GameSeeds(&w);
+  PreGameSeeds(&w);
+  ProfileSeeds(&w);
+  LanguageSeeds(&w, sourceDir);
+  WavSeeds(&w);
+  RegressionSeeds(&w, sourceDir);
+  return w.ok;
+}
