@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Builds Tessaron twice (plain, and with AddressSanitizer + UndefinedBehaviorSanitizer) and
-# runs every test in both builds; the last line sums up both builds.
+# runs every test in both builds; then builds the fuzz targets with clang and runs each over
+# its seeds and for a few seconds. The last line sums it all up.
 set -euo pipefail
 cd "$(dirname "$0")"
 Tools/install-deps.sh
@@ -47,5 +48,13 @@ run "plain build" build -DTESSARON_SANITIZE=OFF
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=0 UBSAN_OPTIONS=print_stacktrace=1 \
   LSAN_OPTIONS=suppressions=$PWD/Tests/lsan.supp \
   run "ASan+UBSan build" build-asan -DTESSARON_SANITIZE=ON -DTESSARON_BENCH=OFF
-echo "Summary: ${summary[0]}; ${summary[1]}"
+# Each fuzz target over its seeds and the kept inputs of mended faults, then 4 seconds of
+# fuzzing each, so that a parser that breaks again is caught without a long campaign.
+fuzz="fuzz targets: each over its seeds and for 4 s, no finding"
+if ! FUZZ_BUILD_JOBS=$jobs Tools/fuzz.sh --check 4; then
+  fuzz="fuzz targets: a finding or a failed run, see build-fuzz/check"
+  failed=1
+fi
+summary+=("$fuzz")
+echo "Summary: ${summary[0]}; ${summary[1]}; ${summary[2]}"
 exit "$failed"

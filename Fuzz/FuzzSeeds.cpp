@@ -16,9 +16,11 @@
 #include "Game/TessaronStones.h"
 #include "Menus/UserProfile.h"
 #include "Menus/Users.h"
-#include "Multiplayer/MpMessages.h"
-#include "Multiplayer/MpPreGame.h"
+#include "Multiplayer/MpLobbyMessages.h"
+#include "Multiplayer/MpPreGameRecords.h"
+#include "Multiplayer/MpSystemStun.h"
 #include "Platform/PlatSettings.h"
+#include "Tests/Support/ImageFiles.h"
 #include "Tests/Support/WavFixture.h"
 
 namespace {
@@ -226,6 +228,81 @@ void WavSeeds(Writer* w) {
   w->Put("wav", "stereo8-chunks", Bytes(b.begin(), b.end()));
 }
 
+Bytes Of(const std::string& s) { return Bytes(s.begin(), s.end()); }
+
+void ImageSeeds(Writer* w) {
+  using namespace tess::test;
+  const TestImage pattern = PatternImage(8, 6, true);
+  w->Put("image", "rgba.png", Of(PngBytes(pattern, PngKind::kRgba)));
+  w->Put("image", "palette.png", Of(PngBytes(pattern, PngKind::kPalette)));
+  w->Put("image", "grey.png", Of(PngBytes(pattern, PngKind::kGrey)));
+  w->Put("image", "blocks.jpg", Of(JpegBytes(BlockImage(16, 16), 80)));
+  w->Put("image", "rle32.tga", Of(TgaBytes(pattern, 32, true, false)));
+  w->Put("image", "top24.tga", Of(TgaBytes(pattern, 24, false, true)));
+  w->Put("image", "bottom24.bmp", Of(BmpBytes(pattern, 24, false)));
+  w->Put("image", "top32.bmp", Of(BmpBytes(pattern, 32, true)));
+}
+
+void PutStun(Writer* w, const char* name, const MpSystemStunMessage& message) {
+  u8 wire[MP_STUN_MAX_MESSAGE];
+  const u32 n = MpSystemStunEncodeMessage(&message, wire, sizeof wire, nullptr, false);
+  if (n == 0) w->ok = false;
+  w->Put("stun", name, Bytes(wire, wire + n));
+}
+
+void StunSeeds(Writer* w) {
+  u8 id[16];
+  MpSystemStunNewTransactionId(id, MP_STUN_TEST_I);
+  MpSystemStunMessage request{};
+  MpSystemStunBuildBindingRequest(&request, "player", true, true, id);
+  PutStun(w, "request", request);
+  MpSystemStunMessage answer{};
+  answer.msgType = MP_STUN_BINDING_RESPONSE;
+  memcpy(answer.id, id, sizeof id);
+  const MpSystemStunAtrAddress address = {0, 1, {4088, 0x7f000001}};
+  answer.hasMappedAddress = true;
+  answer.mappedAddress = address;
+  answer.hasSourceAddress = true;
+  answer.sourceAddress = address;
+  answer.hasChangedAddress = true;
+  answer.changedAddress = {0, 1, {3479, 0x7f000002}};
+  answer.hasXorMappedAddress = true;
+  answer.xorMappedAddress = address;
+  answer.hasServerName = true;
+  snprintf(answer.serverName.value, sizeof answer.serverName.value, "%s", "stun server");
+  answer.serverName.sizeValue = 12;
+  PutStun(w, "response", answer);
+  MpSystemStunMessage error{};
+  error.msgType = MP_STUN_BINDING_ERROR_RESPONSE;
+  memcpy(error.id, id, sizeof id);
+  error.hasErrorCode = true;
+  error.errorCode.errorClass = 4;
+  error.errorCode.number = 20;
+  snprintf(error.errorCode.reason, sizeof error.errorCode.reason, "%s", "Unknown attribute");
+  error.errorCode.sizeReason = 20;
+  error.hasUnknownAttributes = true;
+  error.unknownAttributes.attrType[0] = 0x0030;
+  error.unknownAttributes.numAttributes = 1;
+  PutStun(w, "error", error);
+}
+
+void LobbySeeds(Writer* w) {
+  for (u32 id = 0; id < 256; id++) {
+    if (MpLobbyMessageSize(static_cast<u8>(id)) == 0) continue;
+    MpLobbyMessage message{};
+    message.id = static_cast<u8>(id);
+    if (id == MP_LOBBY_PLAYER_JOINED || id == MP_LOBBY_LIST_RESPONSE) {
+      snprintf(message.player.name, sizeof message.player.name, "%s", "Bob");
+      snprintf(message.player.country, sizeof message.player.country, "%s", "Germany");
+      message.player.platform = 'W';
+    }
+    u8 wire[MP_LOBBY_MAX_MESSAGE];
+    const u32 n = MpLobbyMessageWrite(&message, wire, sizeof wire);
+    if (n == 0) w->ok = false;
+    w->Put("lobby", "id-" + std::to_string(id), Bytes(wire, wire + n));
+  }
+}
+
 // The inputs of faults found and mended, kept as text beside the targets.
 void RegressionSeeds(Writer* w, const char* sourceDir) {
   const std::filesystem::path kept = std::filesystem::path(sourceDir) / "Fuzz/Regressions";
@@ -251,6 +328,9 @@ bool FuzzWriteSeeds(const char* outDir, const char* sourceDir) {
   ProfileSeeds(&w);
   LanguageSeeds(&w, sourceDir);
   WavSeeds(&w);
+  ImageSeeds(&w);
+  StunSeeds(&w);
+  LobbySeeds(&w);
   RegressionSeeds(&w, sourceDir);
   return w.ok;
 }

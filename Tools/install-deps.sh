@@ -8,6 +8,7 @@ packages=(
   libenet-dev libcurl4-openssl-dev libtomcrypt-dev libfreetype-dev libpng-dev libjpeg-dev zlib1g-dev
   libcairo2-dev librsvg2-dev fonts-dejavu-core xvfb xauth libxtst6
   stun-server  # the STUN tests run a real server on the loopback network
+  clang libclang-rt-14-dev  # the fuzz targets: libFuzzer and the sanitizers for clang
 )
 missing=()
 for p in "${packages[@]}"; do

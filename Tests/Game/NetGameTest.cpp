@@ -268,11 +268,24 @@ TEST(NetSnapshots, ReceiverReactsToEachCode) {
     GameVars record = gvars;
     record.localPlayer = gvars.oppPlayer;
     record.oppPlayer = gvars.localPlayer;
+    record.wins[0] = 2;
     pair.Side(kClient).rec = {};
     tess::test::LogCapture log;
     u8 msg[kSnapshotBytes];
     TessaronWriteSnapshot(c.code, &record, msg);
     ASSERT_TRUE(MessagesIncomingMessage(0, 6, msg, kSnapshotBytes));
+    // Every code's record is installed, an unknown one's too: only its reaction is refused,
+    // after the record is in, and the game-over test and the save follow as for any code.
+    EXPECT_EQ(2, gvars.wins[0]) << c.code;
+    if (c.code == 14) {
+      const std::vector<std::string> lines = log.Lines();
+      const auto at = [&](const char* text) {
+        return std::find_if(lines.begin(), lines.end(), [&](const std::string& line) {
+          return line.find(text) != std::string::npos;
+        });
+      };
+      EXPECT_LT(at("Update from game vars"), at("Invalid type 14"));
+    }
     tess::test::NetRecord& rec = pair.Side(kClient).rec;
     ASSERT_EQ(c.sounds.size(), rec.sounds.size()) << c.code;
     for (size_t i = 0; i < c.sounds.size(); i++) {
@@ -518,6 +531,44 @@ TEST(NetSavedGames, ResumeSeatsFollowWhoSavedNotTheNames) {
     EXPECT_EQ(1 - c.local, gvars.oppPlayer);
     EXPECT_TRUE(log.Contains(c.log)) << c.log;
     EXPECT_EQ(0, gvars.gameOver);
+  }
+}
+
+// What the real start would refuse or abort on, the check-only start and the verification
+// refuse first: the saved record must be a network game still being played.
+TEST(NetSavedGames, TheCheckOnlyStartRefusesWhatTheStartWouldAbortOn) {
+  struct Case {
+    const char* what;
+    i32 gameType;
+    i8 gameOver;
+    const char* log;
+  };
+  const Case cases[] = {
+      {"a game against the computer", GAME_COMPUTER, 0, "Unexpected game state 4"},
+      {"no game", GAME_NONE, 0, "Unexpected game state 0"},
+      {"a problem found by its saver", GAME_NETWORK, 2, "Saved game is over [2]"},
+      {"an aborted game", GAME_NETWORK, 4, "Saved game is over [4]"},
+      {"a finished game", GAME_NETWORK, 1, "Saved game is over [1]"},
+  };
+  for (const Case& c : cases) {
+    NetTwoSides pair(13);
+    FillHands(pair);
+    pair.Use(kHost);
+    GameVars record = gvars;
+    record.gameType = c.gameType;
+    record.gameOver = c.gameOver;
+    MpSavedGameData data;
+    TessaronWriteSavedGame(kSavedGameVersion, true, "Alice", gvars.localPlayer, &record, &data);
+    tess::test::LogCapture log;
+    EXPECT_FALSE(TessaronMpVerifySavedGameOkCB(data.bytes, kSavedGameBytes)) << c.what;
+    EXPECT_FALSE(TessaronMpStartGameFromSavedGameCB(true, data.bytes, kSavedGameBytes, true))
+        << c.what;
+    EXPECT_TRUE(log.Contains(c.log)) << c.what;
+    // The real start refuses it the same way, before anything changes.
+    const std::vector<u8> before = Image(gvars);
+    EXPECT_FALSE(TessaronMpStartGameFromSavedGameCB(true, data.bytes, kSavedGameBytes, false));
+    EXPECT_EQ(before, Image(gvars)) << c.what;
+    EXPECT_TRUE(pair.Side(kClient).inbox.empty()) << c.what;
   }
 }
 

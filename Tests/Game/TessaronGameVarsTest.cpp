@@ -10,6 +10,7 @@
 #include "Game/TessaronCheckGameVars.h"
 #include "Game/TessaronCores.h"
 #include "Game/TessaronGameVars.h"
+#include "Game/TessaronStones.h"
 #include "Tests/Game/GameTestFixture.h"
 #include "Tests/Support/TestSupport.h"
 
@@ -133,7 +134,7 @@ TEST(GameVarsBoard, ResetBoardClearsTheTurnAndCellsAndKeepsSeriesUnlessNew) {
 }
 
 // A consistent record of a game under way: a deal, six tiles in each hand, a tile in the
-// local core, a stone on the board.
+// local core, a stone on a tessaron of the start tile.
 GameVars ValidRecord() {
   ResetRules(GAME_NETWORK);
   EngMiscSeedRandom(7);
@@ -148,7 +149,8 @@ GameVars ValidRecord() {
   StacksAddPieceToCore(&gvars.cores[0], &g_CoreLayouts[0], -1, tile);
   tile = StacksRemovePiece(&gvars.mainCore, &g_MainCoreLayout, 1, 0);
   StacksAddPieceToCore(&gvars.cores[1], &g_CoreLayouts[1], -1, tile);
-  gvars.stones[0].onBoard = 1;
+  PutTile(6, 23, 23, 1);
+  PutStoneOnCorner(0, 23, 23, 0);
   gvars.stones[0].inReserve = 2;
   return gvars;
 }
@@ -211,6 +213,14 @@ TEST(GameVarsCheck, EachBrokenFieldGivesItsCodeAndTheFirstFailureWins) {
       {"stones on board 4", [](GameVars& g) { g.stones[1].onBoard = 4; }, 411},
       {"stone position not a number", [](GameVars& g) { g.stones[1].board[2].y = NAN; }, 412},
       {"reserve position infinite", [](GameVars& g) { g.stones[0].reserve[0].x = -INFINITY; }, 402},
+      {"board stone over an empty cell",
+       [](GameVars& g) { StonesCornerPosition(22, 23, 1, &g.stones[0].board[0].x, &g.stones[0].board[0].y); },
+       GVCHECK_STONE_OFF_TESSARON},
+      {"board stone out of every corner's reach",
+       [](GameVars& g) { g.stones[1].onBoard = 1; g.stones[1].board[0] = {1.0e6f, 1.0e6f}; },
+       GVCHECK_STONE_OFF_TESSARON + 10},
+      {"a stone off the board is only a board stone when counted",
+       [](GameVars& g) { g.stones[0].board[1] = {1.0e6f, 1.0e6f}; }, 0},
       {"hand before stones", [](GameVars& g) { g.hands[1].count = 60; g.stones[0].onBoard = 9; }, 310},
   };
   for (const Row& r : rows) {
