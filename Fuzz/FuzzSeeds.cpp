@@ -303,6 +303,14 @@ void LobbySeeds(Writer* w) {
   }
 }
 
+// The game's UI font as it ships (the fonts' build copies the same file).
+void FontSeeds(Writer* w) {
+  std::ifstream in(TESS_FUZZ_FONT_SEED, std::ios::binary);
+  Bytes font((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  if (font.empty()) w->ok = false;
+  w->Put("font", "ui-font", font);
+}
+
 // The inputs of faults found and mended, kept as text beside the targets.
 void RegressionSeeds(Writer* w, const char* sourceDir) {
   const std::filesystem::path kept = std::filesystem::path(sourceDir) / "Fuzz/Regressions";
@@ -331,6 +339,7 @@ bool FuzzWriteSeeds(const char* outDir, const char* sourceDir) {
   ImageSeeds(&w);
   StunSeeds(&w);
   LobbySeeds(&w);
+  FontSeeds(&w);
   RegressionSeeds(&w, sourceDir);
   return w.ok;
 }
