@@ -8,7 +8,6 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
-#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <new>
@@ -27,6 +26,7 @@
 #include "Platform/PlatWindow.h"
 #include "Screens/Screens.h"
 #include "Screens/UserScreens.h"
+#include "Tests/App/WindowScript.h"
 #include "Tests/Support/GlDrivers.h"
 #include "Tests/Support/TestSupport.h"
 #include "Tests/Support/XTestInput.h"
@@ -34,13 +34,7 @@
 namespace {
 
 using FakeInput = tess::test::XTestInput;
-
-void Shot(const char* name) {
-  const char* dir = getenv("TESSARON_SHOT_DIR");
-  if (!dir || !dir[0]) return;
-  const std::string command = std::string("import -window root '") + dir + "/" + name + ".png'";
-  if (std::system(command.c_str()) != 0) ADD_FAILURE() << "could not take " << name;
-}
+using tess::test::PixelOfBoardPoint;
 
 i32 Local() { return gvars.localPlayer == 1 ? 1 : 0; }
 
@@ -71,33 +65,6 @@ Plan ChoosePlacement() {
     PiecesSetPieceRotation(t, kept, 0.0f);
   }
   return plan;
-}
-
-// The client pixel whose ray meets the board plane at (bx, by), found by Newton steps on the
-// ray's answer.
-bool PixelOfBoardPoint(f32 bx, f32 by, i32* px, i32* py) {
-  i32 r[4];
-  GameViewBoardViewportRect(r);
-  f64 x = r[2] / 2.0, y = r[3] / 2.0;
-  for (i32 i = 0; i < 40; i++) {
-    f32 gx = 0.0f, gy = 0.0f, hx = 0.0f, hy = 0.0f, vx = 0.0f, vy = 0.0f;
-    const i32 ix = static_cast<i32>(x), iy = static_cast<i32>(y);
-    if (!GameViewPointerToBoardPlane(ix, iy, &gx, &gy) ||
-        !GameViewPointerToBoardPlane(ix + 8, iy, &hx, &hy) ||
-        !GameViewPointerToBoardPlane(ix, iy + 8, &vx, &vy)) {
-      return false;
-    }
-    const f64 a = (hx - gx) / 8.0, b = (vx - gx) / 8.0, c = (hy - gy) / 8.0, d = (vy - gy) / 8.0;
-    const f64 det = a * d - b * c;
-    if (det == 0.0) return false;
-    const f64 ex = bx - gx, ey = by - gy;
-    x += (d * ex - b * ey) / det;
-    y += (-c * ex + a * ey) / det;
-    if (x < r[0] + 1 || x > r[0] + r[2] - 10 || y < r[1] + 1 || y > r[1] + r[3] - 10) return false;
-  }
-  *px = static_cast<i32>(std::lround(x));
-  *py = static_cast<i32>(std::lround(y));
-  return true;
 }
 
 // What the scripted player saw, kept past the program object's life.
@@ -170,11 +137,11 @@ class ScriptedProgram : public Program {
       return;
     }
     if (!shotStart && gvars.playState == PS_FIRST_TILES && gvars.hands[Local()].count >= 2) {
-      Shot("game-start");
+      tess::test::ScreenShot("game-start");
       shotStart = true;
     }
     if (!shotMiddle && BoardTiles() >= 10) {
-      Shot("game-middle");
+      tess::test::ScreenShot("game-middle");
       shotMiddle = true;
     }
     Act();
@@ -313,7 +280,7 @@ class ScriptedProgram : public Program {
     switch (menuStep++) {
       case 0:
         if (!expect(g_ScreenUsers, "Users")) return;
-        Shot("menu-1-users");
+        tess::test::ScreenShot("menu-1-users");
         MoveToVirtual(31 + 187 / 2.0f, 429 + 39 / 2.0f);  // Create New Player
         return;
       case 1: Click(); return;
@@ -323,23 +290,23 @@ class ScriptedProgram : public Program {
         for (char c : std::string("tester")) TypeKey(static_cast<unsigned long>(c));
         return;
       case 3:
-        Shot("menu-2-usernew-name");
+        tess::test::ScreenShot("menu-2-usernew-name");
         TypeKey(kReturn);
         return;
       case 4:
-        Shot("menu-3-usernew");
+        tess::test::ScreenShot("menu-3-usernew");
         MoveToVirtual(209 + 223 / 2.0f, 274 + 38 / 2.0f);  // the Country button
         return;
       case 5: Click(); return;
       case 6:
         if (!expect(g_ScreenCountry, "Country")) return;
-        Shot("menu-4-country");
+        tess::test::ScreenShot("menu-4-country");
         MoveToVirtual(250 + 140 / 2.0f, 425 + 35 / 2.0f);  // Continue with the locale's row
         return;
       case 7: Click(); return;
       case 8:
         if (!expect(g_ScreenUserNew, "UserNew")) return;
-        Shot("menu-5-usernew-country");
+        tess::test::ScreenShot("menu-5-usernew-country");
         MoveToVirtual(240 + 161 / 2.0f, 425 + 35 / 2.0f);  // Continue
         return;
       case 9: Click(); return;
@@ -347,7 +314,7 @@ class ScriptedProgram : public Program {
         if (!expect(g_ScreenMain, "Main")) return;
         g_outcome.player = UserProfile.name;
         g_outcome.country = UserProfile.country;
-        Shot("menu-6-main");
+        tess::test::ScreenShot("menu-6-main");
         MoveToVirtual(519.07f + 113.64f / 2, 66.09f + 35 / 2.0f);  // Single Player Game
         return;
       default:
@@ -364,7 +331,7 @@ class ScriptedProgram : public Program {
   void Finish() {
     if (finishFrames++ == 0) return;  // one action's time to draw the result
     if (!shotEnd) {
-      Shot("game-end");
+      tess::test::ScreenShot("game-end");
       shotEnd = true;
       finalState = gvars;
       finalTiles = BoardTiles();
@@ -374,7 +341,7 @@ class ScriptedProgram : public Program {
     }
     if (finishFrames == 40) {
       g_outcome.backToMain = ScreensGetCurrent() == g_ScreenMain && EngScreenIsStarted();
-      Shot("menu-7-back-to-main");
+      tess::test::ScreenShot("menu-7-back-to-main");
       MoveToVirtual(420 + 90 / 2.0f, 310 + 40 / 2.0f);  // Exit
     }
     if (finishFrames == 41) Click();
