@@ -1,6 +1,7 @@
 #include "App/ProgramMenus.h"
 
 #include "Engine/Device/EngDevice.h"
+#include "Engine/EngScreen.h"
 #include "Engine/MWin/MWin.h"
 #include "Engine/MWin/MWinFonts.h"
 #include "Game/GameView.h"
@@ -30,6 +31,9 @@ bool ProgramMenusCreate(EngFont* uiFont) {
 }
 
 void ProgramMenusRelease() {
+  // The current screen's clean-up runs while its toolkit is still there, and the screen
+  // machine stops: a program made again would otherwise find it started and build nothing.
+  EngScreenStop(2);
   ScreensSetToolkit(nullptr);
   delete s_mw;
   s_mw = nullptr;

@@ -16,6 +16,7 @@
 #include "Engine/EngWindow.h"
 #include "Game/TessaronGameVars.h"
 #include "Platform/PlatMsgBox.h"
+#include "Screens/MenuLayout.h"
 #include "Screens/Screens.h"
 #include "Tests/Support/GlDrivers.h"
 #include "Tests/Support/TestSupport.h"
@@ -61,6 +62,7 @@ class CountedProgram : public Program {
   static inline bool startedAtLast = false;
   static inline i32 gameTypeAtLast = 0;
   static inline i32 screenAtLast = -1;
+  static inline bool usersButtonAtLast = false;
   static Program* Make() { return new CountedProgram(); }
   bool Tick() override {
     const bool result = Program::Tick();
@@ -69,6 +71,7 @@ class CountedProgram : public Program {
       startedAtLast = started;
       gameTypeAtLast = gvars.gameType;
       screenAtLast = EngScreenIsStarted() ? ScreensGetCurrent() : -1;
+      usersButtonAtLast = MenuLayoutGetButton(&kUsersLayout, "New") != nullptr;
       SetQuitFlag();
     }
     return result;
@@ -92,6 +95,20 @@ TEST_F(ProgramStart, TheFirstFramesAreDarkThenTheUsersScreenShows) {
     if (line.find("( ") == std::string::npos) continue;
     const bool sound = line.find("Sound") != std::string::npos || line.find("sound") != std::string::npos;
     EXPECT_TRUE(sound) << "a failure logged: " << line;
+  }
+}
+
+// The program ends with its menus on; one made again in the same process (as the tests do)
+// starts its screens afresh rather than finding them started over the old toolkit.
+TEST_F(ProgramStart, AProgramMadeAgainBuildsItsScreensAgain) {
+  if (!tess::test::LoadAndPinGlDrivers()) GTEST_SKIP() << "no video or no GL";
+  for (i32 run = 0; run < 2; run++) {
+    CountedProgram::frames = 0;
+    CountedProgram::usersButtonAtLast = false;
+    EXPECT_EQ(ProgramRunMain(CountedProgram::Make, ""), 0);
+    EXPECT_EQ(CountedProgram::screenAtLast, g_ScreenUsers) << "run " << run;
+    EXPECT_TRUE(CountedProgram::usersButtonAtLast) << "run " << run;
+    EXPECT_FALSE(EngScreenIsStarted()) << "the screens stopped with the program, run " << run;
   }
 }
 

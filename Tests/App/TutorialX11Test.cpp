@@ -1,9 +1,11 @@
 // The tutorial through the program's real start-up and its real window on an X server (run
-// under xvfb-run), played from its first page to its last by a script that does what each
-// page asks, only through the X server's test extension: it presses the continue buttons,
-// takes the tiles, places each forced tile (the catalyst steps first once without firing), and
-// lays the two stones. The last page's button leaves the game screen for the Main screen.
-// With TESSARON_SHOT_DIR set, the first page, a stone step and the last page are saved.
+// under xvfb-run), as a new player meets it: from the Users screen a player is created, the
+// main menu's Tutorial button starts the tutorial, and a script that does what each page asks
+// plays it to its last page, only through the X server's test extension: it presses the
+// continue buttons, takes the tiles, places each forced tile (the catalyst steps first once
+// without firing), and lays the two stones. The last page's button leads back to the main
+// menu, whose Exit ends the program. With TESSARON_SHOT_DIR set, the main menu, the first
+// page, a stone step, the last page and the menu after it are saved.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -17,6 +19,7 @@
 #include "Engine/EngScreen.h"
 #include "Game/TessaronStones.h"
 #include "Game/TessaronTutorial.h"
+#include "Screens/MenuLayout.h"
 #include "Screens/Screens.h"
 #include "Tests/App/WindowScript.h"
 #include "Tests/Positions/Placements.h"
@@ -33,6 +36,7 @@ struct Walk {
   std::vector<i32> missed;  // the steps whose tile went down once without its catalyst firing
   i32 boardScore = -1;      // the local player's, once both stones lie
   bool backAtMain = false;  // the Main screen stood again after the last page
+  bool exited = false;      // its Exit button was pressed
   bool made = false;
 };
 Walk g_walk;
@@ -51,32 +55,24 @@ class TutorialProgram : public tess::test::WindowScriptProgram {
   static constexpr u32 kSeed = 5;
   static constexpr i32 kFrameLimit = 60 * 150;
 
-  // What the Main screen's Tutorial button does (start the tutorial, leave the menus), at once
-  // after start-up, where the program stands on the Users screen.
-  i8 PostDeviceInitCB() override {
-    const i8 ok = Program::PostDeviceInitCB();
-    if (ok > 0) {
-      TutorialStart();
-      ScreensStop();
-    }
-    return ok;
-  }
+  static bool InTutorial() { return gvars.gameType == GAME_TUTORIAL && !EngScreenIsStarted(); }
 
   void EveryFrame() override {
-    if (g_walk.pages.empty() || g_walk.pages.back() != g_Tutorial.builtStep) {
+    if (InTutorial() && g_Tutorial.builtStep > 0 &&
+        (g_walk.pages.empty() || g_walk.pages.back() != g_Tutorial.builtStep)) {
       g_walk.pages.push_back(g_Tutorial.builtStep);
     }
     if (g_Tutorial.step > 20 && g_walk.boardScore < 0) {
       g_walk.boardScore = StonesCalcBoardScore(Local());
     }
-    // The last page's button leaves the game for the Main screen; the walk ends there.
-    if (!g_walk.backAtMain && EngScreenIsStarted() && ScreensGetCurrent() == g_ScreenMain) {
-      g_walk.backAtMain = true;
-      ScreensCloseProgram();
-    }
   }
 
   void Act() override {
+    if (!WalkToMainMenu("pupil", nullptr)) return;
+    if (!InTutorial()) {
+      AtMainMenu();
+      return;
+    }
     const i32 step = g_Tutorial.step;
     if (g_Tutorial.buttonShown) {
       PressButton(step);
@@ -101,11 +97,26 @@ class TutorialProgram : public tess::test::WindowScriptProgram {
     }
   }
 
+  // Before the tutorial its button on the main menu; after its last page the menu came back,
+  // and its Exit ends the program.
+  void AtMainMenu() {
+    if (ScreensGetCurrent() != g_ScreenMain || !EngScreenIsStarted()) return;
+    if (!tutorialPressed) {
+      tess::test::ScreenShot("tutorial-main-menu");
+      PointAtMenuButton(kMainLayout, "Tutorial");
+      tutorialPressed = true;
+    } else if (!g_walk.pages.empty() && !g_walk.backAtMain) {
+      g_walk.backAtMain = true;
+      tess::test::ScreenShot("tutorial-back-at-main-menu");
+      PointAtMenuButton(kMainLayout, "Exit");
+      g_walk.exited = true;
+    }
+  }
+
   // The pointer goes over the button first, so the page is drawn with the button lit; the first
-  // and the last page are saved then, the first once the view has faded in.
+  // and the last page are saved then.
   void PressButton(i32 step) {
     const GameRect& b = g_Tutorial.button;
-    if (step == 1 && g_EngMiscCurrentTime < startTime + kProgramFadeInSeconds + 0.1) return;
     if (!g_Tutorial.overButton) {
       MoveToVirtual(b.x + b.w / 2.0f, b.y + b.h / 2.0f);
       return;
@@ -181,9 +192,10 @@ class TutorialProgram : public tess::test::WindowScriptProgram {
   i32 planTile = -1;
   f32 stoneX = 0.0f, stoneY = 0.0f;
   bool stoneOver = false, stoneShot = false;
+  bool tutorialPressed = false;
 };
 
-TEST(TutorialX11, IsPlayedFromItsFirstPageToTheMainScreenWithTheMouse) {
+TEST(TutorialX11, IsPlayedFromTheMainMenuToItsLastPageAndBackWithTheMouse) {
   const tess::test::WindowRun run = tess::test::RunInWindow(TutorialProgram::Make);
   if (!run.skipped.empty()) GTEST_SKIP() << run.skipped;
   ASSERT_TRUE(g_walk.made);
@@ -197,6 +209,7 @@ TEST(TutorialX11, IsPlayedFromItsFirstPageToTheMainScreenWithTheMouse) {
   EXPECT_EQ(g_walk.missed, (std::vector<i32>{9, 13, 15}));
   EXPECT_EQ(g_walk.boardScore, 7) << "the stone on the closed black group of seven";
   EXPECT_TRUE(g_walk.backAtMain) << "the last page's button leaves for the Main screen";
+  EXPECT_TRUE(g_walk.exited) << "the main menu's Exit ended the program";
 }
 
 }  // namespace

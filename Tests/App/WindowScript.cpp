@@ -5,12 +5,18 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <string>
 
 #include "Engine/EngMisc.h"
+#include "Engine/EngScreen.h"
+#include "Engine/MWin/MWinButton.h"
 #include "Engine/EngWindow.h"
 #include "Game/GameCamera.h"
 #include "Game/GameView.h"
 #include "Platform/PlatWindow.h"
+#include "Screens/MenuLayout.h"
+#include "Screens/Screens.h"
+#include "Screens/UserScreens.h"
 #include "Tests/Support/GlDrivers.h"
 #include "Tests/Support/TestSupport.h"
 #include "Tests/Support/XTestInput.h"
@@ -24,7 +30,7 @@ void ScreenShot(const char* name) {
   if (std::system(command.c_str()) != 0) ADD_FAILURE() << "could not take " << name;
 }
 
-WindowRun RunInWindow(ProgramMakeFn make) {
+WindowRun RunInWindow(ProgramMakeFn make, const char* keptFile) {
   WindowRun run;
   const char* display = getenv("DISPLAY");
   if (!display || !display[0]) {
@@ -39,9 +45,14 @@ WindowRun RunInWindow(ProgramMakeFn make) {
     return run;
   }
   setenv("SDL_VIDEODRIVER", "x11", 1);
+  // The locale the Country screen preselects the player's country from.
+  setenv("LANG", "en_US.UTF-8", 1);
+  unsetenv("LC_ALL");
   if (LoadAndPinGlDrivers()) {
     run.exitCode = ProgramRunMain(make, "");
-    run.log = ReadFile(home.path() + "/Quorvane/Tessaron/LogFile.txt");
+    const std::string folder = home.path() + "/Quorvane/Tessaron/";
+    run.log = ReadFile(folder + "LogFile.txt");
+    if (keptFile) run.kept = ReadFile(folder + keptFile);
   } else {
     run.skipped = "no GL on the X display";
   }
@@ -134,6 +145,11 @@ void WindowScriptProgram::PressEscape() {
   input->Key(XTestInput::kEscape, false);
 }
 
+void WindowScriptProgram::TypeKey(unsigned long keysym) {
+  input->Key(keysym, true);
+  input->Key(keysym, false);
+}
+
 void WindowScriptProgram::PointAndClick(const GameRect& r) {
   MoveToVirtual(r.x + r.w / 2.0f, r.y + r.h / 2.0f);
   pendingClick = true;
@@ -181,6 +197,72 @@ void WindowScriptProgram::DropAtBoardPoint(f32 bx, f32 by) {
   }
   MoveToPixel(px, py);
   pendingClick = true;
+}
+
+bool WindowScriptProgram::PointAtMenuButton(const MenuScreenLayout& layout, const char* id) {
+  const MWinButton* button = MenuLayoutGetButton(&layout, id);
+  f32 r[4];
+  if (!button || !button->GetRect(r, false)) {
+    Fail("a menu button the script wants is missing");
+    return false;
+  }
+  PointAndClick({r[0], r[1], r[2], r[3]});
+  return true;
+}
+
+bool WindowScriptProgram::OnScreen(i32 screen, const char* what) {
+  if (ScreensGetCurrent() == screen && EngScreenIsStarted()) return true;
+  Fail(what);
+  return false;
+}
+
+bool WindowScriptProgram::WalkToMainMenu(const char* name, const char* shots) {
+  constexpr i32 kDone = 6;
+  if (menuStep > kDone) return true;
+  // A menu step waits for the screen change and its fade before the next one looks.
+  if (menuWait-- > 0) return false;
+  menuWait = kActionsPerMenuStep;
+  auto shot = [&](const char* what) {
+    if (shots) ScreenShot((std::string(shots) + std::to_string(++menuShots) + "-" + what).c_str());
+  };
+  switch (menuStep++) {
+    case 0:
+      if (!OnScreen(g_ScreenUsers, "the program did not start on the Users screen")) return false;
+      shot("users");
+      PointAtMenuButton(kUsersLayout, "New");
+      return false;
+    case 1:
+      // The name popup opens by itself on the first visit.
+      if (!OnScreen(g_ScreenUserNew, "Create New Player did not open the UserNew screen")) {
+        return false;
+      }
+      for (const char* c = name; *c; c++) TypeKey(static_cast<unsigned char>(*c));
+      return false;
+    case 2:
+      shot("usernew-name");
+      TypeKey(XTestInput::kReturn);
+      return false;
+    case 3:
+      shot("usernew");
+      PointAtMenuButton(kUserNewLayout, "Country");
+      return false;
+    case 4:
+      if (!OnScreen(g_ScreenCountry, "the Country button did not open the Country screen")) {
+        return false;
+      }
+      shot("country");
+      PointAtMenuButton(kCountryLayout, "Continue");  // with the locale's row
+      return false;
+    case 5:
+      if (!OnScreen(g_ScreenUserNew, "the Country screen did not go back to UserNew")) return false;
+      shot("usernew-country");
+      PointAtMenuButton(kUserNewLayout, "Continue");
+      return false;
+    default:
+      if (!OnScreen(g_ScreenMain, "the new player did not reach the main menu")) return false;
+      shot("main");
+      return true;
+  }
 }
 
 // One message reaches the program a frame: the steps go one per action.

@@ -10,6 +10,8 @@
 #include "App/Program.h"
 #include "Game/GameLayout.h"
 
+struct MenuScreenLayout;
+
 namespace tess::test {
 
 struct XTestInput;  // kept out of the header: the X headers define short macro names
@@ -21,13 +23,15 @@ void ScreenShot(const char* name);
 bool PixelOfBoardPoint(f32 bx, f32 by, i32* px, i32* py);
 
 // One run of the program made by make through its real start-up on the X display, with a
-// fresh per-user folder and the built Data/ beside it.
+// fresh per-user folder and the built Data/ beside it; the file keptFile of the program's
+// per-user folder is read when the run ends.
 struct WindowRun {
   std::string skipped;  // why the program cannot run here; empty when it ran
   i32 exitCode = -1;
-  std::string log;  // the run's log file
+  std::string log;   // the run's log file
+  std::string kept;  // keptFile as the run left it
 };
-WindowRun RunInWindow(ProgramMakeFn make);
+WindowRun RunInWindow(ProgramMakeFn make, const char* keptFile = nullptr);
 
 // What a script did, kept past the program object's life.
 struct ScriptReport {
@@ -45,6 +49,8 @@ class WindowScriptProgram : public Program {
 
  protected:
   static constexpr i32 kFramesPerAction = 3;
+  // Actions a menu step waits for its screen change and fade (0.15 s) before the next.
+  static constexpr i32 kActionsPerMenuStep = 4;
   // Every frame once the input is open, for bookkeeping between actions.
   virtual void EveryFrame() {}
   // The script's next action, when no click or zoom of an earlier one is pending.
@@ -56,6 +62,8 @@ class WindowScriptProgram : public Program {
   void Click();
   // Escape pressed and released.
   void PressEscape();
+  // An X keysym pressed and released.
+  void TypeKey(unsigned long keysym);
   // The next action clicks where the pointer now is.
   void PointAndClick(const GameRect& r);
   // Points at the newest tile of the first filled pile of a stack and clicks next; false when
@@ -67,11 +75,20 @@ class WindowScriptProgram : public Program {
   // Moves the held tile or stone over a board point and clicks it down, zooming out first when
   // the point lies outside the view.
   void DropAtBoardPoint(f32 bx, f32 by);
+  // Points at a button of a menu screen's window where the toolkit placed it and clicks next;
+  // fails the script when the window has no such button.
+  bool PointAtMenuButton(const MenuScreenLayout& layout, const char* id);
+  // One step of a new player's first way from the Users screen to the main menu: Create New
+  // Player, the name typed into the popup, the country the locale preselected, Continue. Each
+  // step checks the screen it stands on and saves it as shots plus a number and the screen's
+  // name (nothing saved when shots is null). True once the Main screen stands, and from then on.
+  bool WalkToMainMenu(const char* name, const char* shots);
 
   ScriptReport* report;
 
  private:
   void Zoom();
+  bool OnScreen(i32 screen, const char* what);
 
   std::unique_ptr<XTestInput> input;
   i32 frameLimit;
@@ -81,6 +98,7 @@ class WindowScriptProgram : public Program {
   i32 frames = 0, wait = 0;
   bool pendingClick = false;
   i32 zoomSteps = 0;
+  i32 menuStep = 0, menuWait = 0, menuShots = 0;
 };
 
 }  // namespace tess::test

@@ -18,6 +18,7 @@ struct XTestInput {
   using OpenFn = Display* (*)(const char*);
   using CloseFn = int (*)(Display*);
   static constexpr unsigned long kEscape = 0xff1b;
+  static constexpr unsigned long kReturn = 0xff0d;
   static constexpr unsigned long kControl = 0xffe3;
 
   Display* display = nullptr;
