@@ -219,6 +219,8 @@ bool WindowScriptProgram::OnScreen(i32 screen, const char* what) {
 bool WindowScriptProgram::WalkToMainMenu(const char* name, const char* shots) {
   constexpr i32 kDone = 6;
   if (menuStep > kDone) return true;
+  // The program's start fades the Users screen in; the walk looks at it once it shows.
+  if (menuStep == 0 && g_EngMiscCurrentTime < startTime + kProgramFadeInSeconds) return false;
   // A menu step waits for the screen change and its fade before the next one looks.
   if (menuWait-- > 0) return false;
   menuWait = kActionsPerMenuStep;

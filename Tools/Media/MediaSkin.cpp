@@ -69,23 +69,27 @@ bool Buttons(const std::string& dir) {
   MediaSetColour(cr, mc::kBrass, 0.45);
   cairo_fill(cr);
   // Main: normal, mouse over, pressed (also the check box's checked look), disabled (also its
-  // unchecked look); the scroll buttons use the mouse-over row.
+  // unchecked look); the scroll buttons use the mouse-over row. Polished brass with a walnut
+  // rim: most texts on it are dark (the menus, the popups), the player screens' are light, so
+  // the face stays in the middle of the scale, a little to the light side.
   const double rows[4][2] = {{5, 127}, {132, 255}, {260, 383}, {388, 511}};
+  const MediaRgb brassTop = MediaMix(mc::kBrass, mc::kCream, 0.15);
+  const MediaRgb brassBottom = MediaMix(mc::kBrass, kWalnutBottom, 0.25);
   for (int i = 0; i < 4; i++) {
     double y = rows[i][0] + 5, h = rows[i][1] - rows[i][0] - 10;
-    MediaRgb top = kWalnutTop, bottom = kWalnutBottom, rim = mc::kBrass;
+    MediaRgb top = brassTop, bottom = brassBottom, rim = kWalnutBottom;
     if (i == 1) {
-      top = MediaMix(kWalnutTop, mc::kBrass, 0.35);
-      bottom = MediaMix(kWalnutBottom, mc::kBrass, 0.25);
-      rim = MediaMix(mc::kBrass, mc::kCream, 0.5);
+      top = MediaMix(brassTop, mc::kCream, 0.5);
+      bottom = MediaMix(brassBottom, mc::kCream, 0.35);
+      rim = MediaMix(kWalnutBottom, mc::kBrass, 0.3);
     } else if (i == 2) {
-      top = mc::kBrass;
-      bottom = MediaMix(mc::kBrass, kWalnutBottom, 0.45);
-      rim = mc::kCream;
+      top = brassBottom;
+      bottom = MediaMix(mc::kBrass, mc::kCream, 0.15);
+      rim = kWalnutTop;
     } else if (i == 3) {
-      top = {0.32, 0.30, 0.28};
-      bottom = {0.24, 0.23, 0.22};
-      rim = {0.48, 0.46, 0.43};
+      top = {0.62, 0.60, 0.57};
+      bottom = {0.52, 0.50, 0.47};
+      rim = {0.36, 0.34, 0.31};
     }
     Plate(cr, 518, y, 500, h, 20, 10, top, bottom, rim);
   }
@@ -119,9 +123,19 @@ void Tessera(cairo_t* cr, double x, double y, double size) {
 
 bool TitleButton(const std::string& dir) {
   cairo_t* cr = MediaCanvas(512, 512, true);
-  // Bg, stretched whole over a title: a plate with a soft inner light.
-  Plate(cr, 4, 4, 504, 248, 40, 6, kWalnutTop, kWalnutBottom, mc::kBrass);
-  MediaSoftGlow(cr, 256, 110, 220, 90, mc::kBrass, 0.18);
+  // Bg, stretched whole over the menus' 384 x 84 title banner: drawn in the banner's own
+  // proportions and stretched into the upper half, so the name keeps its shape on screen.
+  const double bannerH = 504.0 * 84.0 / 384.0;
+  cairo_save(cr);
+  cairo_translate(cr, 4, 4);
+  cairo_scale(cr, 1, 248 / bannerH);
+  Plate(cr, 0, 0, 504, bannerH, 18, 4, kWalnutTop, kWalnutBottom, mc::kBrass);
+  MediaSoftGlow(cr, 252, bannerH / 2, 200, 40, mc::kBrass, 0.18);
+  for (int d = 2; d >= 0; d -= 2) {
+    MediaText(cr, "TESSARON", 252 + d, 72 + d, 60, 1, true, d ? mc::kInk : mc::kCream, d ? 0.6 : 1);
+  }
+  MediaText(cr, "a game of circles and catalysts", 252, 98, 16, 1, false, mc::kBrass);
+  cairo_restore(cr);
   // QvLogo: the maker's name beside its mark.
   Tessera(cr, 40, 320, 120);
   MediaText(cr, "QUORVANE", 182, 398, 46, 0, true, mc::kCream);
