@@ -7,6 +7,7 @@
 #include "Game/GameView.h"
 #include "Screens/GameMenus.h"
 #include "Screens/Screens.h"
+#include "Screens/SmallMenusControl.h"
 #include "Screens/TessaronMWinSkin.h"
 #include "Screens/UserScreens.h"
 
@@ -44,12 +45,14 @@ MWin* ProgramMenusToolkit() { return s_mw; }
 bool ProgramMenusCreateGraphics() {
   if (!s_mw || !s_mw->CreateGraphicsObjects()) return false;
   if (UsersControlIsUserScreenCurrent()) UsersControlCreateGraphics();
+  GraphicsControlCreateGraphics();
   return true;
 }
 
 void ProgramMenusDestroyGraphics() {
   if (s_mw) s_mw->DestroyGraphicsObjects();
   UsersControlDestroyGraphics();
+  GraphicsControlReleasePreview();
 }
 
 bool ProgramMenusStart() {
@@ -67,6 +70,7 @@ void ProgramMenusTick() {
 }
 
 void ProgramMenusRender() {
+  if (ScreensGetCurrent() == g_ScreenGraphics) GraphicsControlRenderPreview();
   s_mw->Render();
   if (ScreensGetCurrent() == g_ScreenCountry) CountryControlRenderFlags();
 }

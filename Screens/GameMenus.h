@@ -1,6 +1,6 @@
 // The game-menu screens: Main (the main menu), Options, Graphics, Controls, About and Pause.
 // Their Create callbacks build their layouts; the Main screen's control is here, the other
-// five screens' controls come later (their buttons say so in the log and do nothing).
+// five screens' controls are in SmallMenusControl.
 #pragma once
 #include "Engine/EngTypes.h"
 #include "Game/GameHooks.h"
@@ -60,13 +60,6 @@ void MainControlOpenRulesCB(i32 result);
 i32 MainControlTickerStep(i32 step);
 void MainControlTickerLine(i32 step, char* out, i32 size);
 
-// The Starting callbacks of the five screens whose controls come later.
-void OptionsControlStartingCB();
-void GraphicsControlStartingCB();
-void ControlsControlStartingCB();
-void AboutControlStartingCB();
-void PauseControlStartingCB();
-
 // Forgets the game-menu screens' cached buttons.
 void GameMenusClearButtons();
 
@@ -81,6 +74,7 @@ void Reset();
 // screens: a load goes to the Main screen, and the last player is the one loaded or saved.
 void GameSetupScreens(ScreensIdCallback afterStart, ScreensCallback afterStop);
 
-// Leaving the game view for the menus. Until the Pause and network screens have their
-// controls, every way out goes to the Main screen (and says so for the Pause screen).
+// Leaving the game view for the menus: a running local game pauses on the Pause screen;
+// everything else, the network games' ways out too until their screens exist, goes to the
+// Main screen.
 void GameLeaveGameScreen(GameLeaveTarget target);

@@ -1,10 +1,11 @@
 // The program as it ships through its real start-up and its real window on an X server (run
 // under xvfb-run): a scripted player starts on the Users screen, creates a player with a
-// country, starts a game against the computer from the main menu, plays it to its end, goes
-// back to the menu with Escape and leaves with Exit. It reads the screens and the board as a
-// player sees them and acts only through the X server's test extension (pointer moves, clicks,
-// the wheel and keys), so every action goes the way a user's does. With TESSARON_SHOT_DIR set,
-// each screen on the way is saved.
+// country, starts a game against the computer from the main menu, pauses it once, plays it to
+// its end, goes back to the menu with Escape, looks at the Options and Graphics screens and
+// leaves with Exit. It reads the screens and the board as a player sees them and acts only
+// through the X server's test extension (pointer moves, clicks, the wheel and keys), so every
+// action goes the way a user's does. With TESSARON_SHOT_DIR set, each screen on the way is
+// saved.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -61,7 +62,9 @@ struct Outcome {
   std::string result;
   std::string player;  // the profile the menus made
   std::string country;
+  bool paused = false;       // Escape in the running game showed the Pause screen
   bool backToMain = false;  // Escape from the finished game showed the Main screen
+  bool sawGraphics = false;  // Options led to the Graphics screen, and Back twice to the menu
   bool made = false;
 };
 Outcome g_outcome;
@@ -103,6 +106,10 @@ class ScriptedProgram : public tess::test::WindowScriptProgram {
       AfterTheGame();
       return;
     }
+    if (paused && !resumed) {
+      Resume();
+      return;
+    }
     if (!InGame()) return;
     if (gvars.gameOver != 0) {
       Finish();
@@ -115,6 +122,10 @@ class ScriptedProgram : public tess::test::WindowScriptProgram {
     if (!shotMiddle && BoardTiles() >= 10) {
       tess::test::ScreenShot("game-middle");
       shotMiddle = true;
+      // Escape pauses the game on the Pause screen; Escape there resumes it.
+      PressEscape();
+      paused = true;
+      return;
     }
     Play();
   }
@@ -175,18 +186,43 @@ class ScriptedProgram : public tess::test::WindowScriptProgram {
     finished = true;
   }
 
+  void Resume() {
+    if (ScreensGetCurrent() != g_ScreenPause || !EngScreenIsStarted()) return;
+    g_outcome.paused = gvars.gameType == GAME_COMPUTER && gvars.gameOver == 0;
+    tess::test::ScreenShot("menu-pause");
+    PressEscape();
+    resumed = true;
+  }
+
+  // Back on the menu: Options, its Graphics screen, Back twice, then Exit.
   void AfterTheGame() {
-    if (g_outcome.backToMain || ScreensGetCurrent() != g_ScreenMain || !EngScreenIsStarted()) {
-      return;
+    if (!EngScreenIsStarted()) return;
+    const i32 screen = ScreensGetCurrent();
+    if (!g_outcome.backToMain) {
+      if (screen != g_ScreenMain) return;
+      g_outcome.backToMain = true;
+      tess::test::ScreenShot("menu-back-to-main");
+      PointAtMenuButton(kMainLayout, "Options");
+    } else if (screen == g_ScreenOptions) {
+      if (g_outcome.sawGraphics) {
+        PointAtMenuButton(kOptionsLayout, "Back");
+      } else {
+        tess::test::ScreenShot("menu-options");
+        PointAtMenuButton(kOptionsLayout, "Graphics");
+      }
+    } else if (screen == g_ScreenGraphics) {
+      g_outcome.sawGraphics = true;
+      tess::test::ScreenShot("menu-graphics");
+      PointAtMenuButton(kGraphicsLayout, "Back");
+    } else if (screen == g_ScreenMain && g_outcome.sawGraphics) {
+      PointAtMenuButton(kMainLayout, "Exit");
     }
-    g_outcome.backToMain = true;
-    tess::test::ScreenShot("menu-back-to-main");
-    PointAtMenuButton(kMainLayout, "Exit");
   }
 
   Plan plan;
   i32 dropped = -1;
   bool gameChosen = false, resultDrawn = false, finished = false;
+  bool paused = false, resumed = false;
   bool shotStart = false, shotMiddle = false;
 };
 
@@ -204,7 +240,9 @@ TEST(ProgramX11, AGameAgainstTheComputerIsPlayedToItsEndWithTheMouse) {
   EXPECT_GE(g_outcome.placed, 1) << "tiles were laid with the mouse";
   EXPECT_EQ(g_outcome.player, "tester");
   EXPECT_EQ(g_outcome.country, "United States") << "the locale's country";
+  EXPECT_TRUE(g_outcome.paused) << "Escape in the running game paused it";
   EXPECT_TRUE(g_outcome.backToMain) << "Escape from the finished game led back to the menu";
+  EXPECT_TRUE(g_outcome.sawGraphics) << "Options, Graphics and Back led round to the menu";
   // The player was saved when the program ended.
   EXPECT_EQ(run.kept.size(), 696u);
 }
