@@ -149,8 +149,12 @@ bool TessaronMWinSetupLayoutMetrics(MWin* mw) {
 
 void TessaronMWinSetupPopupStyle(MWin* mw) {
   if (!mw) return;
-  mw->PopupSetStyle("Back2", "TitleBack", "Main", "Main", "Main", 0.1f, 0.1f, 0, 0.6f, 0.9f, 1.3f,
-                    1, 1, 1, 0.8f, 1, 1.2f, 1);
+  // The message is drawn in the buttons' text style over the "Back2" window, and the buttons
+  // are "Panel" looks: both are dark in this skin, so the text is light (as on the player
+  // screens' lists) where a dark text would not read.
+  mw->PopupSetStyle("Back2", "TitleBack", "Main", "Panel", "Main", 1, 1, 1, 0.7f, 1.0f, 1.4f, 1, 1,
+                    1, 0.4f, 1.1f, 1.6f, 1);
+  mw->PopupSetSizes(380, 640, 120, 30);
 }
 
 void TessaronMWinResetScreensButtons() {

@@ -12,7 +12,8 @@ class MWin;
 bool TessaronMWinSetupTexturesAndTexButs(MWin* mw);
 // The metrics of the five layout records and the two toolkit flags; false for null.
 bool TessaronMWinSetupLayoutMetrics(MWin* mw);
-// The game's popups: the "Back2" window under a "TitleBack" title, "Main" buttons and fonts.
+// The game's popups: the "Back2" window under a "TitleBack" title, "Panel" buttons, the "Main"
+// font, and their sizes.
 void TessaronMWinSetupPopupStyle(MWin* mw);
 // Forgets every screen's cached button pointers, so none outlives its collection.
 void TessaronMWinResetScreensButtons();

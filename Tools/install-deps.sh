@@ -9,6 +9,7 @@ packages=(
   libcairo2-dev librsvg2-dev fonts-dejavu-core xvfb xauth libxtst6
   stun-server  # the STUN tests run a real server on the loopback network
   clang libclang-rt-14-dev  # the fuzz targets: libFuzzer and the sanitizers for clang
+  xdg-utils  # the rules document and web pages open in the desktop's own viewer
 )
 missing=()
 for p in "${packages[@]}"; do

@@ -23,6 +23,15 @@ bool MWinWindow::HandleMousePress(i32 button, i32 down, i32 value) {
     return true;
   }
   MWinButton* hovered = GetHoveredButton();
+  if (down && hovered && hovered->editing && !hovered->ContainsPointer()) {
+    // A field that is editing keeps the hover while the pointer moves away, so a press beside
+    // it would only end the editing and its release would go back to the field: the press on
+    // Ok after typing a name would be lost. The editing ends here, the hover follows the
+    // pointer, and the press goes on to the button under it.
+    hovered->StopEditing();
+    HandleMouseMove();
+    hovered = GetHoveredButton();
+  }
   if (!down && hovered) return hovered->HandleMousePress(button, down, value);
   if (hovered && hovered->IsCapturingInput()) return hovered->HandleMousePress(button, down, value);
   for (MWinButton* b = last; b; b = b->prev) {

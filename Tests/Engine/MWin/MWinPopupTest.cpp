@@ -147,7 +147,8 @@ TEST_F(MWinPopupTest, ClosingRestoresTheActiveWindowOfTheScreen) {
 
 TEST_F(MWinPopupTest, TheTextPopupWritesBackOnlyOnOk) {
   char buffer[16] = "old";
-  for (const char* how : {"cancel", "esc", "ok", "enter"}) {
+  for (const char* how : {"cancel", "esc", "ok", "enter", "ok while editing",
+                          "cancel while editing"}) {
     SCOPED_TRACE(how);
     strcpy(buffer, "old");
     results.clear();
@@ -167,11 +168,16 @@ TEST_F(MWinPopupTest, TheTextPopupWritesBackOnlyOnOk) {
     } else if (!strcmp(how, "ok")) {
       Key(kEsc);
       ClickPopupButton("OK");
+    } else if (!strcmp(how, "ok while editing")) {
+      // One click answers: the field gives up the hover it kept while the pointer moved.
+      ClickPopupButton("OK");
+    } else if (!strcmp(how, "cancel while editing")) {
+      ClickPopupButton("CANCEL");
     } else {
       Key(kEnter);
       mw->Tick();
     }
-    const bool ok = !strcmp(how, "ok") || !strcmp(how, "enter");
+    const bool ok = !strcmp(how, "ok") || !strcmp(how, "enter") || !strcmp(how, "ok while editing");
     EXPECT_EQ(results, std::vector<int>{ok ? 1 : 0});
     EXPECT_STREQ(buffer, ok ? "oldX" : "old");
     ExpectClosed();

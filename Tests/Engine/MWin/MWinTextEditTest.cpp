@@ -103,11 +103,17 @@ TEST_F(MWinTextEditTest, EndingByEnterEscOrAClickElsewhere) {
   ClickField();
   ClickField();  // a click on the field that edits ends it
   EXPECT_FALSE(field->TextEditIsEditing());
-  // While editing the field captures the pointer: the press on the other button ends it.
+  // A click on another button ends the editing and presses that button, even though the
+  // field kept the hover while the pointer moved to it.
   ClickField();
+  const size_t before = calls.size();
   Click(410, 105);
   EXPECT_FALSE(field->TextEditIsEditing());
-  EXPECT_EQ(calls.back(), "other");
+  ASSERT_EQ(calls.size(), before + 2);
+  EXPECT_EQ(calls[before], "other");
+  EXPECT_EQ(calls.back(), "W:O");
+  EXPECT_TRUE(other->mouseOver);
+  EXPECT_FALSE(field->mouseOver);
   // Enter over a field that is not editing starts it.
   Move(150, 110);
   EXPECT_TRUE(Key(kEnter));
