@@ -5,6 +5,7 @@
 #include "Engine/MWin/MWin.h"
 #include "Engine/MWin/MWinFonts.h"
 #include "Game/GameView.h"
+#include "Menus/GameAds.h"
 #include "Screens/GameMenus.h"
 #include "Screens/Screens.h"
 #include "Screens/SmallMenusControl.h"
@@ -46,6 +47,7 @@ bool ProgramMenusCreateGraphics() {
   if (!s_mw || !s_mw->CreateGraphicsObjects()) return false;
   if (UsersControlIsUserScreenCurrent()) UsersControlCreateGraphics();
   GraphicsControlCreateGraphics();
+  if (s_mw->IsOn() && ScreensGetCurrent() == g_ScreenMain) GameAdsCreateAllGraphics(0);
   return true;
 }
 
@@ -53,6 +55,7 @@ void ProgramMenusDestroyGraphics() {
   if (s_mw) s_mw->DestroyGraphicsObjects();
   UsersControlDestroyGraphics();
   GraphicsControlReleasePreview();
+  GameAdsDestroyAllGraphics();
 }
 
 bool ProgramMenusStart() {
@@ -67,12 +70,17 @@ bool ProgramMenusOn() { return s_mw && s_mw->IsOn(); }
 void ProgramMenusTick() {
   s_mw->Tick();
   ScreensTick();
+  if (ScreensGetCurrent() == g_ScreenMain) GameAdsTick();
 }
 
 void ProgramMenusRender() {
-  if (ScreensGetCurrent() == g_ScreenGraphics) GraphicsControlRenderPreview();
+  const i32 screen = ScreensGetCurrent();
+  if (screen == g_ScreenMain)
+    GameAdsRender();
+  else if (screen == g_ScreenGraphics)
+    GraphicsControlRenderPreview();
   s_mw->Render();
-  if (ScreensGetCurrent() == g_ScreenCountry) CountryControlRenderFlags();
+  if (screen == g_ScreenCountry) CountryControlRenderFlags();
 }
 
 bool ProgramMenusInput(i32 code, i32 a, i32 b) { return s_mw->HandleInput(code, a, b); }

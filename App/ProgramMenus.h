@@ -12,8 +12,8 @@ class MWin;
 bool ProgramMenusCreate(EngFont* uiFont);
 void ProgramMenusRelease();
 MWin* ProgramMenusToolkit();
-// With the graphics objects: the toolkit's images, and the player screens' pictures while one
-// of them is current.
+// With the graphics objects: the toolkit's images, the player screens' pictures while one of
+// them is current and the advertisement panel's while the Main screen is.
 bool ProgramMenusCreateGraphics();
 void ProgramMenusDestroyGraphics();
 // After the device: the sixteen screens registered, then the menus entered at the Users screen.

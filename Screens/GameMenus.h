@@ -56,6 +56,14 @@ void MainControlTickCB();
 // The rules document: a notice, then the document opened through the desktop.
 void MainControlViewRules();
 void MainControlOpenRulesCB(i32 result);
+// The advertisement panel on the Main window: its pictures "Data/1300.dat" to "Data/1327.dat"
+// (two for each of the fourteen advertisements), the maker's pages, the profile's current
+// advertisement, moved on at the first Main start of a run.
+const char* MainControlGetGameAdsPicFilenameCB(i32 ad, i32 picture);
+void MainControlSetupAds();
+// Every way out of the Main screen: the pictures released and the next advertisement chosen,
+// so that each visit shows another one.
+void MainControlLeaveScreen();
 // The ticker's line for a step (0..7) of the current profile, and the step it moves to.
 i32 MainControlTickerStep(i32 step);
 void MainControlTickerLine(i32 step, char* out, i32 size);
@@ -64,7 +72,8 @@ void MainControlTickerLine(i32 step, char* out, i32 size);
 void GameMenusClearButtons();
 
 namespace main_control_test {
-// The ticker back to its first line and the cycle to its start.
+// The ticker back to its first line and the cycle to its start; the next Main start is the
+// run's first again.
 void Reset();
 }
 

@@ -1,5 +1,5 @@
 // The Main screen's control: the welcome, the buttons that start games and lead to the other
-// screens, the rules document and the statistics ticker.
+// screens, the rules document, the advertisement panel and the statistics ticker.
 #include <cstdio>
 #include <cstring>
 
@@ -7,12 +7,15 @@
 #include "Engine/EngMisc.h"
 #include "Engine/MWin/MWin.h"
 #include "Engine/MWin/MWinButton.h"
+#include "Engine/MWin/MWinFonts.h"
 #include "Game/TessaronGameVars.h"
 #include "Game/TessaronTurnFlow.h"
 #include "Game/TessaronTutorial.h"
+#include "Menus/GameAds.h"
 #include "Menus/UserProfile.h"
 #include "Menus/Users.h"
 #include "Platform/PlatFs.h"
+#include "Platform/PlatSettings.h"
 #include "Platform/PlatShell.h"
 #include "Screens/GameMenus.h"
 #include "Screens/MenuLayout.h"
@@ -37,7 +40,17 @@ constexpr char kNetworkNotice[] =
     "that all online players know how to play the game.\n\nSee the tutorial to find out how to "
     "play Tessaron.";
 
+// The advertisement panel's web pages and pictures.
+constexpr char kAdsLinksFolder[] = "/tessaron/iga/";
+constexpr char kAdsProduct[] = "Tessaron";
+constexpr char kAdsPanelTexture[] = "Data/1330.dat";
+constexpr i32 kAdsFirstPicture = 1300;
+constexpr i32 kAdsWithPictures = 14;
+
 i8 g_tickerStep = 0;
+// The first Main start of a run moves the panel on from the profile's advertisement.
+u8 g_adsStepOnce = 1;
+char g_adsPicture[16] = "";
 EngMiscCycle g_tickerCycle = kTickerCycle;
 char g_tickerLine[128] = "";
 
@@ -49,6 +62,7 @@ void StartGame(i32 gameType) {
   gvars.gameType = gameType;
   TessaronInitForNewGame(true);
   ScreensStop();
+  MainControlLeaveScreen();
 }
 
 bool Is(const MWinCallbackInfo* info, MainButton which) {
@@ -72,6 +86,8 @@ void MainControlStartingCB() {
   // Single Player Game stays shown: the game against the computer starts from the main menu.
   for (MainButton b : kClickable) g_buttons[b]->SetCallback(MainControlButtonsCB, 0, 0);
   g_buttons[MAIN_VERSION]->SetTextF("Version %.2f", MAIN_PROGRAM_VERSION);
+  MainControlSetupAds();
+  GameAdsCreateAllGraphics(1);
   gvars.gameType = GAME_IDLE;
   MainControlTickCB();
 }
@@ -81,6 +97,7 @@ void MainControlButtonsCB(MWinCallbackInfo* info, u32, u32) {
   if (Is(info, MAIN_TUTORIAL)) {
     TutorialStart();
     ScreensStop();
+    MainControlLeaveScreen();
   } else if (Is(info, MAIN_SOLO_GAME)) {
     StartGame(GAME_SOLO);
   } else if (Is(info, MAIN_SINGLE_GAME)) {
@@ -94,15 +111,60 @@ void MainControlButtonsCB(MWinCallbackInfo* info, u32, u32) {
     MainControlViewRules();
   } else if (Is(info, MAIN_OPTIONS)) {
     ScreensGoto(g_ScreenOptions);
+    MainControlLeaveScreen();
   } else if (Is(info, MAIN_ABOUT)) {
     ScreensGoto(g_ScreenAbout);
+    MainControlLeaveScreen();
   } else if (Is(info, MAIN_PLAYER)) {
     UserSave();
     ScreensGoto(g_ScreenUsers);
+    MainControlLeaveScreen();
   } else if (Is(info, MAIN_EXIT)) {
     ScreensDoFade(-1, 0.5);
+    MainControlLeaveScreen();
     ScreensCloseProgram();
   }
+}
+
+const char* MainControlGetGameAdsPicFilenameCB(i32 ad, i32 picture) {
+  if (ad < 0 || ad >= kAdsWithPictures || picture < 0 || picture > 1) {
+    DebugError("MainControlGetGameAdsPicFilenameCB", "Unsuppored ad/pic [%d:%d]", ad, picture);
+    return nullptr;
+  }
+  snprintf(g_adsPicture, sizeof g_adsPicture, "Data/%04d.dat",
+           kAdsFirstPicture + 2 * ad + picture);
+  return g_adsPicture;
+}
+
+void MainControlSetupAds() {
+  GameAdsSetPicFilenameCallback(MainControlGetGameAdsPicFilenameCB);
+  char server[GAME_ADS_LINKS_PATH_SIZE - sizeof kAdsLinksFolder];
+  char links[GAME_ADS_LINKS_PATH_SIZE];
+  if (!plat::SettingGet("WEB_SERVER", server, sizeof server)) server[0] = 0;
+  snprintf(links, sizeof links, "%s%s", server, kAdsLinksFolder);
+  char name[USER_NAME_SIZE + 1];
+  snprintf(name, sizeof name, "%.*s", USER_NAME_SIZE, UserProfile.name);
+  GameAdsSetInternetLinksPath(links, kAdsProduct, name);
+  GameAdsSetAlwaysQuitToOpenLinks(0);
+  u32* store = &UserProfile.currentAdvertisement;
+  GameAdsSetCurGameAdStore(&store);
+  if (g_adsStepOnce) {
+    g_adsStepOnce = 0;
+    GameAdsNextGameAd();
+  }
+  MWin* mw = ScreensGetToolkit();
+  MWinFonts* fonts = mw ? mw->GetFonts() : nullptr;
+  EngFont* font = fonts ? fonts->GetFont(fonts->GetFontNumFromID("Main")) : nullptr;
+  GameAdsInScreenSetup(g_buttons[MAIN_AD] ? g_buttons[MAIN_AD]->window : nullptr,
+                       kAdsPanelTexture, font);
+}
+
+void MainControlLeaveScreen() {
+  MWin* mw = ScreensGetToolkit();
+  if (mw && mw->IsOn() && ScreensGetCurrent() == g_ScreenMain && g_buttons[MAIN_AD])
+    g_buttons[MAIN_AD]->SetTexButNone();
+  GameAdsDestroyGraphics();
+  GameAdsNextGameAd();
 }
 
 void MainControlViewRules() {
@@ -201,5 +263,6 @@ void Reset() {
   g_tickerStep = 0;
   g_tickerCycle = kTickerCycle;
   g_tickerLine[0] = 0;
+  g_adsStepOnce = 1;
 }
 }  // namespace main_control_test

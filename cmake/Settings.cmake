@@ -24,5 +24,12 @@ set(TESSARON_PEER_TIMEOUT_MS "10000" CACHE STRING
 if(NOT TESSARON_PEER_TIMEOUT_MS MATCHES "^[1-9][0-9]*$")
   message(FATAL_ERROR "TESSARON_PEER_TIMEOUT_MS must be a number of milliseconds")
 endif()
+# The maker's web server (scheme and host, no final "/"): the advertisement panel's pages lie in
+# its "/tessaron/iga/" folder and its tell-a-friend page in "/cgi-bin/common/friend/".
+set(TESSARON_WEB_SERVER "https://www.quorvane.com" CACHE STRING
+  "The maker's web server, base of the advertisement panel's web pages")
+if(NOT TESSARON_WEB_SERVER MATCHES "^https?://[^ /]+$")
+  message(FATAL_ERROR "TESSARON_WEB_SERVER must be http(s)://host with no path")
+endif()
 configure_file(${PROJECT_SOURCE_DIR}/cmake/TessaronSettings.h.in
   ${PROJECT_BINARY_DIR}/generated/TessaronSettings.h @ONLY)

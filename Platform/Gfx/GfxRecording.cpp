@@ -45,6 +45,7 @@ std::string Format(const char* format, ...) {
 }
 
 class RecDevice;
+class RecVertexBuffer;
 
 // What every recorded resource shares: the recorder, and the device until it goes.
 class RecResource {
@@ -73,7 +74,7 @@ class RecDevice final : public Device {
     rec_->lastDevice = this;
   }
   void Add(RecResource* r) { children_.insert(r); }
-  void Remove(RecResource* r) { children_.erase(r); }
+  void Remove(RecResource* r);
 
   uint32_t Release() override {
     rec_->Log("Release(Device)");
@@ -160,16 +161,12 @@ class RecDevice final : public Device {
                        uint32_t pool, Texture** out, void*) override;
   Result SetFVF(uint32_t fvf) override { return Logged(Format("SetFVF(0x%03X)", fvf), "SetFVF"); }
   Result SetStreamSource(uint32_t stream, VertexBuffer* vb, uint32_t offset,
-                         uint32_t stride) override {
-    return Logged(
-        Format("SetStreamSource(%u, %s, %u, %u)", stream, vb ? "buffer" : "none", offset, stride),
-        "SetStreamSource");
-  }
+                         uint32_t stride) override;
   Result DrawPrimitive(uint32_t type, uint32_t start, uint32_t count) override {
     Matrix world{};
     MatrixIdentity(&world);
     if (transforms_.count(TS_WORLD)) world = transforms_[TS_WORLD];
-    rec_->draws.push_back({bound_, viewport_, world, type, count});
+    rec_->draws.push_back({bound_, viewport_, world, type, count, Positions(start)});
     return Logged(Format("DrawPrimitive(%u, %u, %u)", type, start, count), "DrawPrimitive");
   }
 
@@ -190,8 +187,15 @@ class RecDevice final : public Device {
   std::set<RecResource*> children_;
   std::map<uint32_t, Matrix> transforms_;
   Material material_{};
+  // The first vertices' x, y from the vertex buffer of stream 0.
+  std::vector<std::pair<float, float>> Positions(uint32_t start) const;
+
   const Texture* bound_ = nullptr;
   Viewport viewport_{};
+  struct {
+    RecVertexBuffer* buffer;
+    uint32_t offset, stride;
+  } stream_{};
 };
 
 RecResource::RecResource(Recorder* rec, RecDevice* owner) : rec_(rec), owner_(owner) {
@@ -273,6 +277,7 @@ class RecVertexBuffer final : public VertexBuffer, public RecResource {
     rec_->Log("VertexBuffer.Unlock");
     return kOk;
   }
+  const std::vector<uint8_t>& Bytes() const { return bytes_; }
 
  private:
   std::vector<uint8_t> bytes_;
@@ -303,6 +308,33 @@ class RecQuery final : public Query, public RecResource {
  private:
   int pending_ = 0;
 };
+
+Result RecDevice::SetStreamSource(uint32_t stream, VertexBuffer* vb, uint32_t offset,
+                                  uint32_t stride) {
+  if (stream == 0) stream_ = {static_cast<RecVertexBuffer*>(vb), offset, stride};
+  return Logged(
+      Format("SetStreamSource(%u, %s, %u, %u)", stream, vb ? "buffer" : "none", offset, stride),
+      "SetStreamSource");
+}
+
+void RecDevice::Remove(RecResource* r) {
+  children_.erase(r);
+  if (stream_.buffer && static_cast<RecResource*>(stream_.buffer) == r) stream_ = {};
+}
+
+std::vector<std::pair<float, float>> RecDevice::Positions(uint32_t start) const {
+  std::vector<std::pair<float, float>> out;
+  if (!stream_.buffer || stream_.stride < 8) return out;
+  const std::vector<uint8_t>& bytes = stream_.buffer->Bytes();
+  for (uint32_t i = 0; i < 4; ++i) {
+    const size_t at = stream_.offset + size_t(start + i) * stream_.stride;
+    if (at + 8 > bytes.size()) break;
+    float xy[2];
+    memcpy(xy, bytes.data() + at, sizeof xy);
+    out.emplace_back(xy[0], xy[1]);
+  }
+  return out;
+}
 
 Result RecDevice::GetBackBuffer(uint32_t, uint32_t, uint32_t, Surface** out) {
   Result r;

@@ -5,6 +5,7 @@
 #include <deque>
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "Platform/Gfx/Gfx.h"
@@ -27,13 +28,14 @@ struct RecordingAdapter {
 };
 
 // One draw as the device saw it: the texture bound to stage 0, the viewport and the world
-// matrix in force.
+// matrix in force, and the x, y of the first vertices drawn (at most four: a quad).
 struct RecordedDraw {
   const Texture* texture;
   Viewport viewport;
   Matrix world;
   uint32_t primitiveType;
   uint32_t primitiveCount;
+  std::vector<std::pair<float, float>> positions = {};
 };
 
 // One per test; while installed, Direct3DCreate makes recording objects that report here.

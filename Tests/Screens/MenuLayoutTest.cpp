@@ -80,8 +80,9 @@ TEST_F(ScreensTest, ButtonsStandWhereTheDesignPutsThem) {
        "Change Player", 1, 0.8f, 1.0f, 0.6f},
       {&g_ScreenMain, "Main", "Main", "Version", 1, 556.93f, 3.84f, 80, 20, "", "Main",
        "Version 1.60", 2, 0.8f, 1.3f, 0.6f},
-      {&g_ScreenMain, "Main", "Main", "Ad", 1, 67.6f, 374.91f, 504.8f, 99.99f, "Main", "Main", "",
-       1, 0.9f, 1.6f, 0.6f},
+      // The advertisement panel takes the place of the Ad button's look when the screen starts.
+      {&g_ScreenMain, "Main", "Main", "Ad", 1, 67.6f, 374.91f, 504.8f, 99.99f, "", "Main", "", 1,
+       0.9f, 1.6f, 0.6f},
       {&g_ScreenMain, "Main", "Main", "AdTellFriend", 1, 477.43f, 439.83f, 88.85f, 26.87f, "Main",
        "Main", "Tell a Friend", 1, 0.6f, 1.0f, 0.6f},
       {&g_ScreenAbout, "About", "About", "GameTitle", 0, 100, 80, 440, 40, "", "Main", "Tessaron",
