@@ -1,6 +1,7 @@
 // The program as it ships through its real start-up and its real window on an X server (run
 // under xvfb-run): a scripted player starts on the Users screen, creates a player with a
-// country, starts a game against the computer from the main menu, pauses it once, plays it to
+// country, turns the main menu's advertisement panel on by one with Next, starts a game
+// against the computer from the main menu, pauses it once, plays it to
 // its end, goes back to the menu with Escape, looks at the Options and Graphics screens and
 // leaves with Exit. It reads the screens and the board as a player sees them and acts only
 // through the X server's test extension (pointer moves, clicks, the wheel and keys), so every
@@ -18,6 +19,7 @@
 #include "Engine/EngScreen.h"
 #include "Game/TessaronEndOfGame.h"
 #include "Game/TessaronPlacement.h"
+#include "Menus/GameAds.h"
 #include "Menus/UserProfile.h"
 #include "Screens/MenuLayout.h"
 #include "Screens/Screens.h"
@@ -65,6 +67,8 @@ struct Outcome {
   bool paused = false;       // Escape in the running game showed the Pause screen
   bool backToMain = false;  // Escape from the finished game showed the Main screen
   bool sawGraphics = false;  // Options led to the Graphics screen, and Back twice to the menu
+  // The advertisement of the first Main visit, after its Next, and back from the game.
+  i32 adFirst = -1, adAfterNext = -1, adBack = -1;
   bool made = false;
 };
 Outcome g_outcome;
@@ -95,6 +99,16 @@ class ScriptedProgram : public tess::test::WindowScriptProgram {
 
   void Act() override {
     if (!WalkToMainMenu("tester", "menu-")) return;
+    if (g_outcome.adFirst < 0) {
+      g_outcome.adFirst = GameAdsGetCurGameAd();
+      PointAtMenuButton(kMainLayout, "AdNext");
+      return;
+    }
+    if (g_outcome.adAfterNext < 0) {
+      g_outcome.adAfterNext = GameAdsGetCurGameAd();
+      tess::test::ScreenShot("menu-7-main-next");
+      return;
+    }
     if (!gameChosen) {
       g_outcome.player = UserProfile.name;
       g_outcome.country = UserProfile.country;
@@ -201,6 +215,7 @@ class ScriptedProgram : public tess::test::WindowScriptProgram {
     if (!g_outcome.backToMain) {
       if (screen != g_ScreenMain) return;
       g_outcome.backToMain = true;
+      g_outcome.adBack = GameAdsGetCurGameAd();
       tess::test::ScreenShot("menu-back-to-main");
       PointAtMenuButton(kMainLayout, "Options");
     } else if (screen == g_ScreenOptions) {
@@ -243,6 +258,11 @@ TEST(ProgramX11, AGameAgainstTheComputerIsPlayedToItsEndWithTheMouse) {
   EXPECT_TRUE(g_outcome.paused) << "Escape in the running game paused it";
   EXPECT_TRUE(g_outcome.backToMain) << "Escape from the finished game led back to the menu";
   EXPECT_TRUE(g_outcome.sawGraphics) << "Options, Graphics and Back led round to the menu";
+  // A new player's first visit shows the advertisement after the first; Next and the way out
+  // to the game each move it on by one.
+  EXPECT_EQ(g_outcome.adFirst, 1);
+  EXPECT_EQ(g_outcome.adAfterNext, 2);
+  EXPECT_EQ(g_outcome.adBack, 3);
   // The player was saved when the program ended.
   EXPECT_EQ(run.kept.size(), 696u);
 }

@@ -4,6 +4,7 @@
 #include "Engine/EngScreen.h"
 #include "Engine/MWin/MWinFonts.h"
 #include "Engine/MWin/MWinWindow.h"
+#include "Menus/GameAds.h"
 #include "Menus/Users.h"
 #include "Screens/GameMenus.h"
 #include "Screens/Screens.h"
@@ -36,6 +37,7 @@ void ScreensTest::TearDown() {
   eng_screen_test::Reset();
   screens_test::Reset();
   main_control_test::Reset();
+  game_ads_test::Reset();
   UserScreensClearButtons();
   GameMenusClearButtons();
   user_new_test::Reset();

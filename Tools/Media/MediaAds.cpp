@@ -13,6 +13,8 @@ struct Card {
   int shape;  // 0 ring, 1 star, 2 hexagon, 3 wave, 4 square, 5 triangle, 6 crescent
 };
 
+constexpr int kOwnFrames = 10;
+
 constexpr Card kCards[14] = {
     {{0.12, 0.22, 0.35}, {0.95, 0.80, 0.40}, 1}, {{0.30, 0.12, 0.14}, {0.95, 0.70, 0.55}, 0},
     {{0.10, 0.28, 0.22}, {0.80, 0.95, 0.70}, 2}, {{0.22, 0.16, 0.32}, {0.85, 0.75, 0.95}, 3},
@@ -90,6 +92,16 @@ bool Picture(const std::string& dir, int ad, int picture) {
       Shape(cr, (c.shape + i % 3) % 7, 16 + rnd.Next() * 224, 14 + rnd.Next() * 116,
             8 + rnd.Next() * 14);
     }
+  }
+  // The panel lays no frame over advertisement 10's pictures: they carry their own, a rim of
+  // sea glass.
+  if (ad == kOwnFrames) {
+    MediaRoundRect(cr, 1, 1, 254, 142, 10);
+    MediaRoundRect(cr, 9, 9, 238, 126, 5);
+    cairo_set_fill_rule(cr, CAIRO_FILL_RULE_EVEN_ODD);
+    MediaSetColour(cr, MediaMix(c.motif, {1, 1, 1}, 0.3));
+    cairo_fill(cr);
+    cairo_set_fill_rule(cr, CAIRO_FILL_RULE_WINDING);
   }
   return MediaSave(cr, dir + "/" + std::to_string(1300 + 2 * ad + picture) + ".dat");
 }
