@@ -1,5 +1,6 @@
 // One frame of the main menu as the program shows it: the Main screen's tick (the statistics
-// ticker), the toolkit's tick and its render with the game's skin and UI font, on the GL
+// ticker), the toolkit's tick, the advertisement panel with its pictures and title under the
+// toolkit's render with the game's skin and UI font, on the GL
 // device under SDL's offscreen driver (presented every frame; Mesa's llvmpipe rasterises on
 // the CPU, so its drawing counts as CPU time), on the recording device and without a device.
 #include <SDL2/SDL.h>
@@ -17,6 +18,7 @@
 #include "Engine/EngScreen.h"
 #include "Engine/MWin/MWin.h"
 #include "Engine/MWin/MWinFonts.h"
+#include "Menus/GameAds.h"
 #include "Menus/UserProfile.h"
 #include "Platform/Gfx/Gfx.h"
 #include "Platform/Gfx/GfxRecording.h"
@@ -59,6 +61,7 @@ class MainMenu {
   }
   ~MainMenu() {
     EngScreenStop(2);
+    GameAdsDestroyAllGraphics();
     ScreensSetToolkit(nullptr);
     delete mw;
     font_.Destroy();
@@ -71,6 +74,8 @@ class MainMenu {
     g_EngFrameTime = 1.0f / 60;
     mw->Tick();
     ScreensTick();
+    GameAdsTick();
+    GameAdsRender();
     mw->Render();
   }
   MWin* mw = nullptr;
@@ -81,7 +86,9 @@ class MainMenu {
   EngFont font_;
 };
 
-void BM_MainMenuFrameGlOffscreen(benchmark::State& state) {
+// The Main screen on the GL device of a hidden offscreen window, each iteration one frame as
+// frame draws it, then presented.
+void OnGlOffscreen(benchmark::State& state, void (*frame)(MainMenu& menu)) {
   setenv("SDL_VIDEODRIVER", "offscreen", 0);
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0 || SDL_GL_LoadLibrary(nullptr) != 0) {
     state.SkipWithError("no video");
@@ -97,7 +104,7 @@ void BM_MainMenuFrameGlOffscreen(benchmark::State& state) {
       state.SkipWithError("no GL device or no Main screen");
     } else {
       for (auto _ : state) {
-        menu.Frame();
+        frame(menu);
         EngDeviceSwapBuffers();
       }
     }
@@ -105,6 +112,10 @@ void BM_MainMenuFrameGlOffscreen(benchmark::State& state) {
   }
   SDL_GL_UnloadLibrary();
   SDL_QuitSubSystem(SDL_INIT_VIDEO);
+}
+
+void BM_MainMenuFrameGlOffscreen(benchmark::State& state) {
+  OnGlOffscreen(state, [](MainMenu& menu) { menu.Frame(); });
 }
 BENCHMARK(BM_MainMenuFrameGlOffscreen)->Unit(benchmark::kMicrosecond);
 
@@ -130,6 +141,17 @@ void BM_MainMenuFrameRecordingDevice(benchmark::State& state) {
   plat::gfx::test::UseRecording(nullptr);
 }
 BENCHMARK(BM_MainMenuFrameRecordingDevice)->Unit(benchmark::kMicrosecond);
+
+// The advertisement panel's own share of the frame on the GL device: a presented frame with
+// only the panel drawn (its pictures, frames and title).
+void BM_AdsPanelGlOffscreen(benchmark::State& state) {
+  OnGlOffscreen(state, [](MainMenu&) {
+    EngDeviceBeginRenderingIfNeeded();
+    GameAdsRender();
+    EngDeviceEndRendering();
+  });
+}
+BENCHMARK(BM_AdsPanelGlOffscreen)->Unit(benchmark::kMicrosecond);
 
 void BM_MainMenuFrameNoDevice(benchmark::State& state) {
   MainMenu menu(false, nullptr);
