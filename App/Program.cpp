@@ -26,6 +26,7 @@
 #include "Game/TessaronTurnFlow.h"
 #include "Game/TessaronTutorial.h"
 #include "Menus/PrefFolder.h"
+#include "Menus/Resolution.h"
 #include "Menus/TessaronMWinFont.h"
 #include "Menus/Users.h"
 #include "Screens/UserScreens.h"
@@ -35,8 +36,21 @@
 namespace {
 
 constexpr f32 kVersion = 1.6f;
+constexpr f32 kSettingsFileVersion = 1.5f;
+constexpr u32 kUpdaterProgramIndex = 8;
+constexpr i32 kUrlMax = 512;
 EngFont s_gameFont;
 Program* s_program = nullptr;
+
+// The web pages the start-up dialog's buttons open: settings of the build.
+const char* LinkCB(i32 code) {
+  static char urls[3][kUrlMax];
+  const char* name = code == 1 ? "HOME_PAGE_URL" : code == 2 ? "FORUMS_URL"
+                   : code == 4 ? "BOARD_GAME_URL" : nullptr;
+  if (!name) return nullptr;
+  char* url = urls[code == 1 ? 0 : code == 2 ? 1 : 2];
+  return plat::SettingGet(name, url, kUrlMax) ? url : nullptr;
+}
 
 bool GameInit() {
   char password[ENG_ENCRYPTION_MAX_PASSWORD + 1] = {};
@@ -46,6 +60,7 @@ bool GameInit() {
   }
   EngLanguagesInit("Data/Languages", nullptr);
   PrefFolderSetup("Tessaron", 1, "LogFile.txt");
+  ResolutionSetup(kUpdaterProgramIndex, 0, kVersion, kSettingsFileVersion, LinkCB, 0, 0, 0, 0);
   UserScreensSetup();
   if (g_EngMainWindow) g_EngMainWindow->SetTitle("Tessaron");
   return true;
@@ -86,13 +101,15 @@ i8 Program::Init(const char*) {
   SetLoopMode(ELM_CONSTANT_FRAME_RATE);
   EngResModesGetList(false);
   WriteBanner();
-  DebugInfo("Start-up settings dialog not built yet: using the default window settings");
-  return 1;
+  const i8 result = ResolutionDoDialog();
+  return result > 1 ? 1 : result;
 }
 
 i8 Program::PreDeviceInitCB() {
   gvars.gameType = GAME_IDLE;
   if (!SoundInit()) DebugError("GamePost3dInitCB", "Problem loading sounds");
+  if (ResolutionGet()->cursorType == 0)
+    ComDxWinSetupTextureCursor(window, "Data/1030.dat", 2, 2, 14, 20, 1, 0, 0);
   if (!TessaronInitGameData()) return 0;
   EffectsInit();
   ClocksReset();
@@ -198,7 +215,11 @@ void Program::DisplaySizeChanged() {
   }
 }
 
-void Program::PreDeviceDestroyCB() { UserSave(); }
+void Program::PreDeviceDestroyCB() {
+  UserSave();
+  ResolutionUpdateSettingsFromCurrent();
+  ResolutionSaveSettings();
+}
 
 void Program::Shutdown() {
   ProgramMenusRelease();
@@ -224,7 +245,7 @@ i32 ProgramRunMain(ProgramMakeFn make, const char* commandLine) {
     s_program = nullptr;
     return started < 0 ? 0 : 1;
   }
-  EngWindowSettings settings;
+  EngWindowSettings settings = g_EngWindowDefaultSettings;
   EngSafeStrcpy(settings.className, "TessaronClass", sizeof settings.className);
   u8 result = 0;
   EngWindow* window = program->CreateMainWindow("Tessaron", settings, &result);

@@ -11,6 +11,7 @@
 #include "Platform/PlatWindow.h"
 
 EngWindow* g_EngMainWindow = nullptr;
+EngWindowSettings g_EngWindowDefaultSettings;
 u8 g_EngScreenWindowed = 1;
 i32 g_EngScreenBitsPerPixel = 0;
 i32 g_EngScreenRefreshRate = 0;

@@ -141,6 +141,9 @@ class EngWindow {
 constexpr u32 kEngStyleWindowed = 0x10CF0000u;    // overlapped window, visible
 constexpr u32 kEngStyleFullScreen = 0x90000000u;  // pop-up, visible
 
+// The settings the entry point creates the main window with; the start-up settings fill them.
+extern EngWindowSettings g_EngWindowDefaultSettings;
+
 // The main window (nullptr while none exists).
 extern EngWindow* g_EngMainWindow;
 

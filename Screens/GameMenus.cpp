@@ -2,6 +2,7 @@
 // back into them.
 #include "Screens/GameMenus.h"
 
+#include "Menus/Resolution.h"
 #include "Menus/Users.h"
 #include "Screens/MenuLayout.h"
 #include "Screens/Screens.h"
@@ -31,7 +32,10 @@ void GameSetupScreens(ScreensIdCallback afterStart, ScreensCallback afterStop) {
   ScreensSetup(1, [] { GameAddScreens(); }, nullptr, TessaronMWinResetScreensButtons, afterStart,
                afterStop, ScreensReserveMpScreens, 0);
   UsersHooks hooks;
-  hooks.lastPlayerChanged = UsersControlSetLastPlayer;
+  hooks.lastPlayerChanged = [](const char* name) {
+    UsersControlSetLastPlayer(name);
+    ResolutionSaveSettings();
+  };
   hooks.gotoMainScreen = [] { ScreensGoto(g_ScreenMain); };
   UsersSetHooks(&hooks);
 }

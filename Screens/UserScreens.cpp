@@ -13,6 +13,7 @@
 #include "Menus/Country.h"
 #include "Menus/CountryFlags.h"
 #include "Menus/PrefFolder.h"
+#include "Menus/Resolution.h"
 #include "Menus/Users.h"
 #include "Screens/MenuLayout.h"
 #include "Screens/Screens.h"
@@ -25,7 +26,6 @@ MWinButton* g_users[U_COUNT] = {};
 
 UsersListEntry g_list[USERS_LIST_MAX];
 i32 g_listCount = 0;
-char g_lastPlayer[USER_NAME_SIZE] = "";
 i32 g_lastPlayerCountry = -1;
 bool g_continuePending = false;
 EngTexture* g_title = nullptr;
@@ -90,11 +90,9 @@ void UserScreensClearButtons() {
   CountryClearButtons();
 }
 
-void UsersControlSetLastPlayer(const char* name) {
-  snprintf(g_lastPlayer, sizeof g_lastPlayer, "%s", name ? name : "");
-}
+void UsersControlSetLastPlayer(const char* name) { ResolutionSetLastPlayer(name); }
 
-const char* UsersControlGetLastPlayer() { return g_lastPlayer; }
+const char* UsersControlGetLastPlayer() { return ResolutionGet()->lastPlayer; }
 
 i32 UsersControlGetUserCount() { return g_listCount; }
 
@@ -127,8 +125,9 @@ void UsersControlBuildUserList() {
 bool UsersControlCheckLastPlayer(u8* continueAtOnce) {
   UsersControlBuildUserList();
   if (g_listCount == 1) UsersControlSetLastPlayer(g_list[0].name);
-  if (!g_lastPlayer[0]) return false;
-  return UserLoad(g_lastPlayer, 1, continueAtOnce);
+  const char* last = UsersControlGetLastPlayer();
+  if (!last[0]) return false;
+  return UserLoad(last, 1, continueAtOnce);
 }
 
 bool UsersControlIsUserScreenCurrent() {
@@ -178,7 +177,7 @@ void UsersControlStartingCB() {
   ShowIf(g_users[U_LOAD], g_listCount > 0);
   const char* label = UserScreensText("Users_ContinuePlayer", "Continue Player");
   if (last) {
-    g_users[U_CONTINUE]->SetTextF("%s: %s", label, g_lastPlayer);
+    g_users[U_CONTINUE]->SetTextF("%s: %s", label, UsersControlGetLastPlayer());
     g_lastPlayerCountry = CountryGetPosFromName(UserGetCheckedProfile()->country);
   } else {
     g_users[U_CONTINUE]->SetText(label);
@@ -208,7 +207,7 @@ void UsersControlNewCB() {
 
 void UsersControlContinueCB() {
   UserScreensClearButtons();
-  UserLoad(g_lastPlayer, 0, nullptr);
+  UserLoad(UsersControlGetLastPlayer(), 0, nullptr);
 }
 
 void UsersControlLoadCB() {

@@ -31,5 +31,12 @@ set(TESSARON_WEB_SERVER "https://www.quorvane.com" CACHE STRING
 if(NOT TESSARON_WEB_SERVER MATCHES "^https?://[^ /]+$")
   message(FATAL_ERROR "TESSARON_WEB_SERVER must be http(s)://host with no path")
 endif()
+# The web pages the start-up dialog's buttons open.
+set(TESSARON_HOME_PAGE_URL "https://www.quorvane.com/tessaron/index.html" CACHE STRING
+  "Web address of the game's home page (the start-up dialog's Home Page button)")
+set(TESSARON_FORUMS_URL "https://www.quorvane.com/tessaron/forums/index.html" CACHE STRING
+  "Web address of the game's forums (the start-up dialog's Forums button)")
+set(TESSARON_BOARD_GAME_URL "https://www.quorvane.com/tessaron/boardgame.html" CACHE STRING
+  "Web address of the board game's own site (the start-up dialog's last link)")
 configure_file(${PROJECT_SOURCE_DIR}/cmake/TessaronSettings.h.in
   ${PROJECT_BINARY_DIR}/generated/TessaronSettings.h @ONLY)

@@ -14,7 +14,10 @@
 #include "Engine/EngMisc.h"
 #include "Engine/EngScreen.h"
 #include "Engine/EngWindow.h"
+#include "Engine/MWin/MWinButton.h"
 #include "Game/TessaronGameVars.h"
+#include "Menus/Users.h"
+#include "Platform/NativeUi/PlatDialog.h"
 #include "Platform/PlatMsgBox.h"
 #include "Screens/MenuLayout.h"
 #include "Screens/Screens.h"
@@ -30,6 +33,12 @@ int RecordBox(const plat::test::MsgBoxCall& call) {
   return 0;
 }
 
+// The start-up dialog answered as a player who wants a window: Windowed, then PLAY.
+void PlayWindowed(plat::Dialog* dialog) {
+  plat::test::Click(dialog, 1002);
+  plat::test::Click(dialog, 1000);
+}
+
 class ProgramStart : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -37,9 +46,11 @@ class ProgramStart : public ::testing::Test {
     setenv("XDG_DATA_HOME", home_.path().c_str(), 1);
     g_boxes.clear();
     plat::test::SetMsgBoxResponder(RecordBox);
+    plat::test::SetDialogResponder(PlayWindowed);
   }
   void TearDown() override {
     plat::test::SetMsgBoxResponder(nullptr);
+    plat::test::SetDialogResponder(nullptr);
     unsetenv("TESSARON_PROFILE_PASSWORD");
   }
   std::string Log() const {
@@ -110,6 +121,51 @@ TEST_F(ProgramStart, AProgramMadeAgainBuildsItsScreensAgain) {
     EXPECT_TRUE(CountedProgram::usersButtonAtLast) << "run " << run;
     EXPECT_FALSE(EngScreenIsStarted()) << "the screens stopped with the program, run " << run;
   }
+}
+
+// A player made in one run is the one the next run's Users screen offers to continue with:
+// the start-up settings file in the per-user folder remembers the name between the runs.
+class RememberingProgram : public Program {
+ public:
+  static inline bool makePlayer = false;
+  static inline std::string continueText;
+  static inline bool continueShown = false;
+  static Program* Make() { return new RememberingProgram(); }
+  bool Tick() override {
+    const bool result = Program::Tick();
+    if (++frames_ < 40) return result;
+    if (makePlayer) {
+      // What the new-player screen's Continue does, twice: with two players on disk only the
+      // remembered name can pick one.
+      for (const char* name : {"Cleo Dane", "Abe Rowe", "Cleo Dane"}) {
+        UserNew(name, "Canada");
+        UserSave();
+      }
+    } else if (MWinButton* b = MenuLayoutGetButton(&kUsersLayout, "Continue")) {
+      continueText = b->GetTextP();
+      continueShown = b->shown != 0;
+    }
+    SetQuitFlag();
+    return result;
+  }
+
+ private:
+  i32 frames_ = 0;
+};
+
+TEST_F(ProgramStart, TheNextRunOffersToContinueWithTheLastPlayer) {
+  if (!tess::test::LoadAndPinGlDrivers()) GTEST_SKIP() << "no video or no GL";
+  RememberingProgram::makePlayer = true;
+  ASSERT_EQ(ProgramRunMain(RememberingProgram::Make, ""), 0);
+  RememberingProgram::makePlayer = false;
+  ASSERT_EQ(ProgramRunMain(RememberingProgram::Make, ""), 0);
+  EXPECT_EQ(RememberingProgram::continueText, "Continue Player: Cleo Dane");
+  EXPECT_TRUE(RememberingProgram::continueShown);
+  const std::string settings =
+      tess::test::ReadFile(home_.path() + "/Quorvane/Tessaron/Resolution.dat");
+  ASSERT_EQ(settings.size(), 344u);
+  EXPECT_STREQ(settings.c_str() + 316, "Cleo Dane");
+  EXPECT_EQ(settings[20], 1) << "the dialog's Windowed choice";
 }
 
 }  // namespace
