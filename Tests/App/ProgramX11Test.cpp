@@ -242,8 +242,11 @@ class ScriptedProgram : public tess::test::WindowScriptProgram {
 };
 
 TEST(ProgramX11, AGameAgainstTheComputerIsPlayedToItsEndWithTheMouse) {
-  const tess::test::WindowRun run = tess::test::RunInWindow(ScriptedProgram::Make, "Users/tester.usr");
+  const tess::test::WindowRun run =
+      tess::test::RunInWindow(ScriptedProgram::Make, "Users/tester.usr", true);
   if (!run.skipped.empty()) GTEST_SKIP() << run.skipped;
+  EXPECT_EQ(run.dialogFailure, "");
+  EXPECT_TRUE(run.dialogWindowed) << "the start-up dialog's Windowed button took the click";
   ASSERT_TRUE(g_outcome.made);
   std::printf("%d actions, %d zooms, %d tiles laid by the mouse, %d on the board; result: %s\n",
               g_outcome.script.actions, g_outcome.script.zooms, g_outcome.placed,

@@ -13,6 +13,7 @@
 #include "Engine/EngWindow.h"
 #include "Game/GameCamera.h"
 #include "Game/GameView.h"
+#include "Platform/NativeUi/PlatDialog.h"
 #include "Platform/PlatWindow.h"
 #include "Screens/MenuLayout.h"
 #include "Screens/Screens.h"
@@ -30,7 +31,66 @@ void ScreenShot(const char* name) {
   if (std::system(command.c_str()) != 0) ADD_FAILURE() << "could not take " << name;
 }
 
-WindowRun RunInWindow(ProgramMakeFn make, const char* keptFile) {
+namespace {
+constexpr int kPlay = 1000, kWindowed = 1002, kModes = 1003;
+
+void PlayWindowed(plat::Dialog* dialog) {
+  plat::test::Click(dialog, kWindowed);
+  plat::test::Click(dialog, kPlay);
+}
+
+// The shown start-up dialog used as a player would: a look, a click on Windowed, a look, a
+// click on PLAY, each a fifth of a second after the last.
+struct DialogWalk {
+  XTestInput input;
+  i32 calls = 0;
+  i32 step = 0;
+  WindowRun* run = nullptr;
+};
+DialogWalk* g_dialogWalk = nullptr;
+constexpr i32 kDialogCallsPerStep = 10;  // the hook comes every 20 ms at the most
+constexpr i32 kDialogCallLimit = 1500;
+
+void ClickControl(plat::Dialog* d, int id, int windowX, int windowY) {
+  int x = 0, y = 0, w = 0, h = 0;
+  plat::test::ControlPixels(d, id, &x, &y, &w, &h);
+  g_dialogWalk->input.MoveTo(windowX + x + w / 2, windowY + y + h / 2);
+  g_dialogWalk->input.Left(true);
+  g_dialogWalk->input.Left(false);
+}
+
+void WalkDialog(plat::Dialog* d, int windowX, int windowY) {
+  DialogWalk& walk = *g_dialogWalk;
+  if (++walk.calls > kDialogCallLimit) {
+    walk.run->dialogFailure = "the dialog did not end";
+    plat::DialogEnd(d, -1);
+    return;
+  }
+  if (walk.calls % kDialogCallsPerStep) return;
+  switch (walk.step++) {
+    case 0:
+      if (!walk.input.OpenDisplay()) {
+        walk.run->dialogFailure = "no X test extension";
+        plat::DialogEnd(d, -1);
+        return;
+      }
+      ScreenShot("00-startup-dialog");
+      ClickControl(d, kWindowed, windowX, windowY);
+      break;
+    case 1:
+      walk.run->dialogWindowed = plat::DialogIsChecked(d, kWindowed) &&
+                                 !plat::DialogIsEnabled(d, kModes) &&
+                                 plat::DialogListCount(d, kModes) == 0;
+      ScreenShot("01-startup-windowed");
+      ClickControl(d, kPlay, windowX, windowY);
+      break;
+    default:
+      break;
+  }
+}
+}  // namespace
+
+WindowRun RunInWindow(ProgramMakeFn make, const char* keptFile, bool realDialog) {
   WindowRun run;
   const char* display = getenv("DISPLAY");
   if (!display || !display[0]) {
@@ -49,7 +109,17 @@ WindowRun RunInWindow(ProgramMakeFn make, const char* keptFile) {
   setenv("LANG", "en_US.UTF-8", 1);
   unsetenv("LC_ALL");
   if (LoadAndPinGlDrivers()) {
+    DialogWalk walk;
+    walk.run = &run;
+    g_dialogWalk = &walk;
+    if (realDialog)
+      plat::test::SetDialogShownHook(WalkDialog);
+    else
+      plat::test::SetDialogResponder(PlayWindowed);
     run.exitCode = ProgramRunMain(make, "");
+    plat::test::SetDialogShownHook(nullptr);
+    plat::test::SetDialogResponder(nullptr);
+    g_dialogWalk = nullptr;
     const std::string folder = home.path() + "/Quorvane/Tessaron/";
     run.log = ReadFile(folder + "LogFile.txt");
     if (keptFile) run.kept = ReadFile(folder + keptFile);

@@ -24,14 +24,18 @@ bool PixelOfBoardPoint(f32 bx, f32 by, i32* px, i32* py);
 
 // One run of the program made by make through its real start-up on the X display, with a
 // fresh per-user folder and the built Data/ beside it; the file keptFile of the program's
-// per-user folder is read when the run ends.
+// per-user folder is read when the run ends. The start-up dialog is answered with Windowed and
+// PLAY: by its test responder, or with realDialog shown on the display and clicked through the
+// X test extension (its shots "00-startup-dialog" and "01-startup-windowed").
 struct WindowRun {
   std::string skipped;  // why the program cannot run here; empty when it ran
   i32 exitCode = -1;
   std::string log;   // the run's log file
   std::string kept;  // keptFile as the run left it
+  std::string dialogFailure;     // what went wrong with the shown dialog
+  bool dialogWindowed = false;   // the click on Windowed checked it and emptied the mode list
 };
-WindowRun RunInWindow(ProgramMakeFn make, const char* keptFile = nullptr);
+WindowRun RunInWindow(ProgramMakeFn make, const char* keptFile = nullptr, bool realDialog = false);
 
 // What a script did, kept past the program object's life.
 struct ScriptReport {

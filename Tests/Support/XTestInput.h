@@ -46,6 +46,14 @@ struct XTestInput {
     SDL_VERSION(&info.version);
     if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) return false;
     display = info.info.x11.display;
+    return Bind(ownConnection);
+  }
+  // A connection of the helper's own to the display SDL's X11 driver uses, for windows that
+  // are not SDL's to describe (no window needed).
+  bool OpenDisplay() { return Bind(true); }
+
+ private:
+  bool Bind(bool ownConnection) {
     void* xtst = dlopen("libXtst.so.6", RTLD_NOW);
     void* x11 = dlopen("libX11.so.6", RTLD_NOW | RTLD_NOLOAD);
     if (!xtst || !x11) return false;
@@ -63,6 +71,8 @@ struct XTestInput {
     sync = reinterpret_cast<SyncFn>(dlsym(x11, "XSync"));
     return button && motion && key && keycode && sync;
   }
+
+ public:
   // Each call ends with a sync: the server has answered, so the events it made are with the
   // client.
   void MoveTo(int x, int y) {
