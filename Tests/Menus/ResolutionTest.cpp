@@ -13,6 +13,7 @@
 #include "Engine/EngWindow.h"
 #include "Menus/Resolution.h"
 #include "Platform/NativeUi/PlatDialog.h"
+#include "Platform/PlatFileReplace.h"
 #include "Platform/PlatMsgBox.h"
 #include "Platform/PlatShell.h"
 #include "Platform/PlatWindow.h"
@@ -349,6 +350,25 @@ TEST_F(Resolution, AnOlderProgramsFileMakesTheInternetTestDue) {
   EXPECT_EQ(ResolutionDoDialog(), 1);
   EXPECT_EQ(At<u8>(ReadBack(), 312), 0xFF);
   EXPECT_TRUE(log.Contains("Internet test not built yet"));
+}
+
+TEST_F(Resolution, AFailedSaveSaysSoAndKeepsTheLastFile) {
+  ResolutionSaveSettings();
+  const std::string before = ReadBack();
+  ResolutionGet()->windowed = 1;
+  for (plat::ReplaceResult stage : {plat::ReplaceResult::kCreateFailed,
+                                    plat::ReplaceResult::kWriteFailed}) {
+    plat::test::FailNextReplace(stage);
+    ResolutionSaveSettings();
+  }
+  ASSERT_EQ(g_boxes.size(), 2u);
+  EXPECT_EQ(g_boxes[0].title, "Problem Creating to Resolution File");
+  EXPECT_EQ(g_boxes[0].text, "Could not create file  " + File() +
+                                 "  . \n\n Ensure the disk is not full and has writing permission.");
+  EXPECT_EQ(g_boxes[0].icon, plat::kIconExclamation);
+  EXPECT_EQ(g_boxes[1].title, "Problem Writing to Resolution File");
+  EXPECT_EQ(g_boxes[1].text, "Could not write to file  " + File() + "  .");
+  EXPECT_EQ(ReadBack(), before);
 }
 
 TEST_F(Resolution, NotSetUpNothingRuns) {
