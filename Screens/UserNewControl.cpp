@@ -10,6 +10,7 @@
 #include "Engine/MWin/MWinButton.h"
 #include "Menus/Country.h"
 #include "Menus/CountryFlags.h"
+#include "Menus/UserProfile.h"
 #include "Menus/Users.h"
 #include "Screens/MenuLayout.h"
 #include "Screens/Screens.h"
@@ -48,7 +49,9 @@ void Message(const char* token, const char* builtIn) {
 }
 
 void CheckName() {
-  if (!UserNewControlIsTextValid(g_name, true)) {
+  // A profile's name becomes its file's name, so it holds only letters, digits and blanks;
+  // the player hears of another character here rather than from a Continue that does nothing.
+  if (!UserNewControlIsTextValid(g_name, true) || !UserIsNameValid(g_name)) {
     Message("UserNew_InvalidPlayerName", "That is not a valid player name.");
     g_name[0] = 0;
   } else if (UserLoad(g_name, 1, nullptr)) {

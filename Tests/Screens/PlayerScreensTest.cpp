@@ -91,10 +91,16 @@ TEST_F(PlayerScreens, NamesTheScreenRefuses) {
     EXPECT_EQ(UserNewControlIsTextValid(r.text, r.isName), r.valid) << '"' << r.text << '"';
   EXPECT_FALSE(UserNewControlIsTextValid(nullptr, true));
   ToUserNew();
-  EnterName(" lead");
-  EXPECT_FALSE(mw->IsPopupOpen());  // the two-second message has come and gone
-  EXPECT_STREQ(UserNewGetNameBuffer(), "");
-  EXPECT_FALSE(New("Name")->HasText());
+  // A leading blank, and a character a file name must not hold, are refused when the popup
+  // closes, with the two-second message.
+  for (const char* name : {" lead", "a/../b", "Ann.Lee"}) {
+    SCOPED_TRACE(name);
+    if (!mw->IsPopupOpen()) UserNewControlEnterNameCB();
+    EnterName(name);
+    EXPECT_FALSE(mw->IsPopupOpen());  // the two-second message has come and gone
+    EXPECT_STREQ(UserNewGetNameBuffer(), "");
+    EXPECT_FALSE(New("Name")->HasText());
+  }
   // Continue without a name asks for one and stays.
   ClickButton(New("Continue"));
   EXPECT_EQ(PopupText(), "Please enter a player name.");
