@@ -27,6 +27,7 @@
 #include "Game/TessaronTutorial.h"
 #include "Menus/PrefFolder.h"
 #include "Menus/Resolution.h"
+#include "Menus/Splash.h"
 #include "Menus/TessaronMWinFont.h"
 #include "Menus/Users.h"
 #include "Screens/UserScreens.h"
@@ -78,6 +79,7 @@ void WriteBanner() {
 }
 
 void GameTick() {
+  if (SplashTick()) return;
   EngDeviceTurnOffLightingIfOn();
   if (EngKeyStateTable[plat::VK_ESCAPE] > 1) {
     EngKeyStateTable[plat::VK_ESCAPE] = 0;
@@ -171,7 +173,7 @@ void Program::Render() {
   EngDeviceClearScreenAndZBuffer();
   if (ProgramMenusOn())
     ProgramMenusRender();
-  else
+  else if (!SplashRender(0))
     TessaronRender();
   if (!started) {
     EngDimRender(1.0f);

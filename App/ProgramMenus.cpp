@@ -6,6 +6,7 @@
 #include "Engine/MWin/MWinFonts.h"
 #include "Game/GameView.h"
 #include "Menus/GameAds.h"
+#include "Menus/Splash.h"
 #include "Screens/GameMenus.h"
 #include "Screens/Screens.h"
 #include "Screens/SmallMenusControl.h"
@@ -36,6 +37,7 @@ void ProgramMenusRelease() {
   // The current screen's clean-up runs while its toolkit is still there, and the screen
   // machine stops: a program made again would otherwise find it started and build nothing.
   EngScreenStop(2);
+  SplashStop();
   ScreensSetToolkit(nullptr);
   delete s_mw;
   s_mw = nullptr;
@@ -69,18 +71,22 @@ bool ProgramMenusOn() { return s_mw && s_mw->IsOn(); }
 
 void ProgramMenusTick() {
   s_mw->Tick();
+  // The splash's frames are the screen's: it holds until one of the screen's buttons stops it.
+  if (SplashTick()) return;
   ScreensTick();
   if (ScreensGetCurrent() == g_ScreenMain) GameAdsTick();
 }
 
 void ProgramMenusRender() {
+  // What the splash draws stands in for the screen's own drawing; the toolkit goes over it.
+  const bool splash = SplashRender(0);
   const i32 screen = ScreensGetCurrent();
-  if (screen == g_ScreenMain)
+  if (!splash && screen == g_ScreenMain)
     GameAdsRender();
-  else if (screen == g_ScreenGraphics)
+  else if (!splash && screen == g_ScreenGraphics)
     GraphicsControlRenderPreview();
   s_mw->Render();
-  if (screen == g_ScreenCountry) CountryControlRenderFlags();
+  if (!splash && screen == g_ScreenCountry) CountryControlRenderFlags();
 }
 
 bool ProgramMenusInput(i32 code, i32 a, i32 b) { return s_mw->HandleInput(code, a, b); }

@@ -10,6 +10,7 @@
 #include "Engine/MWin/MWinButton.h"
 #include "Menus/Country.h"
 #include "Menus/CountryFlags.h"
+#include "Menus/Splash.h"
 #include "Menus/UserProfile.h"
 #include "Menus/Users.h"
 #include "Screens/MenuLayout.h"
@@ -132,7 +133,9 @@ void UserNewControlContinueCB() {
           UserScreensText("UserNew_PleaseSelectACountryMessage", "Please select a country."));
     return;
   }
-  if (UserNew(g_name, g_country)) ScreensGoto(g_ScreenMain);
+  if (!UserNew(g_name, g_country)) return;
+  if (SplashIsOn()) SplashStop();
+  ScreensGoto(g_ScreenMain);
 }
 
 namespace user_new_test {

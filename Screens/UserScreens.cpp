@@ -14,6 +14,7 @@
 #include "Menus/CountryFlags.h"
 #include "Menus/PrefFolder.h"
 #include "Menus/Resolution.h"
+#include "Menus/Splash.h"
 #include "Menus/Users.h"
 #include "Screens/MenuLayout.h"
 #include "Screens/Screens.h"
@@ -46,6 +47,21 @@ void DrawTitle(MWinButton*, f32* rect, i32) {
 
 void DrawLastPlayerFlag(MWinButton*, f32* rect, i32) {
   CountryDrawFlagRightOf(g_lastPlayerCountry, rect);
+}
+
+// The splash behind the player screens holds until one of their buttons stops it.
+bool HoldUntilStopped(f64) { return false; }
+
+void StartSplash() {
+  if (!UsersGetSetupBlock()->splash) return;
+  if (!SplashIsOn() &&
+      SplashSetup("Data/1200.dat", "Data/1201.dat", "Data/1202.dat", "Data/1203.dat",
+                  "Data/1204.dat", nullptr, nullptr, nullptr, 0.0f, 0.0f, nullptr,
+                  HoldUntilStopped, nullptr) &&
+      SplashStart()) {
+    SplashSkipFadeIn();
+  }
+  SplashSetRect(210.0f, 115.0f, 220.0f, 240.0f);
 }
 
 void ShowIf(MWinButton* b, bool show) {
@@ -145,6 +161,7 @@ bool UsersControlCreateGraphics() {
     g_title->LoadFromFile(titleFile, alpha, alpha ? ETAT_FROM_FILE : ETAT_OPAQUE);
   }
   if (const char* flags = UsersGetItemFilename(1)) CountryLoadFlagAtlas(flags);
+  if (block->splash) SplashLoadTextures();
   return true;
 }
 
@@ -152,6 +169,7 @@ void UsersControlDestroyGraphics() {
   delete g_title;
   g_title = nullptr;
   CountryReleaseFlagAtlas();
+  SplashReleaseTextures();
 }
 
 void UsersControlSetTitlePicture(MWinButton* button) {
@@ -183,6 +201,7 @@ void UsersControlStartingCB() {
     g_users[U_CONTINUE]->SetText(label);
   }
   ShowIf(g_users[U_CONTINUE], last);
+  StartSplash();
   UsersControlCreateGraphics();
   UsersControlSetTitlePicture(g_users[U_TITLE]);
   g_users[U_PROGRESS]->Hide();
@@ -190,6 +209,9 @@ void UsersControlStartingCB() {
     g_users[U_LOAD]->Hide();
     g_users[U_EXIT]->Hide();
     g_users[U_NEW]->Hide();
+    // The load waits for the screen's tick, which does not run while the splash is on; the
+    // load would stop the splash at once anyway.
+    SplashStop();
     g_continuePending = true;
   }
 }
@@ -202,20 +224,24 @@ void UsersControlTickCB() {
 
 void UsersControlNewCB() {
   UserScreensClearButtons();
+  SplashStop();
   ScreensGoto(g_ScreenUserNew);
 }
 
 void UsersControlContinueCB() {
+  SplashStop();
   UserScreensClearButtons();
   UserLoad(UsersControlGetLastPlayer(), 0, nullptr);
 }
 
 void UsersControlLoadCB() {
   UserScreensClearButtons();
+  SplashStop();
   ScreensGoto(g_ScreenUserLoad);
 }
 
 void UsersControlQuitCB() {
   UserScreensClearButtons();
+  SplashStop();
   ScreensCloseProgram();
 }
