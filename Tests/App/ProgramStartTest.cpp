@@ -16,6 +16,7 @@
 #include "Engine/EngWindow.h"
 #include "Engine/MWin/MWinButton.h"
 #include "Game/TessaronGameVars.h"
+#include "Menus/Splash.h"
 #include "Menus/Users.h"
 #include "Platform/NativeUi/PlatDialog.h"
 #include "Platform/PlatMsgBox.h"
@@ -74,6 +75,7 @@ class CountedProgram : public Program {
   static inline i32 gameTypeAtLast = 0;
   static inline i32 screenAtLast = -1;
   static inline bool usersButtonAtLast = false;
+  static inline bool splashAtLast = false;
   static Program* Make() { return new CountedProgram(); }
   bool Tick() override {
     const bool result = Program::Tick();
@@ -83,6 +85,7 @@ class CountedProgram : public Program {
       gameTypeAtLast = gvars.gameType;
       screenAtLast = EngScreenIsStarted() ? ScreensGetCurrent() : -1;
       usersButtonAtLast = MenuLayoutGetButton(&kUsersLayout, "New") != nullptr;
+      splashAtLast = SplashIsOn();
       SetQuitFlag();
     }
     return result;
@@ -97,6 +100,8 @@ TEST_F(ProgramStart, TheFirstFramesAreDarkThenTheUsersScreenShows) {
   EXPECT_TRUE(CountedProgram::startedAtLast);
   EXPECT_NE(CountedProgram::gameTypeAtLast, GAME_COMPUTER) << "no game before a player is chosen";
   EXPECT_EQ(CountedProgram::screenAtLast, g_ScreenUsers);
+  EXPECT_TRUE(CountedProgram::splashAtLast) << "the splash behind the Users screen";
+  EXPECT_FALSE(SplashIsOn()) << "stopped with the program";
   const std::string log = Log();
   EXPECT_NE(log.find("Game Version 1.60"), std::string::npos);
   EXPECT_NE(log.find("Architecture: PC"), std::string::npos);

@@ -5,6 +5,7 @@
 #include "Engine/MWin/MWinFonts.h"
 #include "Engine/MWin/MWinWindow.h"
 #include "Menus/GameAds.h"
+#include "Menus/Splash.h"
 #include "Menus/Users.h"
 #include "Screens/GameMenus.h"
 #include "Screens/Screens.h"
@@ -42,6 +43,7 @@ void ScreensTest::TearDown() {
   GameMenusClearButtons();
   user_new_test::Reset();
   UsersControlDestroyGraphics();
+  splash_test::Reset();
   delete mw;
   UsersFolder::TearDown();
 }

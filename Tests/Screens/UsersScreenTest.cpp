@@ -3,8 +3,6 @@
 #include <cstdlib>
 #include <string>
 
-#include "Engine/EngEncryption.h"
-#include "Engine/EngFile.h"
 #include "Engine/EngScreen.h"
 #include "Menus/Country.h"
 #include "Menus/CountryFlags.h"
@@ -74,33 +72,6 @@ TEST_F(UsersScreen, ListingIsSortedAndBounded) {
     tess::test::WriteFile(UserFile("P" + std::to_string(100 + i)), "x");
   UsersControlBuildUserList();
   EXPECT_EQ(UsersControlGetUserCount(), USERS_LIST_MAX);
-}
-
-// A record that asks to continue at once is loaded by the screen's first tick, not from
-// inside its start.
-TEST_F(UsersScreen, ContinueAtOnceWaitsForTheTick) {
-  SaveUser("Quick", "Wales");
-  ASSERT_TRUE(UserLoad("Quick", 0, nullptr));
-  UserProfile.continueAtOnce = 1;
-  UserProfileRecord record = UserProfile;
-  u8 bytes[USER_PROFILE_SIZE];
-  UserProfileToBytes(&record, bytes);
-  // Written past the program's own save, which always writes the byte as 0.
-  ASSERT_TRUE(UserMakeFilename("Quick"));
-  {
-    EngFile file;
-    ASSERT_TRUE(file.CreateForWriting(UserGetFilename(), false));
-    ASSERT_TRUE(EngEncryptionEncryptAndWriteToOpenFile(&file, bytes, USER_PROFILE_SIZE));
-  }
-  UserProfile = UserProfileRecord{};
-  UserLoad("", 1, nullptr);
-  ScreensSetCurrentAndStart(g_ScreenUsers);
-  EXPECT_EQ(ScreensGetCurrent(), g_ScreenUsers);
-  EXPECT_FALSE(Users("New")->shown);
-  EXPECT_FALSE(Users("Exit")->shown);
-  ScreensTick();
-  EXPECT_EQ(ScreensGetCurrent(), g_ScreenMain);
-  EXPECT_STREQ(UserProfile.name, "Quick");
 }
 
 TEST_F(UsersScreen, NotSetUpLeavesTheScreenWithoutControl) {

@@ -38,6 +38,19 @@ void Vignette(cairo_t* cr, double w, double h) {
   cairo_pattern_destroy(p);
 }
 
+// Darkens towards the borders until they are black, so that the square picture melts into the
+// black behind the player screens instead of standing on it as a box.
+void FadeToBlackEdges(cairo_t* cr, double size) {
+  cairo_pattern_t* p =
+      cairo_pattern_create_radial(size / 2, size / 2, size * 0.24, size / 2, size / 2, size * 0.5);
+  cairo_pattern_add_color_stop_rgba(p, 0, 0, 0, 0, 0);
+  cairo_pattern_add_color_stop_rgba(p, 0.55, 0, 0, 0, 0.45);
+  cairo_pattern_add_color_stop_rgba(p, 1, 0, 0, 0, 1);
+  cairo_set_source(cr, p);  // beyond the outer circle the last stop goes on: black corners
+  cairo_paint(cr);
+  cairo_pattern_destroy(p);
+}
+
 bool Preview(const std::string& dir) {
   cairo_t* cr = MediaCanvas(540, 180, false);
   MediaWood(cr, 0, 0, 540, 180, 21);
@@ -56,7 +69,7 @@ bool Splash(const std::string& dir) {
   cairo_rotate(cr, -0.18);
   DrawBoard(cr, -60, -60, 120);
   cairo_restore(cr);
-  Vignette(cr, kSize, kSize);
+  FadeToBlackEdges(cr, kSize);
   cairo_destroy(cr);
   bool ok = true;
   for (int q = 0; q < 4; q++) {
