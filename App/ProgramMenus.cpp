@@ -81,12 +81,14 @@ void ProgramMenusRender() {
   // What the splash draws stands in for the screen's own drawing; the toolkit goes over it.
   const bool splash = SplashRender(0);
   const i32 screen = ScreensGetCurrent();
+  // The screen's own pictures go under the toolkit, so a popup and its dimming cover them.
   if (!splash && screen == g_ScreenMain)
     GameAdsRender();
   else if (!splash && screen == g_ScreenGraphics)
     GraphicsControlRenderPreview();
+  else if (!splash && screen == g_ScreenCountry)
+    CountryControlRenderFlags();
   s_mw->Render();
-  if (!splash && screen == g_ScreenCountry) CountryControlRenderFlags();
 }
 
 bool ProgramMenusInput(i32 code, i32 a, i32 b) { return s_mw->HandleInput(code, a, b); }
