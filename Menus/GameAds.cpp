@@ -144,22 +144,28 @@ void GameAdsBuildTellFriendURL() {
 
 const char* GameAdsGetURL() { return g_GameAdsValues.url; }
 
-void GameAdsOpenURL() {
+bool GameAdsOpenURL() {
   const char* url = g_GameAdsValues.url;
   // Only the addresses built here, so never a local file or another scheme.
   if (!IsWebAddress(url)) {
     DebugError("GameAdsOpenURL", "Not a web address <%s>", url);
-    return;
+    return false;
   }
-  if (plat::ShellOpen(url) <= 32) DebugError("GameAdsOpenURL", "Could not open <%s>", url);
+  if (plat::ShellOpen(url) <= 32) {
+    DebugError("GameAdsOpenURL", "Could not open <%s>", url);
+    return false;
+  }
+  return true;
 }
 
 void GameAdsGoOnline() {
-  // Ending the program here would take the toolkit down inside the click that called this: it
-  // ends when the frame is over. The opener is a process of its own that outlives it.
-  if (!(g_EngScreenWindowed && !g_GameAdsValues.alwaysQuit) && g_EngProgram)
+  // In full screen the program ends to let the page be seen, but only when the page opened:
+  // otherwise the player would lose the game for nothing. Ending here would take the toolkit
+  // down inside the click that called this: it ends when the frame is over. The opener is a
+  // process of its own that outlives it.
+  const bool opened = GameAdsOpenURL();
+  if (opened && !(g_EngScreenWindowed && !g_GameAdsValues.alwaysQuit) && g_EngProgram)
     g_EngProgram->SetQuitFlag();
-  GameAdsOpenURL();
 }
 
 void GameAdsHomePageCB() {

@@ -71,10 +71,11 @@ void GameAdsTick();
 void GameAdsBuildGameAdURL();
 void GameAdsBuildTellFriendURL();
 const char* GameAdsGetURL();
-// Hands the URL buffer to the desktop's opener, only when it is a web address.
-void GameAdsOpenURL();
-// Ends the program at the end of this frame unless it runs in a window with always-quit off,
-// then opens the URL buffer.
+// Hands the URL buffer to the desktop's opener, only when it is a web address; true when the
+// opener took it.
+bool GameAdsOpenURL();
+// Opens the URL buffer; when it opened, ends the program at the end of this frame unless it
+// runs in a window with always-quit off.
 void GameAdsGoOnline();
 
 void GameAdsPrevCB();

@@ -4,6 +4,7 @@
 #include <strings.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <climits>
 #include <cstdlib>
@@ -25,6 +26,27 @@ bool IsWebAddress(const char* t) {
 
 void ReapChildren() {
   std::erase_if(g_children, [](pid_t pid) { return waitpid(pid, nullptr, WNOHANG) != 0; });
+}
+
+// The opener hands the target on and exits at once (some 40 ms here, failures included); one
+// that has found nothing to open says so by its exit status. An opener still running after
+// the wait is taken as showing the target itself (the generic one runs the browser in the
+// foreground), and is reaped later.
+constexpr int kOpenerWaitMs = 500;
+constexpr int kOpenerPollMs = 5;
+
+int AwaitOpener(pid_t pid) {
+  for (int waited = 0; waited < kOpenerWaitMs; waited += kOpenerPollMs) {
+    int status = 0;
+    const pid_t done = waitpid(pid, &status, WNOHANG);
+    if (done == pid) {
+      return WIFEXITED(status) && WEXITSTATUS(status) == 0 ? kShellOk : kShellNoOpener;
+    }
+    if (done < 0) return kShellOk;  // reaped elsewhere: nothing more to learn
+    usleep(kOpenerPollMs * 1000);
+  }
+  g_children.push_back(pid);
+  return kShellOk;
 }
 }  // namespace
 
@@ -49,8 +71,7 @@ int ShellOpen(const char* target) {
   char* argv[] = {opener, checked.data(), nullptr};
   pid_t pid = 0;
   if (posix_spawnp(&pid, "xdg-open", nullptr, nullptr, argv, environ) != 0) return kShellNoOpener;
-  g_children.push_back(pid);
-  return kShellOk;
+  return AwaitOpener(pid);
 }
 
 namespace test {

@@ -9,6 +9,7 @@ namespace plat {
 // Win32's shell results: above 32 success.
 enum : int { kShellOk = 33, kShellFileNotFound = 2, kShellRefused = 5, kShellNoOpener = 31 };
 
+// kShellNoOpener also when the opener exits at once with a failure (nothing to open it with).
 int ShellOpen(const char* target);
 
 namespace test {

@@ -166,19 +166,24 @@ TEST_F(GameAds, GoingOnlineEndsTheProgramOnlyWhenItMust) {
 }
 
 // Only web addresses reach the opener: a links path that names a folder of files, or a server
-// setting that is not a web address, opens nothing, even where the file exists.
+// setting that is not a web address, opens nothing, even where the file exists, and so does
+// not end a full-screen game.
 TEST_F(GameAds, OnlyWebAddressesAreOpened) {
   tess::test::TempDir dir;
   tess::test::WriteFile(dir.file("w_starfall.html"), "<html></html>");
   tess::test::ScopedEnv server("TESSARON_WEB_SERVER", "file://");
   std::vector<std::string> opened;
   plat::test::SetShellRecorder(&opened);
+  EngProgram program;
+  g_EngScreenWindowed = 0;
   GameAdsSetAlwaysQuitToOpenLinks(0);
   GameAdsSetInternetLinksPath((dir.path() + "/").c_str(), "Tessaron", "Ann");
   GameAdsHomePageCB();
   GameAdsTellFriendCB();
   plat::test::SetShellRecorder(nullptr);
+  g_EngProgram = nullptr;
   EXPECT_TRUE(opened.empty());
+  EXPECT_EQ(program.quit, 0) << "in full screen a page that did not open keeps the game";
   EXPECT_TRUE(log.Contains("( GameAdsOpenURL )    Not a web address <" + dir.path() +
                            "/w_starfall.html>"));
   EXPECT_TRUE(log.Contains(

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -71,6 +73,29 @@ TEST(PlatLocale, TheCountryComesFromTheFirstLocaleVariableSet) {
       setenv(names[i], saved[i].c_str(), 1);
     }
   }
+}
+
+// The opener's answer: a stand-in "xdg-open" first on the path exits with a failure, with
+// success, or keeps running (a browser in the foreground), which is not waited for.
+TEST(PlatShell, AnOpenerThatFindsNothingToOpenWithIsAFailure) {
+  tess::test::TempDir dir;
+  const std::string saved = getenv("PATH") ? getenv("PATH") : "";
+  setenv("PATH", (dir.path() + ":" + saved).c_str(), 1);
+  const struct {
+    const char* script;
+    int result;
+  } cases[] = {{"exit 3", plat::kShellNoOpener}, {"exit 0", plat::kShellOk},
+               {"sleep 1", plat::kShellOk}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.script);
+    const std::string opener = dir.file("xdg-open");
+    tess::test::WriteFile(opener, std::string("#!/bin/sh\n") + c.script + "\n");
+    chmod(opener.c_str(), 0755);
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_EQ(plat::ShellOpen("https://example.org/"), c.result);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2));
+  }
+  setenv("PATH", saved.c_str(), 1);
 }
 
 TEST(PlatShell, OnlyWebAddressesAndExistingFilesAreOpened) {
