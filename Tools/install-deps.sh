@@ -10,6 +10,7 @@ packages=(
   stun-server  # the STUN tests run a real server on the loopback network
   clang libclang-rt-14-dev  # the fuzz targets: libFuzzer and the sanitizers for clang
   xdg-utils  # the rules document and web pages open in the desktop's own viewer
+  xfonts-base  # the fonts the message boxes are drawn with on X11
 )
 missing=()
 for p in "${packages[@]}"; do
