@@ -2,6 +2,8 @@
 // back into them.
 #include "Screens/GameMenus.h"
 
+#include "Engine/Debug.h"
+#include "Engine/MWin/MWin.h"
 #include "Menus/Resolution.h"
 #include "Menus/Users.h"
 #include "Screens/MenuLayout.h"
@@ -24,6 +26,11 @@ bool GameAddScreens() {
   ScreensAdd(&g_ScreenAbout, AboutCreateCB, AboutControlStartingCB, DoNothing);
   ScreensAdd(&g_ScreenPause, PauseCreateCB, PauseControlStartingCB, DoNothing);
   return ScreensSetFirstScreen();
+}
+
+void GameMenusSayNetworkNotBuilt(const char* where, const char* logText) {
+  DebugError(where, "%s", logText);
+  if (MWin* mw = ScreensGetToolkit()) mw->PopupOKNoTitle(kNetworkNotBuiltNotice);
 }
 
 void GameMenusClearButtons() { MainClearMainWindowButtons(); }

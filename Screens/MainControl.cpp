@@ -106,7 +106,7 @@ void MainControlButtonsCB(MWinCallbackInfo* info, u32, u32) {
     if (UserProfile.bestSoloScore < MAIN_NETWORK_MIN_SOLO_SCORE)
       ScreensGetToolkit()->PopupOKNoTitle(kNetworkNotice);
     else
-      DebugError("MainControlButtonsCB", "Network play is not built yet");
+      GameMenusSayNetworkNotBuilt("MainControlButtonsCB", "Network play is not built yet");
   } else if (Is(info, MAIN_RULES)) {
     MainControlViewRules();
   } else if (Is(info, MAIN_OPTIONS)) {

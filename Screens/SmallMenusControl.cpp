@@ -3,7 +3,6 @@
 #include <cstring>
 
 #include "Engine/ComDxWin.h"
-#include "Engine/Debug.h"
 #include "Engine/EngScreen.h"
 #include "Engine/Device/EngDevice.h"
 #include "Engine/EngFont.h"
@@ -53,7 +52,8 @@ bool IsButton(const MWinCallbackInfo* info, const char* window, const char* id) 
 
 // The Online screen belongs to network play, which is not built yet.
 void OnlineNotBuiltCB() {
-  DebugError("OptionsControlGotoOnlineScreenCB", "The Online screen is not built yet");
+  GameMenusSayNetworkNotBuilt("OptionsControlGotoOnlineScreenCB",
+                              "The Online screen is not built yet");
 }
 
 void LoadPreview() {

@@ -85,7 +85,8 @@ TEST_F(MainScreen, NetworkPlayNeedsASoloScoreOfTen) {
   LogCapture log;
   UserProfile.bestSoloScore = 10;
   Press(MAIN_MP_GAME);
-  EXPECT_FALSE(mw->IsPopupOpen());
+  EXPECT_EQ(PopupText(), kNetworkNotBuiltNotice);
+  AnswerPopup("OK");
   EXPECT_TRUE(log.Contains("Network play is not built yet"));
   EXPECT_TRUE(EngScreenIsStarted());
 }
