@@ -96,6 +96,10 @@ i32 EngMiscMessageBox(i32 type, const char* title, const char* text) {
   return plat::MessageBox(IconOf(type), title, text, false);
 }
 
+i32 EngMiscNoticeBox(i32 type, const char* title, const char* text) {
+  return plat::MessageBox(IconOf(type), title, text, false);
+}
+
 void EngMiscExitWithError(const char* title, const char* text) {
   if (g_EngProgram) g_EngProgram->ExitWithError(title, text);
 }

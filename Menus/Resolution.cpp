@@ -19,6 +19,10 @@ ResolutionSettings g_settings{};
 char g_path[PREFFOLDER_PATH_SIZE] = "Resolution.dat";
 // The program version the loaded file was written by (the running one for the defaults).
 f32 g_loadedProgramVersion = 0.0f;
+// A save runs inside the device's tear-down and at every player change: while one runs, or
+// once its failure was told and until a save succeeds again, no box repeats it.
+bool g_saving = false;
+bool g_saveFailureTold = false;
 
 // What a stored field may hold; a file with a field outside is refused whole.
 constexpr i32 kMaxSide = 16384;
@@ -141,6 +145,7 @@ bool ResolutionSetup(u32 updaterProgramIndex, u32 updaterProgramType, f32 progra
   g_params = ResolutionParams{updaterProgramIndex, updaterProgramType, programVersion,
                               settingsFileVersion, link,
                               {optional0, optional1032, optional1033, optional1038}};
+  g_saveFailureTold = false;
   ResolutionSetDefaults();
   return true;
 }
@@ -245,6 +250,8 @@ void ResolutionClampToWorkArea() {
 }
 
 void ResolutionSaveSettings() {
+  if (g_saving) return;
+  g_saving = true;
   g_settings.programVersion = g_params.programVersion;
   const char* path = ResolutionMakeFilename();
   ResolutionClampToWorkArea();
@@ -252,17 +259,20 @@ void ResolutionSaveSettings() {
   ResolutionWrite(g_settings, buffer);
   // The new content replaces the old in one step: a failed save leaves the last good file.
   plat::ReplaceResult result = plat::ReplaceFileDurably(path, buffer, sizeof buffer);
+  const bool tell = result != plat::ReplaceResult::kOk && !g_saveFailureTold;
+  g_saveFailureTold = result != plat::ReplaceResult::kOk;
   char text[PREFFOLDER_PATH_SIZE + 128];
-  if (result == plat::ReplaceResult::kCreateFailed) {
+  if (tell && result == plat::ReplaceResult::kCreateFailed) {
     snprintf(text, sizeof text,
              "Could not create file  %s  . \n\n Ensure the disk is not full and has writing "
              "permission.",
              path);
-    EngMiscMessageBox(1, "Problem Creating to Resolution File", text);
-  } else if (result == plat::ReplaceResult::kWriteFailed) {
+    EngMiscNoticeBox(1, "Problem Creating to Resolution File", text);
+  } else if (tell) {
     snprintf(text, sizeof text, "Could not write to file  %s  .", path);
-    EngMiscMessageBox(1, "Problem Writing to Resolution File", text);
+    EngMiscNoticeBox(1, "Problem Writing to Resolution File", text);
   }
+  g_saving = false;
 }
 
 bool ResolutionSetSettings() {

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -28,9 +29,11 @@
 namespace {
 
 std::vector<std::string> g_boxes;
+std::vector<std::string> g_boxTexts;
 
 int RecordBox(const plat::test::MsgBoxCall& call) {
   g_boxes.push_back(call.title);
+  g_boxTexts.push_back(call.text);
   return 0;
 }
 
@@ -46,6 +49,7 @@ class ProgramStart : public ::testing::Test {
     ASSERT_EQ(chdir(TESS_PROGRAM_DIR), 0);
     setenv("XDG_DATA_HOME", home_.path().c_str(), 1);
     g_boxes.clear();
+    g_boxTexts.clear();
     plat::test::SetMsgBoxResponder(RecordBox);
     plat::test::SetDialogResponder(PlayWindowed);
   }
@@ -171,6 +175,22 @@ TEST_F(ProgramStart, TheNextRunOffersToContinueWithTheLastPlayer) {
   ASSERT_EQ(settings.size(), 344u);
   EXPECT_STREQ(settings.c_str() + 316, "Cleo Dane");
   EXPECT_EQ(settings[20], 1) << "the dialog's Windowed choice";
+}
+
+// Settings that cannot be saved (a folder stands where their file goes) are told once, with
+// the file's path, and the program goes on: the players made are saved, and neither a player
+// change nor the device's tear-down at the end comes back into the save through its box.
+TEST_F(ProgramStart, SettingsThatCannotBeSavedAreToldOnceAndTheProgramGoesOn) {
+  if (!tess::test::LoadAndPinGlDrivers()) GTEST_SKIP() << "no video or no GL";
+  const std::string folder = home_.path() + "/Quorvane/Tessaron";
+  std::filesystem::create_directories(folder + "/Resolution.dat/in the way");
+  RememberingProgram::makePlayer = true;
+  EXPECT_EQ(ProgramRunMain(RememberingProgram::Make, ""), 0);
+  RememberingProgram::makePlayer = false;
+  EXPECT_EQ(g_boxes, (std::vector<std::string>{"Problem Writing to Resolution File"}));
+  ASSERT_EQ(g_boxTexts.size(), 1u);
+  EXPECT_EQ(g_boxTexts[0], "Could not write to file  " + folder + "/Resolution.dat  .");
+  EXPECT_TRUE(std::filesystem::is_regular_file(folder + "/Users/Cleo Dane.usr"));
 }
 
 }  // namespace

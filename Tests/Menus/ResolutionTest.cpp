@@ -352,7 +352,9 @@ TEST_F(Resolution, AnOlderProgramsFileMakesTheInternetTestDue) {
   EXPECT_TRUE(log.Contains("Internet test not built yet"));
 }
 
-TEST_F(Resolution, AFailedSaveSaysSoAndKeepsTheLastFile) {
+// A failure is told once while it lasts (the settings are saved at every player change and
+// again at the device's tear-down); a good save makes the next failure told again.
+TEST_F(Resolution, AFailedSaveSaysSoOnceAndKeepsTheLastFile) {
   ResolutionSaveSettings();
   const std::string before = ReadBack();
   ResolutionGet()->windowed = 1;
@@ -361,14 +363,18 @@ TEST_F(Resolution, AFailedSaveSaysSoAndKeepsTheLastFile) {
     plat::test::FailNextReplace(stage);
     ResolutionSaveSettings();
   }
-  ASSERT_EQ(g_boxes.size(), 2u);
+  ASSERT_EQ(g_boxes.size(), 1u);
   EXPECT_EQ(g_boxes[0].title, "Problem Creating to Resolution File");
   EXPECT_EQ(g_boxes[0].text, "Could not create file  " + File() +
                                  "  . \n\n Ensure the disk is not full and has writing permission.");
   EXPECT_EQ(g_boxes[0].icon, plat::kIconExclamation);
+  EXPECT_EQ(ReadBack(), before);
+  ResolutionSaveSettings();
+  plat::test::FailNextReplace(plat::ReplaceResult::kWriteFailed);
+  ResolutionSaveSettings();
+  ASSERT_EQ(g_boxes.size(), 2u);
   EXPECT_EQ(g_boxes[1].title, "Problem Writing to Resolution File");
   EXPECT_EQ(g_boxes[1].text, "Could not write to file  " + File() + "  .");
-  EXPECT_EQ(ReadBack(), before);
 }
 
 TEST_F(Resolution, NotSetUpNothingRuns) {
