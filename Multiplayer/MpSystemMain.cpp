@@ -497,6 +497,16 @@ bool MpSystemMainSendMessage(int opp, const u8* data, u32 len, u8 channel) {
   return MpSystemMainDoSendMessage(opp, data, len, channel, true);
 }
 
+namespace {
+// Whether a closing peer has been silent long enough to be let go: the link counts a peer that
+// has acknowledged nothing for its time-out as lost, and a close waits no longer than that.
+bool SilentTooLong(const ENetHost* host, const ENetPeer* peer, u32 startMs) {
+  u32 heard = peer->lastReceiveTime;
+  if (ENET_TIME_LESS(heard, startMs)) heard = startMs;
+  return ENET_TIME_DIFFERENCE(enet_time_get(), heard) >= CappedWait(LinkTimeoutMs());
+}
+}  // namespace
+
 void MpSystemMainDisconnectPeer(ENetHost* host, ENetPeer* peer, u32 waitMs) {
   if (!peer) return;
   if (!host) host = g_state->serverHost ? g_state->serverHost : g_state->clientHost;
@@ -507,13 +517,20 @@ void MpSystemMainDisconnectPeer(ENetHost* host, ENetPeer* peer, u32 waitMs) {
   const char* name = PeerName(peer);
   DebugInfo("MPSM> Disconnecting peer <%s>", name ? name : "no data");
   if (peer->state == ENET_PEER_STATE_DISCONNECTED) return;  // nothing left to wait for
-  enet_peer_disconnect(peer, 0);
+  // What is queued or not yet acknowledged goes first: ENet sends the close only once the peer
+  // has acknowledged every reliable message (a plain disconnect would throw them away).
+  enet_peer_disconnect_later(peer, 0);
   if (peer->state == ENET_PEER_STATE_DISCONNECTED) return;  // it was not connected yet
-  // Bounded: a host that keeps delivering other events cannot hold the wait for ever.
-  const u32 wait = CappedWait(waitMs);
-  for (int events = 0; events < 64; ++events) {
+  // Bounded by the peer's silence, not by the time the messages take: a peer that keeps
+  // acknowledging is waited for (ENet's own time-out, a multiple of the link's, ends it at
+  // last), one that has acknowledged nothing for the link's time-out is let go.
+  const u32 startMs = enet_time_get();
+  const u32 slice = CappedWait(waitMs);
+  while (!SilentTooLong(host, peer, startMs)) {
     ENetEvent event;
-    if (enet_host_service(host, &event, wait) <= 0) break;
+    const int result = enet_host_service(host, &event, slice);
+    if (result < 0) break;
+    if (result == 0) continue;
     if (event.type == ENET_EVENT_TYPE_RECEIVE) {
       enet_packet_destroy(event.packet);
     } else if (event.type == ENET_EVENT_TYPE_DISCONNECT && event.peer == peer) {

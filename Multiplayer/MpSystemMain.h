@@ -73,8 +73,8 @@ struct MpSystemMainState {
   u32 pingTimeMs;                 // ENet's clock when the link's peers were last pinged
   u32 linkedAtMs[MPSM_MAX_OPPS];  // ENet's clock when each opponent's peer joined the link
   // ENet waits on the real clock. These bound its waits so that tests need not sit them out:
-  // the longest one disconnect waits for each event, and the link's time-out (0: the build's
-  // PEER_TIMEOUT_MS setting).
+  // the longest one disconnect waits for each event and for a silent peer, and the link's
+  // time-out (0: the build's PEER_TIMEOUT_MS setting).
   u32 waitLimitMs = 0xFFFFFFFFu;
   u32 peerTimeoutMs = 0;
   // The address the hosts bind to (any address unless a test keeps them on the loopback; a
@@ -104,6 +104,8 @@ bool MpSystemMainDoSendMessageFromServer(int opp, const u8* data, u32 len, u8 ch
                                          bool reliable);
 bool MpSystemMainDoSendMessageFromClient(const u8* data, u32 len, u8 channel, bool reliable);
 
+// A graceful close: the peer gets what is queued for it and acknowledges it before it is let
+// go, unless it stays silent for the link's time-out; waitMs bounds each wait for an event.
 void MpSystemMainDisconnectPeer(ENetHost* host, ENetPeer* peer, u32 waitMs);
 void MpSystemMainDisconnectOpponent(int opp, u32 waitMs);
 void MpSystemMainDestroyServer();

@@ -37,6 +37,7 @@ struct Runner {
   f64 positionsDue = 0.0;
   f64 nextSnapshot = 0.0;
   bool burstSent = false, endSent = false, verdictSent = false, verdictReceived = false;
+  bool closed = false;
   f64 doneAt = -1.0;
   f64 linkedAt = -1.0;
 
@@ -119,6 +120,11 @@ struct Runner {
       EngByteWriter put(payload, sizeof(payload));
       put.U32LE(result.sent);
       endSent = MpMessagesSendMessage(0, kEndId, payload, sizeof(payload));
+      // A player who leaves at once: what is still in flight must reach the other side.
+      if (endSent && !host && plan.farClosesAtEnd) {
+        MpMainCloseConnection();
+        closed = true;
+      }
     }
   }
 
@@ -137,6 +143,7 @@ struct Runner {
       if (result.lostAfter < 0.0) result.lostAfter = now - plan.pauseAt;
     }
     if (Linked()) SendTraffic(now);
+    if (closed) return false;
     if (plan.expectLost || result.lost > 0) return result.lost == 0;
     if (doneAt < 0.0 && verdictSent && verdictReceived) doneAt = now;
     return doneAt < 0.0 || now - doneAt < kLingerSeconds;

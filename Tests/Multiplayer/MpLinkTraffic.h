@@ -23,6 +23,7 @@ struct TrafficPlan {
   f64 positionsPerSecond = 100;  // the host's held item (the game sends up to 101 a second)
   f64 snapshotSeconds = 0.5;     // both sides: a snapshot this often
   bool expectLost = false;       // the outage is too long: both sides must report the loss
+  bool farClosesAtEnd = false;   // the far side closes the link in the frame it sends its end
   f64 boundSeconds = 30.0;       // the whole run, whatever happens
 };
 

@@ -20,6 +20,8 @@ class LossyLinkTest : public LinkTest {
  protected:
   void SetUp() override {
     LinkTest::SetUp();
+    // Both sides run in time on their own: a close waits as the program's does.
+    server.transport.waitLimitMs = client.transport.waitLimitMs = MpSystemMainState{}.waitLimitMs;
     plat::test::SetClock(nullptr);
     EngMiscUpdateTime();
   }
@@ -32,8 +34,9 @@ class LossyLinkTest : public LinkTest {
     Join(client, relayPort);
     SetGameHandler(RecordGameMessage);
     const TrafficResult r = RunTraffic(client, false, plan, startUs);
-    const bool ok = plan.expectLost ? r.lost == 1 && r.lostAfter >= 0.0 && r.lostAfter <= 30.0
-                                    : r.complete && r.peerComplete && r.lost == 0 && r.faults == 0;
+    const bool ok = plan.expectLost       ? r.lost == 1 && r.lostAfter >= 0.0 && r.lostAfter <= 30.0
+                    : plan.farClosesAtEnd ? r.sent > 0 && r.faults == 0
+                                          : r.complete && r.peerComplete && r.lost == 0 && r.faults == 0;
     // No stranger here: nothing of the link's own traffic may be taken for a stray datagram.
     const bool noStrays = tess::test::ReadFile(logPath).find("MPSM> Dropped") == std::string::npos;
     fprintf(stderr, "far side: %s\n", r.Describe().c_str());
@@ -157,6 +160,28 @@ TEST_F(LossyLinkTest, AFifteenSecondOutageIsReportedOnBothSides) {
   EXPECT_EQ(r.lost, 1);
   EXPECT_GE(r.lostAfter, 5.0);
   EXPECT_LE(r.lostAfter, 30.0);
+}
+
+// The side that closes first sends what it still holds: the other side has every message, its
+// end of stream included, before it hears the close (over several runs, each its own losses).
+TEST_F(LossyLinkTest, AGracefulCloseAtTenPercentLossDeliversTheLastMessages) {
+  for (u32 seed : {3u, 4u, 5u}) {
+    SCOPED_TRACE(seed);
+    TrafficPlan plan;
+    plan.seconds = 3.0;
+    plan.loss = 0.10;
+    plan.farClosesAtEnd = true;
+    int farStatus = -1;
+    const TrafficResult r = Run(plan, &farStatus, seed);
+    EXPECT_EQ(farStatus, 0);
+    EXPECT_TRUE(r.complete) << "the far side's every message, its end included, once and in order";
+    EXPECT_EQ(r.faults, 0u);
+    EXPECT_EQ(r.lost, 1) << "then the close";
+    TearDown();
+    server = Side();
+    client = Side();
+    SetUp();
+  }
 }
 
 // Minutes of the game's traffic for the figures (Tools/link-soak.sh): TESSARON_SOAK_SECONDS,
