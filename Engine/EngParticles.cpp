@@ -343,3 +343,7 @@ bool EngParticlesUpdate(EngParticleSystem* system, EngParticle* particle, f32 st
   }
   return true;
 }
+
+namespace particles_test {
+void ResetLogCounts() { s_spreadEntriesLogged = 0; }
+}  // namespace particles_test

@@ -107,3 +107,8 @@ void EngParticleSystemRelease(EngParticleSystem* system);
 void EngParticlesInit(EngParticleSystem* system);
 bool EngParticlesCreate(EngParticleSystem* system, f32 step, EngParticle* particle);
 bool EngParticlesUpdate(EngParticleSystem* system, EngParticle* particle, f32 step);
+
+namespace particles_test {
+// The run's count of "No spread entries" lines back to none, as at the program's start.
+void ResetLogCounts();
+}  // namespace particles_test

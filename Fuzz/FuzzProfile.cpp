@@ -13,7 +13,8 @@
 
 namespace {
 
-constexpr const char* kName = "Fuzz";
+constexpr const char* kName = kFuzzProfileName;
+size_t s_roundTrips = 0;
 
 void SetUp() {
   static bool done = false;
@@ -64,5 +65,8 @@ TESS_FUZZ_TARGET(profile) {
   FUZZ_REQUIRE(memcmp(UserGetCheckedProfile(), &loaded, sizeof loaded) == 0,
                "a saved profile loads back different");
   UserDelete(loaded.name);
+  ++s_roundTrips;
   return 0;
 }
+
+size_t FuzzProfileRoundTrips() { return s_roundTrips; }

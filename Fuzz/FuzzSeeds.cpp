@@ -185,7 +185,7 @@ void ProfileSeeds(Writer* w) {
     w->ok = false;
     return;
   }
-  UserNew("Player 2", "Germany");
+  UserNew(kFuzzProfileName, "Germany");
   Bytes plain(USER_PROFILE_SIZE);
   UserProfileToBytes(&UserProfile, plain.data());
   w->Put("profile", "plain", Cat({1}, plain));
@@ -236,6 +236,10 @@ void ImageSeeds(Writer* w) {
   w->Put("image", "rgba.png", Of(PngBytes(pattern, PngKind::kRgba)));
   w->Put("image", "palette.png", Of(PngBytes(pattern, PngKind::kPalette)));
   w->Put("image", "grey.png", Of(PngBytes(pattern, PngKind::kGrey)));
+  w->Put("image", "rgb.png", Of(PngBytes(pattern, PngKind::kRgb)));
+  // Rows enough for every filter the writer picks, and a palette of many entries.
+  w->Put("image", "rgba-64.png", Of(PngBytes(PatternImage(64, 48, true), PngKind::kRgba)));
+  w->Put("image", "palette-blocks.png", Of(PngBytes(BlockImage(32, 32), PngKind::kPalette)));
   w->Put("image", "blocks.jpg", Of(JpegBytes(BlockImage(16, 16), 80)));
   w->Put("image", "rle32.tga", Of(TgaBytes(pattern, 32, true, false)));
   w->Put("image", "top24.tga", Of(TgaBytes(pattern, 24, false, true)));

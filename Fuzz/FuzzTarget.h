@@ -50,3 +50,9 @@ bool FuzzWriteFile(const char* path, const uint8_t* data, size_t size);
 // A kept input as text: hex digit pairs, blanks and line ends between them ignored, '#' to the
 // end of the line a comment. False when the file cannot be read or holds anything else.
 bool FuzzReadHexFile(const char* path, std::vector<uint8_t>* out);
+
+// The player the profile target loads; its seeds hold a profile of this name, so that they
+// reach the accepted path (a record under another name is refused for its file).
+constexpr const char* kFuzzProfileName = "Fuzz";
+// The inputs the profile target accepted, saved and loaded back in this process.
+size_t FuzzProfileRoundTrips();

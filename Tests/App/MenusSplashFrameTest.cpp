@@ -10,12 +10,14 @@
 #include "App/ProgramMenus.h"
 #include "Engine/Device/EngDevice.h"
 #include "Engine/Device/EngDeviceDX9.h"
+#include "Engine/EngFrameTiming.h"
 #include "Engine/EngTextureDX9.h"
 #include "Engine/EngWindow.h"
 #include "Engine/MWin/MWinButton.h"
 #include "Menus/Splash.h"
 #include "Menus/UserProfile.h"
 #include "Platform/Gfx/GfxRecording.h"
+#include "Screens/GameMenus.h"
 #include "Screens/MenuLayout.h"
 #include "Screens/Screens.h"
 #include "Screens/UserScreens.h"
@@ -34,6 +36,9 @@ class MenusSplashFrame : public ::testing::Test {
     EngDeviceDX9ForgetKeptSettings();
     device_ = new EngDevice(host_);
     ASSERT_TRUE(device_->Create(1, 640, 480, 32, 60));
+    // Left by other tests of the process: the ticker's place and the profile it shows.
+    main_control_test::Reset();
+    UserProfile = UserProfileRecord{};
     ProgramSetHooks();
     UserScreensSetup();
     ASSERT_EQ(program_.PreDeviceInitCB(), 1);
@@ -53,6 +58,7 @@ class MenusSplashFrame : public ::testing::Test {
   std::string StatsAfterFrames(i32 frames) {
     for (i32 i = 0; i < frames; ++i) {
       clock_.Advance(1.0 / 60);
+      g_EngFrameTime = 1.0f / 60;  // what the frame loop measures
       ProgramMenusTick();
     }
     MWinButton* stats = MenuLayoutGetButton(&kMainLayout, "Stats");

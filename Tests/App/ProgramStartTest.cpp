@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "App/Program.h"
+#include "Engine/Debug.h"
 #include "Engine/EngMisc.h"
 #include "Engine/EngScreen.h"
 #include "Engine/EngWindow.h"
@@ -25,6 +26,7 @@
 #include "Screens/Screens.h"
 #include "Tests/Support/GlDrivers.h"
 #include "Tests/Support/TestSupport.h"
+#include "Tests/Support/NeedsDisplay.h"
 
 namespace {
 
@@ -48,6 +50,8 @@ class ProgramStart : public ::testing::Test {
   void SetUp() override {
     ASSERT_EQ(chdir(TESS_PROGRAM_DIR), 0);
     setenv("XDG_DATA_HOME", home_.path().c_str(), 1);
+    // A run before this one in the process may have left lines queued for a log to come.
+    debug_test::ResetToProgramStart();
     g_boxes.clear();
     g_boxTexts.clear();
     plat::test::SetMsgBoxResponder(RecordBox);
@@ -80,6 +84,16 @@ class CountedProgram : public Program {
   static inline i32 screenAtLast = -1;
   static inline bool usersButtonAtLast = false;
   static inline bool splashAtLast = false;
+  // Each program counts its own frames: nothing is read of an earlier run in the process.
+  CountedProgram() {
+    frames = 0;
+    startedAtFirstFrame = true;
+    startedAtLast = false;
+    gameTypeAtLast = 0;
+    screenAtLast = -1;
+    usersButtonAtLast = false;
+    splashAtLast = false;
+  }
   static Program* Make() { return new CountedProgram(); }
   bool Tick() override {
     const bool result = Program::Tick();
@@ -97,7 +111,7 @@ class CountedProgram : public Program {
 };
 
 TEST_F(ProgramStart, TheFirstFramesAreDarkThenTheUsersScreenShows) {
-  if (!tess::test::LoadAndPinGlDrivers()) GTEST_SKIP() << "no video or no GL";
+  if (!tess::test::LoadAndPinGlDrivers()) TESS_SKIP_WITHOUT_DISPLAY() << "no video or no GL";
   EXPECT_EQ(ProgramRunMain(CountedProgram::Make, ""), 0);
   EXPECT_TRUE(g_boxes.empty());
   EXPECT_FALSE(CountedProgram::startedAtFirstFrame) << "0.2 s of black frames first";
@@ -121,10 +135,8 @@ TEST_F(ProgramStart, TheFirstFramesAreDarkThenTheUsersScreenShows) {
 // The program ends with its menus on; one made again in the same process (as the tests do)
 // starts its screens afresh rather than finding them started over the old toolkit.
 TEST_F(ProgramStart, AProgramMadeAgainBuildsItsScreensAgain) {
-  if (!tess::test::LoadAndPinGlDrivers()) GTEST_SKIP() << "no video or no GL";
+  if (!tess::test::LoadAndPinGlDrivers()) TESS_SKIP_WITHOUT_DISPLAY() << "no video or no GL";
   for (i32 run = 0; run < 2; run++) {
-    CountedProgram::frames = 0;
-    CountedProgram::usersButtonAtLast = false;
     EXPECT_EQ(ProgramRunMain(CountedProgram::Make, ""), 0);
     EXPECT_EQ(CountedProgram::screenAtLast, g_ScreenUsers) << "run " << run;
     EXPECT_TRUE(CountedProgram::usersButtonAtLast) << "run " << run;
@@ -163,7 +175,7 @@ class RememberingProgram : public Program {
 };
 
 TEST_F(ProgramStart, TheNextRunOffersToContinueWithTheLastPlayer) {
-  if (!tess::test::LoadAndPinGlDrivers()) GTEST_SKIP() << "no video or no GL";
+  if (!tess::test::LoadAndPinGlDrivers()) TESS_SKIP_WITHOUT_DISPLAY() << "no video or no GL";
   RememberingProgram::makePlayer = true;
   ASSERT_EQ(ProgramRunMain(RememberingProgram::Make, ""), 0);
   RememberingProgram::makePlayer = false;
@@ -181,7 +193,7 @@ TEST_F(ProgramStart, TheNextRunOffersToContinueWithTheLastPlayer) {
 // the file's path, and the program goes on: the players made are saved, and neither a player
 // change nor the device's tear-down at the end comes back into the save through its box.
 TEST_F(ProgramStart, SettingsThatCannotBeSavedAreToldOnceAndTheProgramGoesOn) {
-  if (!tess::test::LoadAndPinGlDrivers()) GTEST_SKIP() << "no video or no GL";
+  if (!tess::test::LoadAndPinGlDrivers()) TESS_SKIP_WITHOUT_DISPLAY() << "no video or no GL";
   const std::string folder = home_.path() + "/Quorvane/Tessaron";
   std::filesystem::create_directories(folder + "/Resolution.dat/in the way");
   RememberingProgram::makePlayer = true;

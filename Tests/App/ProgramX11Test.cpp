@@ -25,6 +25,7 @@
 #include "Screens/Screens.h"
 #include "Tests/App/WindowScript.h"
 #include "Tests/Positions/Placements.h"
+#include "Tests/Support/NeedsDisplay.h"
 
 namespace {
 
@@ -244,7 +245,7 @@ class ScriptedProgram : public tess::test::WindowScriptProgram {
 TEST(ProgramX11, AGameAgainstTheComputerIsPlayedToItsEndWithTheMouse) {
   const tess::test::WindowRun run =
       tess::test::RunInWindow(ScriptedProgram::Make, "Users/tester.usr", true);
-  if (!run.skipped.empty()) GTEST_SKIP() << run.skipped;
+  if (!run.skipped.empty()) TESS_SKIP_WITHOUT_DISPLAY() << run.skipped;
   EXPECT_EQ(run.dialogFailure, "");
   EXPECT_TRUE(run.dialogWindowed) << "the start-up dialog's Windowed button took the click";
   ASSERT_TRUE(g_outcome.made);

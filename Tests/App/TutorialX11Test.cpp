@@ -23,6 +23,7 @@
 #include "Screens/Screens.h"
 #include "Tests/App/WindowScript.h"
 #include "Tests/Positions/Placements.h"
+#include "Tests/Support/NeedsDisplay.h"
 
 namespace {
 
@@ -197,7 +198,7 @@ class TutorialProgram : public tess::test::WindowScriptProgram {
 
 TEST(TutorialX11, IsPlayedFromTheMainMenuToItsLastPageAndBackWithTheMouse) {
   const tess::test::WindowRun run = tess::test::RunInWindow(TutorialProgram::Make);
-  if (!run.skipped.empty()) GTEST_SKIP() << run.skipped;
+  if (!run.skipped.empty()) TESS_SKIP_WITHOUT_DISPLAY() << run.skipped;
   ASSERT_TRUE(g_walk.made);
   std::printf("%d actions; %zu pages; missed first on %zu steps; board score %d\n",
               g_walk.script.actions, g_walk.pages.size(), g_walk.missed.size(), g_walk.boardScore);

@@ -18,6 +18,7 @@
 #include "Tests/Engine/GlDeviceFixture.h"
 #include "Tests/Support/GlDrivers.h"
 #include "Tests/Support/TestSupport.h"
+#include "Tests/Support/NeedsDisplay.h"
 
 namespace {
 
@@ -26,14 +27,14 @@ class EngDeviceMainWindowGl : public ::testing::TestWithParam<i32> {};
 TEST_P(EngDeviceMainWindowGl, StartsDrawsAndClosesWithNothingLeft) {
   const i32 samples = GetParam();
   tess::test::GlProgram gl;
-  if (!gl.Start()) GTEST_SKIP() << "no video or no GL";
+  if (!gl.Start()) TESS_SKIP_WITHOUT_DISPLAY() << "no video or no GL";
   tess::test::LogCapture log;
   EngProgram* program = gl.program;
   if (samples && plat::MultisampleQualityLevels(22, samples) == 0)
     GTEST_SKIP() << "the visual has no " << samples << " samples";
   EngWindow* window = gl.MakeWindow(96, 64, samples);
   ASSERT_NE(window, nullptr);
-  if (!window->CreateGraphicsDevice()) GTEST_SKIP() << "no GL context for the window";
+  if (!window->CreateGraphicsDevice()) TESS_SKIP_WITHOUT_DISPLAY() << "no GL context for the window";
   tess::test::PinGlDrivers();
   ASSERT_NE(g_EngDeviceCurrent, nullptr);
   EXPECT_EQ(g_EngDeviceDX9->settings->backBufferWidth, 96u);

@@ -14,6 +14,7 @@
 #include "Tests/Graphics/FontFixture.h"
 #include "Tests/Engine/GlDeviceFixture.h"
 #include "Tests/Engine/X11Screenshot.h"
+#include "Tests/Support/NeedsDisplay.h"
 
 namespace {
 
@@ -24,7 +25,7 @@ class FontX11Test : public tess::test::GlDeviceTest {
   FontX11Test() : GlDeviceTest(kWidth, kHeight, true) {}
   void SetUp() override {
     const char* display = getenv("DISPLAY");
-    if (!display || !display[0]) GTEST_SKIP() << "no X display (run under xvfb-run -a)";
+    if (!display || !display[0]) TESS_SKIP_WITHOUT_DISPLAY() << "no X display (run under xvfb-run -a)";
     if (const char* driver = getenv("SDL_VIDEODRIVER")) previous_ = driver;
     setenv("SDL_VIDEODRIVER", "x11", 1);
     GlDeviceTest::SetUp();

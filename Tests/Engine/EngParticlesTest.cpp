@@ -33,7 +33,10 @@ i32 Alive(const EngParticleSystem& s) {
 
 class Particles : public ::testing::Test {
  protected:
-  void SetUp() override { EngMiscSeedRandom(1234); }
+  void SetUp() override {
+    EngMiscSeedRandom(1234);
+    particles_test::ResetLogCounts();
+  }
   void TearDown() override { EngParticleSystemRelease(&system); }
   EngParticleSystem system = {};
   tess::test::LogCapture log;

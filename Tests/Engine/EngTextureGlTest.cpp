@@ -20,6 +20,7 @@
 #include "Tests/Engine/GlDeviceFixture.h"
 #include "Tests/Support/GlDrivers.h"
 #include "Tests/Support/ImageFiles.h"
+#include "Tests/Support/NeedsDisplay.h"
 
 using tess::test::TestImage;
 
@@ -143,7 +144,7 @@ TEST_F(GlTextureTest, AColouredTriangleListShowsItsTriangles) {
 
 TEST(GlTextureCursor, IsDrawnWithItsHotSpotOnThePointerAndGoesWithTheDevice) {
   tess::test::GlProgram gl;
-  if (!gl.Start()) GTEST_SKIP() << "no video or no GL";
+  if (!gl.Start()) TESS_SKIP_WITHOUT_DISPLAY() << "no video or no GL";
   tess::test::LogCapture log;
   tess::test::TempDir dir;
   // A yellow square: drawn with blending type 3 over black it stays yellow.
@@ -155,7 +156,7 @@ TEST(GlTextureCursor, IsDrawnWithItsHotSpotOnThePointerAndGoesWithTheDevice) {
   EngWindow* window = gl.MakeWindow(96, 64, 0);
   ASSERT_NE(window, nullptr);
   ASSERT_TRUE(ComDxWinSetupTextureCursor(window, file.c_str(), 2, ETAT_FROM_FILE, 16, 12, 1, 4, 3));
-  if (!window->CreateGraphicsDevice()) GTEST_SKIP() << "no GL context for the window";
+  if (!window->CreateGraphicsDevice()) TESS_SKIP_WITHOUT_DISPLAY() << "no GL context for the window";
   tess::test::PinGlDrivers();
   ASSERT_TRUE(window->cursor.texture.IsCreated());
   plat::test::InjectMsg(plat::Msg{window->systemWindow, plat::WM_MOUSEMOVE, 0,

@@ -61,6 +61,7 @@ void EngWindowTest::SetUp() {
   Calls().clear();
   clock_.seconds = 100.0;
   plat::test::SetClock(&clock_);
+  ComDxWinStartTimer();  // the program's clock counts from this test's start, not another's
   plat::test::UseFakeWindows(true);
   plat::test::ClearQueue();
   plat::test::SetWheelScrollLines(3);

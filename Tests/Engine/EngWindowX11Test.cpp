@@ -16,6 +16,7 @@
 #include "Platform/PlatMsgBox.h"
 #include "Platform/PlatWindow.h"
 #include "Tests/Engine/X11Screenshot.h"
+#include "Tests/Support/NeedsDisplay.h"
 
 #if defined(__SANITIZE_ADDRESS__)
 #include <sanitizer/lsan_interface.h>
@@ -72,7 +73,7 @@ int AnswerOk(const plat::test::MsgBoxCall&) { return plat::IDOK; }
 
 TEST(EngWindowX11, ARealWindowHasTheAskedClientSizeTitleAndPointer) {
   const char* display = getenv("DISPLAY");
-  if (!display || !display[0]) GTEST_SKIP() << "no X display (run under xvfb-run -a)";
+  if (!display || !display[0]) TESS_SKIP_WITHOUT_DISPLAY() << "no X display (run under xvfb-run -a)";
   plat::VideoShutdown();
   std::string previous = getenv("SDL_VIDEODRIVER") ? getenv("SDL_VIDEODRIVER") : "";
   setenv("SDL_VIDEODRIVER", "x11", 1);

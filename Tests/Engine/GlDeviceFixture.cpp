@@ -13,15 +13,16 @@
 #include "Platform/Gfx/Gfx.h"
 #include "Platform/PlatModes.h"
 #include "Tests/Support/GlDrivers.h"
+#include "Tests/Support/NeedsDisplay.h"
 
 using namespace plat::gfx;
 
 namespace tess::test {
 
 void GlDeviceTest::SetUp() {
-  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) GTEST_SKIP() << "no video: " << SDL_GetError();
+  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) TESS_SKIP_WITHOUT_DISPLAY() << "no video: " << SDL_GetError();
   videoUp_ = true;
-  if (SDL_GL_LoadLibrary(nullptr) != 0) GTEST_SKIP() << "no GL: " << SDL_GetError();
+  if (SDL_GL_LoadLibrary(nullptr) != 0) TESS_SKIP_WITHOUT_DISPLAY() << "no GL: " << SDL_GetError();
   glLoaded_ = true;
   PinGlDrivers();
   // As at start-up: the multisample counts are probed before any window is made.
@@ -29,10 +30,10 @@ void GlDeviceTest::SetUp() {
   PrepareGlWindowAttributes(0, 24, 8);
   window_ = SDL_CreateWindow("device test", 0, 0, width_, height_,
                              SDL_WINDOW_OPENGL | (shown_ ? SDL_WINDOW_SHOWN : SDL_WINDOW_HIDDEN));
-  if (!window_) GTEST_SKIP() << "no GL window: " << SDL_GetError();
+  if (!window_) TESS_SKIP_WITHOUT_DISPLAY() << "no GL window: " << SDL_GetError();
   // Some drivers give windows but no GL: then there is nothing to read back.
   SDL_GLContext probe = SDL_GL_CreateContext(window_);
-  if (!probe) GTEST_SKIP() << "no GL context: " << SDL_GetError();
+  if (!probe) TESS_SKIP_WITHOUT_DISPLAY() << "no GL context: " << SDL_GetError();
   SDL_GL_DeleteContext(probe);
   PinGlDrivers();  // the driver proper comes with the first context
   EngDeviceDX9ForgetKeptSettings();

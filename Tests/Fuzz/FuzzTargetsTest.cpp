@@ -47,6 +47,26 @@ TEST(FuzzTargets, EachTakesItsSeedsAndTheKeptInputsOfMendedFaults) {
     EXPECT_TRUE(names.count(folder.path().filename().string())) << folder.path();
 }
 
+// The profile target's seeds are profiles it accepts, so the save and the load back are fuzzed.
+TEST(FuzzTargets, TheProfileSeedsReachTheRoundTrip) {
+  tess::test::TempDir dir;
+  ASSERT_TRUE(FuzzWriteSeeds(dir.path().c_str(), TESS_SOURCE_DIR));
+  size_t count = 0;
+  const FuzzTargetEntry* targets = FuzzTargets(&count);
+  for (size_t i = 0; i < count; i++) {
+    if (std::string(targets[i].name) != "profile") continue;
+    for (const char* seed : {"plain", "file"}) {
+      const size_t before = FuzzProfileRoundTrips();
+      const std::vector<uint8_t> input = ReadAll(dir.path() + "/profile/" + seed);
+      ASSERT_FALSE(input.empty()) << seed;
+      EXPECT_EQ(0, targets[i].run(input.data(), input.size()));
+      EXPECT_EQ(FuzzProfileRoundTrips(), before + 1) << seed << " was refused";
+    }
+    return;
+  }
+  FAIL() << "no profile target";
+}
+
 TEST(FuzzTargets, KeptInputsAreHexTextWithComments) {
   tess::test::TempDir dir;
   const std::string file = dir.file("kept.hex");

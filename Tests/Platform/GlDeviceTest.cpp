@@ -10,6 +10,7 @@
 #include "Platform/Gfx/Gfx.h"
 #include "Platform/Gfx/GfxMath.h"
 #include "Tests/Support/GlDrivers.h"
+#include "Tests/Support/NeedsDisplay.h"
 
 using namespace plat::gfx;
 
@@ -35,11 +36,11 @@ struct TexVertex {
 class GlDeviceTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) GTEST_SKIP() << "no video: " << SDL_GetError();
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) TESS_SKIP_WITHOUT_DISPLAY() << "no video: " << SDL_GetError();
     videoUp_ = true;
     PrepareGlWindowAttributes(0, 24, 0);
     window_ = SDL_CreateWindow("gl test", 0, 0, W, H, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
-    if (!window_) GTEST_SKIP() << "no GL window: " << SDL_GetError();
+    if (!window_) TESS_SKIP_WITHOUT_DISPLAY() << "no GL window: " << SDL_GetError();
     system_ = CreateGlSystem(kSdkVersion);
     ASSERT_NE(system_, nullptr);
     PresentParameters pp{W,
@@ -58,7 +59,7 @@ class GlDeviceTest : public ::testing::Test {
                          PRESENT_INTERVAL_IMMEDIATE};
     if (system_->CreateDevice(0, DEVTYPE_HAL, window_, CREATE_HARDWARE_VERTEXPROCESSING, &pp,
                               &device_) != kOk)
-      GTEST_SKIP() << "no GL context";
+      TESS_SKIP_WITHOUT_DISPLAY() << "no GL context";
     tess::test::PinGlDrivers();
     ASSERT_EQ(pp.backBufferWidth, W);
     device_->SetRenderState(RS_LIGHTING, 0);

@@ -8,6 +8,7 @@
 #include "Platform/PlatCore.h"
 #include "Platform/PlatMsg.h"
 #include "Platform/PlatWindow.h"
+#include "Tests/Support/NeedsDisplay.h"
 
 namespace {
 
@@ -25,7 +26,7 @@ class PlatMsgTest : public ::testing::Test {
  protected:
   void SetUp() override {
     if (!getenv("DISPLAY")) setenv("SDL_VIDEODRIVER", "offscreen", 0);
-    if (!plat::VideoInit()) GTEST_SKIP() << "no SDL video driver";
+    if (!plat::VideoInit()) TESS_SKIP_WITHOUT_DISPLAY() << "no SDL video driver";
     plat::WindowDesc desc;
     desc.title = "msg";
     desc.width = 320;

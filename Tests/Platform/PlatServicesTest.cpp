@@ -12,6 +12,7 @@
 #include "Platform/PlatLocale.h"
 #include "Platform/PlatShell.h"
 #include "Tests/Support/TestSupport.h"
+#include "Tests/Support/NeedsDisplay.h"
 
 namespace {
 
@@ -130,7 +131,7 @@ TEST(PlatShell, OnlyWebAddressesAndExistingFilesAreOpened) {
 
 TEST(PlatClipboard, TextRoundTripsInTheCodePage) {
   if (!getenv("DISPLAY")) setenv("SDL_VIDEODRIVER", "offscreen", 0);
-  if (!plat::VideoInit()) GTEST_SKIP() << "no SDL video driver";
+  if (!plat::VideoInit()) TESS_SKIP_WITHOUT_DISPLAY() << "no SDL video driver";
   ASSERT_TRUE(plat::ClipboardSetText("192.168.0.1 caf\xE9"));
   char text[64];
   ASSERT_TRUE(plat::ClipboardGetText(text, sizeof text));

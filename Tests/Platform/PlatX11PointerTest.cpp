@@ -12,6 +12,7 @@
 #include "Platform/PlatMsg.h"
 #include "Platform/PlatWindow.h"
 #include "Tests/Support/XTestInput.h"
+#include "Tests/Support/NeedsDisplay.h"
 
 namespace {
 
@@ -28,7 +29,7 @@ class PlatX11Pointer : public ::testing::Test {
  protected:
   void SetUp() override {
     const char* display = getenv("DISPLAY");
-    if (!display || !display[0]) GTEST_SKIP() << "no X display (run under xvfb-run -a)";
+    if (!display || !display[0]) TESS_SKIP_WITHOUT_DISPLAY() << "no X display (run under xvfb-run -a)";
     plat::VideoShutdown();
     previous_ = getenv("SDL_VIDEODRIVER") ? getenv("SDL_VIDEODRIVER") : "";
     setenv("SDL_VIDEODRIVER", "x11", 1);
@@ -42,7 +43,7 @@ class PlatX11Pointer : public ::testing::Test {
     desc.openGl = false;
     win_ = plat::CreateWindow(desc, Record, nullptr);
     ASSERT_NE(win_, 0u);
-    if (!input_.Open(plat::SdlWindowOf(win_))) GTEST_SKIP() << "no X test extension";
+    if (!input_.Open(plat::SdlWindowOf(win_))) TESS_SKIP_WITHOUT_DISPLAY() << "no X test extension";
     Drain();
   }
   void TearDown() override {

@@ -134,6 +134,7 @@ class FadeProgram : public EngProgram {
 TEST(ScreensFadeTest, StepsFollowTheMeasuredFrameTime) {
   plat::test::FakeClock clock;
   plat::test::SetClock(&clock);
+  ComDxWinStartTimer();  // the program's clock counts from this test's start, not another's
   FadeProgram program;
   program.clock = &clock;
   g_EngFramesPerSecond = 60;
@@ -163,6 +164,7 @@ TEST(ScreensFadeTest, StepsFollowTheMeasuredFrameTime) {
 TEST_F(ScreensTest, NoFadeFramesWhenFadesAreOff) {
   plat::test::FakeClock clock;
   plat::test::SetClock(&clock);
+  ComDxWinStartTimer();  // the program's clock counts from this test's start, not another's
   FadeProgram program;
   program.clock = &clock;
   ScreensStart();

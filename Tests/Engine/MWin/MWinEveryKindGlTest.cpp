@@ -17,6 +17,7 @@
 #include "Tests/Engine/MWin/MWinFixture.h"
 #include "Tests/Engine/X11Screenshot.h"
 #include "Tests/Graphics/FontFixture.h"
+#include "Tests/Support/NeedsDisplay.h"
 
 namespace tess::test {
 namespace {
@@ -254,7 +255,7 @@ class MWinEveryKindX11Test : public MWinEveryKindGlTest {
  protected:
   MWinEveryKindX11Test() : MWinEveryKindGlTest(true) {}
   void SetUp() override {
-    if (!driver_.Use()) GTEST_SKIP() << "no X display (run under xvfb-run -a)";
+    if (!driver_.Use()) TESS_SKIP_WITHOUT_DISPLAY() << "no X display (run under xvfb-run -a)";
     MWinEveryKindGlTest::SetUp();
   }
   std::vector<unsigned char> Shot() {

@@ -19,6 +19,7 @@
 #include "Tests/Engine/X11Screenshot.h"
 #include "Tests/Graphics/FontFixture.h"
 #include "Tests/Support/ImageFiles.h"
+#include "Tests/Support/NeedsDisplay.h"
 
 namespace tess::test {
 namespace {
@@ -210,7 +211,7 @@ class MWinSlicedX11Test : public MWinSlicedGlTest {
   MWinSlicedX11Test() : MWinSlicedGlTest(true) {}
   void SetUp() override {
     const char* display = getenv("DISPLAY");
-    if (!display || !display[0]) GTEST_SKIP() << "no X display (run under xvfb-run -a)";
+    if (!display || !display[0]) TESS_SKIP_WITHOUT_DISPLAY() << "no X display (run under xvfb-run -a)";
     if (const char* driver = getenv("SDL_VIDEODRIVER")) previous_ = driver;
     setenv("SDL_VIDEODRIVER", "x11", 1);
     MWinSlicedGlTest::SetUp();
