@@ -25,22 +25,63 @@ u8 g_loaded = 0;
 char g_path[kPathSize] = "Unset.usr";
 UserProfileRecord g_checked{};
 bool g_checkedValid = false;
+UserLoadProblem g_problem = USER_LOAD_OK;
+// A failed save is told once while it lasts (the profile is saved at every player change and
+// at the device's tear-down); another current profile's failure is told afresh.
+bool g_saveFailureTold = false;
 
 // The name part of a player's file must be one plain entry of the Users folder.
 bool IsPlainEntry(const char* name, size_t len) {
   return len > 0 && memchr(name, plat::kSep, len) == nullptr;
 }
 
-// The accepted record of the file at g_path, or false with the file left as it is.
+// The accepted record of the file at g_path, or false with the file left as it is and the
+// reason in g_problem.
 bool ReadCheckedRecord(UserProfileRecord* record) {
+  g_problem = USER_LOAD_MISSING;
+  if (!plat::IsRegularFile(g_path)) return false;
+  g_problem = USER_LOAD_UNREADABLE;
   EngFile file;
   if (!file.OpenForReadingIfExists(g_path, false)) return false;
+  g_problem = USER_LOAD_DAMAGED;
   u8 bytes[USER_PROFILE_SIZE];
   if (!EngEncryptionIsOpenFileSizeOk(&file, USER_PROFILE_SIZE) ||
       !EngEncryptionReadFromOpenFileAndDecrypt(&file, bytes, USER_PROFILE_SIZE))
     return false;
   UserProfileFromBytes(bytes, record);
-  return UserProfileIsValid(record);
+  if (!UserProfileIsValid(record)) return false;
+  g_problem = USER_LOAD_OK;
+  return true;
+}
+
+// A file where the profile is saved that holds no profile of this player's is kept aside
+// under a name of its own, so that saving never destroys what may still be recovered.
+void MoveDamagedFileAside() {
+  UserProfileRecord record;
+  if (!plat::IsRegularFile(g_path) ||
+      (ReadCheckedRecord(&record) && strncmp(record.name, UserProfile.name, USER_NAME_SIZE) == 0))
+    return;
+  char aside[kPathSize + 16];
+  snprintf(aside, sizeof aside, "%s.damaged", g_path);
+  for (i32 n = 2; plat::IsRegularFile(aside) && n < 100; ++n)
+    snprintf(aside, sizeof aside, "%s.damaged%d", g_path, n);
+  if (rename(g_path, aside) == 0)
+    DebugInfo("UserSave: the damaged profile <%s> is kept as <%s>", g_path, aside);
+  else
+    DebugError("UserSave", "Could not keep the damaged profile <%s> aside", g_path);
+}
+
+void TellSaveFailure(const char* title) {
+  DebugError("UserSave", "%s", title);
+  if (g_saveFailureTold) return;
+  g_saveFailureTold = true;
+  char text[kPathSize + 160];
+  snprintf(text, sizeof text,
+           "Could not save the player's profile to  %s  . \n\n The changes since it was last "
+           "saved are kept only while the program runs. Ensure the disk is not full and has "
+           "writing permission.",
+           g_path);
+  EngMiscNoticeBox(1, title, text);
 }
 
 // Replaces the profile's file through a uniquely named, flushed temporary file, so neither a
@@ -54,16 +95,19 @@ void WriteProfileFile() {
   UserProfileToBytes(&record, bytes);
   u8* sealed = EngEncryptionEncrypt(bytes, USER_PROFILE_SIZE);
   if (!sealed) {
-    DebugError("UserSave", "Problem Writing to User File");
+    TellSaveFailure("Problem Writing to User File");
     return;
   }
+  MoveDamagedFileAside();
   plat::ReplaceResult result =
       plat::ReplaceFileDurably(g_path, sealed, USER_PROFILE_SIZE + ENG_ENCRYPTION_COUNTER_SIZE);
   free(sealed);
   if (result == plat::ReplaceResult::kCreateFailed)
-    DebugError("UserSave", "Problem Creating User File");
+    TellSaveFailure("Problem Creating User File");
   else if (result == plat::ReplaceResult::kWriteFailed)
-    DebugError("UserSave", "Problem Writing to User File");
+    TellSaveFailure("Problem Writing to User File");
+  else
+    g_saveFailureTold = false;
 }
 }  // namespace
 
@@ -88,6 +132,18 @@ bool UserIsProfileLoaded() { return g_loaded != 0; }
 const char* UserGetFilename() { return g_path; }
 
 const UserProfileRecord* UserGetCheckedProfile() { return g_checkedValid ? &g_checked : nullptr; }
+
+UserLoadProblem UserGetLoadProblem() { return g_problem; }
+
+void UserDescribeLoadProblem(const char* name, UserLoadProblem problem, char* out, i32 size) {
+  if (!out || size < 1) return;
+  const char* reason = problem == USER_LOAD_UNREADABLE ? "its file cannot be read"
+                       : problem == USER_LOAD_MISSING  ? "its file is missing"
+                                                       : "its file is damaged";
+  snprintf(out, static_cast<size_t>(size),
+           "The profile of %.*s could not be loaded: %s. The file is kept as it is.",
+           USER_NAME_SIZE, name ? name : "", reason);
+}
 
 bool UserMakeFilename(const char* name) {
   // The name may come from the start-up settings file or a deciphered record, so the check
@@ -118,6 +174,7 @@ bool UserLoad(const char* name, u8 checkOnly, u8* continueAtOnce) {
   else if (memchr(UserProfile.name, 0, sizeof UserProfile.name))
     snprintf(fileName, sizeof fileName, "%s", UserProfile.name);
   UserProfileRecord record;
+  g_problem = USER_LOAD_MISSING;
   if (!UserMakeFilename(fileName) || !ReadCheckedRecord(&record)) {
     if (!checkOnly)
       DebugError("UserLoad", "Could not load user file <%s>", g_path[0] ? g_path : fileName);
@@ -125,6 +182,7 @@ bool UserLoad(const char* name, u8 checkOnly, u8* continueAtOnce) {
   }
   // Saving a record under another player's file name would overwrite that player's file.
   if (strncmp(record.name, fileName, USER_NAME_SIZE) != 0) {
+    g_problem = USER_LOAD_DAMAGED;
     if (!checkOnly)
       DebugError("UserLoad", "User file <%s> holds another player <%.*s>", g_path, USER_NAME_SIZE,
                  record.name);
@@ -135,6 +193,7 @@ bool UserLoad(const char* name, u8 checkOnly, u8* continueAtOnce) {
   if (continueAtOnce) *continueAtOnce = record.continueAtOnce;
   if (checkOnly) return true;
   UserProfile = record;
+  g_saveFailureTold = false;
   g_hooks.lastPlayerChanged(fileName);
   g_loaded = 1;
   g_hooks.gotoMainScreen();
@@ -185,7 +244,7 @@ void UserSetDefaults() {
 void UserSave() {
   if (!g_loaded) return;
   if (!UserMakeFilename(nullptr)) {
-    DebugError("UserSave", "Problem Creating User File");
+    TellSaveFailure("Problem Creating User File");
     return;
   }
   g_hooks.lastPlayerChanged(UserProfile.name);
@@ -215,5 +274,6 @@ bool UserNew(const char* name, const char* country) {
   UserProfile.playerId = static_cast<u32>(EngMiscRand() % 524272 + 1);
   UserSetDefaults();
   g_loaded = 1;
+  g_saveFailureTold = false;
   return true;
 }

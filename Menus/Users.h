@@ -47,12 +47,25 @@ const char* UserGetFilename();
 // valid profile (the checked record is then UserGetCheckedProfile()). A refused file is left
 // on disk untouched. continueAtOnce, when given, receives the accepted record's byte.
 bool UserLoad(const char* name, u8 checkOnly, u8* continueAtOnce);
+// Why the last UserLoad refused its file.
+enum UserLoadProblem : i32 {
+  USER_LOAD_OK = 0,
+  USER_LOAD_MISSING,     // no such file
+  USER_LOAD_UNREADABLE,  // it could not be opened or read
+  USER_LOAD_DAMAGED,     // its size, cipher or record is not a profile's, or another player's
+};
+UserLoadProblem UserGetLoadProblem();
+// What the player is told of a profile that could not be read: its name, the reason, and that
+// its file is kept.
+void UserDescribeLoadProblem(const char* name, UserLoadProblem problem, char* out, i32 size);
 // The record of the file the last UserLoad accepted (checked or loaded); nullptr when that
 // call refused its file.
 const UserProfileRecord* UserGetCheckedProfile();
 // Every defaulted field except name, country and player id; the statistics cleared.
 void UserSetDefaults();
-// Saves the current profile when one is loaded; the old file stays when the save fails.
+// Saves the current profile when one is loaded; the old file stays when the save fails, and
+// the player is told in one box (not again while the failure lasts). A file in the way that is
+// no profile of this player's (damaged) is kept under "<name>.usr.damaged" first.
 void UserSave();
 bool UserDelete(const char* name);
 // A new current profile (written by the next UserSave). A null name or country, a name over

@@ -1,4 +1,5 @@
 // The UserLoad screen: the stored players with their flags, one loaded or deleted.
+#include <cstdio>
 #include <cstring>
 #include <initializer_list>
 
@@ -89,7 +90,9 @@ void UserLoadControlLoadCB() {
   // of this screen may be used after it.
   UserLoadClearButtons();
   if (UserLoad(name, 0, nullptr)) return;
-  if (MWin* mw = ScreensGetToolkit()) mw->PopupOK("Error", "Unable to load user.", nullptr);
+  char text[256];
+  UserDescribeLoadProblem(name, UserGetLoadProblem(), text, sizeof text);
+  if (MWin* mw = ScreensGetToolkit()) mw->PopupOKNoTitle(text);
   UserLoadControlStartingCB();
 }
 

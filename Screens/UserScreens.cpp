@@ -9,6 +9,7 @@
 #include "Engine/DirList.h"
 #include "Engine/EngLanguages.h"
 #include "Engine/EngTexture.h"
+#include "Engine/MWin/MWin.h"
 #include "Engine/MWin/MWinButton.h"
 #include "Menus/Country.h"
 #include "Menus/CountryFlags.h"
@@ -29,6 +30,8 @@ UsersListEntry g_list[USERS_LIST_MAX];
 i32 g_listCount = 0;
 i32 g_lastPlayerCountry = -1;
 bool g_continuePending = false;
+// The player told this run that the last player's profile could not be read.
+char g_lastPlayerProblemTold[USERS_LIST_NAME_SIZE] = "";
 EngTexture* g_title = nullptr;
 
 constexpr char kExtension[] = ".usr";
@@ -77,6 +80,7 @@ const char* GameGetModulesItemFilenameCB(i32 item) {
 }
 
 void UserScreensSetup() {
+  g_lastPlayerProblemTold[0] = 0;
   UsersSetupBlock block{};
   block.useTitlePicture = 1;
   block.x = 130;
@@ -138,12 +142,28 @@ void UsersControlBuildUserList() {
   DirListCloseDir();
 }
 
+namespace {
+// The last player's profile is there but cannot be read: the player hears which and why, once.
+void TellLastPlayerProblem(const char* name) {
+  const UserLoadProblem problem = UserGetLoadProblem();
+  if (problem == USER_LOAD_OK || problem == USER_LOAD_MISSING) return;
+  if (!strncmp(g_lastPlayerProblemTold, name, sizeof g_lastPlayerProblemTold)) return;
+  snprintf(g_lastPlayerProblemTold, sizeof g_lastPlayerProblemTold, "%s", name);
+  char text[256];
+  UserDescribeLoadProblem(name, problem, text, sizeof text);
+  DebugError("UsersControlStartingCB", "%s", text);
+  if (MWin* mw = ScreensGetToolkit()) mw->PopupOKNoTitle(text);
+}
+}  // namespace
+
 bool UsersControlCheckLastPlayer(u8* continueAtOnce) {
   UsersControlBuildUserList();
   if (g_listCount == 1) UsersControlSetLastPlayer(g_list[0].name);
   const char* last = UsersControlGetLastPlayer();
   if (!last[0]) return false;
-  return UserLoad(last, 1, continueAtOnce);
+  if (UserLoad(last, 1, continueAtOnce)) return true;
+  TellLastPlayerProblem(last);
+  return false;
 }
 
 bool UsersControlIsUserScreenCurrent() {

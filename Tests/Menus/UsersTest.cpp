@@ -6,11 +6,13 @@
 #include <functional>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "Engine/EngEncryption.h"
 #include "Engine/EngFile.h"
 #include "Menus/Users.h"
 #include "Platform/PlatFileReplace.h"
+#include "Platform/PlatMsgBox.h"
 #include "Tests/Menus/UsersFixture.h"
 #include "Tests/Support/TestSupport.h"
 
@@ -274,6 +276,58 @@ TEST_F(Users, FailedSaveKeepsTheOldFile) {
     ASSERT_TRUE(UserLoad("Keeper", 0, nullptr));
     EXPECT_EQ(UserProfile.bestSoloScore, 0);
   }
+}
+
+std::vector<plat::test::MsgBoxCall> g_boxes;
+int RecordBox(const plat::test::MsgBoxCall& call) {
+  g_boxes.push_back(call);
+  return plat::IDOK;
+}
+
+// A profile that cannot be saved (a folder stands where its file goes) is told in one box with
+// its path while the failure lasts; once a save succeeds, the next failure is told again.
+TEST_F(Users, AProfileThatCannotBeSavedIsToldOnceInABox) {
+  g_boxes.clear();
+  plat::test::SetMsgBoxResponder(RecordBox);
+  ASSERT_TRUE(UserNew("Keeper", "Wales"));
+  const std::string path = UserFile("Keeper");
+  std::filesystem::create_directories(path + "/in the way");
+  UserSave();
+  UserSave();
+  ASSERT_EQ(g_boxes.size(), 1u);
+  EXPECT_EQ(g_boxes[0].title, "Problem Writing to User File");
+  EXPECT_EQ(g_boxes[0].icon, plat::kIconExclamation);
+  EXPECT_NE(g_boxes[0].text.find("  " + path + "  "), std::string::npos) << g_boxes[0].text;
+  std::filesystem::remove_all(path);
+  UserSave();
+  EXPECT_EQ(ReadFile(path).size(), 696u);
+  plat::test::FailNextReplace(plat::ReplaceResult::kCreateFailed);
+  UserSave();
+  ASSERT_EQ(g_boxes.size(), 2u);
+  EXPECT_EQ(g_boxes[1].title, "Problem Creating User File");
+  plat::test::SetMsgBoxResponder(nullptr);
+}
+
+// A damaged file is refused with its reason and kept; a new player of its name keeps it aside
+// under another name before the new profile is saved.
+TEST_F(Users, ADamagedFileIsToldAndKeptAsideBeforeANewPlayerOfItsName) {
+  const std::string damaged(100, 'x');
+  WriteFile(UserFile("Dam"), damaged);
+  EXPECT_FALSE(UserLoad("Dam", 0, nullptr));
+  EXPECT_EQ(UserGetLoadProblem(), USER_LOAD_DAMAGED);
+  EXPECT_FALSE(UserLoad("Nobody", 1, nullptr));
+  EXPECT_EQ(UserGetLoadProblem(), USER_LOAD_MISSING);
+  char text[256];
+  UserDescribeLoadProblem("Dam", USER_LOAD_DAMAGED, text, sizeof text);
+  EXPECT_STREQ(text, "The profile of Dam could not be loaded: its file is damaged. The file is "
+                     "kept as it is.");
+  EXPECT_EQ(ReadFile(UserFile("Dam")), damaged);
+  ASSERT_TRUE(UserNew("Dam", "Wales"));
+  UserSave();
+  EXPECT_EQ(ReadFile(UserFile("Dam") + ".damaged"), damaged);
+  EXPECT_TRUE(UserLoad("Dam", 1, nullptr));
+  UserSave();  // its own file is no damage
+  EXPECT_FALSE(std::filesystem::exists(UserFile("Dam") + ".damaged2"));
 }
 
 // A file renamed by hand to another player's name is refused: saving it would write over the

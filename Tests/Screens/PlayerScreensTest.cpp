@@ -190,13 +190,25 @@ TEST_F(PlayerScreens, DeletingTheOnlyPlayerEmptiesTheList) {
   EXPECT_FALSE(Load("Delete")->enabled);
 }
 
-TEST_F(PlayerScreens, AFileThatIsNoProfileCannotBeLoaded) {
-  tess::test::WriteFile(UserFile("Gus"), "not a profile");
+// A damaged profile is named in one box with the reason, its file untouched, and the other
+// players are still listed and load.
+TEST_F(PlayerScreens, AFileThatIsNoProfileIsNamedAndTheOthersStillLoad) {
+  const std::string damaged(100, 'x');
+  tess::test::WriteFile(UserFile("Gus"), damaged);
+  SaveUser("Hal", "Wales");
   ScreensStart();
   ScreensGoto(g_ScreenUserLoad);
-  ASSERT_EQ(Load("Panel")->PanelGetNumEntries(), 1);
+  ASSERT_EQ(Load("Panel")->PanelGetNumEntries(), 2);
   ClickButton(Load("Load"));
-  EXPECT_EQ(PopupText(), "Unable to load user.");
+  EXPECT_EQ(PopupText(),
+            "The profile of Gus could not be loaded: its file is damaged. The file is kept as it is.");
   EXPECT_EQ(ScreensGetCurrent(), g_ScreenUserLoad);
+  EXPECT_EQ(tess::test::ReadFile(UserFile("Gus")), damaged);
+  AnswerPopup("OK");
+  EXPECT_EQ(PopupText(), "");
+  Load("Panel")->PanelSetPos(1, 1, 1);
+  ClickButton(Load("Load"));
+  EXPECT_EQ(ScreensGetCurrent(), g_ScreenMain);
+  EXPECT_STREQ(UserProfile.name, "Hal");
 }
 }  // namespace

@@ -53,6 +53,26 @@ TEST_F(UsersScreen, TheOnlyPlayerIsOfferedAndContinued) {
   EXPECT_STREQ(UserProfile.name, "Solo One");
 }
 
+// The last player's profile damaged: the screen says which profile could not be read and why,
+// once in the run, offers no Continue, and the other players stay listed.
+TEST_F(UsersScreen, ADamagedLastPlayerIsNamedOnce) {
+  SaveUser("Ivy", "Wales");
+  const std::string damaged(100, 'x');
+  tess::test::WriteFile(UserFile("Jon"), damaged);
+  UsersControlSetLastPlayer("Jon");
+  ScreensStart();
+  EXPECT_EQ(PopupText(),
+            "The profile of Jon could not be loaded: its file is damaged. The file is kept as it is.");
+  EXPECT_FALSE(Users("Continue")->shown);
+  EXPECT_TRUE(Users("Load")->shown);
+  EXPECT_EQ(Listed(), (std::vector<std::string>{"Ivy", "Jon"}));
+  EXPECT_EQ(tess::test::ReadFile(UserFile("Jon")), damaged);
+  AnswerPopup("OK");
+  ScreensGoto(g_ScreenUserLoad);
+  ScreensGoto(g_ScreenUsers);
+  EXPECT_EQ(PopupText(), "") << "told once";
+}
+
 // The list is sorted ignoring case, knows each player's country and leaves out what no
 // player's name can be; at most fifty are listed.
 TEST_F(UsersScreen, ListingIsSortedAndBounded) {
