@@ -59,8 +59,9 @@ bool GameInit() {
       !EngEncryptionInit(password)) {
     return false;
   }
-  EngLanguagesInit("Data/Languages", nullptr);
+  // The log first: what the language file's reading finds wrong must reach it.
   PrefFolderSetup("Tessaron", 1, "LogFile.txt");
+  EngLanguagesInit("Data/Languages", nullptr);
   ResolutionSetup(kUpdaterProgramIndex, 0, kVersion, kSettingsFileVersion, LinkCB, 0, 0, 0, 0);
   UserScreensSetup();
   if (g_EngMainWindow) g_EngMainWindow->SetTitle("Tessaron");

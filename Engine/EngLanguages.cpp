@@ -97,11 +97,30 @@ bool MakeToken(EngLanguageToken* token, const char* line, size_t equals) {
   return true;
 }
 
+// One whole line of the file into line (false at the file's end). A line too long for it is
+// read away to its end and comes back empty with *tooLong set: no piece of it may pass for a
+// line of its own.
+bool ReadWholeLine(EngFile* file, char* line, i32 size, bool* tooLong) {
+  *tooLong = false;
+  if (!file->ReadLine(line, size)) return false;
+  const size_t len = strlen(line);
+  if (len + 1 < static_cast<size_t>(size) || line[len - 1] == '\n') return true;
+  char rest[256];
+  while (file->ReadLine(rest, sizeof rest)) {
+    *tooLong = true;
+    const size_t n = strlen(rest);
+    if (n > 0 && rest[n - 1] == '\n') break;
+  }
+  if (*tooLong) line[0] = 0;
+  return true;
+}
+
 i32 CountTokenLines(EngFile* file) {
   char line[ENG_LANGUAGE_LINE_SIZE];
   size_t equals = 0;
   i32 count = 0;
-  while (file->ReadLine(line, sizeof line)) {
+  bool tooLong = false;
+  while (ReadWholeLine(file, line, sizeof line, &tooLong)) {
     StripLineEnd(line);
     if (Classify(line, &equals) == LineKind::kToken) ++count;
   }
@@ -132,7 +151,13 @@ bool EngLangParseLanguage(EngLanguage* language) {
   }
   char line[ENG_LANGUAGE_LINE_SIZE];
   size_t equals = 0;
-  while (file.ReadLine(line, sizeof line)) {
+  bool tooLong = false;
+  while (ReadWholeLine(&file, line, sizeof line, &tooLong)) {
+    if (tooLong) {
+      DebugError(kParse, "ParseLang: Line longer than %d characters refused",
+                 ENG_LANGUAGE_LINE_SIZE - 1);
+      continue;
+    }
     StripLineEnd(line);
     LineKind kind = Classify(line, &equals);
     if (kind == LineKind::kInvalid)

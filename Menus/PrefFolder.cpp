@@ -15,6 +15,8 @@ char g_folderName[PREFFOLDER_MAX_NAME + 1];
 char g_main[PREFFOLDER_MAIN_SIZE];
 char g_sub[PREFFOLDER_PATH_SIZE];
 char g_subFile[PREFFOLDER_PATH_SIZE];
+// The player is told once in a run that the per-user folder could not be made.
+bool g_fallbackTold = false;
 
 bool NameFits(const char* name, size_t max) {
   size_t len = name ? strnlen(name, max + 1) : 0;
@@ -47,9 +49,24 @@ const char* FileIn(const char* where, const char* folder, const char* fileName, 
   Join(out, size, folder, fileName);
   return out;
 }
+// The profiles, the settings and the log then go to the program's own folder: the player
+// hears where, and why, once.
+void TellFallback() {
+  if (g_fallbackTold) return;
+  g_fallbackTold = true;
+  char here[PREFFOLDER_MAIN_SIZE] = ".";
+  if (!plat::CurrentDir(here, sizeof here)) snprintf(here, sizeof here, ".");
+  char text[PREFFOLDER_MAIN_SIZE + 256];
+  snprintf(text, sizeof text,
+           "Could not create the folder for the player's files (%s%c%s in the application "
+           "data). \n\n The profiles, the settings and the log go to  %s  instead.",
+           kMaker, plat::kSep, g_folderName, here);
+  EngMiscNoticeBox(1, "Problem Creating Folder", text);
+}
 }  // namespace
 
 const char* PrefFolderSetup(const char* folderName, u8 setupLog, const char* logFileName) {
+  g_fallbackTold = false;
   if (NameFits(folderName, PREFFOLDER_MAX_NAME)) {
     snprintf(g_folderName, sizeof g_folderName, "%s", folderName);
   } else {
@@ -67,6 +84,7 @@ const char* PrefFolderGetMainFolder() {
   } else if (!EngMiscCreateUserApplicationDataSubSubDirectoryIfNeeded(kMaker, g_folderName, g_main,
                                                                       sizeof g_main)) {
     DebugError("PrefFolderGetMainFolder", "Could not create/get directory");
+    TellFallback();
     snprintf(g_main, sizeof g_main, ".");
   }
   return g_main;

@@ -21,6 +21,7 @@
 #include "Menus/Splash.h"
 #include "Menus/Users.h"
 #include "Platform/NativeUi/PlatDialog.h"
+#include "Platform/PlatKeys.h"
 #include "Platform/PlatMsgBox.h"
 #include "Screens/MenuLayout.h"
 #include "Screens/Screens.h"
@@ -203,6 +204,28 @@ TEST_F(ProgramStart, SettingsThatCannotBeSavedAreToldOnceAndTheProgramGoesOn) {
   ASSERT_EQ(g_boxTexts.size(), 1u);
   EXPECT_EQ(g_boxTexts[0], "Could not write to file  " + folder + "/Resolution.dat  .");
   EXPECT_TRUE(std::filesystem::is_regular_file(folder + "/Users/Cleo Dane.usr"));
+}
+
+// The language file's faults reach the per-user log (the log is set up before the file is
+// read): a copy of the program's folder whose language file has a bad line, the start-up
+// dialog closed at once.
+TEST_F(ProgramStart, TheLanguageFilesFaultsReachTheLog) {
+  tess::test::TempDir program;
+  namespace fs = std::filesystem;
+  const fs::path data = fs::path(TESS_PROGRAM_DIR) / "Data";
+  fs::create_directories(program.path() + "/Data/Languages");
+  for (const auto& entry : fs::directory_iterator(data))
+    if (entry.path().filename() != "Languages")
+      fs::create_symlink(entry.path(), program.path() + "/Data/" + entry.path().filename().string());
+  const std::string english =
+      tess::test::ReadFile((data / "Languages" / "English.txt").string()) + "no separator here\n";
+  tess::test::WriteFile(program.path() + "/Data/Languages/English.txt", english);
+  ASSERT_EQ(chdir(program.path().c_str()), 0);
+  plat::test::SetDialogResponder([](plat::Dialog* d) { plat::test::Key(d, plat::VK_ESCAPE); });
+  EXPECT_EQ(ProgramRunMain(nullptr, ""), 0);
+  ASSERT_EQ(chdir(TESS_PROGRAM_DIR), 0);
+  EXPECT_NE(Log().find("ParseLang: Invalid token in line <no separator here>"), std::string::npos)
+      << Log();
 }
 
 }  // namespace

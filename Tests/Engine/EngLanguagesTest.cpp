@@ -69,6 +69,21 @@ TEST_F(EngLanguages, LineFormat) {
   }
 }
 
+// A line too long for the reader is refused whole with a log line: no piece of it becomes a
+// token, and the lines after it read as they stand.
+TEST_F(EngLanguages, ALineTooLongIsRefusedWhole) {
+  tess::test::LogCapture log;
+  const std::string tail = "Hidden=piece";
+  const std::string longLine = "Long=" + std::string(ENG_LANGUAGE_LINE_SIZE + 100 - tail.size(), 'x') + tail;
+  ASSERT_TRUE(Load("English.txt", "First=1\n" + longLine + "\nAfter=2\n"));
+  EXPECT_EQ(SubTexts("First"), Texts{"1"});
+  EXPECT_EQ(SubTexts("After"), Texts{"2"});
+  EXPECT_TRUE(SubTexts("Long").empty());
+  EXPECT_TRUE(SubTexts("xxxxHidden").empty());
+  EXPECT_TRUE(log.Contains("( EngLangParseLanguage )    ParseLang: Line longer than 4094 characters refused"));
+  EXPECT_FALSE(log.Contains("Invalid token"));
+}
+
 TEST_F(EngLanguages, FileLevelRules) {
   tess::test::LogCapture log;
   std::string longText(4092, 'a');
@@ -77,12 +92,11 @@ TEST_F(EngLanguages, FileLevelRules) {
                    "Long=" +
                        longText.substr(0, 4089) + "Tail=end\r\n"));
   EXPECT_EQ(SubTexts("Twice"), Texts{"first"});
-  // A line over 4,094 characters arrives in pieces, each parsed as a line of its own.
-  EXPECT_EQ(SubTexts("Long"), Texts{longText.substr(0, 4089)});
-  EXPECT_EQ(SubTexts("Tail"), Texts{"end"});
+  // A line over 4,094 characters is refused whole, not read as pieces.
+  EXPECT_TRUE(SubTexts("Long").empty());
+  EXPECT_TRUE(SubTexts("Tail").empty());
   EXPECT_EQ(EngLanguagesGetTokenName(0), std::string("Twice"));
-  EXPECT_EQ(EngLanguagesGetTokenName(4), std::string(""));
-  EXPECT_EQ(EngLanguagesGetFirstStringByTokenNum(3), std::string("end"));
+  EXPECT_EQ(EngLanguagesGetTokenName(2), std::string(""));
   EXPECT_FALSE(log.Contains("Invalid token"));
 }
 

@@ -3,10 +3,12 @@
 
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "Engine/Debug.h"
 #include "Engine/EngFile.h"
 #include "Menus/PrefFolder.h"
+#include "Platform/PlatMsgBox.h"
 #include "Tests/Menus/UsersFixture.h"
 #include "Tests/Support/TestSupport.h"
 
@@ -89,6 +91,36 @@ TEST_F(PrefFolder, WorkingFolderWhenTheFoldersCannotBeMade) {
     EXPECT_STREQ(PrefFolderGetMainFolder(), ".");
     EXPECT_TRUE(log.Contains("( PrefFolderGetMainFolder )    Could not create/get directory"));
   });
+}
+
+namespace {
+std::vector<plat::test::MsgBoxCall> g_boxes;
+}  // namespace
+
+// A per-user folder that cannot be made: the files go to the program's folder, and the player
+// is told so once in the run, with both places.
+TEST_F(PrefFolder, AFolderThatCannotBeMadeIsToldOnce) {
+  g_boxes.clear();
+  plat::test::SetMsgBoxResponder([](const plat::test::MsgBoxCall& call) {
+    g_boxes.push_back(call);
+    return static_cast<int>(plat::IDOK);
+  });
+  const std::string file = home_.file("plain");
+  tess::test::WriteFile(file, "x");
+  setenv("XDG_DATA_HOME", file.c_str(), 1);
+  InTempWorkingFolder([&] {
+    PrefFolderSetup("Tessaron", 0, nullptr);
+    EXPECT_STREQ(PrefFolderGetMainFolder(), ".");
+    EXPECT_STREQ(PrefFolderGetSubFolder("Users"), "./Users");
+    char here[4096];
+    ASSERT_TRUE(getcwd(here, sizeof here));
+    ASSERT_EQ(g_boxes.size(), 1u);
+    EXPECT_EQ(g_boxes[0].title, "Problem Creating Folder");
+    EXPECT_NE(g_boxes[0].text.find("Quorvane/Tessaron"), std::string::npos);
+    EXPECT_NE(g_boxes[0].text.find(std::string("  ") + here + "  instead"), std::string::npos)
+        << g_boxes[0].text;
+  });
+  plat::test::SetMsgBoxResponder(nullptr);
 }
 
 TEST_F(PrefFolder, SetupPointsTheLogAtTheMainFolder) {
