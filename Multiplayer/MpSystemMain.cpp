@@ -4,6 +4,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <initializer_list>
 
 #include "Engine/Debug.h"
 #include "Engine/EngMisc.h"
@@ -143,6 +144,20 @@ void Refuse(ENetPeer* peer) {
   enet_peer_disconnect_now(peer, 0);
 }
 
+// A client's connection the host never completed (its side timed out during the handshake, or
+// the handshake's last acknowledgement never reached it): dropped, so the search starts again.
+void DropUnconfirmedServer() {
+  if (!g_state->confirming) return;
+  g_state->confirming = 0;
+  if (ENetPeer* peer = g_state->serverPeer) {
+    DebugInfo("MPSM> The host never completed the connection - searching again");
+    ForgetAccepted(peer);
+    peer->data = nullptr;
+    enet_peer_reset(peer);
+  }
+  g_state->serverPeer = nullptr;
+}
+
 void RestartSearch() {
   char ip[sizeof(g_state->searchAddress)];
   memcpy(ip, g_state->searchAddress, sizeof(ip));
@@ -191,6 +206,7 @@ bool MpSystemMainInit() {
   }
   g_state->searching = 0;
   g_state->connected = 0;
+  g_state->confirming = 0;
   DebugInfo("MPSM> Starting initialisation ...");
   if (enet_initialize() != 0) {
     DebugError("MpSystemMainInit", "enet_initialize() failed");
@@ -316,6 +332,7 @@ void MpSystemMainClientStopSearchForHost() {
     return;
   }
   g_state->searching = 0;
+  DropUnconfirmedServer();
   ENetPeer* peer = g_state->searchPeer;
   if (!peer) return;
   if (PeerName(peer))
@@ -586,6 +603,7 @@ void MpSystemMainDestroyServer() {
 
 void MpSystemMainDestroyClient() {
   g_state->searching = 0;
+  g_state->confirming = 0;
   if (!g_state->clientHost) return;
   MpSystemMainDisconnectOpponent(0, 1000);
   if (g_state->searchPeer) {
@@ -661,6 +679,7 @@ void MpSystemMainOverwriteVarsForClient(ENetHost* host, ENetPeer* search, ENetPe
   g_state->initialised = 1;
   g_state->searching = 1;
   g_state->connected = 1;
+  g_state->confirming = 0;
   LogHostPeers(host);
   LogPeer("search peer", 0, search);
   LogPeer("server peer", 0, server);
@@ -696,9 +715,9 @@ bool HandleConnect(ENetHost* host, ENetPeer* peer) {
     Refuse(peer);
     return true;
   }
-  g_state->connected = 1;
-  DebugInfo("MPSM> Got Connection From Opponent");
   if (server) {
+    g_state->connected = 1;
+    DebugInfo("MPSM> Got Connection From Opponent");
     SetPeerName(peer, kNameClient);
     if (g_state->oppPeers[0]) DebugError(where, "Already got an opponent - continuing...");
     g_state->oppPeers[0] = peer;
@@ -707,11 +726,62 @@ bool HandleConnect(ENetHost* host, ENetPeer* peer) {
     if (g_state->serverPeer) DebugError(where, "Already got server peer - continuing...");
     g_state->serverPeer = peer;
     g_state->searchPeer = nullptr;  // the search peer is now the server's
+    // ENet counts the connection made once the host's answer arrives, but the host completes
+    // its side only when our acknowledgement of that answer reaches it, and until then it
+    // refuses (and never acknowledges) whatever we send. A ping, acknowledged, shows the host's
+    // side made; nothing else goes out before it, so no message waits behind refusals.
+    g_state->confirming = 1;
+    enet_peer_ping(peer);
+    g_state->confirmFirstPing = peer->outgoingReliableSequenceNumber;
   }
   g_state->linkedAtMs[0] = host->serviceTime;
   ClearAccepted(0);
   Accept(0, peer);
   return true;
+}
+
+// Whether the host has acknowledged any of the pings sent on the connection since it was made:
+// they are the only connection commands sent meanwhile, numbered in order, and ENet forgets a
+// command once it is acknowledged. The link pings at ENet's interval, so a fresh ping goes out
+// every half second however far ENet has pushed back the resends of the first.
+bool HostAcknowledgedAPing(const ENetPeer* peer) {
+  const u16 sent = static_cast<u16>(peer->outgoingReliableSequenceNumber - g_state->confirmFirstPing + 1);
+  u16 waiting = 0;
+  for (const ENetList* list : {&peer->sentReliableCommands, &peer->outgoingCommands}) {
+    for (ENetListIterator it = enet_list_begin(list); it != enet_list_end(list);
+         it = enet_list_next(it)) {
+      const ENetOutgoingCommand* c = reinterpret_cast<const ENetOutgoingCommand*>(it);
+      const u16 age = static_cast<u16>(c->reliableSequenceNumber - g_state->confirmFirstPing);
+      if (c->command.header.channelID == 0xFF && age < sent) ++waiting;
+    }
+  }
+  return waiting < sent;
+}
+
+// The client's link is up once the host shows its side made: it acknowledged a ping, or sent
+// a message (it can send only on a connection it completed).
+void ConfirmServer(const ENetHost* host, bool heardFromHost) {
+  ENetPeer* peer = g_state->serverPeer;
+  if (!g_state->confirming || !peer || host != g_state->clientHost ||
+      peer->state != ENET_PEER_STATE_CONNECTED || !(heardFromHost || HostAcknowledgedAPing(peer)))
+    return;
+  g_state->confirming = 0;
+  g_state->connected = 1;
+  g_state->linkedAtMs[0] = host->serviceTime;
+  DebugInfo("MPSM> Got Connection From Opponent");
+}
+
+// A connection the host is still completing keeps the link's time-outs, not ENet's defaults,
+// so that the host does not give it up sooner than the client would.
+void KeepHandshakesAsLong(ENetHost* host) {
+  if (host != g_state->serverHost) return;
+  const u32 ms = LinkTimeoutMs() * MPSM_ENET_TIMEOUT_FACTOR;
+  for (size_t i = 0; i < host->peerCount; ++i) {
+    ENetPeer* peer = &host->peers[i];
+    if (peer->state >= ENET_PEER_STATE_CONNECTING &&
+        peer->state <= ENET_PEER_STATE_CONNECTION_SUCCEEDED && peer->timeoutMaximum != ms)
+      ApplyPeerTimeouts(peer);
+  }
 }
 
 bool IgnoreDisconnect(const ENetPeer* peer) {
@@ -724,6 +794,11 @@ bool IgnoreDisconnect(const ENetPeer* peer) {
 
 bool HandleDisconnect(ENetHost* host, ENetPeer* peer) {
   if (!g_state->connected) {
+    if (g_state->searching && g_state->confirming && peer == g_state->serverPeer) {
+      DebugInfo("MPSM> Got disconnect - restarting search");
+      RestartSearch();
+      return false;
+    }
     if (g_state->searching && peer == g_state->searchPeer) {
       DebugInfo("MPSM> Got disconnect - restarting search");
       g_state->searchPeer = nullptr;
@@ -801,6 +876,7 @@ bool HandleReceive(ENetHost* host, ENetPeer* peer, ENetPacket* packet) {
     enet_packet_destroy(packet);
     return true;
   }
+  if (client && peer == g_state->serverPeer) ConfirmServer(host, true);
   int opp = ReceivingOpp(server, peer);
   // The callback may shut the transport down; the packet is ours and outlives the host.
   if (opp >= 0) g_state->hooks.incoming(opp, packet->data, static_cast<u32>(packet->dataLength));
@@ -902,6 +978,8 @@ bool MpSystemMainMessagesHostLoop(u32 waitMs, ENetHost* host) {
       return handled;
     }
   }
+  ConfirmServer(host, false);
+  KeepHandshakesAsLong(host);
   WatchLink(host);
   ReportStrayDatagrams();
   return handled;
@@ -938,6 +1016,7 @@ void MpSystemMainShutdown() {
   g_state->serverPeer = nullptr;
   if (g_state->initialised) enet_deinitialize();
   g_state->connected = 0;
+  g_state->confirming = 0;
   g_state->searching = 0;
   g_state->initialised = 0;
 }

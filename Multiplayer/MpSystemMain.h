@@ -54,6 +54,10 @@ struct MpSystemMainState {
   u8 initialised;
   u8 searching;
   u8 connected;
+  // A client's connection that ENet reports made but the host has not yet shown to be made on
+  // its side (it acknowledges nothing before): the link is not up until it does.
+  u8 confirming;
+  u16 confirmFirstPing;  // ENet's sequence number of the first ping sent to confirm
   ENetHost* serverHost;
   ENetHost* clientHost;
   ENetPeer* searchPeer;

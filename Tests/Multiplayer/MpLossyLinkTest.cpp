@@ -184,6 +184,32 @@ TEST_F(LossyLinkTest, AGracefulCloseAtTenPercentLossDeliversTheLastMessages) {
   }
 }
 
+// At 30 % loss each way the link is made on both sides (a connection that comes up half open is
+// noticed and tried again) and carries a short game's traffic at the game's default rates.
+TEST_F(LossyLinkTest, ThirtyPercentLossMakesTheLinkOnBothSides) {
+  for (u32 seed : {11u, 12u, 13u, 14u}) {
+    SCOPED_TRACE(seed);
+    TrafficPlan plan;
+    plan.seconds = 4.0;
+    plan.loss = 0.30;
+    plan.positionsPerSecond = 2;
+    plan.boundSeconds = 60.0;
+    int farStatus = -1;
+    const TrafficResult r = Run(plan, &farStatus, seed);
+    EXPECT_EQ(farStatus, 0) << "the far side's stream or verdict";
+    EXPECT_GE(r.linkedAt, 0.0);
+    EXPECT_EQ(r.lost, 0);
+    EXPECT_EQ(r.faults, 0u);
+    // A link made late carries only the ends of the streams, each side's count of none.
+    EXPECT_TRUE(r.complete) << "every message of the far side's, once and in order";
+    EXPECT_TRUE(r.peerComplete) << "every message of the host's, once and in order";
+    TearDown();
+    server = Side();
+    client = Side();
+    SetUp();
+  }
+}
+
 // Minutes of the game's traffic for the figures (Tools/link-soak.sh): TESSARON_SOAK_SECONDS,
 // TESSARON_SOAK_LOSS (fraction each way), TESSARON_SOAK_POSITIONS (the host's positions a
 // second; the game sends about 2 at its default rate, 100 at its highest).
