@@ -61,9 +61,23 @@ void TranslateText(const SDL_TextInputEvent& e, detail::WindowRec* rec) {
   }
 }
 
+bool InClient(const detail::WindowRec* rec, int x, int y) {
+  int w = 0, h = 0;
+  if (rec->sdl) SDL_GetWindowSize(rec->sdl, &w, &h);
+  return !rec->sdl || (x >= 0 && y >= 0 && x < w && y < h);
+}
+
 void TranslateButton(const SDL_MouseButtonEvent& e, detail::WindowRec* rec) {
-  if (rec->outside || e.which == SDL_TOUCH_MOUSEID) return;
+  if (e.which == SDL_TOUCH_MOUSEID) return;
   bool down = e.type == SDL_MOUSEBUTTONDOWN;
+  // Only a release comes from outside (the end of a drag that left the window). A press within
+  // the client area is the player's, whatever enter or leave came before it: an opener started,
+  // a box shown or the focus lost in between can leave a leave without its enter, and the
+  // press puts the pairing right.
+  if (rec->outside) {
+    if (!down || !InClient(rec, e.x, e.y)) return;
+    rec->outside = false;
+  }
   uint32_t id = 0;
   if (e.button == SDL_BUTTON_LEFT) {
     id = down ? (e.clicks >= 2 && rec->doubleClicks ? WM_LBUTTONDBLCLK : WM_LBUTTONDOWN)
@@ -189,6 +203,11 @@ void Translate(const SDL_Event& e) {
       TranslateText(e.text, rec);
       break;
     case SDL_MOUSEMOTION:
+      // A move while counted outside is taken only once the pointer is really over the client
+      // area, as an entry is.
+      if (rec->outside && e.motion.which != SDL_TOUCH_MOUSEID &&
+          InClient(rec, e.motion.x, e.motion.y) && PointerOverClient(rec))
+        rec->outside = false;
       if (!rec->outside && e.motion.which != SDL_TOUCH_MOUSEID)
         Enqueue(Msg{rec->id, WM_MOUSEMOVE, 0, MakePointParam(e.motion.x, e.motion.y)});
       break;
