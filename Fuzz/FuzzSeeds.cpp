@@ -9,6 +9,7 @@
 
 #include "Engine/EngBytes.h"
 #include "Engine/EngEncryption.h"
+#include "Fuzz/FuzzFontSeed.h"
 #include "Fuzz/FuzzGame.h"
 #include "Fuzz/FuzzPreGame.h"
 #include "Fuzz/FuzzTarget.h"
@@ -307,13 +308,8 @@ void LobbySeeds(Writer* w) {
   }
 }
 
-// The game's UI font as it ships (the fonts' build copies the same file).
-void FontSeeds(Writer* w) {
-  std::ifstream in(TESS_FUZZ_FONT_SEED, std::ios::binary);
-  Bytes font((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  if (font.empty()) w->ok = false;
-  w->Put("font", "ui-font", font);
-}
+// A font FreeType takes, small enough for many runs a second.
+void FontSeeds(Writer* w) { w->Put("font", "tiny.ttf", FuzzTinyTrueType()); }
 
 // The inputs of faults found and mended, kept as text beside the targets.
 void RegressionSeeds(Writer* w, const char* sourceDir) {

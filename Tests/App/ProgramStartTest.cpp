@@ -26,8 +26,8 @@
 #include "Screens/MenuLayout.h"
 #include "Screens/Screens.h"
 #include "Tests/Support/GlDrivers.h"
-#include "Tests/Support/TestSupport.h"
 #include "Tests/Support/NeedsDisplay.h"
+#include "Tests/Support/TestSupport.h"
 
 namespace {
 

@@ -15,6 +15,7 @@
 #include "Game/GameView.h"
 #include "Platform/NativeUi/PlatDialog.h"
 #include "Platform/PlatWindow.h"
+#include "Screens/GameMenus.h"
 #include "Screens/MenuLayout.h"
 #include "Screens/Screens.h"
 #include "Screens/UserScreens.h"
@@ -99,6 +100,8 @@ WindowRun RunInWindow(ProgramMakeFn make, const char* keptFile, bool realDialog)
   }
   TempDir home;
   setenv("XDG_DATA_HOME", home.path().c_str(), 1);
+  // A run of its own: the main menu's once-a-run steps are due again, whatever ran before.
+  main_control_test::Reset();
   if (chdir(TESS_PROGRAM_DIR) != 0) {
     ADD_FAILURE() << "no program folder " << TESS_PROGRAM_DIR;
     run.skipped = "no program folder";

@@ -17,8 +17,8 @@
 #include "Platform/PlatWindow.h"
 #include "Tests/Engine/GlDeviceFixture.h"
 #include "Tests/Support/GlDrivers.h"
-#include "Tests/Support/TestSupport.h"
 #include "Tests/Support/NeedsDisplay.h"
+#include "Tests/Support/TestSupport.h"
 
 namespace {
 

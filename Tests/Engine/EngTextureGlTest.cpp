@@ -159,6 +159,7 @@ TEST(GlTextureCursor, IsDrawnWithItsHotSpotOnThePointerAndGoesWithTheDevice) {
   if (!window->CreateGraphicsDevice()) TESS_SKIP_WITHOUT_DISPLAY() << "no GL context for the window";
   tess::test::PinGlDrivers();
   ASSERT_TRUE(window->cursor.texture.IsCreated());
+  plat::test::ClearQueue();  // what earlier windows of the process left queued is not pumped first
   plat::test::InjectMsg(plat::Msg{window->systemWindow, plat::WM_MOUSEMOVE, 0,
                                   plat::MakePointParam(40, 30)});
   ComDxWinPumpMessage();

@@ -33,6 +33,9 @@ i32 Me() { return gvars.localPlayer; }
 
 // The recorders with the tutorial's own slots, then the tutorial started as the menu does.
 void StartTutorial() {
+  // Hovers other tests of the process left on the shared layouts.
+  g_MainCoreLayout.hovered = 0;
+  for (i32 p = 0; p < 2; p++) g_HandLayouts[p].hovered = g_CoreLayouts[p].hovered = 0;
   ResetRules(GAME_TUTORIAL);
   GameHooks hooks = g_GameHooks;
   TutorialFillGameHooks(&hooks);

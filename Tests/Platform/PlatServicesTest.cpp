@@ -11,8 +11,8 @@
 #include "Platform/PlatCore.h"
 #include "Platform/PlatLocale.h"
 #include "Platform/PlatShell.h"
-#include "Tests/Support/TestSupport.h"
 #include "Tests/Support/NeedsDisplay.h"
+#include "Tests/Support/TestSupport.h"
 
 namespace {
 

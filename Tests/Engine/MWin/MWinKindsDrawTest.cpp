@@ -8,6 +8,7 @@
 #include "Engine/Device/EngDevice.h"
 #include "Engine/EngFont.h"
 #include "Engine/EngTriangleList.h"
+#include "Engine/EngWindow.h"
 #include "Engine/MWin/MWinFonts.h"
 #include "Engine/MWin/MWinTextures.h"
 #include "Tests/Engine/DeviceFixture.h"
@@ -226,6 +227,7 @@ TEST_F(MWinKindsDrawTest, APopupMessageWrapsAtTheMaximumWidth) {
 
 // The colour picker's mapping both ways, and values bound from outside clamped.
 TEST(MWinColourMappingTest, ColourToPickerAndBack) {
+  EngWindowSetScreenGlobals(-1, 640, 480, -1, -1);  // pointer pixels are the 640 x 480 space
   MWin mw;
   mw.Startup();
   MWinWindowInfo info = WindowInfo(0, 0, 640, 480);
@@ -278,6 +280,7 @@ TEST(MWinColourMappingTest, ColourToPickerAndBack) {
 }
 
 TEST(MWinColourMappingTest, APressWithoutMovingCallsBackOnceAndTheReleaseNot) {
+  EngWindowSetScreenGlobals(-1, 640, 480, -1, -1);  // pointer pixels are the 640 x 480 space
   static int callbacks;
   static std::vector<int> fields;
   callbacks = 0;
