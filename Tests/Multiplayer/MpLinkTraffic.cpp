@@ -145,6 +145,7 @@ struct Runner {
     if (Linked()) SendTraffic(now);
     if (closed) return false;
     if (plan.expectLost || result.lost > 0) return result.lost == 0;
+    if (plan.farClosesAtEnd) return true;  // the far side's close ends the run
     if (doneAt < 0.0 && verdictSent && verdictReceived) doneAt = now;
     return doneAt < 0.0 || now - doneAt < kLingerSeconds;
   }
