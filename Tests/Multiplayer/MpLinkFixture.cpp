@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "Engine/EngMisc.h"
+#include "Multiplayer/MpPreGameResume.h"
 
 namespace mptest {
 
@@ -13,7 +14,7 @@ namespace {
 Side* g_current = nullptr;
 }
 
-Side::Side() : transport{}, messages{}, link{}, pregame{} {
+Side::Side() : transport{}, messages{}, link{}, pregame{}, savedGames{} {
   transport.waitLimitMs = 20;
   transport.bindHost = Loopback();
 }
@@ -24,6 +25,7 @@ void Side::Use() {
   MpMessagesUseState(&messages);
   MpMainUseState(&link);
   MpPreGameUseState(&pregame);
+  MpSaveGameUseState(&savedGames);
 }
 
 Side* Current() { return g_current; }
@@ -84,11 +86,13 @@ void LinkTest::TearDown() {
   for (Side* side : {&third, &client, &server}) {
     side->Use();
     MpSystemMainShutdown();
+    MpPreGameForgetSavedGames();
   }
   MpSystemMainUseState(nullptr);
   MpMessagesUseState(nullptr);
   MpMainUseState(nullptr);
   MpPreGameUseState(nullptr);
+  MpSaveGameUseState(nullptr);
   g_current = nullptr;
   plat::test::SetClock(nullptr);
 }

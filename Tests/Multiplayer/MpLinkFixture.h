@@ -1,6 +1,7 @@
 // Two ends of a network link in one test process over the loopback network: each side has its
-// own records of the transport, the envelope, the link state and the pre-game, and the fixture
-// switches between them as it services one side or the other. The program clock is a fake one.
+// own records of the transport, the envelope, the link state, the pre-game and the saved games,
+// and the fixture switches between them as it services one side or the other. The program
+// clock is a fake one.
 #pragma once
 #include <enet/enet.h>
 #include <gtest/gtest.h>
@@ -12,6 +13,7 @@
 #include "Multiplayer/MpMain.h"
 #include "Multiplayer/MpMessages.h"
 #include "Multiplayer/MpPreGame.h"
+#include "Multiplayer/MpSaveGame.h"
 #include "Multiplayer/MpSystemMain.h"
 #include "Platform/PlatTime.h"
 #include "Tests/Support/TestSupport.h"
@@ -34,6 +36,7 @@ struct Side {
   MpMessagesState messages;
   MpMainState link;
   MpPreGameState pregame;
+  MpSaveGameState savedGames;
   // What reached this side's game.
   std::vector<Message> gameMessages;
   std::vector<Packet> packets;  // raw packets, when the capture is on
