@@ -1,6 +1,7 @@
 // Every back-call table of the program, filled in one place at start-up. A slot whose module
-// does not exist yet (chat) keeps its empty answer; the users' table is set with the screens
-// (GameSetupScreens), the toolkit's sounds by the sounds' own loading (SoundInit).
+// does not exist yet (chat; the game's and the screens' side of the pre-game) keeps its empty
+// answer; the users' table is set with the screens (GameSetupScreens), the toolkit's sounds by
+// the sounds' own loading (SoundInit).
 #include "App/Program.h"
 #include "Engine/Debug.h"
 #include "Engine/Device/EngDeviceWindowHolder.h"
@@ -23,6 +24,8 @@
 #include "Multiplayer/MpLobbyMessages.h"
 #include "Multiplayer/MpMessages.h"
 #include "Multiplayer/MpPreGame.h"
+#include "Multiplayer/MpPreGameResume.h"
+#include "Multiplayer/MpSaveGame.h"
 
 namespace {
 
@@ -60,6 +63,7 @@ void ProgramSetHooks() {
   ComputerFillGameHooks(&game);
   TutorialFillGameHooks(&game);
   TessaronNetFillGameHooks(&game);
+  game.deleteSavedGamesWithOpponent = MpSaveGameDeleteAllSavedGamesForCurrentOpponent;
   GameSetHooks(&game);
 
   EngWindowHooks window;
@@ -70,7 +74,12 @@ void ProgramSetHooks() {
   TessaronNetHooks net;
   net.send = MpMessagesSendMessage;
   net.resetPreGameFlags = MpPreGameResetPlayerFlags;
+  net.saveGame = MpSaveGameSaveCurrentGame;
   TessaronNetSetHooks(&net);
+
+  MpPreGameHooks pregame;
+  MpPreGameFillResumeHooks(&pregame);
+  MpPreGameSetHooks(&pregame);
 
   MpLobbyHooks lobby;
   lobby.countryPosFromName = CountryGetPosFromName;

@@ -1,8 +1,16 @@
 #include "Fuzz/FuzzPreGame.h"
 
+#include <cstdlib>
+
 #include "Engine/EngMisc.h"
+#include "Fuzz/FuzzGame.h"
+#include "Fuzz/FuzzTarget.h"
+#include "Game/TessaronNet.h"
+#include "Game/TessaronNetForm.h"
+#include "Menus/PrefFolder.h"
 #include "Multiplayer/MpMain.h"
 #include "Multiplayer/MpPreGame.h"
+#include "Multiplayer/MpPreGameResume.h"
 
 namespace {
 
@@ -18,10 +26,36 @@ void InitSettings(u8 isServer, i32 opponents, i8* players, u8* starter) {
   *starter = isServer ? 1 : 255;
 }
 
+int g_answer = 1;
+
+void SetUpFolder() {
+  static bool done = false;
+  if (done) return;
+  done = true;
+  setenv("XDG_DATA_HOME", FuzzTempFolder(), 1);
+  PrefFolderSetup("Tessaron", 0, nullptr);
+}
+
 }  // namespace
 
-void FuzzPreGameStart(bool asServer, FuzzGameMessages gameMessages) {
+void FuzzPreGameStart(bool asServer, FuzzGameMessages gameMessages, int answer) {
+  SetUpFolder();
+  FuzzGameSetUp();
+  MpPreGameForgetSavedGames();
+  g_answer = answer;
   MpPreGameHooks hooks;
+  MpPreGameFillResumeHooks(&hooks);
+  hooks.savedGameQuery = [](u32* id, f32* version, u32* size) {
+    *id = kFuzzLocalUserId;
+    *version = kSavedGameVersion;
+    *size = kSavedGameBytes;
+    return true;
+  };
+  hooks.convertSavedGame = TessaronMpConvertSavedGameCB;
+  hooks.verifySavedGame = TessaronMpVerifySavedGameOkCB;
+  hooks.popupYesNo = [](const char*, void (*answerCB)(int)) { answerCB(g_answer); };
+  // Leaving keeps the (absent) transport as it is and forgets the saved games.
+  hooks.leaveNetworkGame = MpPreGameForgetSavedGames;
   if (gameMessages) hooks.incomingGameMessage = gameMessages;
   hooks.initSettings = InitSettings;
   hooks.fillLocalPlayer = FillLocal;

@@ -162,6 +162,7 @@ const u8* MpPreGameGetResumeGameData(u32* size, u8* own) {
 void MpPreGameResumeFailed(const char* text) {
   MpPreGameState& s = MpPreGameS();
   s.hooks.closePopup();
+  MpPreGameClearResumeGameData();
   s.declined = 0;
   MpPreGameResumeTo(MP_RESUME_UNDECIDED);
   s.hooks.popupForSeconds(text ? text : "There was an error trying to resume the game.",
@@ -194,6 +195,7 @@ void MpPreGameResumeAtStart() {
     MpPreGameClearResumeGameData();
     return;
   }
+  MpPreGameClearResumeGameData();
   for (i32 k = 0; k < MpPreGamePlayers(); ++k) s.details.player[k].startPressed = 0;
   s.startUnseen = 0;
   MpPreGameResumeTo(MP_RESUME_NONE);

@@ -83,6 +83,7 @@ bool MpPreGameIncomingResumeGameRequest(int) {
     default:
       if (s.resumeState > MP_RESUME_ASKING_OPP) {
         DebugError(where, "Unexpected response in state %d - resetting", s.resumeState);
+        MpPreGameClearResumeGameData();
         s.declined = 0;
       }
       break;
