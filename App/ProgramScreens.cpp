@@ -1,17 +1,18 @@
-#include "App/ProgramMenus.h"
+#include "App/ProgramScreens.h"
 
 #include "Engine/Device/EngDevice.h"
-#include "Engine/EngScreen.h"
 #include "Engine/MWin/MWin.h"
 #include "Engine/MWin/MWinFonts.h"
-#include "Game/GameView.h"
-#include "Menus/GameAds.h"
-#include "Menus/Splash.h"
+#include "Engine/Window/EngScreen.h"
+#include "Game/View/GameView.h"
+#include "Screens/GameAdsPanel.h"
 #include "Screens/GameMenus.h"
 #include "Screens/Screens.h"
 #include "Screens/SmallMenusControl.h"
+#include "Screens/Splash.h"
 #include "Screens/TessaronMWinSkin.h"
 #include "Screens/UserScreens.h"
+#include "Services/GameAds.h"
 
 namespace {
 MWin* s_mw = nullptr;
@@ -21,9 +22,9 @@ void AfterScreenStart(i32 screen) { GameSetClearColour(screen >= 0); }
 void AfterStop() { GameSetClearColour(false); }
 }  // namespace
 
-bool ProgramMenusCreate(EngFont* uiFont) {
+bool ProgramScreensCreate(EngFont* uiFont) {
   // The skin's definitions are made once per toolkit: a program made again starts afresh.
-  ProgramMenusRelease();
+  ProgramScreensRelease();
   s_mw = new MWin();
   TessaronMWinSetupTexturesAndTexButs(s_mw);
   TessaronMWinSetupLayoutMetrics(s_mw);
@@ -33,7 +34,7 @@ bool ProgramMenusCreate(EngFont* uiFont) {
   return true;
 }
 
-void ProgramMenusRelease() {
+void ProgramScreensRelease() {
   // The current screen's clean-up runs while its toolkit is still there, and the screen
   // machine stops: a program made again would otherwise find it started and build nothing.
   EngScreenStop(2);
@@ -43,9 +44,9 @@ void ProgramMenusRelease() {
   s_mw = nullptr;
 }
 
-MWin* ProgramMenusToolkit() { return s_mw; }
+MWin* ProgramScreensToolkit() { return s_mw; }
 
-bool ProgramMenusCreateGraphics() {
+bool ProgramScreensCreateGraphics() {
   if (!s_mw || !s_mw->CreateGraphicsObjects()) return false;
   if (UsersControlIsUserScreenCurrent()) UsersControlCreateGraphics();
   GraphicsControlCreateGraphics();
@@ -53,23 +54,23 @@ bool ProgramMenusCreateGraphics() {
   return true;
 }
 
-void ProgramMenusDestroyGraphics() {
+void ProgramScreensDestroyGraphics() {
   if (s_mw) s_mw->DestroyGraphicsObjects();
   UsersControlDestroyGraphics();
   GraphicsControlReleasePreview();
   GameAdsDestroyAllGraphics();
 }
 
-bool ProgramMenusStart() {
+bool ProgramScreensStart() {
   GameSetupScreens(AfterScreenStart, AfterStop);
   if (!ScreensInit()) return false;
   ScreensStart();
   return true;
 }
 
-bool ProgramMenusOn() { return s_mw && s_mw->IsOn(); }
+bool ProgramScreensOn() { return s_mw && s_mw->IsOn(); }
 
-void ProgramMenusTick() {
+void ProgramScreensTick() {
   s_mw->Tick();
   // The splash's frames are the screen's: it holds until one of the screen's buttons stops it.
   if (SplashTick()) return;
@@ -77,7 +78,7 @@ void ProgramMenusTick() {
   if (ScreensGetCurrent() == g_ScreenMain) GameAdsTick();
 }
 
-void ProgramMenusRender() {
+void ProgramScreensRender() {
   // What the splash draws stands in for the screen's own drawing; the toolkit goes over it.
   const bool splash = SplashRender(0);
   const i32 screen = ScreensGetCurrent();
@@ -91,4 +92,4 @@ void ProgramMenusRender() {
   s_mw->Render();
 }
 
-bool ProgramMenusInput(i32 code, i32 a, i32 b) { return s_mw->HandleInput(code, a, b); }
+bool ProgramScreensInput(i32 code, i32 a, i32 b) { return s_mw->HandleInput(code, a, b); }

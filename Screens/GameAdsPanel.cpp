@@ -2,15 +2,21 @@
 // button gives it, its drawing and the previous/next buttons.
 #include <cstring>
 
-#include "Engine/Debug.h"
+#include "Engine/Core/Debug.h"
+#include "Engine/Core/EngFile.h"
+#include "Engine/Core/EngMisc.h"
 #include "Engine/Device/EngDevice.h"
-#include "Engine/EngFile.h"
-#include "Engine/EngMisc.h"
+#include "Engine/Font/EngFont.h"
 #include "Engine/MWin/MWinButton.h"
 #include "Engine/MWin/MWinWindow.h"
-#include "Menus/GameAdsState.h"
+#include "Engine/Texture/EngTexture.h"
+#include "Screens/GameAdsPanel.h"
+#include "Services/GameAdsState.h"
 
 namespace {
+EngTexture g_GameAdsPictures[2];
+EngTexture g_GameAdsPanel;
+
 // The advertisement whose pictures are drawn without frames: its pictures carry their own.
 constexpr i32 kAdWithoutFrames = 10;
 // Texture rectangles (u0, v0, u1, v1) of the panel texture's pieces.
@@ -45,8 +51,6 @@ const struct {
                 {"AdTellFriend", GameAdsTellFriendCB}};
 }  // namespace
 
-EngTexture g_GameAdsPictures[2];
-EngTexture g_GameAdsPanel;
 
 EngTexture* GameAdsGetPicture0() { return &g_GameAdsPictures[0]; }
 EngTexture* GameAdsGetPicture1() { return &g_GameAdsPictures[1]; }
@@ -153,9 +157,9 @@ void GameAdsNextCB() {
   GameAdsCreateAllGraphics(0);
 }
 
-namespace game_ads_test {
+namespace game_ads_panel_test {
 void Reset() {
   GameAdsDestroyAllGraphics();
-  g_GameAdsValues = GameAdsInitialValues();
+  game_ads_test::Reset();
 }
-}  // namespace game_ads_test
+}  // namespace game_ads_panel_test

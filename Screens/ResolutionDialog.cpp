@@ -1,14 +1,15 @@
 // The start-up dialog: its controls, filled from the start-up settings and read back into them.
 #include <cstdio>
 
-#include "Engine/Debug.h"
-#include "Engine/EngLanguages.h"
-#include "Engine/EngMisc.h"
-#include "Engine/EngProgram.h"
-#include "Engine/EngResModes.h"
-#include "Menus/Resolution.h"
+#include "Engine/Core/Debug.h"
+#include "Engine/Core/EngLanguages.h"
+#include "Engine/Core/EngMisc.h"
+#include "Engine/Window/EngProgram.h"
+#include "Engine/Window/EngResModes.h"
 #include "Platform/NativeUi/PlatDialog.h"
 #include "Platform/PlatShell.h"
+#include "Screens/ResolutionDialog.h"
+#include "Services/Resolution.h"
 
 namespace {
 using plat::Dialog;
@@ -266,4 +267,15 @@ i8 ResolutionRunDialog() {
   if (s.internetTest[p.updaterProgramType == 0 ? 0 : 1] == RESOLUTION_TEST_NOT_DONE)
     DebugInfo("Internet test not built yet: the firewall may ask about network games later");
   return 1;
+}
+
+i8 ResolutionDoDialog() {
+  if (!ResolutionIsSetup("ResolutionDoDialog")) return 0;
+  ResolutionLoadSettings();
+  i8 result = ResolutionRunDialog();
+  if (result >= 1) {
+    ResolutionSetSettings();
+    ResolutionSaveSettings();
+  }
+  return result;
 }

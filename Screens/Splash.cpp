@@ -1,17 +1,17 @@
-#include "Menus/Splash.h"
+#include "Screens/Splash.h"
 
 #include <cstdio>
 #include <cstring>
 
-#include "Engine/Debug.h"
+#include "Engine/Core/Debug.h"
+#include "Engine/Core/EngFile.h"
+#include "Engine/Core/EngMisc.h"
 #include "Engine/Device/EngDevice.h"
-#include "Engine/EngDim.h"
-#include "Engine/EngFile.h"
-#include "Engine/EngFont.h"
-#include "Engine/EngFrameTiming.h"
-#include "Engine/EngMisc.h"
-#include "Engine/EngParticles.h"
-#include "Engine/EngTexture.h"
+#include "Engine/Device/EngDim.h"
+#include "Engine/Device/EngParticles.h"
+#include "Engine/Font/EngFont.h"
+#include "Engine/Texture/EngTexture.h"
+#include "Engine/Window/EngFrameTiming.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 // held in program-wide values; main thread only. The player screens use it as their backdrop.
 // Positions are in the 640 x 480 virtual units, y downwards.
 #pragma once
-#include "Engine/EngTypes.h"
+#include "Engine/Core/EngTypes.h"
 
 class EngFont;
 class EngTexture;

@@ -3,12 +3,12 @@
 // brightens what lies beneath.
 #include <algorithm>
 
-#include "Engine/Debug.h"
+#include "Engine/Core/Debug.h"
 #include "Engine/Device/EngDevice.h"
-#include "Engine/EngFrameTiming.h"
-#include "Engine/EngParticles.h"
-#include "Engine/EngTexture.h"
-#include "Menus/Splash.h"
+#include "Engine/Device/EngParticles.h"
+#include "Engine/Texture/EngTexture.h"
+#include "Engine/Window/EngFrameTiming.h"
+#include "Screens/Splash.h"
 
 namespace {
 constexpr f32 kLife = 1.51335f;

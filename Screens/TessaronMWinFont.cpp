@@ -1,7 +1,7 @@
-#include "Menus/TessaronMWinFont.h"
+#include "Screens/TessaronMWinFont.h"
 
-#include "Engine/Debug.h"
-#include "Engine/EngFont.h"
+#include "Engine/Core/Debug.h"
+#include "Engine/Font/EngFont.h"
 
 static constexpr f32 kUiFontScaleX = 0.1f;
 

@@ -1,6 +1,6 @@
 // The UI font of the game's skin: made from its font file with the skin's glyph effects.
 #pragma once
-#include "Engine/EngTypes.h"
+#include "Engine/Core/EngTypes.h"
 
 class EngFont;
 

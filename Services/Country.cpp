@@ -1,4 +1,4 @@
-#include "Menus/Country.h"
+#include "Services/Country.h"
 
 #include <cstring>
 

@@ -1,7 +1,7 @@
 // The country table: every player's country, sent to the lobby and to the other player by its
 // English name, and drawn as a small flag from one atlas (the cell of each row's flag index).
 #pragma once
-#include "Engine/EngTypes.h"
+#include "Engine/Core/EngTypes.h"
 
 constexpr i32 COUNTRY_COUNT = 222;
 

@@ -1,11 +1,11 @@
-#include "Menus/CountryFlags.h"
+#include "Services/CountryFlags.h"
 
 #include <cstring>
 
-#include "Engine/Debug.h"
-#include "Engine/EngTexture.h"
-#include "Menus/Country.h"
+#include "Engine/Core/Debug.h"
+#include "Engine/Texture/EngTexture.h"
 #include "Platform/PlatLocale.h"
+#include "Services/Country.h"
 
 namespace {
 EngTexture* g_atlas = nullptr;

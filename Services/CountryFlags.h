@@ -2,7 +2,7 @@
 // of row i in column i mod 16 and row i / 16 from the top, drawn by one sprite whose colour
 // stays as last set.
 #pragma once
-#include "Engine/EngTypes.h"
+#include "Engine/Core/EngTypes.h"
 
 constexpr i32 COUNTRY_FLAG_CELLS = 16;
 constexpr f32 COUNTRY_FLAG_WIDTH = 25;

@@ -4,13 +4,13 @@
 #include <cstdio>
 #include <cstring>
 
-#include "Engine/Debug.h"
-#include "Engine/EngMisc.h"
-#include "Engine/EngProgram.h"
-#include "Engine/EngWindow.h"
-#include "Menus/GameAdsState.h"
+#include "Engine/Core/Debug.h"
+#include "Engine/Core/EngMisc.h"
+#include "Engine/Window/EngProgram.h"
+#include "Engine/Window/EngWindow.h"
 #include "Platform/PlatSettings.h"
 #include "Platform/PlatShell.h"
+#include "Services/GameAdsState.h"
 
 namespace {
 constexpr char kTellFriendPath[] = "/cgi-bin/common/friend/ShowTellAFriend.cgi";
@@ -177,3 +177,7 @@ void GameAdsTellFriendCB() {
   GameAdsBuildTellFriendURL();
   GameAdsGoOnline();
 }
+
+namespace game_ads_test {
+void Reset() { g_GameAdsValues = GameAdsInitialValues(); }
+}  // namespace game_ads_test

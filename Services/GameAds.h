@@ -1,14 +1,9 @@
-// The advertisement panel for the maker's other games: the table of advertisements and the
-// current one (kept in the player's profile through a bound variable), its two pictures framed
-// by pieces of the panel texture under a title, the previous/next buttons, and the two web
-// pages it leads to (the game's page and a tell-a-friend page), opened through the desktop.
-// Program-wide state, main thread only.
+// The advertisements for the maker's other games: the table of advertisements and the current
+// one (kept in the player's profile through a bound variable), and the two web pages it leads
+// to (the game's page and a tell-a-friend page), opened through the desktop. The panel that
+// shows them is drawn by Screens/GameAdsPanel.h. Program-wide state, main thread only.
 #pragma once
-#include "Engine/EngTypes.h"
-
-class EngFont;
-class EngTexture;
-class MWinWindow;
+#include "Engine/Core/EngTypes.h"
 
 constexpr i32 GAME_ADS_COUNT = 15;
 constexpr i32 GAME_ADS_LINKS_PATH_SIZE = 400;
@@ -46,27 +41,6 @@ i32 GameAdsGetCurGameAd();
 void GameAdsPrevGameAd();
 void GameAdsNextGameAd();
 
-EngTexture* GameAdsGetPicture0();
-EngTexture* GameAdsGetPicture1();
-EngTexture* GameAdsGetPanelTexture();
-// The current advertisement's pictures (nothing when onlyIfMissing and picture 0 is there).
-void GameAdsCreateGraphics(u8 onlyIfMissing);
-void GameAdsDestroyGraphics();
-// The pictures, then the panel texture unless it is there; false when the panel texture
-// cannot be loaded.
-bool GameAdsCreateAllGraphics(u8 onlyIfMissing);
-void GameAdsDestroyAllGraphics();
-
-// Binds the panel to the window's "Ad" button, whose place it takes, and gives the window's
-// AdPrev, AdNext, AdHomePage and AdTellFriend buttons their work.
-void GameAdsInScreenSetup(MWinWindow* window, const char* panelTexture, EngFont* titleFont);
-// The panel's rectangles (x, y, w, h in the 640 x 480 space): the panel, picture 0, picture 1
-// and the frame at the panel's left.
-enum GameAdsRect : i32 { GAME_ADS_PANEL, GAME_ADS_PICTURE0, GAME_ADS_PICTURE1, GAME_ADS_FRAME };
-const f32* GameAdsGetRect(GameAdsRect which);
-void GameAdsRender();
-void GameAdsTick();
-
 // The current advertisement's page, or the tell-a-friend page, in the URL buffer.
 void GameAdsBuildGameAdURL();
 void GameAdsBuildTellFriendURL();
@@ -78,12 +52,10 @@ bool GameAdsOpenURL();
 // runs in a window with always-quit off.
 void GameAdsGoOnline();
 
-void GameAdsPrevCB();
-void GameAdsNextCB();
 void GameAdsHomePageCB();
 void GameAdsTellFriendCB();
 
 namespace game_ads_test {
-// Every value back to its start; the textures released.
+// Every value back to its start.
 void Reset();
 }  // namespace game_ads_test

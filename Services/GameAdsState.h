@@ -1,9 +1,9 @@
-// The advertisement panel's program-wide values, shared by its two files: the table's stepping
-// and web addresses (GameAds.cpp) and the panel's graphics and buttons (GameAdsPanel.cpp).
+// The advertisements' program-wide values, shared by the table's stepping and web addresses
+// (GameAds.cpp) and the panel's graphics and buttons (Screens/GameAdsPanel.cpp).
 #pragma once
-#include "Engine/EngFont.h"
-#include "Engine/EngTexture.h"
-#include "Menus/GameAds.h"
+#include "Services/GameAds.h"
+
+class EngFont;
 
 struct GameAdsValues {
   i32 current = 0;
@@ -23,5 +23,3 @@ struct GameAdsValues {
 GameAdsValues GameAdsInitialValues();
 
 extern GameAdsValues g_GameAdsValues;
-extern EngTexture g_GameAdsPictures[2];
-extern EngTexture g_GameAdsPanel;

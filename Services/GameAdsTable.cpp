@@ -1,6 +1,6 @@
 // The maker's other games, as the advertisement panel shows them, and the words of their web
 // addresses. Row 14 is kept for a game not out yet: it takes no part in previous/next.
-#include "Menus/GameAds.h"
+#include "Services/GameAds.h"
 
 const GameAdRecord g_GameAds[GAME_ADS_COUNT] = {
     {1, "STARFALL SOLITAIRE", "Starfall Solitaire",

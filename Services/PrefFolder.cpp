@@ -1,11 +1,11 @@
-#include "Menus/PrefFolder.h"
+#include "Services/PrefFolder.h"
 
 #include <cstdio>
 #include <cstring>
 
-#include "Engine/Debug.h"
-#include "Engine/EngFile.h"
-#include "Engine/EngMisc.h"
+#include "Engine/Core/Debug.h"
+#include "Engine/Core/EngFile.h"
+#include "Engine/Core/EngMisc.h"
 #include "Platform/PlatFs.h"
 
 namespace {

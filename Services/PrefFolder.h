@@ -7,7 +7,7 @@
 // the main folder (also the desktop), sub folders and files of the main folder, files in sub
 // folders.
 #pragma once
-#include "Engine/EngTypes.h"
+#include "Engine/Core/EngTypes.h"
 
 constexpr i32 PREFFOLDER_MAX_NAME = 127;
 constexpr i32 PREFFOLDER_MAIN_SIZE = 512;

@@ -1,17 +1,17 @@
-#include "Menus/Resolution.h"
+#include "Services/Resolution.h"
 
 #include <cstdio>
 #include <cstring>
 #include <initializer_list>
 
-#include "Engine/Debug.h"
-#include "Engine/EngBytes.h"
-#include "Engine/EngFile.h"
-#include "Engine/EngMisc.h"
-#include "Engine/EngProgram.h"
-#include "Engine/EngWindow.h"
-#include "Menus/PrefFolder.h"
+#include "Engine/Core/Debug.h"
+#include "Engine/Core/EngBytes.h"
+#include "Engine/Core/EngFile.h"
+#include "Engine/Core/EngMisc.h"
+#include "Engine/Window/EngProgram.h"
+#include "Engine/Window/EngWindow.h"
 #include "Platform/PlatFileReplace.h"
+#include "Services/PrefFolder.h"
 
 namespace {
 ResolutionParams g_params{};
@@ -333,13 +333,4 @@ void ResolutionUpdateSettingsFromCurrent() {
 
 f32 ResolutionLoadedProgramVersion() { return g_loadedProgramVersion; }
 
-i8 ResolutionDoDialog() {
-  if (!IsSetup("ResolutionDoDialog")) return 0;
-  ResolutionLoadSettings();
-  i8 result = ResolutionRunDialog();
-  if (result >= 1) {
-    ResolutionSetSettings();
-    ResolutionSaveSettings();
-  }
-  return result;
-}
+bool ResolutionIsSetup(const char* where) { return IsSetup(where); }

@@ -1,10 +1,10 @@
 // The start-up settings: full screen or windowed, the display mode, anti-aliasing, the cursor
 // type, the mouse synchronisation, the last player and the first-run state, kept in
 // "Resolution.dat" in the per-user folder (344 bytes, plain, little-endian), chosen in the
-// start-up dialog before the main window exists and applied to the engine's screen values
+// start-up dialog (Screens/ResolutionDialog.h) before the main window exists and applied to the engine's screen values
 // and to the main window's default settings.
 #pragma once
-#include "Engine/EngTypes.h"
+#include "Engine/Core/EngTypes.h"
 
 constexpr u32 RESOLUTION_FILE_SIZE = 344;
 constexpr i32 RESOLUTION_LANGUAGE_SIZE = 64;
@@ -52,9 +52,8 @@ using ResolutionLinkCB = const char* (*)(i32 code);
 bool ResolutionSetup(u32 updaterProgramIndex, u32 updaterProgramType, f32 programVersion,
                      f32 settingsFileVersion, ResolutionLinkCB link, u8 optional0,
                      u8 optional1032, u8 optional1033, u8 optional1038);
-// Loads the file, runs the dialog and on PLAY applies and saves: 1 PLAY, -1 cancelled, 0 no
-// dialog (not set up).
-i8 ResolutionDoDialog();
+// True once ResolutionSetup has taken its values; otherwise logs "Module not setup" under where.
+bool ResolutionIsSetup(const char* where);
 // True when the file was used; otherwise the defaults stand (not applied).
 bool ResolutionLoadSettings();
 void ResolutionSaveSettings();
@@ -74,9 +73,7 @@ void ResolutionSetLastPlayer(const char* name);
 void ResolutionWrite(const ResolutionSettings& s, u8 out[RESOLUTION_FILE_SIZE]);
 bool ResolutionRead(const u8* in, u32 size, ResolutionSettings* s);
 
-// The dialog (Menus/ResolutionDialog.cpp): 1 PLAY, -1 cancelled, 0 without a program object.
-i8 ResolutionRunDialog();
-// What the dialog needs of the module.
+// What the start-up dialog (Screens/ResolutionDialog.h) needs of the module.
 struct ResolutionParams {
   u32 updaterProgramIndex;
   u32 updaterProgramType;

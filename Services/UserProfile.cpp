@@ -1,9 +1,9 @@
-#include "Menus/UserProfile.h"
+#include "Services/UserProfile.h"
 
 #include <cstring>
 #include <initializer_list>
 
-#include "Engine/EngBytes.h"
+#include "Engine/Core/EngBytes.h"
 
 UserProfileRecord UserProfile{};
 

@@ -6,7 +6,7 @@
 #pragma once
 #include <cstddef>
 
-#include "Engine/EngTypes.h"
+#include "Engine/Core/EngTypes.h"
 
 constexpr u32 USER_PROFILE_SIZE = 680;
 constexpr f32 USER_PROFILE_VERSION = 1.6f;

@@ -1,16 +1,16 @@
-#include "Menus/Users.h"
+#include "Services/Users.h"
 
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
-#include "Engine/Debug.h"
-#include "Engine/EngEncryption.h"
-#include "Engine/EngFile.h"
-#include "Engine/EngMisc.h"
-#include "Menus/PrefFolder.h"
+#include "Engine/Core/Debug.h"
+#include "Engine/Core/EngEncryption.h"
+#include "Engine/Core/EngFile.h"
+#include "Engine/Core/EngMisc.h"
 #include "Platform/PlatFileReplace.h"
 #include "Platform/PlatFs.h"
+#include "Services/PrefFolder.h"
 
 namespace {
 constexpr i32 kPathSize = 1024;

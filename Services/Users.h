@@ -1,9 +1,9 @@
 // Player profiles on disk: one encrypted file per player, "<name>.usr" in the per-user
 // folder's "Users" sub folder, and the operations that load, check, create, save and delete
-// them around the one current profile (Menus/UserProfile.h).
+// them around the one current profile (Services/UserProfile.h).
 #pragma once
-#include "Engine/EngTypes.h"
-#include "Menus/UserProfile.h"
+#include "Engine/Core/EngTypes.h"
+#include "Services/UserProfile.h"
 
 // The Users module's settings, copied in by UsersSetup.
 struct UsersSetupBlock {

@@ -1,11 +1,11 @@
-#include "Engine/Debug.h"
+#include "Engine/Core/Debug.h"
 
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
-#include "Engine/EngFile.h"
+#include "Engine/Core/EngFile.h"
 
 namespace {
 constexpr i32 kQueueSize = 200;

@@ -1,7 +1,7 @@
 // The program's one diagnostic channel: every failure, progress line and fatal error is
 // queued and written to the log file at once.
 #pragma once
-#include "Engine/EngTypes.h"
+#include "Engine/Core/EngTypes.h"
 
 enum DebugLevel : i32 {
   D_WARNING = 0,

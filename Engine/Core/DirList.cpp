@@ -1,10 +1,10 @@
-#include "Engine/DirList.h"
+#include "Engine/Core/DirList.h"
 
 #include <cstdio>
 #include <cstring>
 
-#include "Engine/Debug.h"
-#include "Engine/EngFile.h"
+#include "Engine/Core/Debug.h"
+#include "Engine/Core/EngFile.h"
 
 namespace {
 enum : u8 { kClosed = 0, kOpened = 1, kListing = 2 };

@@ -6,7 +6,7 @@
 // come in the platform's listing order; "." and ".." are never returned. The returned names
 // stay valid until the iterator's next call.
 #pragma once
-#include "Engine/EngTypes.h"
+#include "Engine/Core/EngTypes.h"
 #include "Platform/PlatFs.h"
 
 constexpr i32 DIRLIST_MAX_PATH = 1024;

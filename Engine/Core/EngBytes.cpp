@@ -1,4 +1,4 @@
-#include "Engine/EngBytes.h"
+#include "Engine/Core/EngBytes.h"
 
 #include <cstring>
 

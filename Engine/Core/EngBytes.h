@@ -3,7 +3,7 @@
 // buffer of a stated size; a field that does not fit is not written (a read answers zeros) and
 // clears ok, so a short buffer is seen once at the end instead of at every field.
 #pragma once
-#include "Engine/EngTypes.h"
+#include "Engine/Core/EngTypes.h"
 
 class EngByteWriter {
  public:

@@ -1,12 +1,12 @@
-#include "Engine/EngEncryption.h"
+#include "Engine/Core/EngEncryption.h"
 
 #include <tomcrypt.h>
 
 #include <cstdlib>
 #include <cstring>
 
-#include "Engine/Debug.h"
-#include "Engine/EngFile.h"
+#include "Engine/Core/Debug.h"
+#include "Engine/Core/EngFile.h"
 #include "Platform/PlatEntropy.h"
 
 namespace {

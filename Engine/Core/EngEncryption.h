@@ -6,7 +6,7 @@
 // the first block using the stored counter unchanged. There is no header, length, padding or
 // check value, so a wrong password or a damaged file is not detected here.
 #pragma once
-#include "Engine/EngTypes.h"
+#include "Engine/Core/EngTypes.h"
 
 class EngFile;
 

@@ -1,10 +1,10 @@
-#include "Engine/EngFile.h"
+#include "Engine/Core/EngFile.h"
 
 #include <cstdarg>
 #include <cstdint>
 #include <cstring>
 
-#include "Engine/Debug.h"
+#include "Engine/Core/Debug.h"
 #include "Platform/PlatFs.h"
 
 namespace {

@@ -3,7 +3,7 @@
 #pragma once
 #include <cstdio>
 
-#include "Engine/EngTypes.h"
+#include "Engine/Core/EngTypes.h"
 
 class EngFile {
  public:

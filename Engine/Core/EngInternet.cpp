@@ -1,10 +1,10 @@
-#include "Engine/EngInternet.h"
+#include "Engine/Core/EngInternet.h"
 
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
 
-#include "Engine/Debug.h"
+#include "Engine/Core/Debug.h"
 #include "Platform/PlatHttp.h"
 #include "Platform/PlatTime.h"
 

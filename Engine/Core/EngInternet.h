@@ -2,7 +2,7 @@
 // connect, send and receive time-outs and a wall-clock deadline on the read. Callers get a bool
 // and, on failure, an English text for display besides the log lines.
 #pragma once
-#include "Engine/EngTypes.h"
+#include "Engine/Core/EngTypes.h"
 
 namespace plat {
 struct HttpSession;

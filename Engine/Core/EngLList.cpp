@@ -1,9 +1,9 @@
-#include "Engine/EngLList.h"
+#include "Engine/Core/EngLList.h"
 
 #include <cstdlib>
 #include <cstring>
 
-#include "Engine/Debug.h"
+#include "Engine/Core/Debug.h"
 
 namespace {
 i32 g_createdLists = 0;

@@ -3,7 +3,7 @@
 // Elements are copies the list allocates, or blocks the caller hands over; the list frees
 // both when it is released.
 #pragma once
-#include "Engine/EngTypes.h"
+#include "Engine/Core/EngTypes.h"
 
 struct EngLListEntry {
   EngLListEntry* previous;

@@ -1,4 +1,4 @@
-#include "Engine/EngLanguages.h"
+#include "Engine/Core/EngLanguages.h"
 
 #include <strings.h>
 
@@ -6,9 +6,9 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "Engine/Debug.h"
-#include "Engine/DirList.h"
-#include "Engine/EngFile.h"
+#include "Engine/Core/Debug.h"
+#include "Engine/Core/DirList.h"
+#include "Engine/Core/EngFile.h"
 
 namespace {
 constexpr char kParse[] = "EngLangParseLanguage";

@@ -14,7 +14,7 @@
 // sub-text a backslash followed by 'n' becomes a newline, then the first "##" becomes '#'.
 // Several lines may carry one NAME; lookups find the first. Names are case-sensitive.
 #pragma once
-#include "Engine/EngTypes.h"
+#include "Engine/Core/EngTypes.h"
 
 constexpr i32 ENG_LANGUAGE_NAME_SIZE = 64;
 constexpr i32 ENG_LANGUAGE_MAX_TOKEN_NAME = 63;

@@ -1,12 +1,12 @@
-#include "Engine/EngMisc.h"
+#include "Engine/Core/EngMisc.h"
 
 #include <cmath>
 #include <numbers>
 #include <cstdint>
 #include <cstring>
 
-#include "Engine/Debug.h"
-#include "Engine/EngFrameTiming.h"
+#include "Engine/Core/Debug.h"
+#include "Engine/Window/EngFrameTiming.h"
 #include "Platform/PlatTime.h"
 
 namespace {

@@ -2,7 +2,7 @@
 // float helpers, the rise-and-fall cycle, the 4 x 4 matrix, local dates, waits that keep the
 // window alive, the user's folders, and the message boxes that first take the device down.
 #pragma once
-#include "Engine/EngTypes.h"
+#include "Engine/Core/EngTypes.h"
 
 // The program clock: seconds since start-up as of the last EngMiscUpdateTime (0.0 before).
 extern f64 g_EngMiscCurrentTime;

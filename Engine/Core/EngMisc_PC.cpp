@@ -1,9 +1,9 @@
-#include "Engine/EngMisc.h"
+#include "Engine/Core/EngMisc.h"
 
 #include <cstring>
 
-#include "Engine/Debug.h"
-#include "Engine/EngFile.h"
+#include "Engine/Core/Debug.h"
+#include "Engine/Core/EngFile.h"
 #include "Platform/PlatFs.h"
 #include "Platform/PlatTime.h"
 

@@ -1,7 +1,7 @@
-#include "Engine/EngDeviceObjects.h"
+#include "Engine/Device/EngDeviceObjects.h"
 
-#include "Engine/ComDxWin.h"
-#include "Engine/EngDim.h"
+#include "Engine/Device/EngDim.h"
+#include "Engine/Window/ComDxWin.h"
 
 const EngDeviceHooks* EngDeviceObjectsHooks() {
   static const EngDeviceHooks hooks = [] {

@@ -1,11 +1,11 @@
 // Screen dimming: one pre-transformed black quad over the whole screen, made at the first
 // render after start-up or after each release.
-#include "Engine/EngDim.h"
+#include "Engine/Device/EngDim.h"
 
-#include "Engine/Debug.h"
+#include "Engine/Core/Debug.h"
 #include "Engine/Device/EngDevice.h"
 #include "Engine/Device/EngVertexBufferDX9.h"
-#include "Engine/EngTextureDX9.h"
+#include "Engine/Texture/EngTextureDX9.h"
 
 namespace {
 

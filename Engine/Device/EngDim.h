@@ -3,7 +3,7 @@
 // The rectangle is a pre-transformed quad covering the screen in pixels, so it needs neither
 // the matrices nor the 2-D mode; it is made at the first render and again after each release.
 #pragma once
-#include "Engine/EngTypes.h"
+#include "Engine/Core/EngTypes.h"
 
 // Draws the full-screen black quad at that opacity (clamped to 0..1) with the ordinary alpha
 // blend; the blending state afterwards is the one before. Nothing without a device.

@@ -1,12 +1,12 @@
-#include "Engine/EngParticles.h"
+#include "Engine/Device/EngParticles.h"
 
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
 
-#include "Engine/Debug.h"
-#include "Engine/EngMisc.h"
-#include "Engine/EngParticlesInternal.h"
+#include "Engine/Core/Debug.h"
+#include "Engine/Core/EngMisc.h"
+#include "Engine/Device/EngParticlesInternal.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 // particles, updates it once per frame with the effect's running time and renders it while
 // drawing. All systems draw through one shared four-vertex buffer made with the graphics.
 #pragma once
-#include "Engine/EngTypes.h"
+#include "Engine/Core/EngTypes.h"
 
 class EngTexture;
 

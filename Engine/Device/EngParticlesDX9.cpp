@@ -3,15 +3,15 @@
 #include <cmath>
 #include <cstring>
 
-#include "Engine/Debug.h"
+#include "Engine/Core/Debug.h"
 #include "Engine/Device/EngDevice.h"
 #include "Engine/Device/EngDeviceDX9.h"
 #include "Engine/Device/EngDeviceHost.h"
+#include "Engine/Device/EngParticles.h"
+#include "Engine/Device/EngParticlesInternal.h"
 #include "Engine/Device/EngUtilsDX9.h"
-#include "Engine/EngParticles.h"
-#include "Engine/EngParticlesInternal.h"
-#include "Engine/EngTexture.h"
-#include "Engine/EngTextureDX9.h"
+#include "Engine/Texture/EngTexture.h"
+#include "Engine/Texture/EngTextureDX9.h"
 #include "Platform/Gfx/GfxMath.h"
 
 using namespace plat::gfx;

@@ -1,7 +1,7 @@
 // The triangle list's front end: each operation acts only with graphics type Direct3D 9.
-#include "Engine/EngTriangleList.h"
+#include "Engine/Device/EngTriangleList.h"
 
-#include "Engine/EngTextureDX9.h"
+#include "Engine/Texture/EngTextureDX9.h"
 
 EngTriangleList::EngTriangleList()
     : created(0),

@@ -4,7 +4,7 @@
 // drawing under the identity matrices of the device's 2-D mode). Triangle i uses vertices
 // 3i, 3i + 1 and 3i + 2. Acts only with graphics type Direct3D 9; main thread only.
 #pragma once
-#include "Engine/EngTypes.h"
+#include "Engine/Core/EngTypes.h"
 
 class EngTexture;
 namespace plat::gfx {

@@ -2,12 +2,12 @@
 // triangle list in one call.
 #include <cstring>
 
-#include "Engine/Debug.h"
+#include "Engine/Core/Debug.h"
 #include "Engine/Device/EngDeviceDX9.h"
+#include "Engine/Device/EngTriangleList.h"
 #include "Engine/Device/EngUtilsDX9.h"
 #include "Engine/Device/EngVertexBufferDX9.h"
-#include "Engine/EngTextureDX9.h"
-#include "Engine/EngTriangleList.h"
+#include "Engine/Texture/EngTextureDX9.h"
 
 using namespace plat::gfx;
 

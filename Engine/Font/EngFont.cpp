@@ -1,12 +1,12 @@
-#include "Engine/EngFont.h"
+#include "Engine/Font/EngFont.h"
 
 #include <cstring>
 #include <new>
 
-#include "Engine/Debug.h"
+#include "Engine/Core/Debug.h"
+#include "Engine/Core/EngFile.h"
 #include "Engine/Device/EngDeviceDX9.h"
-#include "Engine/EngFile.h"
-#include "Engine/EngFontBuild.h"
+#include "Engine/Font/EngFontBuild.h"
 
 namespace {
 constexpr const char* kCreate = "EngFont::Create";

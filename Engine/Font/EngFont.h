@@ -3,8 +3,8 @@
 // and one placement record per character. Drawing only places those quads in the 640 x 480
 // virtual screen; measuring uses only the advances.
 #pragma once
+#include "Engine/Core/EngTypes.h"
 #include "Engine/Device/EngVertexBufferDX9.h"
-#include "Engine/EngTypes.h"
 
 constexpr i32 ENG_FONT_SHEET_SIDE = 512;
 constexpr i32 ENG_FONT_MAX_CHARS = 256;

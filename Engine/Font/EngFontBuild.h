@@ -5,8 +5,8 @@
 #include FT_FREETYPE_H
 #include FT_GLYPH_H
 
-#include "Engine/EngFont.h"
-#include "Engine/EngFontSheet.h"
+#include "Engine/Font/EngFont.h"
+#include "Engine/Font/EngFontSheet.h"
 
 class EngDeviceDX9;
 

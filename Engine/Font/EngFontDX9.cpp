@@ -3,12 +3,12 @@
 #include <cstddef>
 #include <cstring>
 
-#include "Engine/Debug.h"
+#include "Engine/Core/Debug.h"
+#include "Engine/Core/EngMisc.h"
 #include "Engine/Device/EngDeviceDX9.h"
 #include "Engine/Device/EngUtilsDX9.h"
-#include "Engine/EngFontBuild.h"
-#include "Engine/EngMisc.h"
-#include "Engine/EngTextureDX9.h"
+#include "Engine/Font/EngFontBuild.h"
+#include "Engine/Texture/EngTextureDX9.h"
 #include "Platform/Gfx/GfxMath.h"
 #include "Platform/Gfx/GfxTexture.h"
 

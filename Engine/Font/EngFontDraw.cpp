@@ -1,10 +1,10 @@
 // A font's colour, scale and measures, and the drawing of one line, aligned or not.
 #include <cstring>
 
-#include "Engine/Debug.h"
+#include "Engine/Core/Debug.h"
+#include "Engine/Core/EngMisc.h"
 #include "Engine/Device/EngDeviceDX9.h"
-#include "Engine/EngFontBuild.h"
-#include "Engine/EngMisc.h"
+#include "Engine/Font/EngFontBuild.h"
 
 namespace {
 i32 s_trackedIndex = -1;

@@ -1,8 +1,8 @@
 #include <cstring>
 #include <new>
 
-#include "Engine/Debug.h"
-#include "Engine/EngFontBuild.h"
+#include "Engine/Core/Debug.h"
+#include "Engine/Font/EngFontBuild.h"
 
 namespace {
 constexpr const char* kParse = "EngFont::ParseLetter";

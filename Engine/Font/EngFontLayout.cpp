@@ -2,8 +2,8 @@
 // as one aligned line (or only counted).
 #include <cstring>
 
-#include "Engine/Debug.h"
-#include "Engine/EngFontBuild.h"
+#include "Engine/Core/Debug.h"
+#include "Engine/Font/EngFontBuild.h"
 
 namespace {
 bool IsBreakingOrBlank(char c) { return c == '\n' || EngFontIsSpaceOrTab(u8(c)); }

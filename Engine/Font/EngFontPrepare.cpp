@@ -1,12 +1,12 @@
 // The device state that text drawing needs, set up around a run of lines and undone after
 // it: one preparation at a time, and one save slot for the texture cursor.
-#include "Engine/Debug.h"
+#include "Engine/Core/Debug.h"
+#include "Engine/Core/EngMisc.h"
 #include "Engine/Device/EngDevice.h"
 #include "Engine/Device/EngDeviceDX9.h"
 #include "Engine/Device/EngDeviceHost.h"
-#include "Engine/EngFontBuild.h"
-#include "Engine/EngMisc.h"
-#include "Engine/EngProgram.h"
+#include "Engine/Font/EngFontBuild.h"
+#include "Engine/Window/EngProgram.h"
 
 namespace {
 struct PrepareState {

@@ -1,10 +1,10 @@
-#include "Engine/EngFontSheet.h"
+#include "Engine/Font/EngFontSheet.h"
 
 #include <cstddef>
 #include <cstring>
 #include <new>
 
-#include "Engine/Debug.h"
+#include "Engine/Core/Debug.h"
 
 namespace {
 // FreeType's own glyph bitmaps are never larger; anything beyond is no glyph to draw.

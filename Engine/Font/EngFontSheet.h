@@ -2,8 +2,8 @@
 // cell goes on the sheets, how a glyph bitmap is written into its cell (with its shadow), and
 // the binomial blur of a sheet. Nothing here touches the graphics device or FreeType.
 #pragma once
-#include "Engine/EngFont.h"
-#include "Engine/EngTypes.h"
+#include "Engine/Core/EngTypes.h"
+#include "Engine/Font/EngFont.h"
 
 // Where the next cell goes: the sheet being filled and its cursor. sheetCount 0: none open.
 struct EngFontSheetCursor {

@@ -1,17 +1,17 @@
 // The texture handle's front end: the graphics-type test, the back-end object made on
 // demand, and the checks that need no device.
-#include "Engine/EngTexture.h"
+#include "Engine/Texture/EngTexture.h"
 
 #include <cctype>
 #include <cstring>
 #include <new>
 
-#include "Engine/Debug.h"
+#include "Engine/Core/Debug.h"
 #include "Engine/Device/EngDeviceDX9.h"
 #include "Engine/Device/EngDeviceHost.h"
 #include "Engine/Device/EngUtilsDX9.h"
-#include "Engine/EngProgram.h"
-#include "Engine/EngTextureDX9.h"
+#include "Engine/Texture/EngTextureDX9.h"
+#include "Engine/Window/EngProgram.h"
 
 EngTextureDX9* EngTextureReady(const EngTexture* t) {
   return EngTextureIsDX9() && t && t->dx9 && t->dx9->Usable() ? t->dx9 : nullptr;

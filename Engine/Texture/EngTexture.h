@@ -8,7 +8,7 @@
 // Handles are cheap to construct and are often static; the back-end object is made on
 // demand. Main thread only.
 #pragma once
-#include "Engine/EngTypes.h"
+#include "Engine/Core/EngTypes.h"
 
 class EngTextureDX9;
 

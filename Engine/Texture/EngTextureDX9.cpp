@@ -1,14 +1,14 @@
 // The texture back end: loading a file, making an empty texture, finalising either, the
 // default texture rectangle, alpha from brightness, and release.
-#include "Engine/EngTextureDX9.h"
+#include "Engine/Texture/EngTextureDX9.h"
 
 #include <cstring>
 
-#include "Engine/Debug.h"
+#include "Engine/Core/Debug.h"
+#include "Engine/Core/EngFile.h"
 #include "Engine/Device/EngDeviceDX9.h"
 #include "Engine/Device/EngUtilsDX9.h"
-#include "Engine/EngFile.h"
-#include "Engine/EngTexture.h"
+#include "Engine/Texture/EngTexture.h"
 #include "Platform/Gfx/GfxTexture.h"
 
 using namespace plat::gfx;

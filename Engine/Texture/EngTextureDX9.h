@@ -1,8 +1,8 @@
 // The Direct3D 9 back end of EngTexture: the texture, its format and size, and the textured
 // quad that draws it. Owned by its handle.
 #pragma once
+#include "Engine/Core/EngTypes.h"
 #include "Engine/Device/EngVertexBufferDX9.h"
-#include "Engine/EngTypes.h"
 #include "Platform/Gfx/Gfx.h"
 
 class EngTexture;

@@ -3,10 +3,10 @@
 // rectangle, and the 16-bit pixel layouts both use.
 #include <cstring>
 
-#include "Engine/Debug.h"
+#include "Engine/Core/Debug.h"
 #include "Engine/Device/EngUtilsDX9.h"
 #include "Engine/Device/EngVertexBufferDX9.h"
-#include "Engine/EngTextureDX9.h"
+#include "Engine/Texture/EngTextureDX9.h"
 
 using namespace plat::gfx;
 

@@ -1,8 +1,8 @@
 // The texture's quad: its rectangle in virtual or its own units, its colours, the texture
 // rectangle it draws with, and the draw.
-#include "Engine/Debug.h"
+#include "Engine/Core/Debug.h"
 #include "Engine/Device/EngDeviceDX9.h"
-#include "Engine/EngTextureDX9.h"
+#include "Engine/Texture/EngTextureDX9.h"
 
 void EngTextureDX9::PositionRatioed(f32 x, f32 y, f32 w, f32 h) {
   if (w == 0.0f || h == 0.0f) {

@@ -1,9 +1,9 @@
 // The texture handle's front end for placing, colouring and drawing its quad and for the two
 // pixel operations. On a handle that is not ready (another graphics type, no object, no
 // texture) each does nothing and a bool answer is false.
-#include "Engine/Debug.h"
-#include "Engine/EngTexture.h"
-#include "Engine/EngTextureDX9.h"
+#include "Engine/Core/Debug.h"
+#include "Engine/Texture/EngTexture.h"
+#include "Engine/Texture/EngTextureDX9.h"
 
 void EngTexture::PositionRatioed(f32 x, f32 y, f32 w, f32 h) {
   if (EngTextureDX9* t = EngTextureReady(this)) t->PositionRatioed(x, y, w, h);

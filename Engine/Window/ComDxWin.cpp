@@ -1,14 +1,14 @@
-#include "Engine/ComDxWin.h"
+#include "Engine/Window/ComDxWin.h"
 
 #include <cstring>
 
-#include "Engine/Debug.h"
+#include "Engine/Core/Debug.h"
+#include "Engine/Core/EngFile.h"
+#include "Engine/Core/EngMisc.h"
 #include "Engine/Device/EngDevice.h"
-#include "Engine/EngFile.h"
-#include "Engine/EngFont.h"
-#include "Engine/EngMisc.h"
-#include "Engine/EngProgram.h"
-#include "Engine/EngWindow.h"
+#include "Engine/Font/EngFont.h"
+#include "Engine/Window/EngProgram.h"
+#include "Engine/Window/EngWindow.h"
 #include "Platform/PlatWindow.h"
 
 u8 EngKeyStateTable[256];

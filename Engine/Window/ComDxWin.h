@@ -1,7 +1,7 @@
 // The window procedure: Win32-shaped messages become the engine's seven input events, the
 // key-state table follows the keys and buttons, and the drawn mouse cursor is set up here.
 #pragma once
-#include "Engine/EngTypes.h"
+#include "Engine/Core/EngTypes.h"
 #include "Platform/PlatMsg.h"
 
 class EngWindow;

@@ -1,12 +1,12 @@
 // The waits, frames, boxes and exits that need the main window.
 #include <cstring>
 
-#include "Engine/ComDxWin.h"
-#include "Engine/Debug.h"
-#include "Engine/EngFile.h"
-#include "Engine/EngMisc.h"
-#include "Engine/EngProgram.h"
-#include "Engine/EngWindow.h"
+#include "Engine/Core/Debug.h"
+#include "Engine/Core/EngFile.h"
+#include "Engine/Core/EngMisc.h"
+#include "Engine/Window/ComDxWin.h"
+#include "Engine/Window/EngProgram.h"
+#include "Engine/Window/EngWindow.h"
 #include "Platform/PlatMsg.h"
 #include "Platform/PlatMsgBox.h"
 #include "Platform/PlatShell.h"

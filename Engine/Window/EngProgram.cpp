@@ -1,10 +1,10 @@
-#include "Engine/EngProgram.h"
+#include "Engine/Window/EngProgram.h"
 
-#include "Engine/ComDxWin.h"
-#include "Engine/Debug.h"
-#include "Engine/EngFrameTiming.h"
-#include "Engine/EngMisc.h"
-#include "Engine/EngWindow.h"
+#include "Engine/Core/Debug.h"
+#include "Engine/Core/EngMisc.h"
+#include "Engine/Window/ComDxWin.h"
+#include "Engine/Window/EngFrameTiming.h"
+#include "Engine/Window/EngWindow.h"
 #include "Platform/PlatTime.h"
 
 EngProgram* g_EngProgram = nullptr;

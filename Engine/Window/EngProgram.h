@@ -1,7 +1,7 @@
 // The application object: the one object through which the engine calls the application
 // (its slots), which owns the main window and runs the frame loop.
 #pragma once
-#include "Engine/EngTypes.h"
+#include "Engine/Core/EngTypes.h"
 
 class EngWindow;
 struct EngWindowSettings;

@@ -1,12 +1,12 @@
-#include "Engine/EngResModes.h"
+#include "Engine/Window/EngResModes.h"
 
 #include <algorithm>
 #include <cstdio>
 #include <vector>
 
-#include "Engine/Debug.h"
-#include "Engine/EngMisc.h"
-#include "Engine/EngProgram.h"
+#include "Engine/Core/Debug.h"
+#include "Engine/Core/EngMisc.h"
+#include "Engine/Window/EngProgram.h"
 #include "Platform/PlatModes.h"
 
 EngResModeRow g_EngResModes[kEngResModesMax];

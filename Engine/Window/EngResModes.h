@@ -2,7 +2,7 @@
 // supports, the desktop's own mode, the listed mode nearest a wanted one, and the names of
 // anti-aliasing levels for the start-up dialog.
 #pragma once
-#include "Engine/EngTypes.h"
+#include "Engine/Core/EngTypes.h"
 
 constexpr i32 kEngResModesMax = 512;
 constexpr i32 kEngResModeLevelsMax = 20;

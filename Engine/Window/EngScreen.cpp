@@ -1,8 +1,8 @@
-#include "Engine/EngScreen.h"
+#include "Engine/Window/EngScreen.h"
 
 #include <cstring>
 
-#include "Engine/Debug.h"
+#include "Engine/Core/Debug.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 // current screen's tick runs, then the UI toolkit's. The toolkit is reached through the
 // machine's hooks, and must be on for a screen to start.
 #pragma once
-#include "Engine/EngTypes.h"
+#include "Engine/Core/EngTypes.h"
 
 constexpr i32 ENG_MAX_SCREENS = 100;
 

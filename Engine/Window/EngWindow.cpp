@@ -1,13 +1,13 @@
-#include "Engine/EngWindow.h"
+#include "Engine/Window/EngWindow.h"
 
 #include <cstdlib>
 #include <cstring>
 
-#include "Engine/ComDxWin.h"
-#include "Engine/Debug.h"
-#include "Engine/EngMisc.h"
-#include "Engine/EngProgram.h"
-#include "Engine/EngResModes.h"
+#include "Engine/Core/Debug.h"
+#include "Engine/Core/EngMisc.h"
+#include "Engine/Window/ComDxWin.h"
+#include "Engine/Window/EngProgram.h"
+#include "Engine/Window/EngResModes.h"
 #include "Platform/PlatWindow.h"
 
 EngWindow* g_EngMainWindow = nullptr;

@@ -1,7 +1,7 @@
 // The main window: the program's one top-level window and the owner of its graphics device.
 #pragma once
-#include "Engine/EngTexture.h"
-#include "Engine/EngTypes.h"
+#include "Engine/Core/EngTypes.h"
+#include "Engine/Texture/EngTexture.h"
 #include "Platform/PlatMsg.h"
 
 class EngProgram;
@@ -147,7 +147,7 @@ extern EngWindowSettings g_EngWindowDefaultSettings;
 // The main window (nullptr while none exists).
 extern EngWindow* g_EngMainWindow;
 
-// Program-wide screen values beside the size and ratios of Engine/EngMisc.h.
+// Program-wide screen values beside the size and ratios of Engine/Core/EngMisc.h.
 extern u8 g_EngScreenWindowed;
 extern i32 g_EngScreenBitsPerPixel;
 extern i32 g_EngScreenRefreshRate;

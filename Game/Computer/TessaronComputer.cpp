@@ -1,13 +1,13 @@
 // The computer player's state machine and the playing of its chosen move.
-#include "Engine/Debug.h"
-#include "Engine/EngMisc.h"
-#include "Game/GameHooks.h"
-#include "Game/TessaronComputerSearch.h"
-#include "Game/TessaronCores.h"
-#include "Game/TessaronEndOfGame.h"
-#include "Game/TessaronNet.h"
-#include "Game/TessaronPlacement.h"
-#include "Game/TessaronTurnFlow.h"
+#include "Engine/Core/Debug.h"
+#include "Engine/Core/EngMisc.h"
+#include "Game/Computer/TessaronComputerSearch.h"
+#include "Game/Net/TessaronNet.h"
+#include "Game/Rules/GameHooks.h"
+#include "Game/Rules/TessaronCores.h"
+#include "Game/Rules/TessaronEndOfGame.h"
+#include "Game/Rules/TessaronPlacement.h"
+#include "Game/Rules/TessaronTurnFlow.h"
 
 namespace {
 

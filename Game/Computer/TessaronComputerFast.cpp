@@ -12,9 +12,9 @@
 // Trial moves are still played on gvars through the rules themselves.
 #include <algorithm>
 
-#include "Engine/Debug.h"
-#include "Game/TessaronComputerSearch.h"
-#include "Game/TessaronPlacement.h"
+#include "Engine/Core/Debug.h"
+#include "Game/Computer/TessaronComputerSearch.h"
+#include "Game/Rules/TessaronPlacement.h"
 
 namespace {
 

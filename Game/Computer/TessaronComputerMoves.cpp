@@ -1,11 +1,11 @@
 #include <cstring>
 
-#include "Engine/Debug.h"
-#include "Engine/EngMisc.h"
-#include "Game/TessaronComputerSearch.h"
-#include "Game/TessaronCores.h"
-#include "Game/TessaronNetForm.h"
-#include "Game/TessaronPlacement.h"
+#include "Engine/Core/Debug.h"
+#include "Engine/Core/EngMisc.h"
+#include "Game/Computer/TessaronComputerSearch.h"
+#include "Game/Net/TessaronNetForm.h"
+#include "Game/Rules/TessaronCores.h"
+#include "Game/Rules/TessaronPlacement.h"
 
 namespace {
 

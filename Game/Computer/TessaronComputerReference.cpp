@@ -3,8 +3,8 @@
 // the reference that the fast search (TessaronComputerFast.cpp) must agree with.
 #include <cstring>
 
-#include "Engine/Debug.h"
-#include "Game/TessaronComputerSearch.h"
+#include "Engine/Core/Debug.h"
+#include "Game/Computer/TessaronComputerSearch.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
 // What the computer's two searches share: the move lists, one trial move on gvars and its
 // undoing, the search's own random draws, and the scope that leaves no trace of a search.
 #pragma once
-#include "Game/GameHooks.h"
-#include "Game/TessaronComputer.h"
+#include "Game/Computer/TessaronComputer.h"
+#include "Game/Rules/GameHooks.h"
 
 // The search's own generator (the program's sequence, seeded per position and per line of
 // play), so that a search leaves the game's generator alone and a position always gives the

@@ -2,7 +2,7 @@
 // installed when the peer's arrive, the held item's position, the abort of a game whose data
 // went wrong, the save after each move and the saved-game callbacks of the pre-game exchange.
 #pragma once
-#include "Game/TessaronNetForm.h"
+#include "Game/Net/TessaronNetForm.h"
 
 // What the game needs of the modules around it in a network game. The program's start-up
 // wiring puts the envelope and the pre-game's flags in; tests put fakes and recorders in. Each

@@ -4,7 +4,7 @@
 // local hand stays as it is, the main core keeps only the tiles that neither side has taken,
 // and a tile that both took goes to the host. Both sides end with the same hands and cores,
 // because removing tiles from the same dealt piles gives the same piles in any order.
-#include "Game/TessaronNet.h"
+#include "Game/Net/TessaronNet.h"
 
 namespace {
 

@@ -1,9 +1,9 @@
-#include "Game/TessaronNetForm.h"
+#include "Game/Net/TessaronNetForm.h"
 
 #include <cstddef>
 #include <cstring>
 
-#include "Engine/EngBytes.h"
+#include "Engine/Core/EngBytes.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 // Every record is written and read field by field at its offsets; nothing here copies a
 // struct's memory.
 #pragma once
-#include "Game/TessaronGameVars.h"
+#include "Game/Rules/TessaronGameVars.h"
 
 constexpr u32 kGameVarsBytes = 3044;
 constexpr u32 kSnapshotBytes = 4 + kGameVarsBytes;  // u32 action code, then GameMpVars
@@ -49,7 +49,7 @@ void TessaronGameVarsToMp(const GameVars* record, GameMpVars* out);
 void TessaronGameVarsFromMp(const GameMpVars* in, GameVars* record);
 
 // Turns a 4-byte field between the two byte orders in place (the fields of the network form
-// that travel big-endian). Every other byte access goes through Engine/EngBytes.h.
+// that travel big-endian). Every other byte access goes through Engine/Core/EngBytes.h.
 void NetSwap4(u8* p);
 
 // The snapshot message payload: the code little-endian, then the record's network form.

@@ -2,16 +2,16 @@
 // exchange and the saved-game files handle the game's data.
 #include <cstring>
 
-#include "Engine/Debug.h"
-#include "Engine/EngBytes.h"
-#include "Engine/EngMisc.h"
-#include "Game/GameHooks.h"
-#include "Game/GameLayout.h"
-#include "Game/TessaronCheckGameVars.h"
-#include "Game/TessaronNet.h"
-#include "Game/TessaronStones.h"
-#include "Game/TessaronTurnFlow.h"
-#include "Menus/UserProfile.h"
+#include "Engine/Core/Debug.h"
+#include "Engine/Core/EngBytes.h"
+#include "Engine/Core/EngMisc.h"
+#include "Game/Net/TessaronNet.h"
+#include "Game/Rules/GameHooks.h"
+#include "Game/Rules/TessaronCheckGameVars.h"
+#include "Game/Rules/TessaronStones.h"
+#include "Game/Rules/TessaronTurnFlow.h"
+#include "Game/View/GameLayout.h"
+#include "Services/UserProfile.h"
 
 namespace {
 

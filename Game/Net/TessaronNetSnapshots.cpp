@@ -2,17 +2,17 @@
 #include <cstdio>
 #include <cstring>
 
-#include "Engine/Debug.h"
-#include "Engine/EngBytes.h"
-#include "Engine/EngMisc.h"
-#include "Game/GameHooks.h"
-#include "Game/GameLayout.h"
-#include "Game/TessaronCheckGameVars.h"
-#include "Game/TessaronEffectsReplay.h"
-#include "Game/TessaronEndOfGame.h"
-#include "Game/TessaronNet.h"
-#include "Game/TessaronTurnFlow.h"
-#include "Menus/UserProfile.h"
+#include "Engine/Core/Debug.h"
+#include "Engine/Core/EngBytes.h"
+#include "Engine/Core/EngMisc.h"
+#include "Game/Net/TessaronNet.h"
+#include "Game/Rules/GameHooks.h"
+#include "Game/Rules/TessaronCheckGameVars.h"
+#include "Game/Rules/TessaronEndOfGame.h"
+#include "Game/Rules/TessaronTurnFlow.h"
+#include "Game/View/GameLayout.h"
+#include "Game/View/TessaronEffectsReplay.h"
+#include "Services/UserProfile.h"
 
 namespace {
 

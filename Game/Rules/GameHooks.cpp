@@ -1,6 +1,6 @@
-#include "Game/GameHooks.h"
+#include "Game/Rules/GameHooks.h"
 
-#include "Engine/EngMisc.h"
+#include "Engine/Core/EngMisc.h"
 
 namespace {
 GameHooks s_live;

@@ -4,7 +4,7 @@
 // puts the empty answers in for its scope so that its trial moves leave no trace. An empty slot
 // does nothing and, where a hook answers, gives the answer written beside it.
 #pragma once
-#include "Engine/EngTypes.h"
+#include "Engine/Core/EngTypes.h"
 
 // Where the game screen goes when the player leaves it.
 // The empty sound slot.

@@ -1,8 +1,8 @@
-#include "Game/TessaronCheckGameVars.h"
+#include "Game/Rules/TessaronCheckGameVars.h"
 
 #include <cmath>
 
-#include "Game/TessaronStones.h"
+#include "Game/Rules/TessaronStones.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 // The consistency check every record passes before it is trusted: a received snapshot, a
 // saved game, the state at a new game. It answers 0 or the code of the first failed check.
 #pragma once
-#include "Game/TessaronGameVars.h"
+#include "Game/Rules/TessaronGameVars.h"
 
 // Codes beside the historic ones that refuse what would run past the record's arrays or
 // carry values no game produces.

@@ -1,10 +1,10 @@
-#include "Game/TessaronCores.h"
+#include "Game/Rules/TessaronCores.h"
 
 #include <cstring>
 
-#include "Engine/Debug.h"
-#include "Engine/EngMisc.h"
-#include "Game/GameHooks.h"
+#include "Engine/Core/Debug.h"
+#include "Engine/Core/EngMisc.h"
+#include "Game/Rules/GameHooks.h"
 
 namespace {
 

@@ -1,15 +1,15 @@
-#include "Game/TessaronEndOfGame.h"
+#include "Game/Rules/TessaronEndOfGame.h"
 
 #include <cstdarg>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
 
-#include "Engine/EngMisc.h"
-#include "Game/GameHooks.h"
-#include "Game/TessaronPlacement.h"
-#include "Game/TessaronStones.h"
-#include "Menus/UserProfile.h"
+#include "Engine/Core/EngMisc.h"
+#include "Game/Rules/GameHooks.h"
+#include "Game/Rules/TessaronPlacement.h"
+#include "Game/Rules/TessaronStones.h"
+#include "Services/UserProfile.h"
 
 char g_TessaronResultText[kResultTextSize];
 i32 g_TessaronResultTextLen = 0;

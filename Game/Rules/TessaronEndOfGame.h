@@ -1,7 +1,7 @@
 // Whether the game has ended, its result and scores, the text the help line shows for it, the
 // player's statistics and the result sound; and the name the game's texts give the opponent.
 #pragma once
-#include "Game/TessaronGameVars.h"
+#include "Game/Rules/TessaronGameVars.h"
 
 constexpr i32 kResultTextSize = 104;
 extern char g_TessaronResultText[kResultTextSize];

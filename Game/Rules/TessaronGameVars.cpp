@@ -1,10 +1,10 @@
-#include "Game/TessaronGameVars.h"
+#include "Game/Rules/TessaronGameVars.h"
 
 #include <cstring>
 
-#include "Engine/Debug.h"
-#include "Engine/EngMisc.h"
-#include "Game/GameHooks.h"
+#include "Engine/Core/Debug.h"
+#include "Engine/Core/EngMisc.h"
+#include "Game/Rules/GameHooks.h"
 
 const CornerContact cornerContacts[4][2] = {
     {{-1, 0, 1}, {0, 1, 2}},

@@ -4,7 +4,7 @@
 #pragma once
 #include <cstddef>
 
-#include "Engine/EngTypes.h"
+#include "Engine/Core/EngTypes.h"
 
 constexpr i32 kGridSize = 48;
 constexpr i32 kNumPieces = 48;

@@ -1,6 +1,6 @@
 // The tile table alone, with nothing else of the rules beside it, so that the media tool that
 // draws the tile sheet compiles the very table the rules play with.
-#include "Game/TessaronGameVars.h"
+#include "Game/Rules/TessaronGameVars.h"
 
 const i32 PieceDef[kNumPieces][5] = {
     {1, 2, 2, 2, 2}, {2, 2, 2, 2, 2}, {3, 3, 3, 3, 3}, {4, 3, 3, 3, 3}, {0, 2, 2, 2, 2},

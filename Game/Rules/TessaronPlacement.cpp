@@ -1,8 +1,8 @@
-#include "Game/TessaronPlacement.h"
+#include "Game/Rules/TessaronPlacement.h"
 
-#include "Game/GameHooks.h"
-#include "Game/GameLayout.h"
-#include "Game/TessaronCores.h"
+#include "Game/Rules/GameHooks.h"
+#include "Game/Rules/TessaronCores.h"
+#include "Game/View/GameLayout.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 // Where a tile may be placed, what a placed tile earns through its catalysts and those it
 // touches, and the turn logic that follows: tiles owed, the extra move, the change of turn.
 #pragma once
-#include "Game/TessaronGameVars.h"
+#include "Game/Rules/TessaronGameVars.h"
 
 // Evaluation modes.
 constexpr i8 kEvalPlay = 0;     // ordinary play

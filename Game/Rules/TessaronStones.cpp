@@ -1,10 +1,10 @@
-#include "Game/TessaronStones.h"
+#include "Game/Rules/TessaronStones.h"
 
 #include <cmath>
 #include <cstring>
 
-#include "Engine/Debug.h"
-#include "Game/GameHooks.h"
+#include "Engine/Core/Debug.h"
+#include "Game/Rules/GameHooks.h"
 
 const CornerContact groupLinks[4][4] = {
     {{-1, 0, 1}, {0, 1, 2}, {0, 0, 1}, {0, 0, 2}},

@@ -1,17 +1,17 @@
-#include "Game/TessaronTurnFlow.h"
+#include "Game/Rules/TessaronTurnFlow.h"
 
 #include <cmath>
 
-#include "Engine/Debug.h"
-#include "Engine/EngMisc.h"
-#include "Game/GameHooks.h"
-#include "Game/GameLayout.h"
-#include "Game/TessaronCheckGameVars.h"
-#include "Game/TessaronCores.h"
-#include "Game/TessaronEffectsReplay.h"
-#include "Game/TessaronEndOfGame.h"
-#include "Game/TessaronPlacement.h"
-#include "Game/TessaronStones.h"
+#include "Engine/Core/Debug.h"
+#include "Engine/Core/EngMisc.h"
+#include "Game/Rules/GameHooks.h"
+#include "Game/Rules/TessaronCheckGameVars.h"
+#include "Game/Rules/TessaronCores.h"
+#include "Game/Rules/TessaronEndOfGame.h"
+#include "Game/Rules/TessaronPlacement.h"
+#include "Game/Rules/TessaronStones.h"
+#include "Game/View/GameLayout.h"
+#include "Game/View/TessaronEffectsReplay.h"
 
 TessaronHeldPos g_TessaronHeld;
 

@@ -4,7 +4,7 @@
 // After each action the game-over test runs and, in a network game, the new state goes to the
 // peer and the game is saved (through the hooks).
 #pragma once
-#include "Game/TessaronGameVars.h"
+#include "Game/Rules/TessaronGameVars.h"
 
 // The held item's position on the board plane (kept outside the record).
 struct TessaronHeldPos {

@@ -1,10 +1,10 @@
-#include "Game/TessaronTutorial.h"
+#include "Game/Tutorial/TessaronTutorial.h"
 
-#include "Game/GameCamera.h"
-#include "Game/GameHooks.h"
-#include "Game/TessaronCores.h"
-#include "Game/TessaronStones.h"
-#include "Game/TessaronTurnFlow.h"
+#include "Game/Rules/GameHooks.h"
+#include "Game/Rules/TessaronCores.h"
+#include "Game/Rules/TessaronStones.h"
+#include "Game/Rules/TessaronTurnFlow.h"
+#include "Game/View/GameCamera.h"
 
 TutorialState g_Tutorial = {1, 0, false, false, {0.0f, 0.0f, 0.0f, 0.0f}, nullptr};
 

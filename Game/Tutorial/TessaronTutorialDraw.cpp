@@ -1,8 +1,8 @@
 // The tutorial's page over the game screen: its lines with a drop shadow, and the continue
 // button, brighter under the pointer.
-#include "Engine/EngFont.h"
-#include "Game/GameView.h"
-#include "Game/TessaronTutorial.h"
+#include "Engine/Font/EngFont.h"
+#include "Game/Tutorial/TessaronTutorial.h"
+#include "Game/View/GameView.h"
 
 namespace {
 constexpr f32 kTextScaleX = 1.2f;

@@ -1,5 +1,5 @@
 // The tutorial's 27 pages, in the words the game has always shown (its spelling kept).
-#include "Game/TessaronTutorial.h"
+#include "Game/Tutorial/TessaronTutorial.h"
 
 namespace {
 

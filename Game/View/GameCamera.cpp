@@ -1,4 +1,4 @@
-#include "Game/GameCamera.h"
+#include "Game/View/GameCamera.h"
 
 #include <cmath>
 

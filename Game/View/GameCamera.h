@@ -2,7 +2,7 @@
 // distance and a height scaled together by a zoom factor. The eye sits behind and above the
 // target and looks at it. The mouse turns, tilts, zooms and pans it (with Ctrl and Shift).
 #pragma once
-#include "Engine/EngTypes.h"
+#include "Engine/Core/EngTypes.h"
 
 // The zoom is kept where the eye stays well away from its target (a look-at from the target
 // itself has no direction) and the board stays in front of the far plane.

@@ -1,12 +1,12 @@
-#include "Game/GameHelpLine.h"
+#include "Game/View/GameHelpLine.h"
 
 #include <cstdio>
 
-#include "Engine/Debug.h"
-#include "Engine/EngMisc.h"
-#include "Game/GameView.h"
-#include "Game/TessaronEndOfGame.h"
-#include "Game/TessaronGameVars.h"
+#include "Engine/Core/Debug.h"
+#include "Engine/Core/EngMisc.h"
+#include "Game/Rules/TessaronEndOfGame.h"
+#include "Game/Rules/TessaronGameVars.h"
+#include "Game/View/GameView.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 // the game waits for, and the result once the game is over. Texts that name the opponent are
 // built with the name as an argument, never as a format, and are cut to the line's size.
 #pragma once
-#include "Engine/EngTypes.h"
+#include "Engine/Core/EngTypes.h"
 
 constexpr i32 kHelpRows = 11;
 constexpr i32 kHelpTextSize = 80;

@@ -1,8 +1,8 @@
-#include "Game/GameLayout.h"
+#include "Game/View/GameLayout.h"
 
 #include <cstring>
 
-#include "Game/TessaronStones.h"
+#include "Game/Rules/TessaronStones.h"
 
 GameScreenLayout g_GameScreen = {
     {0, 0, 640, 380},   {0, 380, 640, 100}, {20, 410, 310, 42},  {20, 40, 310, 42},

@@ -4,7 +4,7 @@
 // Laying out leaves the hover as it was; only the hover tests (on a pointer move, or where
 // the rules look again) change it, and a take checks that the hovered place is still filled.
 #pragma once
-#include "Game/TessaronGameVars.h"
+#include "Game/Rules/TessaronGameVars.h"
 
 struct GameRect {
   f32 x;

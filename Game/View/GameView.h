@@ -3,9 +3,9 @@
 // line and the clocks. It lays the screen out, keeps the game's pictures, maps the pointer to
 // the board plane and draws from gvars; it never changes the game.
 #pragma once
-#include "Engine/EngTypes.h"
-#include "Engine/EngTexture.h"
-#include "Game/TessaronGameVars.h"
+#include "Engine/Core/EngTypes.h"
+#include "Engine/Texture/EngTexture.h"
+#include "Game/Rules/TessaronGameVars.h"
 
 class EngFont;
 

@@ -1,10 +1,10 @@
-#include "Game/TessaronClocks.h"
+#include "Game/View/TessaronClocks.h"
 
 #include <cstdio>
 
-#include "Engine/EngMisc.h"
-#include "Game/GameView.h"
-#include "Game/TessaronGameVars.h"
+#include "Engine/Core/EngMisc.h"
+#include "Game/Rules/TessaronGameVars.h"
+#include "Game/View/GameView.h"
 
 TessaronClock g_TessaronClocks[2];
 

@@ -1,7 +1,7 @@
 // Each player's thinking-time clock: it runs while that player is to move and shows the
 // game's total in minutes and seconds (hours once past the hour) on the game screen.
 #pragma once
-#include "Engine/EngTypes.h"
+#include "Engine/Core/EngTypes.h"
 
 constexpr i32 kClockTextSize = 16;
 

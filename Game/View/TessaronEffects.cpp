@@ -1,13 +1,13 @@
-#include "Game/TessaronEffects.h"
+#include "Game/View/TessaronEffects.h"
 
 #include <cmath>
 
-#include "Engine/Debug.h"
-#include "Engine/EngFrameTiming.h"
-#include "Engine/EngMisc.h"
-#include "Game/GameHooks.h"
-#include "Game/GameView.h"
-#include "Game/TessaronGameVars.h"
+#include "Engine/Core/Debug.h"
+#include "Engine/Core/EngMisc.h"
+#include "Engine/Window/EngFrameTiming.h"
+#include "Game/Rules/GameHooks.h"
+#include "Game/Rules/TessaronGameVars.h"
+#include "Game/View/GameView.h"
 
 EffectsState g_Effects;
 

@@ -2,7 +2,7 @@
 // a tessaron (with a chord of connection sounds), and a spinning sparkle on every tessaron of
 // a group that has just closed under a stone, one after another, each with its note.
 #pragma once
-#include "Engine/EngTypes.h"
+#include "Engine/Core/EngTypes.h"
 
 constexpr i32 kEffectsMaxConnections = 8;
 constexpr i32 kEffectsMaxStoneGroupEntries = 192;

@@ -1,10 +1,10 @@
-#include "Game/TessaronEffectsReplay.h"
+#include "Game/View/TessaronEffectsReplay.h"
 
-#include "Engine/Debug.h"
-#include "Game/GameHooks.h"
-#include "Game/TessaronGameVars.h"
-#include "Game/TessaronPlacement.h"
-#include "Game/TessaronStones.h"
+#include "Engine/Core/Debug.h"
+#include "Game/Rules/GameHooks.h"
+#include "Game/Rules/TessaronGameVars.h"
+#include "Game/Rules/TessaronPlacement.h"
+#include "Game/Rules/TessaronStones.h"
 
 void TessaronCheckForNewEffectsFromLastGameVars() {
   DebugPlain("-------");

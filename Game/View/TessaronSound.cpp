@@ -1,6 +1,6 @@
-#include "Game/TessaronSound.h"
+#include "Game/View/TessaronSound.h"
 
-#include "Engine/Debug.h"
+#include "Engine/Core/Debug.h"
 #include "Engine/MWin/MWinSound.h"
 
 namespace {

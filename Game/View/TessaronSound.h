@@ -3,7 +3,7 @@
 // sound apart and the stone notes rise in pitch. Everything plays sounds by slot number,
 // the toolkit's interface sounds included.
 #pragma once
-#include "Engine/EngTypes.h"
+#include "Engine/Core/EngTypes.h"
 #include "Engine/Sound/EngSound.h"
 
 constexpr i32 kSoundSlots = 47;

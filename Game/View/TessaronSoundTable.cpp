@@ -1,4 +1,4 @@
-#include "Game/TessaronSound.h"
+#include "Game/View/TessaronSound.h"
 
 namespace {
 constexpr f32 kOpponentVolume = 0.3f;

@@ -1,9 +1,9 @@
-#include "Game/TessaronStonesDraw.h"
+#include "Game/View/TessaronStonesDraw.h"
 
-#include "Engine/EngTexture.h"
-#include "Game/GameView.h"
-#include "Game/TessaronGameVars.h"
-#include "Game/TessaronStones.h"
+#include "Engine/Texture/EngTexture.h"
+#include "Game/Rules/TessaronGameVars.h"
+#include "Game/Rules/TessaronStones.h"
+#include "Game/View/GameView.h"
 
 namespace {
 

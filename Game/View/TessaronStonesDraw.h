@@ -1,7 +1,7 @@
 // The stones' pictures and their drawing: the local reserve in the panel, the board stones,
 // a held stone, and the hover frame of a reserve stone.
 #pragma once
-#include "Engine/EngTypes.h"
+#include "Engine/Core/EngTypes.h"
 
 // "Data/1009.dat" holds each player's stone as a 64 x 64 square side by side (player 0 at x 0,
 // player 1 at x 64); "Data/1005.dat" is the hover frame.

@@ -1,9 +1,9 @@
-#include "Game/TessaronTurnSound.h"
+#include "Game/View/TessaronTurnSound.h"
 
-#include "Engine/EngMisc.h"
-#include "Game/GameHooks.h"
-#include "Game/TessaronGameVars.h"
-#include "Game/TessaronSound.h"
+#include "Engine/Core/EngMisc.h"
+#include "Game/Rules/GameHooks.h"
+#include "Game/Rules/TessaronGameVars.h"
+#include "Game/View/TessaronSound.h"
 
 TurnSoundState g_TurnSound;
 

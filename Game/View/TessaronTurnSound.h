@@ -2,7 +2,7 @@
 // turn it now is, a little later for the opponent's turn than for the local player's, and
 // only once for each change of mover.
 #pragma once
-#include "Engine/EngTypes.h"
+#include "Engine/Core/EngTypes.h"
 
 struct TurnSoundState {
   i32 pendingMover = -1;        // -1: nothing to announce

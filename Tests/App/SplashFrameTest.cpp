@@ -7,25 +7,25 @@
 #include <string>
 
 #include "App/Program.h"
-#include "App/ProgramMenus.h"
+#include "App/ProgramScreens.h"
 #include "Engine/Device/EngDevice.h"
 #include "Engine/Device/EngDeviceDX9.h"
-#include "Engine/EngTextureDX9.h"
-#include "Engine/EngWindow.h"
 #include "Engine/MWin/MWinButton.h"
-#include "Menus/Splash.h"
-#include "Menus/UserProfile.h"
+#include "Engine/Texture/EngTextureDX9.h"
+#include "Engine/Window/EngWindow.h"
 #include "Platform/Gfx/GfxRecording.h"
 #include "Screens/MenuLayout.h"
 #include "Screens/Screens.h"
+#include "Screens/Splash.h"
 #include "Screens/UserScreens.h"
-#include "Tests/Engine/OnFakeClock.h"
-#include "Tests/Graphics/FakeHost.h"
+#include "Services/UserProfile.h"
+#include "Tests/Support/FakeHost.h"
+#include "Tests/Support/OnFakeClock.h"
 #include "Tests/Support/TestSupport.h"
 
 namespace {
 
-class MenusSplashFrame : public ::testing::Test {
+class SplashFrame : public ::testing::Test {
  protected:
   void SetUp() override {
     ASSERT_EQ(chdir(TESS_PROGRAM_DIR), 0);
@@ -53,7 +53,7 @@ class MenusSplashFrame : public ::testing::Test {
   std::string StatsAfterFrames(i32 frames) {
     for (i32 i = 0; i < frames; ++i) {
       clock_.Advance(1.0 / 60);
-      ProgramMenusTick();
+      ProgramScreensTick();
     }
     MWinButton* stats = MenuLayoutGetButton(&kMainLayout, "Stats");
     return stats && stats->HasText() ? stats->GetTextP() : "";
@@ -67,7 +67,7 @@ class MenusSplashFrame : public ::testing::Test {
   Program program_;
 };
 
-TEST_F(MenusSplashFrame, TheScreensTickWaitsWhileTheSplashIsOn) {
+TEST_F(SplashFrame, TheScreensTickWaitsWhileTheSplashIsOn) {
   ASSERT_EQ(ScreensGetCurrent(), g_ScreenUsers);
   ASSERT_TRUE(SplashIsOn());
   // The Main screen under a splash left on: its statistics ticker does not move.
@@ -77,7 +77,7 @@ TEST_F(MenusSplashFrame, TheScreensTickWaitsWhileTheSplashIsOn) {
   const std::string first = StatsAfterFrames(1);
   EXPECT_EQ(StatsAfterFrames(600), first);
   rec_.Clear();
-  ProgramMenusRender();
+  ProgramScreensRender();
   ASSERT_FALSE(rec_.draws.empty());
   EXPECT_EQ(rec_.draws[0].texture, splash_test::Texture(0)->dx9->texture)
       << "the splash first, the toolkit over it";

@@ -7,14 +7,14 @@
 #include <string>
 #include <vector>
 
-#include "Engine/EngFrameTiming.h"
-#include "Engine/EngParticles.h"
-#include "Engine/EngTexture.h"
-#include "Engine/EngTextureDX9.h"
-#include "Menus/Splash.h"
-#include "Tests/Engine/DeviceFixture.h"
-#include "Tests/Engine/OnFakeClock.h"
+#include "Engine/Device/EngParticles.h"
+#include "Engine/Texture/EngTexture.h"
+#include "Engine/Texture/EngTextureDX9.h"
+#include "Engine/Window/EngFrameTiming.h"
+#include "Screens/Splash.h"
+#include "Tests/Support/DeviceFixture.h"
 #include "Tests/Support/ImageFiles.h"
+#include "Tests/Support/OnFakeClock.h"
 
 namespace {
 using tess::test::TempDir;

@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "Menus/Country.h"
+#include "Services/Country.h"
 
 namespace {
 

@@ -5,10 +5,10 @@
 #include <string>
 #include <vector>
 
-#include "Engine/EngProgram.h"
-#include "Engine/EngWindow.h"
-#include "Menus/GameAds.h"
+#include "Engine/Window/EngProgram.h"
+#include "Engine/Window/EngWindow.h"
 #include "Platform/PlatShell.h"
+#include "Services/GameAds.h"
 #include "Tests/Support/TestSupport.h"
 
 namespace {

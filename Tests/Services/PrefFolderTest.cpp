@@ -4,11 +4,11 @@
 #include <cstdlib>
 #include <string>
 
-#include "Engine/Debug.h"
-#include "Engine/EngFile.h"
-#include "Menus/PrefFolder.h"
-#include "Tests/Menus/UsersFixture.h"
+#include "Engine/Core/Debug.h"
+#include "Engine/Core/EngFile.h"
+#include "Services/PrefFolder.h"
 #include "Tests/Support/TestSupport.h"
+#include "Tests/Support/UsersFixture.h"
 
 namespace {
 using tess::test::LogCapture;

@@ -1,120 +1,25 @@
 // The start-up settings over a temporary per-user folder: the file's layout, the files that are
-// refused, what the settings change in the engine, and the dialog driven as a player would.
+// refused, what the settings change in the engine, and a failed save.
 #include <gtest/gtest.h>
 
 #include <cstring>
 #include <string>
-#include <vector>
 
-#include "Engine/EngFile.h"
-#include "Engine/EngMisc.h"
-#include "Engine/EngProgram.h"
-#include "Engine/EngResModes.h"
-#include "Engine/EngWindow.h"
-#include "Menus/Resolution.h"
-#include "Platform/NativeUi/PlatDialog.h"
+#include "Engine/Core/EngFile.h"
+#include "Engine/Core/EngMisc.h"
+#include "Engine/Window/EngProgram.h"
+#include "Engine/Window/EngWindow.h"
 #include "Platform/PlatFileReplace.h"
-#include "Platform/PlatMsgBox.h"
-#include "Platform/PlatShell.h"
-#include "Platform/PlatWindow.h"
-#include "Tests/Menus/UsersFixture.h"
+#include "Services/Resolution.h"
+#include "Tests/Support/ResolutionFixture.h"
 #include "Tests/Support/TestSupport.h"
 
 namespace {
 using tess::test::LogCapture;
 
-enum : int {
-  kPlay = 1000, kFullscreen = 1001, kWindowed = 1002, kModes = 1003, kAntiAliasing = 1006,
-  kAntiAliasingHelp = 1018, kVersion = 1024, kMouseSync = 1025, kCursor = 1027,
-  kForums = 1035, kBoardGame = 1039, kHomePage = 1047,
-};
+class ResolutionFile : public tess::test::ResolutionFolder {};
 
-const char* Link(i32 code) {
-  return code == 1 ? "https://home.test/" : code == 2 ? "https://forums.test/"
-       : code == 4 ? "https://board.test/" : nullptr;
-}
-
-// What the scripted player saw and did; the script runs as the dialog's responder.
-struct Seen {
-  std::vector<std::string> modes;
-  std::vector<std::string> levels;
-  i32 modeSelected = -2;
-  std::string version;
-  bool modesEnabled = false, playEnabled = false;
-};
-Seen g_seen;
-void (*g_script)(plat::Dialog*) = nullptr;
-std::vector<plat::test::MsgBoxCall> g_boxes;
-
-void Look(plat::Dialog* d) {
-  g_seen = Seen{};
-  for (i32 i = 0; i < plat::DialogListCount(d, kModes); i++)
-    g_seen.modes.push_back(plat::DialogListText(d, kModes, i));
-  for (i32 i = 0; i < plat::DialogListCount(d, kAntiAliasing); i++)
-    g_seen.levels.push_back(plat::DialogListText(d, kAntiAliasing, i));
-  g_seen.modeSelected = plat::DialogListSelection(d, kModes);
-  g_seen.version = plat::DialogGetText(d, kVersion);
-  g_seen.modesEnabled = plat::DialogIsEnabled(d, kModes);
-  g_seen.playEnabled = plat::DialogIsEnabled(d, kPlay);
-}
-
-EngResModeRow Mode(i32 w, i32 h, i32 bits, i32 levels) {
-  EngResModeRow r{w, h, bits, 22, levels, {}};
-  for (i32 i = 0; i < levels; i++) r.levels[i] = EngResModeLevel{i == 0 ? 0 : 2 * i, 0};
-  return r;
-}
-
-class Resolution : public tess::test::UsersFolder {
- protected:
-  void SetUp() override {
-    UsersFolder::SetUp();
-    plat::test::UseFakeWindows(true);
-    plat::test::SetWorkArea(plat::Rect{0, 0, 1920, 1040});  // a task bar of 40 pixels below
-    g_EngResModeCount = 0;
-    for (const EngResModeRow& m : {Mode(1280, 1024, 16, 1), Mode(1280, 1024, 32, 3),
-                                   Mode(1920, 1080, 32, 3), Mode(1920, 1200, 32, 2)})
-      g_EngResModes[g_EngResModeCount++] = m;
-    g_EngResDesktopMode = Mode(1920, 1080, 32, 2);
-    g_EngWindowDefaultSettings = EngWindowSettings{};
-    g_script = nullptr;
-    g_boxes.clear();
-    plat::test::SetDialogResponder([](plat::Dialog* d) {
-      Look(d);
-      if (g_script) g_script(d);
-    });
-    plat::test::SetMsgBoxResponder([](const plat::test::MsgBoxCall& c) -> int {
-      g_boxes.push_back(c);
-      return plat::IDOK;
-    });
-    ResolutionSetup(8, 0, 1.6f, 1.5f, Link, 0, 0, 0, 0);
-  }
-  void TearDown() override {
-    plat::test::SetDialogResponder(nullptr);
-    plat::test::SetMsgBoxResponder(nullptr);
-    plat::test::SetShellRecorder(nullptr);
-    plat::test::UseFakeWindows(false);
-    g_EngResModeCount = 0;
-    UsersFolder::TearDown();
-  }
-  std::string File() const { return home_.path() + "/Quorvane/Tessaron/Resolution.dat"; }
-  std::string ReadBack() const { return tess::test::ReadFile(File()); }
-  template <typename T>
-  T At(const std::string& bytes, size_t offset) const {
-    T v{};
-    memcpy(&v, bytes.data() + offset, sizeof v);
-    return v;
-  }
-  std::string Saved(void (*change)(ResolutionSettings*)) {
-    ResolutionSetDefaults();
-    change(ResolutionGet());
-    u8 out[RESOLUTION_FILE_SIZE];
-    ResolutionWrite(*ResolutionGet(), out);
-    return std::string(reinterpret_cast<char*>(out), sizeof out);
-  }
-  EngProgram program_;
-};
-
-TEST_F(Resolution, TheFileHoldsTheRecordAtItsOffsetsAndReadsBack) {
+TEST_F(ResolutionFile, TheFileHoldsTheRecordAtItsOffsetsAndReadsBack) {
   ResolutionSettings& s = *ResolutionGet();
   s.windowed = 1;
   s.windowX = 33;
@@ -165,7 +70,7 @@ TEST_F(Resolution, TheFileHoldsTheRecordAtItsOffsetsAndReadsBack) {
 }
 
 // Every refused file leaves the defaults; a damaged one says so in the log.
-TEST_F(Resolution, RefusedFilesGiveTheDefaults) {
+TEST_F(ResolutionFile, RefusedFilesGiveTheDefaults) {
   struct Case {
     const char* what;
     std::string content;
@@ -202,7 +107,7 @@ TEST_F(Resolution, RefusedFilesGiveTheDefaults) {
   EXPECT_EQ(ResolutionGet()->fullScreenWidth, 1920);
 }
 
-TEST_F(Resolution, AppliedSettingsReachTheEngineAndTheWindowSettings) {
+TEST_F(ResolutionFile, AppliedSettingsReachTheEngineAndTheWindowSettings) {
   ResolutionSettings& s = *ResolutionGet();
   s.windowed = 1;
   s.windowX = 10;
@@ -244,115 +149,7 @@ TEST_F(Resolution, AppliedSettingsReachTheEngineAndTheWindowSettings) {
   EXPECT_TRUE(log.Contains("Bad resolution values"));
 }
 
-TEST_F(Resolution, FirstStartPreselectsTheModeNearestTheWorkAreaAndPlaySavesIt) {
-  g_script = [](plat::Dialog* d) { plat::test::Click(d, kPlay); };
-  EXPECT_EQ(ResolutionDoDialog(), 1);
-  EXPECT_EQ(g_seen.version, "Version 1.60");
-  EXPECT_EQ(g_seen.modes, (std::vector<std::string>{"1280 x 1024 x 16", "1280 x 1024 x 32",
-                                                     "1920 x 1080 x 32", "1920 x 1200 x 32"}));
-  EXPECT_EQ(g_seen.modeSelected, 2) << "1920 x 1080 x 32 is nearest 1920 x 1040 x 32";
-  EXPECT_EQ(g_seen.levels, (std::vector<std::string>{"Off", "2x2", "4x4"}));
-  const std::string f = ReadBack();
-  ASSERT_EQ(f.size(), RESOLUTION_FILE_SIZE);
-  EXPECT_EQ(At<u8>(f, 20), 0);
-  EXPECT_EQ(At<i32>(f, 44), 1920);
-  EXPECT_EQ(At<i32>(f, 48), 1080);
-  EXPECT_EQ(g_EngWindowDefaultSettings.height, 1080);
-}
-
-TEST_F(Resolution, EscapeEndsWithoutWritingAnything) {
-  g_script = [](plat::Dialog* d) {
-    plat::test::Click(d, kWindowed);
-    plat::test::Key(d, plat::VK_ESCAPE);
-  };
-  EXPECT_EQ(ResolutionDoDialog(), -1);
-  EXPECT_FALSE(EngFileExists(File().c_str()));
-}
-
-TEST_F(Resolution, WindowedEmptiesTheModeListAndFullscreenFillsItAgain) {
-  static Seen windowed, fullscreen;
-  g_script = [](plat::Dialog* d) {
-    plat::test::Click(d, kWindowed);
-    Look(d);
-    windowed = g_seen;
-    plat::test::Click(d, kFullscreen);
-    Look(d);
-    fullscreen = g_seen;
-    plat::test::Key(d, plat::VK_RETURN);  // Enter presses PLAY
-  };
-  EXPECT_EQ(ResolutionDoDialog(), 1);
-  EXPECT_TRUE(windowed.modes.empty());
-  EXPECT_FALSE(windowed.modesEnabled);
-  EXPECT_EQ(windowed.levels.size(), 2u) << "the desktop's levels";
-  EXPECT_EQ(fullscreen.modes.size(), 4u);
-  EXPECT_TRUE(fullscreen.modesEnabled);
-  EXPECT_EQ(At<u8>(ReadBack(), 20), 0);
-}
-
-TEST_F(Resolution, WithoutDisplayModesOnlyWindowedCanPlay) {
-  g_EngResModeCount = 0;
-  static bool playBefore, playAfter;
-  g_script = [](plat::Dialog* d) {
-    playBefore = plat::DialogIsEnabled(d, kPlay);
-    plat::test::Click(d, kPlay);  // refused while disabled
-    plat::test::Click(d, kWindowed);
-    playAfter = plat::DialogIsEnabled(d, kPlay);
-    plat::test::Click(d, kPlay);
-  };
-  EXPECT_EQ(ResolutionDoDialog(), 1);
-  EXPECT_FALSE(playBefore);
-  EXPECT_TRUE(playAfter);
-  EXPECT_EQ(At<u8>(ReadBack(), 20), 1);
-}
-
-TEST_F(Resolution, TheListsChoicesAreStored) {
-  g_script = [](plat::Dialog* d) {
-    plat::test::Select(d, kModes, 1);         // 1280 x 1024 x 32
-    plat::test::Select(d, kAntiAliasing, 2);  // 4x4
-    plat::test::Select(d, kMouseSync, 0);
-    plat::test::Select(d, kCursor, 0);
-    plat::test::Click(d, kPlay);
-  };
-  EXPECT_EQ(ResolutionDoDialog(), 1);
-  const std::string f = ReadBack();
-  EXPECT_EQ(At<i32>(f, 44), 1280);
-  EXPECT_EQ(At<i32>(f, 48), 1024);
-  EXPECT_EQ(At<i32>(f, 68), 4);
-  EXPECT_EQ(At<i32>(f, 144), 0);
-  EXPECT_EQ(At<u8>(f, 148), 0);
-  EXPECT_EQ(program_.GetGpuSyncMethod(), -1);
-}
-
-TEST_F(Resolution, LinkAndHelpButtons) {
-  std::vector<std::string> opened;
-  plat::test::SetShellRecorder(&opened);
-  g_script = [](plat::Dialog* d) {
-    for (int id : {kHomePage, kForums, kBoardGame, kAntiAliasingHelp}) plat::test::Click(d, id);
-    plat::test::Key(d, plat::VK_ESCAPE);
-  };
-  EXPECT_EQ(ResolutionDoDialog(), -1);
-  EXPECT_EQ(opened, (std::vector<std::string>{"https://home.test/", "https://forums.test/",
-                                              "https://board.test/"}));
-  ASSERT_EQ(g_boxes.size(), 1u);
-  EXPECT_EQ(g_boxes[0].icon, plat::kIconNone);
-}
-
-// A file of another program version makes the first-run internet test due again.
-TEST_F(Resolution, AnOlderProgramsFileMakesTheInternetTestDue) {
-  ResolutionGet()->internetTest[0] = RESOLUTION_TEST_DONE;
-  ResolutionSaveSettings();
-  std::string f = ReadBack();
-  const f32 older = 1.5f;
-  memcpy(&f[4], &older, sizeof older);
-  tess::test::WriteFile(File(), f);
-  g_script = [](plat::Dialog* d) { plat::test::Click(d, kPlay); };
-  LogCapture log;
-  EXPECT_EQ(ResolutionDoDialog(), 1);
-  EXPECT_EQ(At<u8>(ReadBack(), 312), 0xFF);
-  EXPECT_TRUE(log.Contains("Internet test not built yet"));
-}
-
-TEST_F(Resolution, AFailedSaveSaysSoAndKeepsTheLastFile) {
+TEST_F(ResolutionFile, AFailedSaveSaysSoAndKeepsTheLastFile) {
   ResolutionSaveSettings();
   const std::string before = ReadBack();
   ResolutionGet()->windowed = 1;
@@ -361,22 +158,14 @@ TEST_F(Resolution, AFailedSaveSaysSoAndKeepsTheLastFile) {
     plat::test::FailNextReplace(stage);
     ResolutionSaveSettings();
   }
-  ASSERT_EQ(g_boxes.size(), 2u);
-  EXPECT_EQ(g_boxes[0].title, "Problem Creating to Resolution File");
-  EXPECT_EQ(g_boxes[0].text, "Could not create file  " + File() +
+  ASSERT_EQ(boxes.size(), 2u);
+  EXPECT_EQ(boxes[0].title, "Problem Creating to Resolution File");
+  EXPECT_EQ(boxes[0].text, "Could not create file  " + File() +
                                  "  . \n\n Ensure the disk is not full and has writing permission.");
-  EXPECT_EQ(g_boxes[0].icon, plat::kIconExclamation);
-  EXPECT_EQ(g_boxes[1].title, "Problem Writing to Resolution File");
-  EXPECT_EQ(g_boxes[1].text, "Could not write to file  " + File() + "  .");
+  EXPECT_EQ(boxes[0].icon, plat::kIconExclamation);
+  EXPECT_EQ(boxes[1].title, "Problem Writing to Resolution File");
+  EXPECT_EQ(boxes[1].text, "Could not write to file  " + File() + "  .");
   EXPECT_EQ(ReadBack(), before);
-}
-
-TEST_F(Resolution, NotSetUpNothingRuns) {
-  ResolutionSetup(0, 0, 1.6f, 1.5f, Link, 0, 0, 0, 0);
-  LogCapture log;
-  EXPECT_EQ(ResolutionDoDialog(), 0);
-  EXPECT_FALSE(ResolutionLoadSettings());
-  EXPECT_TRUE(log.Contains("Module not setup"));
 }
 
 }  // namespace

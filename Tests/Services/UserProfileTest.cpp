@@ -3,7 +3,7 @@
 #include <cstring>
 #include <string>
 
-#include "Menus/UserProfile.h"
+#include "Services/UserProfile.h"
 
 namespace {
 // A record whose every field holds a value of its own, so that a field written at the wrong

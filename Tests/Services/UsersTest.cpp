@@ -7,12 +7,12 @@
 #include <string>
 #include <utility>
 
-#include "Engine/EngEncryption.h"
-#include "Engine/EngFile.h"
-#include "Menus/Users.h"
+#include "Engine/Core/EngEncryption.h"
+#include "Engine/Core/EngFile.h"
 #include "Platform/PlatFileReplace.h"
-#include "Tests/Menus/UsersFixture.h"
+#include "Services/Users.h"
 #include "Tests/Support/TestSupport.h"
+#include "Tests/Support/UsersFixture.h"
 
 namespace {
 using tess::test::LogCapture;

@@ -1,11 +1,11 @@
-#include "Tests/Positions/ComputerPositions.h"
+#include "Tests/Support/ComputerPositions.h"
 
-#include "Engine/EngMisc.h"
-#include "Game/GameHooks.h"
-#include "Game/TessaronComputerSearch.h"
-#include "Game/TessaronCores.h"
-#include "Game/TessaronPlacement.h"
-#include "Game/TessaronStones.h"
+#include "Engine/Core/EngMisc.h"
+#include "Game/Computer/TessaronComputerSearch.h"
+#include "Game/Rules/GameHooks.h"
+#include "Game/Rules/TessaronCores.h"
+#include "Game/Rules/TessaronPlacement.h"
+#include "Game/Rules/TessaronStones.h"
 
 namespace tess::test {
 

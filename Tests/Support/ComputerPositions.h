@@ -1,7 +1,7 @@
 // Positions of a game against the computer, made from a seeded generator by playing random
 // legal placements through the rules.
 #pragma once
-#include "Game/TessaronComputer.h"
+#include "Game/Computer/TessaronComputer.h"
 
 namespace tess::test {
 

@@ -1,4 +1,4 @@
-#include "Tests/Engine/DeviceFixture.h"
+#include "Tests/Support/DeviceFixture.h"
 
 namespace tess::test {
 

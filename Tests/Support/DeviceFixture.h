@@ -2,12 +2,12 @@
 #pragma once
 #include <gtest/gtest.h>
 
+#include "Engine/Core/EngMisc.h"
 #include "Engine/Device/EngDevice.h"
 #include "Engine/Device/EngDeviceDX9.h"
 #include "Engine/Device/EngDeviceHost.h"
-#include "Engine/EngMisc.h"
 #include "Platform/Gfx/GfxRecording.h"
-#include "Tests/Graphics/FakeHost.h"
+#include "Tests/Support/FakeHost.h"
 #include "Tests/Support/TestSupport.h"
 
 namespace tess::test {

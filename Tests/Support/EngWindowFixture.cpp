@@ -1,8 +1,8 @@
-#include "Tests/Engine/EngWindowFixture.h"
+#include "Tests/Support/EngWindowFixture.h"
 
-#include "Engine/ComDxWin.h"
-#include "Engine/EngMisc.h"
-#include "Engine/EngResModes.h"
+#include "Engine/Core/EngMisc.h"
+#include "Engine/Window/ComDxWin.h"
+#include "Engine/Window/EngResModes.h"
 #include "Platform/PlatModes.h"
 
 namespace tess::test {

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "Engine/EngProgram.h"
-#include "Engine/EngWindow.h"
+#include "Engine/Window/EngProgram.h"
+#include "Engine/Window/EngWindow.h"
 #include "Platform/PlatMsg.h"
 #include "Platform/PlatMsgBox.h"
 #include "Platform/PlatTime.h"

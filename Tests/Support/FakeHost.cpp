@@ -1,4 +1,4 @@
-#include "Tests/Graphics/FakeHost.h"
+#include "Tests/Support/FakeHost.h"
 
 #include <SDL2/SDL.h>
 

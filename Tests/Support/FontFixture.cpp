@@ -1,6 +1,6 @@
-#include "Tests/Graphics/FontFixture.h"
+#include "Tests/Support/FontFixture.h"
 
-#include "Engine/EngFont.h"
+#include "Engine/Font/EngFont.h"
 
 namespace tess::test {
 

@@ -1,7 +1,7 @@
 // The game's UI font as the tests make it: the real DejaVu file the build copies into the
 // data folder, created with the game's arguments and effects.
 #pragma once
-#include "Engine/EngFont.h"
+#include "Engine/Font/EngFont.h"
 
 namespace tess::test {
 

@@ -1,11 +1,11 @@
-#include "Tests/Game/GameTestFixture.h"
+#include "Tests/Support/GameTestFixture.h"
 
 #include <cstring>
 
-#include "Game/GameLayout.h"
-#include "Game/TessaronCores.h"
-#include "Game/TessaronEndOfGame.h"
-#include "Game/TessaronStones.h"
+#include "Game/Rules/TessaronCores.h"
+#include "Game/Rules/TessaronEndOfGame.h"
+#include "Game/Rules/TessaronStones.h"
+#include "Game/View/GameLayout.h"
 
 namespace tess::test {
 

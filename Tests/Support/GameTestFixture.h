@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "Game/GameHooks.h"
-#include "Game/TessaronGameVars.h"
+#include "Game/Rules/GameHooks.h"
+#include "Game/Rules/TessaronGameVars.h"
 
 namespace tess::test {
 

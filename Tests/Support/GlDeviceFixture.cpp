@@ -1,17 +1,17 @@
-#include "Tests/Engine/GlDeviceFixture.h"
+#include "Tests/Support/GlDeviceFixture.h"
 
 #include <SDL2/SDL_opengl.h>
 
+#include "Engine/Core/EngMisc.h"
 #include "Engine/Device/EngDeviceDX9.h"
 #include "Engine/Device/EngDeviceHost.h"
+#include "Engine/Device/EngDeviceObjects.h"
 #include "Engine/Device/EngDeviceWindowHolder.h"
-#include "Engine/EngDeviceObjects.h"
-#include "Engine/EngMisc.h"
-#include "Engine/EngResModes.h"
-#include "Platform/PlatCore.h"
-#include "Platform/PlatMsgBox.h"
+#include "Engine/Window/EngResModes.h"
 #include "Platform/Gfx/Gfx.h"
+#include "Platform/PlatCore.h"
 #include "Platform/PlatModes.h"
+#include "Platform/PlatMsgBox.h"
 #include "Tests/Support/GlDrivers.h"
 
 using namespace plat::gfx;

@@ -9,9 +9,9 @@
 #include <string>
 
 #include "Engine/Device/EngDevice.h"
-#include "Engine/EngProgram.h"
-#include "Engine/EngWindow.h"
-#include "Tests/Engine/DeviceFixture.h"
+#include "Engine/Window/EngProgram.h"
+#include "Engine/Window/EngWindow.h"
+#include "Tests/Support/DeviceFixture.h"
 
 namespace tess::test {
 

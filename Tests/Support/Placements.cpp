@@ -1,9 +1,9 @@
-#include "Tests/Positions/Placements.h"
+#include "Tests/Support/Placements.h"
 
 #include <algorithm>
 
-#include "Game/TessaronPlacement.h"
-#include "Game/TessaronStones.h"
+#include "Game/Rules/TessaronPlacement.h"
+#include "Game/Rules/TessaronStones.h"
 
 namespace tess::test {
 

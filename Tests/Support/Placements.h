@@ -3,7 +3,7 @@
 #pragma once
 #include <functional>
 
-#include "Game/TessaronGameVars.h"
+#include "Game/Rules/TessaronGameVars.h"
 
 namespace tess::test {
 

@@ -4,9 +4,9 @@
 #include <cstring>
 #include <string>
 
-#include "Engine/EngTexture.h"
-#include "Engine/EngTextureDX9.h"
-#include "Tests/Engine/DeviceFixture.h"
+#include "Engine/Texture/EngTexture.h"
+#include "Engine/Texture/EngTextureDX9.h"
+#include "Tests/Support/DeviceFixture.h"
 #include "Tests/Support/ImageFiles.h"
 
 namespace tess::test {

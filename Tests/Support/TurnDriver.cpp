@@ -1,16 +1,16 @@
-#include "Tests/Game/TurnDriver.h"
+#include "Tests/Support/TurnDriver.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 
-#include "Game/GameLayout.h"
-#include "Game/TessaronCores.h"
-#include "Game/TessaronEndOfGame.h"
-#include "Game/TessaronPlacement.h"
-#include "Game/TessaronStones.h"
-#include "Game/TessaronTurnFlow.h"
-#include "Tests/Game/GameTestFixture.h"
+#include "Game/Rules/TessaronCores.h"
+#include "Game/Rules/TessaronEndOfGame.h"
+#include "Game/Rules/TessaronPlacement.h"
+#include "Game/Rules/TessaronStones.h"
+#include "Game/Rules/TessaronTurnFlow.h"
+#include "Game/View/GameLayout.h"
+#include "Tests/Support/GameTestFixture.h"
 
 namespace tess::test {
 

@@ -2,8 +2,8 @@
 // through the turn flow's own entry points; and a script for the opponent seat that moves
 // through the rules as the computer player does.
 #pragma once
-#include "Game/TessaronGameVars.h"
-#include "Tests/Positions/Placements.h"
+#include "Game/Rules/TessaronGameVars.h"
+#include "Tests/Support/Placements.h"
 
 namespace tess::test {
 

@@ -1,11 +1,11 @@
-#include "Tests/Menus/UsersFixture.h"
+#include "Tests/Support/UsersFixture.h"
 
 #include <cstdlib>
 
-#include "Engine/EngEncryption.h"
-#include "Menus/PrefFolder.h"
-#include "Menus/Users.h"
+#include "Engine/Core/EngEncryption.h"
 #include "Platform/PlatSettings.h"
+#include "Services/PrefFolder.h"
+#include "Services/Users.h"
 
 namespace tess::test {
 

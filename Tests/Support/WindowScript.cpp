@@ -1,4 +1,4 @@
-#include "Tests/App/WindowScript.h"
+#include "Tests/Support/WindowScript.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -7,12 +7,12 @@
 #include <cstdlib>
 #include <string>
 
-#include "Engine/EngMisc.h"
-#include "Engine/EngScreen.h"
+#include "Engine/Core/EngMisc.h"
 #include "Engine/MWin/MWinButton.h"
-#include "Engine/EngWindow.h"
-#include "Game/GameCamera.h"
-#include "Game/GameView.h"
+#include "Engine/Window/EngScreen.h"
+#include "Engine/Window/EngWindow.h"
+#include "Game/View/GameCamera.h"
+#include "Game/View/GameView.h"
 #include "Platform/NativeUi/PlatDialog.h"
 #include "Platform/PlatWindow.h"
 #include "Screens/MenuLayout.h"

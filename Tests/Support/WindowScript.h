@@ -8,7 +8,7 @@
 #include <string>
 
 #include "App/Program.h"
-#include "Game/GameLayout.h"
+#include "Game/View/GameLayout.h"
 
 struct MenuScreenLayout;
 

@@ -1,4 +1,4 @@
-#include "Tests/Engine/X11Screenshot.h"
+#include "Tests/Support/X11Screenshot.h"
 
 #include <SDL.h>
 #include <dlfcn.h>

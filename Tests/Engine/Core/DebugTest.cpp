@@ -1,4 +1,4 @@
-#include "Engine/Debug.h"
+#include "Engine/Core/Debug.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "Engine/DirList.h"
+#include "Engine/Core/DirList.h"
 #include "Tests/Support/TestSupport.h"
 
 namespace {

@@ -7,7 +7,7 @@
 #include <functional>
 #include <vector>
 
-#include "Engine/EngBytes.h"
+#include "Engine/Core/EngBytes.h"
 
 namespace {
 

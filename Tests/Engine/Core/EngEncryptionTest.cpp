@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "Engine/EngEncryption.h"
-#include "Engine/EngFile.h"
-#include "Engine/EngMisc.h"
+#include "Engine/Core/EngEncryption.h"
+#include "Engine/Core/EngFile.h"
+#include "Engine/Core/EngMisc.h"
 #include "Tests/Support/TestSupport.h"
 
 namespace {

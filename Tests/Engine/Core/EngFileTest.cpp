@@ -1,4 +1,4 @@
-#include "Engine/EngFile.h"
+#include "Engine/Core/EngFile.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>

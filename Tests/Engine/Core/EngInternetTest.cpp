@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "Engine/EngInternet.h"
+#include "Engine/Core/EngInternet.h"
 #include "Tests/Support/LoopbackHttpServer.h"
 #include "Tests/Support/TestSupport.h"
 

@@ -1,4 +1,4 @@
-#include "Engine/EngLList.h"
+#include "Engine/Core/EngLList.h"
 
 #include <gtest/gtest.h>
 

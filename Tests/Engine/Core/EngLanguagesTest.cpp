@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "Engine/EngLanguages.h"
+#include "Engine/Core/EngLanguages.h"
 #include "Tests/Support/TestSupport.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "Engine/EngMisc.h"
+#include "Engine/Core/EngMisc.h"
 
 #include <gtest/gtest.h>
 
@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "Engine/EngFrameTiming.h"
+#include "Engine/Window/EngFrameTiming.h"
 #include "Platform/PlatTime.h"
-#include "Tests/Engine/OnFakeClock.h"
+#include "Tests/Support/OnFakeClock.h"
 #include "Tests/Support/TestSupport.h"
 
 namespace {

@@ -10,7 +10,7 @@
 #include "Engine/Device/EngVertexBufferDX9.h"
 #include "Platform/Gfx/Gfx.h"
 #include "Platform/PlatModes.h"
-#include "Tests/Engine/GlDeviceFixture.h"
+#include "Tests/Support/GlDeviceFixture.h"
 
 using namespace plat::gfx;
 using tess::test::LogCapture;

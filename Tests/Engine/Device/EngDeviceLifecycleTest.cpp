@@ -6,7 +6,7 @@
 #include "Engine/Device/EngDeviceDX9.h"
 #include "Engine/Device/EngUtilsDX9.h"
 #include "Engine/Device/EngVertexBufferDX9.h"
-#include "Tests/Engine/DeviceFixture.h"
+#include "Tests/Support/DeviceFixture.h"
 
 using namespace plat::gfx;
 using tess::test::FakeHost;

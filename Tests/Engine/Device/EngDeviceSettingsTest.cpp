@@ -4,7 +4,7 @@
 #include "Engine/Device/EngDeviceEnumDX9.h"
 #include "Engine/Device/EngDeviceHost.h"
 #include "Platform/Gfx/GfxRecording.h"
-#include "Tests/Engine/DeviceFixture.h"
+#include "Tests/Support/DeviceFixture.h"
 
 using namespace plat::gfx;
 using tess::test::FakeHost;

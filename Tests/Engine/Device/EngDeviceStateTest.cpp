@@ -5,7 +5,7 @@
 
 #include "Engine/Device/EngDevice.h"
 #include "Engine/Device/EngDeviceDX9.h"
-#include "Tests/Engine/DeviceFixture.h"
+#include "Tests/Support/DeviceFixture.h"
 
 using namespace plat::gfx;
 using tess::test::RecordingDeviceTest;

@@ -7,8 +7,8 @@
 #include "Engine/Device/EngDeviceHost.h"
 #include "Engine/Device/EngDeviceWindowHolder.h"
 #include "Platform/Gfx/GfxRecording.h"
-#include "Tests/Engine/DeviceFixture.h"
-#include "Tests/Engine/EngWindowFixture.h"
+#include "Tests/Support/DeviceFixture.h"
+#include "Tests/Support/EngWindowFixture.h"
 
 using namespace plat::gfx;
 

@@ -5,9 +5,9 @@
 #include <cmath>
 #include <string>
 
-#include "Engine/EngMisc.h"
-#include "Engine/EngParticles.h"
-#include "Tests/Engine/DeviceFixture.h"
+#include "Engine/Core/EngMisc.h"
+#include "Engine/Device/EngParticles.h"
+#include "Tests/Support/DeviceFixture.h"
 #include "Tests/Support/TestSupport.h"
 
 namespace {

@@ -2,10 +2,10 @@
 #include <gtest/gtest.h>
 
 #include "Engine/Device/EngDevice.h"
-#include "Engine/EngDeviceObjects.h"
-#include "Engine/EngDim.h"
-#include "Engine/EngTriangleList.h"
-#include "Tests/Engine/TextureFixture.h"
+#include "Engine/Device/EngDeviceObjects.h"
+#include "Engine/Device/EngDim.h"
+#include "Engine/Device/EngTriangleList.h"
+#include "Tests/Support/TextureFixture.h"
 
 using namespace plat::gfx;
 using tess::test::RecordingDeviceTest;

@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "Engine/Device/EngVertexBufferDX9.h"
-#include "Tests/Engine/DeviceFixture.h"
+#include "Tests/Support/DeviceFixture.h"
 
 using namespace plat::gfx;
 using tess::test::RecordingDeviceTest;

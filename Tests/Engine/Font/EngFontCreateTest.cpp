@@ -10,9 +10,9 @@
 #include <vector>
 
 #include "Engine/Device/EngDeviceDX9.h"
-#include "Engine/EngFont.h"
-#include "Tests/Engine/DeviceFixture.h"
-#include "Tests/Graphics/FontFixture.h"
+#include "Engine/Font/EngFont.h"
+#include "Tests/Support/DeviceFixture.h"
+#include "Tests/Support/FontFixture.h"
 
 using namespace plat::gfx;
 using tess::test::CreateUiFont;

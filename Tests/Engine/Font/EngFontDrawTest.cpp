@@ -7,10 +7,10 @@
 
 #include "Engine/Device/EngDevice.h"
 #include "Engine/Device/EngDeviceDX9.h"
-#include "Engine/EngFont.h"
+#include "Engine/Font/EngFont.h"
 #include "Platform/Gfx/GfxMath.h"
-#include "Tests/Engine/DeviceFixture.h"
-#include "Tests/Graphics/FontFixture.h"
+#include "Tests/Support/DeviceFixture.h"
+#include "Tests/Support/FontFixture.h"
 
 using namespace plat::gfx;
 using tess::test::CreateUiFont;

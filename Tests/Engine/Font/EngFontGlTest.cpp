@@ -7,9 +7,9 @@
 #include <string>
 
 #include "Engine/Device/EngDevice.h"
-#include "Engine/EngFont.h"
-#include "Tests/Graphics/FontFixture.h"
-#include "Tests/Engine/GlDeviceFixture.h"
+#include "Engine/Font/EngFont.h"
+#include "Tests/Support/FontFixture.h"
+#include "Tests/Support/GlDeviceFixture.h"
 
 using tess::test::CreateUiFont;
 using tess::test::UiFontEffects;

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "Engine/EngFont.h"
-#include "Engine/EngFontBuild.h"
+#include "Engine/Font/EngFont.h"
+#include "Engine/Font/EngFontBuild.h"
 #include "Tests/Support/TestSupport.h"
 
 namespace {

@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <vector>
 
-#include "Engine/EngFontSheet.h"
+#include "Engine/Font/EngFontSheet.h"
 
 namespace {
 

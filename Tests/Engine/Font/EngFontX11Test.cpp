@@ -8,12 +8,12 @@
 #include <string>
 #include <vector>
 
+#include "Engine/Core/EngMisc.h"
 #include "Engine/Device/EngDevice.h"
-#include "Engine/EngFont.h"
-#include "Engine/EngMisc.h"
-#include "Tests/Graphics/FontFixture.h"
-#include "Tests/Engine/GlDeviceFixture.h"
-#include "Tests/Engine/X11Screenshot.h"
+#include "Engine/Font/EngFont.h"
+#include "Tests/Support/FontFixture.h"
+#include "Tests/Support/GlDeviceFixture.h"
+#include "Tests/Support/X11Screenshot.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 // A texture's pixel operations on known pixels, on the recording device.
 #include <gtest/gtest.h>
 
-#include "Tests/Engine/TextureFixture.h"
+#include "Tests/Support/TextureFixture.h"
 
 using namespace plat::gfx;
 using tess::test::TextureTest;

@@ -1,8 +1,8 @@
 // A texture's quad on the recording device: placement, colours, texture rectangle, drawing.
 #include <gtest/gtest.h>
 
-#include "Engine/EngMisc.h"
-#include "Tests/Engine/TextureFixture.h"
+#include "Engine/Core/EngMisc.h"
+#include "Tests/Support/TextureFixture.h"
 
 using namespace plat::gfx;
 using tess::test::TextureTest;

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "Engine/Device/EngUtilsDX9.h"
-#include "Tests/Engine/TextureFixture.h"
+#include "Tests/Support/TextureFixture.h"
 
 using namespace plat::gfx;
 using tess::test::TestImage;

@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
-#include "Engine/ComDxWin.h"
-#include "Engine/EngMisc.h"
-#include "Tests/Engine/EngWindowFixture.h"
+#include "Engine/Core/EngMisc.h"
+#include "Engine/Window/ComDxWin.h"
+#include "Tests/Support/EngWindowFixture.h"
 
 namespace tess::test {
 namespace {

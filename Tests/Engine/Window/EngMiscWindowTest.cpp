@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
-#include "Engine/Debug.h"
-#include "Engine/EngMisc.h"
+#include "Engine/Core/Debug.h"
+#include "Engine/Core/EngMisc.h"
 #include "Platform/PlatShell.h"
-#include "Tests/Engine/EngWindowFixture.h"
+#include "Tests/Support/EngWindowFixture.h"
 
 namespace tess::test {
 namespace {

@@ -1,10 +1,10 @@
 #include <gtest/gtest.h>
 
-#include "Engine/Debug.h"
-#include "Engine/EngFrameTiming.h"
-#include "Engine/EngMisc.h"
-#include "Engine/EngResModes.h"
-#include "Tests/Engine/EngWindowFixture.h"
+#include "Engine/Core/Debug.h"
+#include "Engine/Core/EngMisc.h"
+#include "Engine/Window/EngFrameTiming.h"
+#include "Engine/Window/EngResModes.h"
+#include "Tests/Support/EngWindowFixture.h"
 
 namespace tess::test {
 namespace {

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "Engine/EngProgram.h"
-#include "Engine/EngResModes.h"
+#include "Engine/Window/EngProgram.h"
+#include "Engine/Window/EngResModes.h"
 #include "Tests/Support/TestSupport.h"
 
 namespace tess::test {

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "Engine/EngScreen.h"
+#include "Engine/Window/EngScreen.h"
 #include "Tests/Engine/MWin/MWinFixture.h"
 
 namespace tess::test {

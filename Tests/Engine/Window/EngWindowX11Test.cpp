@@ -9,13 +9,13 @@
 #include <string>
 #include <vector>
 
-#include "Engine/EngMisc.h"
-#include "Engine/EngProgram.h"
-#include "Engine/EngWindow.h"
+#include "Engine/Core/EngMisc.h"
+#include "Engine/Window/EngProgram.h"
+#include "Engine/Window/EngWindow.h"
 #include "Platform/PlatCore.h"
 #include "Platform/PlatMsgBox.h"
 #include "Platform/PlatWindow.h"
-#include "Tests/Engine/X11Screenshot.h"
+#include "Tests/Support/X11Screenshot.h"
 
 #if defined(__SANITIZE_ADDRESS__)
 #include <sanitizer/lsan_interface.h>

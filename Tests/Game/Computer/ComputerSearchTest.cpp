@@ -4,13 +4,13 @@
 #include <tuple>
 #include <vector>
 
-#include "Engine/EngMisc.h"
-#include "Game/GameHooks.h"
-#include "Game/TessaronComputerSearch.h"
-#include "Game/TessaronCores.h"
-#include "Game/TessaronNetForm.h"
-#include "Game/TessaronPlacement.h"
-#include "Tests/Positions/ComputerPositions.h"
+#include "Engine/Core/EngMisc.h"
+#include "Game/Computer/TessaronComputerSearch.h"
+#include "Game/Net/TessaronNetForm.h"
+#include "Game/Rules/GameHooks.h"
+#include "Game/Rules/TessaronCores.h"
+#include "Game/Rules/TessaronPlacement.h"
+#include "Tests/Support/ComputerPositions.h"
 #include "Tests/Support/TestSupport.h"
 
 namespace {

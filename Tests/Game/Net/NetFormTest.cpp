@@ -4,8 +4,8 @@
 #include <random>
 #include <vector>
 
-#include "Game/GameHooks.h"
-#include "Game/TessaronNetForm.h"
+#include "Game/Net/TessaronNetForm.h"
+#include "Game/Rules/GameHooks.h"
 
 namespace {
 

@@ -5,17 +5,17 @@
 #include <cstring>
 #include <vector>
 
-#include "Engine/EngBytes.h"
-#include "Engine/EngMisc.h"
-#include "Game/GameHooks.h"
-#include "Game/TessaronComputerSearch.h"
-#include "Game/TessaronCores.h"
-#include "Game/TessaronEndOfGame.h"
-#include "Game/TessaronNet.h"
-#include "Game/TessaronPlacement.h"
-#include "Menus/UserProfile.h"
-#include "Tests/Game/NetTwoSides.h"
-#include "Tests/Positions/ComputerPositions.h"
+#include "Engine/Core/EngBytes.h"
+#include "Engine/Core/EngMisc.h"
+#include "Game/Computer/TessaronComputerSearch.h"
+#include "Game/Net/TessaronNet.h"
+#include "Game/Rules/GameHooks.h"
+#include "Game/Rules/TessaronCores.h"
+#include "Game/Rules/TessaronEndOfGame.h"
+#include "Game/Rules/TessaronPlacement.h"
+#include "Services/UserProfile.h"
+#include "Tests/Game/Net/NetTwoSides.h"
+#include "Tests/Support/ComputerPositions.h"
 #include "Tests/Support/TestSupport.h"
 
 namespace {

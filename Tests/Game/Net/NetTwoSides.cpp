@@ -1,11 +1,11 @@
-#include "Tests/Game/NetTwoSides.h"
+#include "Tests/Game/Net/NetTwoSides.h"
 
 #include <cstring>
 
-#include "Engine/EngMisc.h"
-#include "Game/GameHooks.h"
-#include "Game/GameLayout.h"
-#include "Game/TessaronNet.h"
+#include "Engine/Core/EngMisc.h"
+#include "Game/Net/TessaronNet.h"
+#include "Game/Rules/GameHooks.h"
+#include "Game/View/GameLayout.h"
 
 namespace tess::test {
 

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "Game/TessaronGameVars.h"
-#include "Game/TessaronTurnFlow.h"
+#include "Game/Rules/TessaronGameVars.h"
+#include "Game/Rules/TessaronTurnFlow.h"
 
 namespace tess::test {
 

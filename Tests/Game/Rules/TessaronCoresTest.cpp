@@ -5,11 +5,11 @@
 #include <set>
 #include <vector>
 
-#include "Engine/EngMisc.h"
-#include "Game/GameLayout.h"
-#include "Game/TessaronCheckGameVars.h"
-#include "Game/TessaronCores.h"
-#include "Tests/Game/GameTestFixture.h"
+#include "Engine/Core/EngMisc.h"
+#include "Game/Rules/TessaronCheckGameVars.h"
+#include "Game/Rules/TessaronCores.h"
+#include "Game/View/GameLayout.h"
+#include "Tests/Support/GameTestFixture.h"
 #include "Tests/Support/TestSupport.h"
 
 namespace tess::test {

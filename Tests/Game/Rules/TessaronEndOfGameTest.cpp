@@ -4,12 +4,12 @@
 #include <cstring>
 #include <string>
 
-#include "Game/GameLayout.h"
-#include "Game/TessaronCores.h"
-#include "Game/TessaronEndOfGame.h"
-#include "Game/TessaronTurnFlow.h"
-#include "Menus/UserProfile.h"
-#include "Tests/Game/GameTestFixture.h"
+#include "Game/Rules/TessaronCores.h"
+#include "Game/Rules/TessaronEndOfGame.h"
+#include "Game/Rules/TessaronTurnFlow.h"
+#include "Game/View/GameLayout.h"
+#include "Services/UserProfile.h"
+#include "Tests/Support/GameTestFixture.h"
 
 namespace tess::test {
 namespace {

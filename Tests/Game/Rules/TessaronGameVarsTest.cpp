@@ -6,12 +6,12 @@
 #include <cstring>
 #include <functional>
 
-#include "Engine/EngMisc.h"
-#include "Game/TessaronCheckGameVars.h"
-#include "Game/TessaronCores.h"
-#include "Game/TessaronGameVars.h"
-#include "Game/TessaronStones.h"
-#include "Tests/Game/GameTestFixture.h"
+#include "Engine/Core/EngMisc.h"
+#include "Game/Rules/TessaronCheckGameVars.h"
+#include "Game/Rules/TessaronCores.h"
+#include "Game/Rules/TessaronGameVars.h"
+#include "Game/Rules/TessaronStones.h"
+#include "Tests/Support/GameTestFixture.h"
 #include "Tests/Support/TestSupport.h"
 
 namespace tess::test {

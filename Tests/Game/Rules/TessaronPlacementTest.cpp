@@ -3,11 +3,11 @@
 #include <cstring>
 #include <vector>
 
-#include "Engine/EngMisc.h"
-#include "Game/GameLayout.h"
-#include "Game/TessaronCores.h"
-#include "Game/TessaronPlacement.h"
-#include "Tests/Game/GameTestFixture.h"
+#include "Engine/Core/EngMisc.h"
+#include "Game/Rules/TessaronCores.h"
+#include "Game/Rules/TessaronPlacement.h"
+#include "Game/View/GameLayout.h"
+#include "Tests/Support/GameTestFixture.h"
 
 namespace tess::test {
 namespace {

@@ -2,8 +2,8 @@
 
 #include <vector>
 
-#include "Game/TessaronStones.h"
-#include "Tests/Game/GameTestFixture.h"
+#include "Game/Rules/TessaronStones.h"
+#include "Tests/Support/GameTestFixture.h"
 #include "Tests/Support/TestSupport.h"
 
 namespace tess::test {

@@ -5,16 +5,16 @@
 #include <string>
 #include <vector>
 
-#include "Engine/EngMisc.h"
-#include "Game/GameLayout.h"
-#include "Game/TessaronCores.h"
-#include "Game/TessaronEndOfGame.h"
-#include "Game/TessaronStones.h"
-#include "Game/TessaronTurnFlow.h"
-#include "Menus/UserProfile.h"
-#include "Tests/Game/GameTestFixture.h"
-#include "Tests/Game/TurnDriver.h"
+#include "Engine/Core/EngMisc.h"
+#include "Game/Rules/TessaronCores.h"
+#include "Game/Rules/TessaronEndOfGame.h"
+#include "Game/Rules/TessaronStones.h"
+#include "Game/Rules/TessaronTurnFlow.h"
+#include "Game/View/GameLayout.h"
+#include "Services/UserProfile.h"
+#include "Tests/Support/GameTestFixture.h"
 #include "Tests/Support/TestSupport.h"
+#include "Tests/Support/TurnDriver.h"
 
 namespace tess::test {
 namespace {

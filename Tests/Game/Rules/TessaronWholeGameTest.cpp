@@ -3,13 +3,13 @@
 #include <cstring>
 #include <string>
 
-#include "Engine/EngMisc.h"
-#include "Game/TessaronCheckGameVars.h"
-#include "Game/TessaronEndOfGame.h"
-#include "Game/TessaronTurnFlow.h"
-#include "Menus/UserProfile.h"
-#include "Tests/Game/GameTestFixture.h"
-#include "Tests/Game/TurnDriver.h"
+#include "Engine/Core/EngMisc.h"
+#include "Game/Rules/TessaronCheckGameVars.h"
+#include "Game/Rules/TessaronEndOfGame.h"
+#include "Game/Rules/TessaronTurnFlow.h"
+#include "Services/UserProfile.h"
+#include "Tests/Support/GameTestFixture.h"
+#include "Tests/Support/TurnDriver.h"
 
 namespace tess::test {
 namespace {

@@ -14,16 +14,16 @@
 #include <tuple>
 #include <vector>
 
-#include "Game/GameCamera.h"
-#include "Game/GameLayout.h"
-#include "Game/TessaronCheckGameVars.h"
-#include "Game/TessaronCores.h"
-#include "Game/TessaronPlacement.h"
-#include "Game/TessaronStones.h"
-#include "Game/TessaronTurnFlow.h"
-#include "Game/TessaronTutorial.h"
-#include "Tests/Game/GameTestFixture.h"
-#include "Tests/Game/TurnDriver.h"
+#include "Game/Rules/TessaronCheckGameVars.h"
+#include "Game/Rules/TessaronCores.h"
+#include "Game/Rules/TessaronPlacement.h"
+#include "Game/Rules/TessaronStones.h"
+#include "Game/Rules/TessaronTurnFlow.h"
+#include "Game/Tutorial/TessaronTutorial.h"
+#include "Game/View/GameCamera.h"
+#include "Game/View/GameLayout.h"
+#include "Tests/Support/GameTestFixture.h"
+#include "Tests/Support/TurnDriver.h"
 
 namespace tess::test {
 namespace {

@@ -5,17 +5,17 @@
 
 #include <cmath>
 
+#include "Engine/Core/EngMisc.h"
 #include "Engine/Device/EngDevice.h"
-#include "Engine/EngMisc.h"
-#include "Engine/EngWindow.h"
-#include "Game/GameCamera.h"
-#include "Game/GameLayout.h"
-#include "Game/GameView.h"
-#include "Game/TessaronTurnFlow.h"
 #include "Engine/Device/EngDeviceDX9.h"
+#include "Engine/Window/EngWindow.h"
+#include "Game/Rules/TessaronTurnFlow.h"
+#include "Game/View/GameCamera.h"
+#include "Game/View/GameLayout.h"
+#include "Game/View/GameView.h"
 #include "Platform/Gfx/GfxRecording.h"
-#include "Tests/Graphics/FakeHost.h"
-#include "Tests/Game/GameTestFixture.h"
+#include "Tests/Support/FakeHost.h"
+#include "Tests/Support/GameTestFixture.h"
 
 namespace {
 

@@ -4,13 +4,13 @@
 #include <cstring>
 #include <string>
 
-#include "Engine/EngFrameTiming.h"
-#include "Engine/EngMisc.h"
-#include "Game/GameHelpLine.h"
-#include "Game/TessaronClocks.h"
-#include "Game/TessaronEffects.h"
-#include "Game/TessaronEndOfGame.h"
-#include "Tests/Game/GameTestFixture.h"
+#include "Engine/Core/EngMisc.h"
+#include "Engine/Window/EngFrameTiming.h"
+#include "Game/Rules/TessaronEndOfGame.h"
+#include "Game/View/GameHelpLine.h"
+#include "Game/View/TessaronClocks.h"
+#include "Game/View/TessaronEffects.h"
+#include "Tests/Support/GameTestFixture.h"
 #include "Tests/Support/TestSupport.h"
 
 namespace {

@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
-#include "Game/TessaronEffectsReplay.h"
-#include "Game/TessaronStones.h"
-#include "Tests/Game/GameTestFixture.h"
+#include "Game/Rules/TessaronStones.h"
+#include "Game/View/TessaronEffectsReplay.h"
+#include "Tests/Support/GameTestFixture.h"
 #include "Tests/Support/TestSupport.h"
 
 namespace tess::test {

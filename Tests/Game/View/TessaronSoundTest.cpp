@@ -1,4 +1,4 @@
-#include "Game/TessaronSound.h"
+#include "Game/View/TessaronSound.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -7,14 +7,14 @@
 #include <cstdlib>
 #include <string>
 
-#include "Engine/EngMisc.h"
+#include "Engine/Core/EngMisc.h"
 #include "Engine/MWin/MWinSound.h"
-#include "Game/TessaronTurnFlow.h"
-#include "Game/TessaronTurnSound.h"
+#include "Game/Rules/TessaronTurnFlow.h"
+#include "Game/View/TessaronTurnSound.h"
 #include "Platform/PlatTime.h"
-#include "Tests/Game/GameTestFixture.h"
-#include "Tests/Game/TurnDriver.h"
+#include "Tests/Support/GameTestFixture.h"
 #include "Tests/Support/TestSupport.h"
+#include "Tests/Support/TurnDriver.h"
 #include "Tests/Support/WavFixture.h"
 
 namespace tess::test {

@@ -1,13 +1,13 @@
-#include "Game/TessaronTurnSound.h"
+#include "Game/View/TessaronTurnSound.h"
 
 #include <gtest/gtest.h>
 
 #include <vector>
 
-#include "Engine/EngMisc.h"
-#include "Game/TessaronSound.h"
+#include "Engine/Core/EngMisc.h"
+#include "Game/View/TessaronSound.h"
 #include "Platform/PlatTime.h"
-#include "Tests/Game/GameTestFixture.h"
+#include "Tests/Support/GameTestFixture.h"
 
 namespace tess::test {
 namespace {
