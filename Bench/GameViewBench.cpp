@@ -15,9 +15,9 @@
 #include "App/Program.h"
 #include "Engine/Core/EngMisc.h"
 #include "Engine/Window/EngWindow.h"
+#include "Game/Rules/GameLayout.h"
 #include "Game/Rules/TessaronTurnFlow.h"
 #include "Game/Tutorial/TessaronTutorial.h"
-#include "Game/View/GameLayout.h"
 #include "Game/View/TessaronEffects.h"
 
 namespace {

@@ -5,7 +5,7 @@
 #include "Fuzz/FuzzTarget.h"
 #include "Game/Net/TessaronNet.h"
 #include "Game/Rules/GameHooks.h"
-#include "Game/View/GameLayout.h"
+#include "Game/Rules/GameLayout.h"
 #include "Tests/Support/ComputerPositions.h"
 
 namespace {

@@ -7,9 +7,9 @@
 #include "Fuzz/FuzzTarget.h"
 #include "Game/Computer/TessaronComputer.h"
 #include "Game/Net/TessaronNetForm.h"
+#include "Game/Rules/GameLayout.h"
 #include "Game/Rules/TessaronCheckGameVars.h"
 #include "Game/Rules/TessaronStones.h"
-#include "Game/View/GameLayout.h"
 
 TESS_FUZZ_TARGET(gamevars) {
   FuzzGameSetUp();

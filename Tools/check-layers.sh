@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Fails when a library includes a header of a library it may not see (one above it or beside it), or when an engine file that is
+# Fails when a library includes a header of a library it may not see (one above it or beside it),
+# when a file of the rules (Game/Rules) includes another room of the game, or when an engine file that is
 # not a back end includes Platform/ directly. Run by ./test.sh before the builds.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -37,6 +38,9 @@ for folder in "${!may[@]}"; do
       [[ -d $layer && $included == */* ]] || continue
       if [[ " ${may[$folder]} " != *" $layer "* ]]; then
         echo "$file: includes $included, which $folder may not see (it sees ${may[$folder]})"
+        failed=1
+      elif [[ $file == Game/Rules/* && $included == Game/* && $included != Game/Rules/* ]]; then
+        echo "$file: includes $included, but the rules see only Game/Rules of the game"
         failed=1
       elif [[ $folder == Engine && $layer == Platform && " $(echo $backEnds) " != *" $file "* ]]; then
         echo "$file: includes $included but is not one of the engine's back ends"

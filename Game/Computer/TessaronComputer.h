@@ -3,8 +3,8 @@
 // searches the placements of its hand three plies deep with alpha-beta over copies of the
 // game state, then plays the chosen tile through the ordinary placement path.
 #pragma once
+#include "Game/Rules/GameLayout.h"
 #include "Game/Rules/TessaronGameVars.h"
-#include "Game/View/GameLayout.h"
 
 enum ComputerState : i32 {
   COMP_IDLE = 0,

@@ -7,10 +7,10 @@
 #include "Engine/Core/EngMisc.h"
 #include "Game/Net/TessaronNet.h"
 #include "Game/Rules/GameHooks.h"
+#include "Game/Rules/GameLayout.h"
 #include "Game/Rules/TessaronCheckGameVars.h"
 #include "Game/Rules/TessaronStones.h"
 #include "Game/Rules/TessaronTurnFlow.h"
-#include "Game/View/GameLayout.h"
 #include "Services/UserProfile.h"
 
 namespace {

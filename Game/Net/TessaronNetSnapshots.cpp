@@ -7,11 +7,11 @@
 #include "Engine/Core/EngMisc.h"
 #include "Game/Net/TessaronNet.h"
 #include "Game/Rules/GameHooks.h"
+#include "Game/Rules/GameLayout.h"
 #include "Game/Rules/TessaronCheckGameVars.h"
+#include "Game/Rules/TessaronEffectsReplay.h"
 #include "Game/Rules/TessaronEndOfGame.h"
 #include "Game/Rules/TessaronTurnFlow.h"
-#include "Game/View/GameLayout.h"
-#include "Game/View/TessaronEffectsReplay.h"
 #include "Services/UserProfile.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "Game/View/GameLayout.h"
+#include "Game/Rules/GameLayout.h"
 
 #include <cstring>
 

@@ -2,8 +2,8 @@
 // player's hand. The deal at a new game and the single moves between these places, keeping
 // every tile's location right.
 #pragma once
+#include "Game/Rules/GameLayout.h"
 #include "Game/Rules/TessaronGameVars.h"
-#include "Game/View/GameLayout.h"
 
 void StacksInitVars();
 bool StacksInit();

@@ -1,4 +1,4 @@
-#include "Game/View/TessaronEffectsReplay.h"
+#include "Game/Rules/TessaronEffectsReplay.h"
 
 #include "Engine/Core/Debug.h"
 #include "Game/Rules/GameHooks.h"

@@ -1,8 +1,8 @@
 #include "Game/Rules/TessaronPlacement.h"
 
 #include "Game/Rules/GameHooks.h"
+#include "Game/Rules/GameLayout.h"
 #include "Game/Rules/TessaronCores.h"
-#include "Game/View/GameLayout.h"
 
 namespace {
 

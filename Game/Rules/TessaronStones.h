@@ -1,8 +1,8 @@
 // Each player's three stones: the reserve, the rule for where a stone may lie, the groups of
 // connected tessarons found by flood fill, the board score, and newly closed groups.
 #pragma once
+#include "Game/Rules/GameLayout.h"
 #include "Game/Rules/TessaronGameVars.h"
-#include "Game/View/GameLayout.h"
 
 struct StonesLayout {
   f32 reserveSize[kStonesPerPlayer][2];  // w, h

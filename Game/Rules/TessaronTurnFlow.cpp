@@ -5,13 +5,13 @@
 #include "Engine/Core/Debug.h"
 #include "Engine/Core/EngMisc.h"
 #include "Game/Rules/GameHooks.h"
+#include "Game/Rules/GameLayout.h"
 #include "Game/Rules/TessaronCheckGameVars.h"
 #include "Game/Rules/TessaronCores.h"
+#include "Game/Rules/TessaronEffectsReplay.h"
 #include "Game/Rules/TessaronEndOfGame.h"
 #include "Game/Rules/TessaronPlacement.h"
 #include "Game/Rules/TessaronStones.h"
-#include "Game/View/GameLayout.h"
-#include "Game/View/TessaronEffectsReplay.h"
 
 TessaronHeldPos g_TessaronHeld;
 

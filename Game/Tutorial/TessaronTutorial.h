@@ -3,7 +3,7 @@
 // and several first force a prepared position. While a page with the button shows, the board
 // takes no click, pointer move or rotation.
 #pragma once
-#include "Game/View/GameLayout.h"
+#include "Game/Rules/GameLayout.h"
 
 struct GameHooks;
 

@@ -2,10 +2,10 @@
 
 #include <cstring>
 
+#include "Game/Rules/GameLayout.h"
 #include "Game/Rules/TessaronCores.h"
 #include "Game/Rules/TessaronEndOfGame.h"
 #include "Game/Rules/TessaronStones.h"
-#include "Game/View/GameLayout.h"
 
 namespace tess::test {
 

@@ -4,12 +4,12 @@
 
 #include <cmath>
 
+#include "Game/Rules/GameLayout.h"
 #include "Game/Rules/TessaronCores.h"
 #include "Game/Rules/TessaronEndOfGame.h"
 #include "Game/Rules/TessaronPlacement.h"
 #include "Game/Rules/TessaronStones.h"
 #include "Game/Rules/TessaronTurnFlow.h"
-#include "Game/View/GameLayout.h"
 #include "Tests/Support/GameTestFixture.h"
 
 namespace tess::test {

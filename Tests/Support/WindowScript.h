@@ -8,7 +8,7 @@
 #include <string>
 
 #include "App/Program.h"
-#include "Game/View/GameLayout.h"
+#include "Game/Rules/GameLayout.h"
 
 struct MenuScreenLayout;
 

@@ -5,7 +5,7 @@
 #include "Engine/Core/EngMisc.h"
 #include "Game/Net/TessaronNet.h"
 #include "Game/Rules/GameHooks.h"
-#include "Game/View/GameLayout.h"
+#include "Game/Rules/GameLayout.h"
 
 namespace tess::test {
 

@@ -6,9 +6,9 @@
 #include <vector>
 
 #include "Engine/Core/EngMisc.h"
+#include "Game/Rules/GameLayout.h"
 #include "Game/Rules/TessaronCheckGameVars.h"
 #include "Game/Rules/TessaronCores.h"
-#include "Game/View/GameLayout.h"
 #include "Tests/Support/GameTestFixture.h"
 #include "Tests/Support/TestSupport.h"
 

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "Game/Rules/TessaronEffectsReplay.h"
 #include "Game/Rules/TessaronStones.h"
-#include "Game/View/TessaronEffectsReplay.h"
 #include "Tests/Support/GameTestFixture.h"
 #include "Tests/Support/TestSupport.h"
 

@@ -4,10 +4,10 @@
 #include <cstring>
 #include <string>
 
+#include "Game/Rules/GameLayout.h"
 #include "Game/Rules/TessaronCores.h"
 #include "Game/Rules/TessaronEndOfGame.h"
 #include "Game/Rules/TessaronTurnFlow.h"
-#include "Game/View/GameLayout.h"
 #include "Services/UserProfile.h"
 #include "Tests/Support/GameTestFixture.h"
 

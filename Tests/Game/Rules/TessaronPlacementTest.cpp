@@ -4,9 +4,9 @@
 #include <vector>
 
 #include "Engine/Core/EngMisc.h"
+#include "Game/Rules/GameLayout.h"
 #include "Game/Rules/TessaronCores.h"
 #include "Game/Rules/TessaronPlacement.h"
-#include "Game/View/GameLayout.h"
 #include "Tests/Support/GameTestFixture.h"
 
 namespace tess::test {

@@ -6,11 +6,11 @@
 #include <vector>
 
 #include "Engine/Core/EngMisc.h"
+#include "Game/Rules/GameLayout.h"
 #include "Game/Rules/TessaronCores.h"
 #include "Game/Rules/TessaronEndOfGame.h"
 #include "Game/Rules/TessaronStones.h"
 #include "Game/Rules/TessaronTurnFlow.h"
-#include "Game/View/GameLayout.h"
 #include "Services/UserProfile.h"
 #include "Tests/Support/GameTestFixture.h"
 #include "Tests/Support/TestSupport.h"

@@ -14,6 +14,7 @@
 #include <tuple>
 #include <vector>
 
+#include "Game/Rules/GameLayout.h"
 #include "Game/Rules/TessaronCheckGameVars.h"
 #include "Game/Rules/TessaronCores.h"
 #include "Game/Rules/TessaronPlacement.h"
@@ -21,7 +22,6 @@
 #include "Game/Rules/TessaronTurnFlow.h"
 #include "Game/Tutorial/TessaronTutorial.h"
 #include "Game/View/GameCamera.h"
-#include "Game/View/GameLayout.h"
 #include "Tests/Support/GameTestFixture.h"
 #include "Tests/Support/TurnDriver.h"
 
