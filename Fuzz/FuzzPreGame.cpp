@@ -2,15 +2,15 @@
 
 #include <cstdlib>
 
-#include "Engine/EngMisc.h"
+#include "Engine/Core/EngMisc.h"
 #include "Fuzz/FuzzGame.h"
 #include "Fuzz/FuzzTarget.h"
-#include "Game/TessaronNet.h"
-#include "Game/TessaronNetForm.h"
-#include "Menus/PrefFolder.h"
+#include "Game/Net/TessaronNet.h"
+#include "Game/Net/TessaronNetForm.h"
 #include "Multiplayer/MpMain.h"
 #include "Multiplayer/MpPreGame.h"
 #include "Multiplayer/MpPreGameResume.h"
+#include "Services/PrefFolder.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 // callbacks and a per-user folder of the process's own; the player answers every question at
 // once.
 #pragma once
-#include "Engine/EngTypes.h"
+#include "Engine/Core/EngTypes.h"
 
 constexpr u16 kFuzzLocalUserId = 101;
 constexpr const char* kFuzzLocalName = "Alice";

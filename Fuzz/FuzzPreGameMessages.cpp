@@ -3,8 +3,8 @@
 // message is [opponent][id][length, 16 bits little-endian][payload of length].
 #include "Fuzz/FuzzPreGame.h"
 #include "Fuzz/FuzzTarget.h"
-#include "Game/TessaronNet.h"
-#include "Game/TessaronNetForm.h"
+#include "Game/Net/TessaronNet.h"
+#include "Game/Net/TessaronNetForm.h"
 #include "Multiplayer/MpPreGame.h"
 #include "Multiplayer/MpPreGameResume.h"
 

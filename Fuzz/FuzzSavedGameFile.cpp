@@ -6,10 +6,10 @@
 #include <vector>
 
 #include "Fuzz/FuzzTarget.h"
-#include "Menus/PrefFolder.h"
 #include "Multiplayer/MpPreGame.h"
 #include "Multiplayer/MpSaveGame.h"
 #include "Platform/PlatFs.h"
+#include "Services/PrefFolder.h"
 
 namespace {
 

@@ -8,17 +8,14 @@
 #include <string>
 #include <vector>
 
-#include "Engine/EngBytes.h"
-#include "Engine/EngEncryption.h"
+#include "Engine/Core/EngBytes.h"
+#include "Engine/Core/EngEncryption.h"
 #include "Fuzz/FuzzGame.h"
 #include "Fuzz/FuzzPreGame.h"
 #include "Fuzz/FuzzTarget.h"
-#include "Game/TessaronNet.h"
-#include "Game/TessaronNetForm.h"
-#include "Game/TessaronStones.h"
-#include "Menus/PrefFolder.h"
-#include "Menus/UserProfile.h"
-#include "Menus/Users.h"
+#include "Game/Net/TessaronNet.h"
+#include "Game/Net/TessaronNetForm.h"
+#include "Game/Rules/TessaronStones.h"
 #include "Multiplayer/MpLobbyMessages.h"
 #include "Multiplayer/MpPreGame.h"
 #include "Multiplayer/MpPreGameRecords.h"
@@ -26,6 +23,9 @@
 #include "Multiplayer/MpSystemStun.h"
 #include "Platform/PlatSettings.h"
 #include "Platform/PlatTime.h"
+#include "Services/PrefFolder.h"
+#include "Services/UserProfile.h"
+#include "Services/Users.h"
 #include "Tests/Support/ImageFiles.h"
 #include "Tests/Support/WavFixture.h"
 

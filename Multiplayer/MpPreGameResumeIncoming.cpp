@@ -1,5 +1,5 @@
 // The resume exchange's messages: the request (87), the answers (86) and the saved game (85).
-#include "Engine/Debug.h"
+#include "Engine/Core/Debug.h"
 #include "Multiplayer/MpPreGameInternal.h"
 #include "Multiplayer/MpPreGameResume.h"
 #include "Multiplayer/MpSaveGame.h"

@@ -4,12 +4,12 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "Engine/Debug.h"
-#include "Engine/DirList.h"
-#include "Engine/EngFile.h"
-#include "Menus/PrefFolder.h"
+#include "Engine/Core/Debug.h"
+#include "Engine/Core/DirList.h"
+#include "Engine/Core/EngFile.h"
 #include "Multiplayer/MpPreGame.h"
 #include "Platform/PlatFileReplace.h"
+#include "Services/PrefFolder.h"
 
 namespace {
 

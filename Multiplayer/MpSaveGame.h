@@ -6,7 +6,7 @@
 // it as bytes. A local user keeps one saved network game: once a new game's first save is
 // written the user's other files go.
 #pragma once
-#include "Engine/EngTypes.h"
+#include "Engine/Core/EngTypes.h"
 #include "Multiplayer/MpSaveGameHeader.h"
 
 constexpr const char* MP_SAVED_GAMES_FOLDER = "MpSavedGames";

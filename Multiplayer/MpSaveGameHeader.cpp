@@ -1,6 +1,6 @@
 #include "Multiplayer/MpSaveGameHeader.h"
 
-#include "Engine/EngBytes.h"
+#include "Engine/Core/EngBytes.h"
 
 void MpSaveGameHeaderToBytes(const MpSavedGameHeader* header, u8 out[MP_SAVED_GAME_HEADER_SIZE]) {
   EngByteWriter put(out, MP_SAVED_GAME_HEADER_SIZE);

@@ -5,8 +5,8 @@
 #pragma once
 #include <cstddef>
 
-#include "Engine/EngMisc.h"
-#include "Engine/EngTypes.h"
+#include "Engine/Core/EngMisc.h"
+#include "Engine/Core/EngTypes.h"
 #include "Multiplayer/MpPreGameRecords.h"
 
 constexpr u32 MP_SAVED_GAME_HEADER_SIZE = 124;

@@ -1,6 +1,6 @@
 #include "Tests/Multiplayer/MpPreGameFixture.h"
 
-#include "Engine/EngMisc.h"
+#include "Engine/Core/EngMisc.h"
 
 namespace mptest {
 

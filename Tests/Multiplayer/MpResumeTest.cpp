@@ -7,11 +7,11 @@
 #include <filesystem>
 #include <set>
 
-#include "Engine/EngBytes.h"
-#include "Engine/EngMisc.h"
-#include "Menus/PrefFolder.h"
+#include "Engine/Core/EngBytes.h"
+#include "Engine/Core/EngMisc.h"
 #include "Multiplayer/MpPreGameResume.h"
 #include "Platform/PlatTime.h"
+#include "Services/PrefFolder.h"
 #include "Tests/Multiplayer/MpPreGameFixture.h"
 
 using namespace mptest;

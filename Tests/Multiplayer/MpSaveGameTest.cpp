@@ -8,11 +8,11 @@
 #include <filesystem>
 #include <set>
 
-#include "Engine/EngBytes.h"
-#include "Menus/PrefFolder.h"
+#include "Engine/Core/EngBytes.h"
 #include "Multiplayer/MpSaveGame.h"
 #include "Platform/PlatFileReplace.h"
 #include "Platform/PlatTime.h"
+#include "Services/PrefFolder.h"
 #include "Tests/Multiplayer/MpPreGameFixture.h"
 
 using namespace mptest;
