@@ -213,6 +213,9 @@ TEST_F(ResumeTest, BothSidesResumeFromTheSameBytes) {
   ASSERT_TRUE(Pump([this] { return clientScreen.question != nullptr; }, 2000, 0.05));
   EXPECT_EQ(Status(server), "Waiting for opponent...");
   EXPECT_EQ(Status(client), "");
+  // The request is resent while the player thinks; the question stays as it is.
+  Settle(100, 0.05);
+  EXPECT_EQ(clientScreen.shown, (std::vector<std::string>{kOppQuestion}));
   clientScreen.answers = {1};
   ASSERT_TRUE(Pump([this] { return State(server) == 7 && State(client) == 7; }, 2000, 0.05));
   EXPECT_EQ(Status(server), "Press the resume button to begin the game.");
@@ -396,4 +399,26 @@ TEST_F(ResumeTest, ResumeMessagesOutsideTheScreenCloseTheNetworkGame) {
     EXPECT_EQ(log.Contains("unexpected screen: 0:42 - closing connection"), c.closes);
     EXPECT_EQ(MpSaveGameIsSetup(), !c.closes);
   }
+}
+
+// While the opponent has not confirmed the saved game, it is sent again every 8 s, not sooner.
+TEST_F(ResumeTest, TheSavedGameIsResentEveryEightSeconds) {
+  SeedServer(Data(1));
+  Meet();
+  serverScreen.answers = {1};
+  clientScreen.answers = {1};
+  DriveResume(false);
+  ASSERT_TRUE(Pump([this] { return State(server) == 5; }, 2000, 0.05));
+  client.Use();
+  client.packets.clear();
+  SetTransport(RecordPacket);  // the client hears nothing more
+  const f64 from = g_EngMiscCurrentTime;
+  Settle(400, 0.05);
+  const f64 seconds = g_EngMiscCurrentTime - from;
+  int sent = 0;
+  for (const Packet& p : client.packets)
+    sent += p.bytes.size() == 2 + kDataSize && p.bytes[1] == MP_PG_RESUME_DATA;
+  EXPECT_GE(sent, static_cast<int>(seconds / 8.0));
+  EXPECT_LE(sent, static_cast<int>(seconds / 8.0) + 1);
+  EXPECT_EQ(State(server), 5);
 }
