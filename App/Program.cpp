@@ -30,6 +30,7 @@
 #include "Menus/Splash.h"
 #include "Menus/TessaronMWinFont.h"
 #include "Menus/Users.h"
+#include "Multiplayer/MpMainChat.h"
 #include "Screens/UserScreens.h"
 #include "Platform/PlatMsg.h"
 #include "Platform/PlatSettings.h"
@@ -78,6 +79,12 @@ void WriteBanner() {
   DebugPlain("%s", dashes);
 }
 
+// The board, then the chat over it.
+void ProgramRenderGame() {
+  TessaronRender();
+  MpMainRenderChat(false);
+}
+
 void GameTick() {
   if (SplashTick()) return;
   EngDeviceTurnOffLightingIfOn();
@@ -91,6 +98,7 @@ void GameTick() {
   EffectsTick();
   ClocksTick();
   TutorialTick();
+  MpMainTickChat();
 }
 
 }  // namespace
@@ -174,7 +182,7 @@ void Program::Render() {
   if (ProgramMenusOn())
     ProgramMenusRender();
   else if (!SplashRender(0))
-    TessaronRender();
+    ProgramRenderGame();
   if (!started) {
     EngDimRender(1.0f);
   } else if (g_EngMiscCurrentTime < startTime + kProgramFadeInSeconds) {
@@ -185,15 +193,20 @@ void Program::Render() {
 
 bool Program::Input(i32 code, i32 a, i32 b) {
   if (!window) return false;
-  if (ProgramMenusOn()) return ProgramMenusInput(code, a, b);
+  // The toolkit first; what it leaves goes to the game (in the menus only the keys and typed
+  // characters, which the chat may take).
+  const bool menus = ProgramMenusOn();
+  if (menus && ProgramMenusInput(code, a, b)) return true;
   switch (code) {
     case 1:
-      GameInputMouseMove(a, b);
+      if (!menus) GameInputMouseMove(a, b);
       return false;
     case 2:
+      if (menus) return false;
       TessaronMouseButton(static_cast<i8>(a), b != 0);
       return true;
     case 4:
+      if (menus) return false;
       TessaronRotatePiece(a);
       return true;
     case 5:

@@ -1,6 +1,6 @@
-// Every back-call table of the program, filled in one place at start-up. A slot whose module
-// does not exist yet (chat) keeps its empty answer; the users' table is set with the screens
-// (GameSetupScreens), the toolkit's sounds by the sounds' own loading (SoundInit).
+// Every back-call table of the program, filled in one place at start-up. The users' table is
+// set with the screens (GameSetupScreens), the toolkit's sounds by the sounds' own loading
+// (SoundInit).
 #include "App/Program.h"
 #include "Engine/Debug.h"
 #include "Engine/Device/EngDeviceWindowHolder.h"
@@ -19,8 +19,10 @@
 #include "Game/TessaronTurnSound.h"
 #include "Game/TessaronTutorial.h"
 #include "Menus/Country.h"
+#include "Menus/UserProfile.h"
 #include "Screens/GameMenus.h"
 #include "Multiplayer/MpLobbyMessages.h"
+#include "Multiplayer/MpMainChat.h"
 #include "Multiplayer/MpMessages.h"
 #include "Multiplayer/MpPreGame.h"
 
@@ -37,6 +39,11 @@ bool MainWindowExists() { return g_EngMainWindow != nullptr; }
 void SetCursorPos(i32 px, i32 py) {
   if (g_EngMainWindow) g_EngMainWindow->SetCursorPos(px, py);
 }
+
+// Each new game resets the chat keeping its name; a chat without one takes the player's.
+void ResetChatForNewGame() { MpMainResetChat(UserProfile.name, true); }
+
+bool ChatInputOpen(i32) { return MpMainIsChatInputOpen(); }
 
 }  // namespace
 
@@ -57,6 +64,8 @@ void ProgramSetHooks() {
   game.pointerToBoardPlane = GameViewPointerToBoardPlane;
   game.resetClocks = ClocksReset;
   game.leaveGameScreen = GameLeaveGameScreen;
+  game.resetChat = ResetChatForNewGame;
+  game.chatTakesKey = ChatInputOpen;
   ComputerFillGameHooks(&game);
   TutorialFillGameHooks(&game);
   TessaronNetFillGameHooks(&game);
@@ -71,6 +80,10 @@ void ProgramSetHooks() {
   net.send = MpMessagesSendMessage;
   net.resetPreGameFlags = MpPreGameResetPlayerFlags;
   TessaronNetSetHooks(&net);
+
+  MpMainChatHooks chat;
+  chat.font = ProgramGameFont;
+  MpMainChatSetHooks(&chat);
 
   MpLobbyHooks lobby;
   lobby.countryPosFromName = CountryGetPosFromName;

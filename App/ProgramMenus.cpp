@@ -7,6 +7,7 @@
 #include "Game/GameView.h"
 #include "Menus/GameAds.h"
 #include "Menus/Splash.h"
+#include "Multiplayer/MpMainChat.h"
 #include "Screens/GameMenus.h"
 #include "Screens/Screens.h"
 #include "Screens/SmallMenusControl.h"
@@ -75,6 +76,7 @@ void ProgramMenusTick() {
   if (SplashTick()) return;
   ScreensTick();
   if (ScreensGetCurrent() == g_ScreenMain) GameAdsTick();
+  MpMainTickChat();
 }
 
 void ProgramMenusRender() {
@@ -89,6 +91,7 @@ void ProgramMenusRender() {
   else if (!splash && screen == g_ScreenCountry)
     CountryControlRenderFlags();
   s_mw->Render();
+  MpMainRenderChat(false);
 }
 
 bool ProgramMenusInput(i32 code, i32 a, i32 b) { return s_mw->HandleInput(code, a, b); }

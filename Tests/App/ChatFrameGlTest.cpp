@@ -1,0 +1,175 @@
+// The chat over the board in a network game, through the program's own start-up, input and
+// frame on SDL's offscreen GL: Space opens the input, typed characters and Enter send a line,
+// a received line shows in the others' colour, and the frame is saved as a PNG
+// (TESSARON_SCREENSHOT_DIR, else the working folder) for looking at.
+#include <GL/gl.h>
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <cstdlib>
+#include <string>
+
+#include "App/Program.h"
+#include "Engine/ComDxWin.h"
+#include "Engine/Debug.h"
+#include "Engine/EngMisc.h"
+#include "Engine/EngWindow.h"
+#include "Game/GameLayout.h"
+#include "Game/TessaronGameVars.h"
+#include "Game/TessaronTurnFlow.h"
+#include "Menus/Splash.h"
+#include "Multiplayer/MpMainChat.h"
+#include "Platform/NativeUi/PlatDialog.h"
+#include "Screens/Screens.h"
+#include "Tests/Support/GlDrivers.h"
+#include "Tests/Support/ImageFiles.h"
+#include "Tests/Support/TestSupport.h"
+
+namespace {
+
+void PlayWindowed(plat::Dialog* dialog) {
+  plat::test::Click(dialog, 1002);
+  plat::test::Click(dialog, 1000);
+}
+
+void Frame(Program* program) {
+  EngMiscUpdateTime();
+  if (program->window) program->window->DoFrameStep();
+  program->DoTick();
+  program->DoDraw();
+}
+
+// A few tiles round the start so that the chat stands over a board in play.
+void BoardInPlay() {
+  gvars.gameType = GAME_COMPUTER;
+  TessaronInitForNewGame(true);
+  i32 tile = 0;
+  for (i32 x = 21; x < 25; x++) {
+    for (i32 y = 22; y < 25; y++, tile++) {
+      if (tile == kStartPiece) continue;
+      gvars.grid[x][y] = static_cast<i8>(tile);
+      gvars.pieces[tile].location = LOC_BOARD;
+    }
+  }
+  gvars.playState = PS_NORMAL;
+  TessaronUpdateLayoutVars();
+  gvars.gameType = GAME_NETWORK;
+}
+
+// The back buffer as B, G, R, A rows from the top.
+tess::test::TestImage ReadBack() {
+  tess::test::TestImage image;
+  image.width = static_cast<uint32_t>(g_EngMiscScreenWidth);
+  image.height = static_cast<uint32_t>(g_EngMiscScreenHeight);
+  std::string rgba(size_t(image.width) * image.height * 4, '\0');
+  glPixelStorei(GL_PACK_ALIGNMENT, 1);
+  glReadPixels(0, 0, static_cast<GLsizei>(image.width), static_cast<GLsizei>(image.height),
+               GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
+  image.bgra.resize(rgba.size());
+  for (uint32_t y = 0; y < image.height; ++y) {
+    const uint8_t* from =
+        reinterpret_cast<const uint8_t*>(rgba.data()) + size_t(image.height - 1 - y) * image.width * 4;
+    uint8_t* to = &image.bgra[size_t(y) * image.width * 4];
+    for (uint32_t x = 0; x < image.width; ++x) {
+      to[4 * x] = from[4 * x + 2];
+      to[4 * x + 1] = from[4 * x + 1];
+      to[4 * x + 2] = from[4 * x];
+      to[4 * x + 3] = 255;
+    }
+  }
+  return image;
+}
+
+// Pixels in the virtual band [y0, y1) at x below 320 whose colour leans as the chat's own
+// (blue above red) or the others' (green above blue) text does.
+int CountTinted(const tess::test::TestImage& image, f32 y0, f32 y1, bool own) {
+  int n = 0;
+  const uint32_t top = static_cast<uint32_t>(y0 * g_EngMiscRatioY);
+  const uint32_t bottom = static_cast<uint32_t>(y1 * g_EngMiscRatioY);
+  const uint32_t right = static_cast<uint32_t>(320.0f * g_EngMiscRatioX);
+  for (uint32_t y = top; y < bottom && y < image.height; ++y)
+    for (uint32_t x = 0; x < right; ++x) {
+      const uint8_t* p = image.At(x, y);  // B, G, R
+      const int b = p[0], g = p[1], r = p[2];
+      if (own ? (b > 150 && b > r + 60) : (g > 130 && g > b + 40 && r > b)) ++n;
+    }
+  return n;
+}
+
+class ChatFrame : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_EQ(chdir(TESS_PROGRAM_DIR), 0);
+    setenv("XDG_DATA_HOME", home_.path().c_str(), 1);
+    plat::test::SetDialogResponder(PlayWindowed);
+    testLog_ = DebugGetLogFilename();
+  }
+  // The program's chat and log are the next test's too.
+  void TearDown() override {
+    plat::test::SetDialogResponder(nullptr);
+    MpMainResetChat(nullptr, false);
+    DebugSetLogFilename(testLog_.c_str(), false);
+  }
+  tess::test::TempDir home_;
+  std::string testLog_;
+};
+
+TEST_F(ChatFrame, TheChatStandsOverTheBoardOfANetworkGame) {
+  if (!tess::test::LoadAndPinGlDrivers()) GTEST_SKIP() << "no video or no GL";
+  ProgramSetHooks();
+  Program* program = new Program();
+  program->startDelay = 0.0;
+  ASSERT_GT(program->Start(nullptr, ""), 0);
+  EngWindowSettings settings = g_EngWindowDefaultSettings;
+  u8 result = 0;
+  ASSERT_NE(program->CreateMainWindow("Tessaron", settings, &result), nullptr);
+  ASSERT_TRUE(program->window->CreateGraphicsDevice());
+  for (int i = 0; i < 5; ++i) Frame(program);
+  SplashStop();
+  ScreensStop();
+  BoardInPlay();
+  MpMainResetChat("Alice", false);
+
+  // As the player types it: Space opens the input (the Space's own character is not taken),
+  // Enter sends the line.
+  auto key = [&](i32 vk) { return program->Input(5, vk, 0); };
+  auto type = [&](const std::string& text) {
+    for (char c : text) program->Input(7, static_cast<u8>(c), 0);
+  };
+  EXPECT_TRUE(key(32));
+  type(" Good luck, Bob!");
+  EXPECT_TRUE(key(13));
+  MpMainAddChatLine(0, "Bob", "Thanks, you too.", 0);
+  EXPECT_TRUE(key(32));
+  type("Your move");
+  const MpMainChatState& chat = MpMainChatGetState();
+  ASSERT_EQ(chat.count, 2);
+  EXPECT_STREQ(chat.lines[0].text, "Alice: Good luck, Bob!");
+  EXPECT_STREQ(chat.lines[1].text, "Bob: Thanks, you too.");
+  EXPECT_STREQ(chat.lines[2].text, ": Your move");
+  EXPECT_GT(chat.inputWidth, MP_CHAT_X) << "measured with the game's font";
+  // The keys are the chat's while it is open: the game does not see them held.
+  EngKeyStateTable[90] = 2;
+  EXPECT_TRUE(key(90));
+  EXPECT_EQ(EngKeyStateTable[90], 0);
+
+  program->startTime = g_EngMiscCurrentTime - 1.0;  // past the fade from black
+  for (int i = 0; i < 3; ++i) Frame(program);
+  program->Render();
+  const tess::test::TestImage image = ReadBack();
+  const char* dir = getenv("TESSARON_SCREENSHOT_DIR");
+  const std::string path = std::string(dir ? dir : ".") + "/chat-over-board.png";
+  tess::test::WriteFile(path, tess::test::PngBytes(image, tess::test::PngKind::kRgb));
+  std::printf("screenshot: %s\n", path.c_str());
+
+  EXPECT_GT(CountTinted(image, 30.0f, 48.0f, true), 20) << "the own line at the top";
+  EXPECT_GT(CountTinted(image, 48.0f, 66.0f, false), 20) << "the received line below it";
+  EXPECT_GT(CountTinted(image, 456.0f, 480.0f, true), 20) << "the input line at the bottom";
+  EXPECT_EQ(CountTinted(image, 80.0f, 120.0f, false), 0) << "nothing below the lines";
+
+  program->Close();
+  delete program;
+}
+
+}  // namespace
