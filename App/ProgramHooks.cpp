@@ -21,6 +21,7 @@
 #include "Menus/Country.h"
 #include "Menus/UserProfile.h"
 #include "Screens/GameMenus.h"
+#include "Screens/MpPreGameControl.h"
 #include "Multiplayer/MpLobbyMessages.h"
 #include "Multiplayer/MpMainChat.h"
 #include "Multiplayer/MpMessages.h"
@@ -84,6 +85,13 @@ void ProgramSetHooks() {
   MpMainChatHooks chat;
   chat.font = ProgramGameFont;
   MpMainChatSetHooks(&chat);
+
+  // The pre-game's neighbours: the MpPreGame screen and the chat. The game's own slots and
+  // the saved games' join them in this table.
+  MpPreGameHooks pregame;
+  MpPreGameFillScreenHooks(&pregame);
+  pregame.resetChat = MpMainResetChat;
+  MpPreGameSetHooks(&pregame);
 
   MpLobbyHooks lobby;
   lobby.countryPosFromName = CountryGetPosFromName;

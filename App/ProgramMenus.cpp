@@ -9,6 +9,7 @@
 #include "Menus/Splash.h"
 #include "Multiplayer/MpMainChat.h"
 #include "Screens/GameMenus.h"
+#include "Screens/MpPreGameControl.h"
 #include "Screens/Screens.h"
 #include "Screens/SmallMenusControl.h"
 #include "Screens/TessaronMWinSkin.h"
@@ -91,7 +92,11 @@ void ProgramMenusRender() {
   else if (!splash && screen == g_ScreenCountry)
     CountryControlRenderFlags();
   s_mw->Render();
-  MpMainRenderChat(false);
+  // The MpPreGame screen draws the chat under its players panel; elsewhere it goes on top.
+  if (screen == g_ScreenMpPreGame)
+    MpPreGameRender();
+  else
+    MpMainRenderChat(false);
 }
 
 bool ProgramMenusInput(i32 code, i32 a, i32 b) { return s_mw->HandleInput(code, a, b); }
