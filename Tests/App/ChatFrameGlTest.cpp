@@ -1,7 +1,7 @@
-// The chat over the board in a network game, through the program's own start-up, input and
-// frame on SDL's offscreen GL: Space opens the input, typed characters and Enter send a line,
-// a received line shows in the others' colour, and the frame is saved as a PNG
-// (TESSARON_SCREENSHOT_DIR, else the working folder) for looking at.
+// The chat through the program's own start-up, input and frame on SDL's offscreen GL, over the
+// board of a network game and on the MpPreGame screen: Space opens the input, typed characters
+// and Enter send a line, a received line shows in the others' colour; each frame is saved as a
+// PNG (TESSARON_SCREENSHOT_DIR, else the working folder) for looking at.
 #include <GL/gl.h>
 #include <gtest/gtest.h>
 
@@ -19,8 +19,14 @@
 #include "Game/TessaronGameVars.h"
 #include "Game/TessaronTurnFlow.h"
 #include "Menus/Splash.h"
+#include "Multiplayer/MpMain.h"
 #include "Multiplayer/MpMainChat.h"
+#include "Multiplayer/MpPreGame.h"
+#include "Multiplayer/MpSystemMain.h"
 #include "Platform/NativeUi/PlatDialog.h"
+#include "Engine/MWin/MWinButton.h"
+#include "Screens/MpPreGameControl.h"
+#include "Screens/NetworkScreens.h"
 #include "Screens/Screens.h"
 #include "Tests/Support/GlDrivers.h"
 #include "Tests/Support/ImageFiles.h"
@@ -109,23 +115,46 @@ class ChatFrame : public ::testing::Test {
   void TearDown() override {
     plat::test::SetDialogResponder(nullptr);
     MpMainResetChat(nullptr, false);
+    MpSystemMainShutdown();
+    MpPreGameSetHooks(nullptr);
+    MpMainSetup();
     DebugSetLogFilename(testLog_.c_str(), false);
   }
+  // The program as the entry point starts it, a few frames in.
+  Program* StartProgram() {
+    ProgramSetHooks();
+    Program* program = new Program();
+    program->startDelay = 0.0;
+    if (program->Start(nullptr, "") <= 0) return nullptr;
+    EngWindowSettings settings = g_EngWindowDefaultSettings;
+    u8 result = 0;
+    if (!program->CreateMainWindow("Tessaron", settings, &result) ||
+        !program->window->CreateGraphicsDevice())
+      return nullptr;
+    for (int i = 0; i < 5; ++i) Frame(program);
+    return program;
+  }
+  // A few frames past the fade from black, then one drawn and read back, saved under name.
+  tess::test::TestImage Shot(Program* program, const char* name) {
+    program->startTime = g_EngMiscCurrentTime - 1.0;
+    for (int i = 0; i < 3; ++i) Frame(program);
+    program->Render();
+    tess::test::TestImage image = ReadBack();
+    const char* dir = getenv("TESSARON_SCREENSHOT_DIR");
+    const std::string path = std::string(dir ? dir : ".") + "/" + name;
+    tess::test::WriteFile(path, tess::test::PngBytes(image, tess::test::PngKind::kRgb));
+    std::printf("screenshot: %s\n", path.c_str());
+    return image;
+  }
+
   tess::test::TempDir home_;
   std::string testLog_;
 };
 
 TEST_F(ChatFrame, TheChatStandsOverTheBoardOfANetworkGame) {
   if (!tess::test::LoadAndPinGlDrivers()) GTEST_SKIP() << "no video or no GL";
-  ProgramSetHooks();
-  Program* program = new Program();
-  program->startDelay = 0.0;
-  ASSERT_GT(program->Start(nullptr, ""), 0);
-  EngWindowSettings settings = g_EngWindowDefaultSettings;
-  u8 result = 0;
-  ASSERT_NE(program->CreateMainWindow("Tessaron", settings, &result), nullptr);
-  ASSERT_TRUE(program->window->CreateGraphicsDevice());
-  for (int i = 0; i < 5; ++i) Frame(program);
+  Program* program = StartProgram();
+  ASSERT_NE(program, nullptr);
   SplashStop();
   ScreensStop();
   BoardInPlay();
@@ -154,19 +183,81 @@ TEST_F(ChatFrame, TheChatStandsOverTheBoardOfANetworkGame) {
   EXPECT_TRUE(key(90));
   EXPECT_EQ(EngKeyStateTable[90], 0);
 
-  program->startTime = g_EngMiscCurrentTime - 1.0;  // past the fade from black
-  for (int i = 0; i < 3; ++i) Frame(program);
-  program->Render();
-  const tess::test::TestImage image = ReadBack();
-  const char* dir = getenv("TESSARON_SCREENSHOT_DIR");
-  const std::string path = std::string(dir ? dir : ".") + "/chat-over-board.png";
-  tess::test::WriteFile(path, tess::test::PngBytes(image, tess::test::PngKind::kRgb));
-  std::printf("screenshot: %s\n", path.c_str());
+  const tess::test::TestImage image = Shot(program, "chat-over-board.png");
 
   EXPECT_GT(CountTinted(image, 30.0f, 48.0f, true), 20) << "the own line at the top";
   EXPECT_GT(CountTinted(image, 48.0f, 66.0f, false), 20) << "the received line below it";
   EXPECT_GT(CountTinted(image, 456.0f, 480.0f, true), 20) << "the input line at the bottom";
   EXPECT_EQ(CountTinted(image, 80.0f, 120.0f, false), 0) << "nothing below the lines";
+
+  program->Close();
+  delete program;
+}
+
+// This program hosting Alice's game, with Bob's details and presence arrived: Start pulses,
+// and the two have chatted while waiting.
+TEST_F(ChatFrame, TheChatOnThePreGameScreen) {
+  if (!tess::test::LoadAndPinGlDrivers()) GTEST_SKIP() << "no video or no GL";
+  Program* program = StartProgram();
+  ASSERT_NE(program, nullptr);
+  SplashStop();
+  MpPreGameHooks hooks;
+  MpPreGameFillScreenHooks(&hooks);
+  hooks.resetChat = MpMainResetChat;
+  hooks.initSettings = [](u8, i32 opponents, i8* players, u8* starter) {
+    *players = static_cast<i8>(opponents + 1);
+    *starter = 1;
+  };
+  hooks.fillLocalPlayer = [](pl_vars* rec) {
+    rec->userId = 101;
+    EngSafeStrcpy(rec->name, "Alice", sizeof rec->name);
+    rec->country = 12;
+    rec->platform = 'W';
+  };
+  hooks.copyGameSetting = [](u8* playerStarter, const u8* gameStarter) {
+    *playerStarter = *gameStarter;
+  };
+  MpPreGameSetHooks(&hooks);
+  MpPreGameSetup(1.6f, "Alice");
+  MpPreGameStartAsServer(1, false);
+  ScreensGoto(g_ScreenMpPreGame);
+  ASSERT_EQ(ScreensGetCurrent(), g_ScreenMpPreGame);
+  // Bob in the screen, then his details (what is sent back has no transport and is logged).
+  pl_vars bob{};
+  bob.playerNum = -1;
+  bob.userId = 202;
+  EngSafeStrcpy(bob.name, "Bob", sizeof bob.name);
+  bob.country = 34;
+  bob.platform = 'W';
+  bob.inMenu = 1;
+  bob.detailsOk = 1;
+  u8 image[MP_PL_VARS_SIZE];
+  MpPreGamePlayerVarsToNetOrder(&bob, image);
+  MpPreGameIncomingMessage(0, MP_PG_IN_MENU, nullptr, 0);
+  MpPreGameIncomingMessage(0, MP_PG_MY_DETAILS, image, sizeof image);
+  MWinButton* status = MpPreGameGetButton(MPPREGAME_STATUS);
+  ASSERT_NE(status, nullptr);
+  EXPECT_STREQ(status->GetTextP(), "Press the start button to begin the game.");
+  EXPECT_TRUE(MpPreGameIsStartShown());
+
+  auto key = [&](i32 vk) { return program->Input(5, vk, 0); };
+  auto type = [&](const std::string& text) {
+    for (char c : text) program->Input(7, static_cast<u8>(c), 0);
+  };
+  EXPECT_TRUE(key(32));
+  type(" Hi Bob, ready when you are");
+  EXPECT_TRUE(key(13));
+  MpMainAddChatLine(0, "Bob", "Ready! Pressing Start now", 0);
+  EXPECT_TRUE(key(32));
+  type("Same here");
+  const MpMainChatState& chat = MpMainChatGetState();
+  ASSERT_EQ(chat.count, 2);
+  EXPECT_STREQ(chat.lines[0].text, "Alice: Hi Bob, ready when you are");
+
+  const tess::test::TestImage shot = Shot(program, "pregame-screen.png");
+  EXPECT_GT(CountTinted(shot, 30.0f, 48.0f, true), 20) << "the own line";
+  EXPECT_GT(CountTinted(shot, 48.0f, 66.0f, false), 20) << "the received line";
+  EXPECT_STREQ(MpPreGameGetButton(MPPREGAME_START)->GetTextP(), "Start");
 
   program->Close();
   delete program;
