@@ -134,6 +134,26 @@ class ChatFrame : public ::testing::Test {
     for (int i = 0; i < 5; ++i) Frame(program);
     return program;
   }
+  // As the player chats: Space opens the input (the Space's own character is not taken), the
+  // line typed, Enter sends it; the opponent answers; then the start of another line.
+  void Chat(Program* program, const char* said, const char* answer, const char* typing) {
+    auto key = [&](i32 vk) { EXPECT_TRUE(program->Input(5, vk, 0)) << vk; };
+    auto type = [&](const std::string& text) {
+      for (char c : text) program->Input(7, static_cast<u8>(c), 0);
+    };
+    key(32);
+    type(std::string(" ") + said);
+    key(13);
+    MpMainAddChatLine(0, "Bob", answer, 0);
+    key(32);
+    type(typing);
+    const MpMainChatState& chat = MpMainChatGetState();
+    ASSERT_EQ(chat.count, 2);
+    EXPECT_EQ(std::string(chat.lines[0].text), std::string("Alice: ") + said);
+    EXPECT_EQ(std::string(chat.lines[1].text), std::string("Bob: ") + answer);
+    EXPECT_EQ(std::string(chat.lines[2].text), std::string(": ") + typing);
+    EXPECT_GT(chat.inputWidth, MP_CHAT_X) << "measured with the game's font";
+  }
   // A few frames past the fade from black, then one drawn and read back, saved under name.
   tess::test::TestImage Shot(Program* program, const char* name) {
     program->startTime = g_EngMiscCurrentTime - 1.0;
@@ -160,27 +180,10 @@ TEST_F(ChatFrame, TheChatStandsOverTheBoardOfANetworkGame) {
   BoardInPlay();
   MpMainResetChat("Alice", false);
 
-  // As the player types it: Space opens the input (the Space's own character is not taken),
-  // Enter sends the line.
-  auto key = [&](i32 vk) { return program->Input(5, vk, 0); };
-  auto type = [&](const std::string& text) {
-    for (char c : text) program->Input(7, static_cast<u8>(c), 0);
-  };
-  EXPECT_TRUE(key(32));
-  type(" Good luck, Bob!");
-  EXPECT_TRUE(key(13));
-  MpMainAddChatLine(0, "Bob", "Thanks, you too.", 0);
-  EXPECT_TRUE(key(32));
-  type("Your move");
-  const MpMainChatState& chat = MpMainChatGetState();
-  ASSERT_EQ(chat.count, 2);
-  EXPECT_STREQ(chat.lines[0].text, "Alice: Good luck, Bob!");
-  EXPECT_STREQ(chat.lines[1].text, "Bob: Thanks, you too.");
-  EXPECT_STREQ(chat.lines[2].text, ": Your move");
-  EXPECT_GT(chat.inputWidth, MP_CHAT_X) << "measured with the game's font";
+  Chat(program, "Good luck, Bob!", "Thanks, you too.", "Your move");
   // The keys are the chat's while it is open: the game does not see them held.
   EngKeyStateTable[90] = 2;
-  EXPECT_TRUE(key(90));
+  EXPECT_TRUE(program->Input(5, 90, 0));
   EXPECT_EQ(EngKeyStateTable[90], 0);
 
   const tess::test::TestImage image = Shot(program, "chat-over-board.png");
@@ -240,19 +243,7 @@ TEST_F(ChatFrame, TheChatOnThePreGameScreen) {
   EXPECT_STREQ(status->GetTextP(), "Press the start button to begin the game.");
   EXPECT_TRUE(MpPreGameIsStartShown());
 
-  auto key = [&](i32 vk) { return program->Input(5, vk, 0); };
-  auto type = [&](const std::string& text) {
-    for (char c : text) program->Input(7, static_cast<u8>(c), 0);
-  };
-  EXPECT_TRUE(key(32));
-  type(" Hi Bob, ready when you are");
-  EXPECT_TRUE(key(13));
-  MpMainAddChatLine(0, "Bob", "Ready! Pressing Start now", 0);
-  EXPECT_TRUE(key(32));
-  type("Same here");
-  const MpMainChatState& chat = MpMainChatGetState();
-  ASSERT_EQ(chat.count, 2);
-  EXPECT_STREQ(chat.lines[0].text, "Alice: Hi Bob, ready when you are");
+  Chat(program, "Hi Bob, ready when you are", "Ready! Pressing Start now", "Same here");
 
   const tess::test::TestImage shot = Shot(program, "pregame-screen.png");
   EXPECT_GT(CountTinted(shot, 30.0f, 48.0f, true), 20) << "the own line";
