@@ -11,6 +11,7 @@
 #include <string>
 
 #include "App/Program.h"
+#include "App/ProgramMenus.h"
 #include "Engine/ComDxWin.h"
 #include "Engine/Debug.h"
 #include "Engine/EngMisc.h"
@@ -192,6 +193,18 @@ TEST_F(ChatFrame, TheChatStandsOverTheBoardOfANetworkGame) {
   EXPECT_GT(CountTinted(image, 48.0f, 66.0f, false), 20) << "the received line below it";
   EXPECT_GT(CountTinted(image, 456.0f, 480.0f, true), 20) << "the input line at the bottom";
   EXPECT_EQ(CountTinted(image, 80.0f, 120.0f, false), 0) << "nothing below the lines";
+
+  // Escape closes the open input and the game does not see it; with the input closed it
+  // leaves the game screen.
+  EngKeyStateTable[27] = 2;  // as the window's key-down sets it
+  EXPECT_TRUE(program->Input(5, 27, 0));
+  EXPECT_FALSE(MpMainIsChatInputOpen());
+  Frame(program);
+  EXPECT_FALSE(ProgramMenusOn());
+  EngKeyStateTable[27] = 2;
+  EXPECT_FALSE(program->Input(5, 27, 0));
+  Frame(program);
+  EXPECT_TRUE(ProgramMenusOn());
 
   program->Close();
   delete program;
