@@ -29,7 +29,8 @@ MpChatLine& InputLine() { return g_state->lines[g_state->count]; }
 
 f32 SlotY(i32 slot) { return MP_CHAT_TOP + g_state->lineHeight * static_cast<f32>(slot); }
 
-// A line more of height from slot count on would reach the bottom of the list's room.
+// The table is full, or extraSlots more slots below the lines would reach the bottom of the
+// list's room.
 bool NoRoomFor(i32 extraSlots) {
   return g_state->count >= MP_CHAT_MAX_LINES ||
          static_cast<f32>(g_state->count + extraSlots) * g_state->lineHeight + MP_CHAT_TOP >=
