@@ -1,10 +1,10 @@
 #include "App/ProgramInput.h"
 
-#include "App/ProgramMenus.h"
-#include "Engine/ComDxWin.h"
-#include "Game/GameCamera.h"
-#include "Game/TessaronGameVars.h"
-#include "Game/TessaronTurnFlow.h"
+#include "App/ProgramScreens.h"
+#include "Engine/Window/ComDxWin.h"
+#include "Game/Rules/TessaronGameVars.h"
+#include "Game/Rules/TessaronTurnFlow.h"
+#include "Game/View/GameCamera.h"
 #include "Multiplayer/MpMainChat.h"
 #include "Platform/PlatMsg.h"
 #include "Screens/Screens.h"
@@ -43,7 +43,7 @@ bool GameInputKeyDown(i32 key) {
   const bool chatOpen = MpMainIsChatInputOpen();
   // Escape is the tick's (it leaves the game screen) unless it closes the chat's input.
   if (key == plat::VK_ESCAPE && !chatOpen) return false;
-  if (ProgramMenusOn()) {
+  if (ProgramScreensOn()) {
     if (ScreensGetCurrent() != g_ScreenMpPreGame) return false;
     if (key == plat::VK_SPACE && !chatOpen) {
       MpMainOpenChatInput();
@@ -65,7 +65,7 @@ bool GameInputKeyDown(i32 key) {
 }
 
 bool GameInputChar(i32 character) {
-  if (ProgramMenusOn() ? ScreensGetCurrent() != g_ScreenMpPreGame : !MpMainIsChatInputOpen())
+  if (ProgramScreensOn() ? ScreensGetCurrent() != g_ScreenMpPreGame : !MpMainIsChatInputOpen())
     return false;
   return MpMainChatCharInput(static_cast<u8>(character));
 }

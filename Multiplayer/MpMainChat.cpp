@@ -3,10 +3,10 @@
 #include <cstdio>
 #include <cstring>
 
-#include "Engine/ComDxWin.h"
-#include "Engine/Debug.h"
-#include "Engine/EngFont.h"
-#include "Engine/EngMisc.h"
+#include "Engine/Window/ComDxWin.h"
+#include "Engine/Core/Debug.h"
+#include "Engine/Font/EngFont.h"
+#include "Engine/Core/EngMisc.h"
 #include "Multiplayer/MpMain.h"
 #include "Multiplayer/MpMessages.h"
 #include "Multiplayer/MpWireText.h"

@@ -4,7 +4,7 @@
 // lines of one client passed on to the others. Typed characters arrive as the fonts' single
 // bytes (the platform turns the system's typed text into that code page).
 #pragma once
-#include "Engine/EngTypes.h"
+#include "Engine/Core/EngTypes.h"
 
 class EngFont;
 

@@ -3,7 +3,7 @@
 // exchange every frame, keeps the status line and the Start button in step with it, asks
 // before quitting, and draws the chat and the players panel over the screen.
 #pragma once
-#include "Engine/EngTypes.h"
+#include "Engine/Core/EngTypes.h"
 
 struct MpPreGameHooks;
 

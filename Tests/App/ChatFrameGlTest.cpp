@@ -11,15 +11,15 @@
 #include <string>
 
 #include "App/Program.h"
-#include "App/ProgramMenus.h"
-#include "Engine/ComDxWin.h"
-#include "Engine/Debug.h"
-#include "Engine/EngMisc.h"
-#include "Engine/EngWindow.h"
-#include "Game/GameLayout.h"
-#include "Game/TessaronGameVars.h"
-#include "Game/TessaronTurnFlow.h"
-#include "Menus/Splash.h"
+#include "App/ProgramScreens.h"
+#include "Engine/Window/ComDxWin.h"
+#include "Engine/Core/Debug.h"
+#include "Engine/Core/EngMisc.h"
+#include "Engine/Window/EngWindow.h"
+#include "Game/Rules/GameLayout.h"
+#include "Game/Rules/TessaronGameVars.h"
+#include "Game/Rules/TessaronTurnFlow.h"
+#include "Screens/Splash.h"
 #include "Multiplayer/MpMain.h"
 #include "Multiplayer/MpMainChat.h"
 #include "Multiplayer/MpPreGame.h"
@@ -200,11 +200,11 @@ TEST_F(ChatFrame, TheChatStandsOverTheBoardOfANetworkGame) {
   EXPECT_TRUE(program->Input(5, 27, 0));
   EXPECT_FALSE(MpMainIsChatInputOpen());
   Frame(program);
-  EXPECT_FALSE(ProgramMenusOn());
+  EXPECT_FALSE(ProgramScreensOn());
   EngKeyStateTable[27] = 2;
   EXPECT_FALSE(program->Input(5, 27, 0));
   Frame(program);
-  EXPECT_TRUE(ProgramMenusOn());
+  EXPECT_TRUE(ProgramScreensOn());
 
   program->Close();
   delete program;

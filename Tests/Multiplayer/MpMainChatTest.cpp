@@ -3,8 +3,8 @@
 #include <cstring>
 #include <string>
 
-#include "Engine/ComDxWin.h"
-#include "Engine/EngMisc.h"
+#include "Engine/Window/ComDxWin.h"
+#include "Engine/Core/EngMisc.h"
 #include "Tests/Multiplayer/MpLinkFixture.h"
 
 using namespace mptest;

@@ -3,10 +3,10 @@
 #include <cstring>
 #include <string>
 
-#include "Engine/EngFrameTiming.h"
-#include "Engine/EngMisc.h"
+#include "Engine/Window/EngFrameTiming.h"
+#include "Engine/Core/EngMisc.h"
 #include "Multiplayer/MpSystemControlInternal.h"
-#include "Tests/Engine/OnFakeClock.h"
+#include "Tests/Support/OnFakeClock.h"
 #include "Tests/Support/TestSupport.h"
 
 namespace {
