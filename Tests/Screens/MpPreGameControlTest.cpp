@@ -334,3 +334,28 @@ TEST_F(PreGameScreen, ALostLinkLeavesTheNetworkGame) {
   EXPECT_FALSE(MpMainHasChatName());
   EXPECT_FALSE(MpSystemMainIsInit());
 }
+
+// The opponent's corruption notice arrives inside the host's own event handling; the game
+// asks to close, and the host goes with the handling of that event.
+TEST_F(PreGameScreen, ACorruptionTheGameClosesOnLeavesTheNetworkGame) {
+  Prepare(link.server);
+  Prepare(link.client);
+  link.server.Use();
+  MpPreGameHooks hooks = Hooks();
+  hooks.dataCorruption = [](int opp) {
+    mptest::RecordDataCorruption(opp);
+    return true;
+  };
+  MpPreGameSetHooks(&hooks);
+  link.Connect();
+  link.server.Use();
+  MpPreGameStartAsServer(1, false);
+  link.client.Use();
+  MpPreGameStartAsClient(false);
+  MpMainSendDataCorruption();
+  ASSERT_TRUE(link.Pump([&] { return rec.left >= 1; }, 400, 0.05));
+  link.server.Use();
+  EXPECT_EQ(link.server.dataCorruption, (std::vector<int>{0}));
+  EXPECT_FALSE(MpMainHasChatName());
+  EXPECT_FALSE(MpSystemMainIsInit());
+}
