@@ -8,6 +8,7 @@
 #include "Game/Net/TessaronNet.h"
 #include "Game/Net/TessaronNetForm.h"
 #include "Multiplayer/MpMain.h"
+#include "Multiplayer/MpMainChat.h"
 #include "Multiplayer/MpPreGame.h"
 #include "Multiplayer/MpPreGameResume.h"
 #include "Services/PrefFolder.h"
@@ -66,6 +67,7 @@ void FuzzPreGameStart(bool asServer, FuzzGameMessages gameMessages, int answer) 
   hooks.playerEnded = [](i32) {};
   hooks.connectionLost = [] {};
   hooks.isScreenCurrent = [] { return true; };
+  hooks.resetChat = MpMainResetChat;  // the chat takes message 99
   MpPreGameSetHooks(&hooks);
   MpPreGameSetup(1.6f, kFuzzLocalName);
   if (asServer)

@@ -32,6 +32,8 @@ void MpPreGameFillResumeHooks(MpPreGameHooks* hooks) {
   hooks->incomingResumeMessage = MpPreGameIncomingResumeMessage;
   hooks->resumeGame = MpPreGameResumeAtStart;
   hooks->leaveNetworkGame = MpPreGameLeaveNetworkGame;
+  hooks->resumeResends = [] { MpPreGameTickResume(); };
+  hooks->forgetSavedGames = MpPreGameForgetSavedGames;
 }
 
 void MpPreGameForgetSavedGames() {

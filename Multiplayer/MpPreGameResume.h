@@ -22,11 +22,13 @@ constexpr u8 MP_RESUME_ANSWER_NOT_SENT = 3;
 constexpr u8 MP_RESUME_ANSWER_FAILED_CHECK = 5;
 
 // Puts the saved games and the resume exchange into the pre-game's table: the set-up, the
-// search, the new game's file, the messages 85 to 87, the resumed start and the leaving.
+// search, the new game's file, the messages 85 to 87, the resends, the resumed start, the
+// quitting and the leaving.
 void MpPreGameFillResumeHooks(MpPreGameHooks* hooks);
 // Forgets the resume data and the saved games' set-up (when the network game is left).
 void MpPreGameForgetSavedGames();
-// The table's leaving of the network game: the saved games forgotten, the transport shut down.
+// The table's leaving of the network game: the saved games forgotten, then the network shut
+// down as the pre-game's empty answer does it.
 void MpPreGameLeaveNetworkGame();
 
 // Looks for a saved game against the player (-2: the one looked for before) and asks the user.

@@ -14,7 +14,7 @@ namespace {
 Side* g_current = nullptr;
 }
 
-Side::Side() : transport{}, messages{}, link{}, pregame{}, savedGames{} {
+Side::Side() : transport{}, messages{}, link{}, pregame{}, savedGames{}, chat{} {
   transport.waitLimitMs = 20;
   transport.bindHost = Loopback();
 }
@@ -26,6 +26,7 @@ void Side::Use() {
   MpMainUseState(&link);
   MpPreGameUseState(&pregame);
   MpSaveGameUseState(&savedGames);
+  MpMainChatUseState(&chat);
 }
 
 Side* Current() { return g_current; }
@@ -93,6 +94,7 @@ void LinkTest::TearDown() {
   MpMainUseState(nullptr);
   MpPreGameUseState(nullptr);
   MpSaveGameUseState(nullptr);
+  MpMainChatUseState(nullptr);
   g_current = nullptr;
   plat::test::SetClock(nullptr);
 }

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "Multiplayer/MpMain.h"
+#include "Multiplayer/MpMainChat.h"
 #include "Multiplayer/MpMessages.h"
 #include "Multiplayer/MpPreGame.h"
 #include "Multiplayer/MpSaveGame.h"
@@ -37,6 +38,7 @@ struct Side {
   MpMainState link;
   MpPreGameState pregame;
   MpSaveGameState savedGames;
+  MpMainChatState chat;
   // What reached this side's game.
   std::vector<Message> gameMessages;
   std::vector<Packet> packets;  // raw packets, when the capture is on
