@@ -10,7 +10,6 @@ GameScreenLayout g_GameScreen = {
     {353, 416, 129, 56}, {346, 419, 142, 55}, {353, 392, 129, 22}, {60, 2, 520, 25},
     {8, 386, 48, 12},
 };
-GamePointer g_GamePointer;
 HandLayout g_HandLayouts[2];
 StackLayout g_MainCoreLayout;
 StackLayout g_CoreLayouts[2];
@@ -49,13 +48,11 @@ void HandsUpdateHandsVars(const HandRecord* hand, HandLayout* layout) {
   layout->rowBottom = cy + size / 2.0f;
 }
 
-bool HandsUpdateMouseOver(const HandRecord* hand, HandLayout* layout) {
+bool HandsUpdateMouseOver(const HandRecord* hand, HandLayout* layout, f32 px, f32 py) {
   if (!hand || !layout) return false;
   layout->hovered = 0;
   layout->hoveredSlot = -1;
   if (!layout->hoverEnabled) return false;
-  f32 px = g_GamePointer.vx;
-  f32 py = g_GamePointer.vy;
   if (!GameRectContains(layout->area, px, py)) return false;
   for (i32 i = 0; i < hand->count && i < kHandSlots; i++) {
     if (GameRectContains(layout->slot[i], px, py)) {
@@ -93,14 +90,12 @@ void StacksUpdateStacksVars(StackRecord* stack, StackLayout* layout) {
   }
 }
 
-bool StacksUpdateMouseOver(const StackRecord* stack, StackLayout* layout) {
+bool StacksUpdateMouseOver(const StackRecord* stack, StackLayout* layout, f32 px, f32 py) {
   if (!stack || !layout) return false;
   layout->hovered = 0;
   layout->hoveredPile = -1;
   layout->hoveredPos = -1;
   if (!layout->hoverEnabled) return false;
-  f32 px = g_GamePointer.vx;
-  f32 py = g_GamePointer.vy;
   if (!GameRectContains(layout->hoverBounds, px, py)) return false;
   f32 best = 0.0f;
   for (i32 p = 0; p < stack->numPiles && p < kNumPiles; p++) {
