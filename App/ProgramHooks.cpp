@@ -1,8 +1,7 @@
-// Every back-call table of the program, filled in one place at start-up. A slot whose module
-// does not exist yet (chat) keeps its empty answer; the users' table is set with the screens
-// (GameSetupScreens) and the screens' after-start and after-stop table with the screens' share
-// of the frame (ProgramScreensStart), the toolkit's sounds by the sounds' own loading
-// (SoundInit), the advertisements' and the splash's by the screens that show them.
+// Every back-call table of the program, filled in one place at start-up. The users' table is
+// set with the screens (GameSetupScreens) and the screens' after-start and after-stop table with
+// the screens' share of the frame (ProgramScreensStart), the toolkit's sounds by the sounds' own
+// loading (SoundInit), the advertisements' and the splash's by the screens that show them.
 #include "App/Program.h"
 #include "Engine/Core/Debug.h"
 #include "Engine/Core/EngInternet.h"
@@ -21,10 +20,13 @@
 #include "Game/View/TessaronSound.h"
 #include "Game/View/TessaronTurnSound.h"
 #include "Multiplayer/MpLobbyMessages.h"
+#include "Multiplayer/MpMainChat.h"
 #include "Multiplayer/MpMessages.h"
 #include "Multiplayer/MpPreGame.h"
 #include "Screens/GameMenus.h"
+#include "Screens/MpPreGameControl.h"
 #include "Services/Country.h"
+#include "Services/UserProfile.h"
 
 namespace {
 
@@ -39,6 +41,11 @@ bool MainWindowExists() { return g_EngMainWindow != nullptr; }
 void SetCursorPos(i32 px, i32 py) {
   if (g_EngMainWindow) g_EngMainWindow->SetCursorPos(px, py);
 }
+
+// Each new game resets the chat keeping its name; a chat without one takes the player's.
+void ResetChatForNewGame() { MpMainResetChat(UserProfile.name, true); }
+
+bool ChatInputOpen(i32) { return MpMainIsChatInputOpen(); }
 
 }  // namespace
 
@@ -59,6 +66,8 @@ void ProgramSetHooks() {
   game.pointerToBoardPlane = GameViewPointerToBoardPlane;
   game.resetClocks = ClocksReset;
   game.leaveGameScreen = GameLeaveGameScreen;
+  game.resetChat = ResetChatForNewGame;
+  game.chatTakesKey = ChatInputOpen;
   ComputerFillGameHooks(&game);
   TutorialFillGameHooks(&game);
   TessaronNetFillGameHooks(&game);
@@ -73,6 +82,17 @@ void ProgramSetHooks() {
   net.send = MpMessagesSendMessage;
   net.resetPreGameFlags = MpPreGameResetPlayerFlags;
   TessaronNetSetHooks(&net);
+
+  MpMainChatHooks chat;
+  chat.font = ProgramGameFont;
+  MpMainChatSetHooks(&chat);
+
+  // The pre-game's neighbours: the MpPreGame screen and the chat. The game's own slots and
+  // the saved games' join them in this table.
+  MpPreGameHooks pregame;
+  MpPreGameFillScreenHooks(&pregame);
+  pregame.resetChat = MpMainResetChat;
+  MpPreGameSetHooks(&pregame);
 
   MpLobbyHooks lobby;
   lobby.countryPosFromName = CountryGetPosFromName;

@@ -4,6 +4,7 @@
 #include "Engine/MWin/MWin.h"
 #include "Engine/MWin/MWinTextures.h"
 #include "Screens/GameMenus.h"
+#include "Screens/NetworkScreens.h"
 #include "Screens/TessaronMWinSkinAtlas.h"
 #include "Screens/UserScreens.h"
 
@@ -92,4 +93,5 @@ void TessaronMWinSetupPopupStyle(MWin* mw) {
 void TessaronMWinResetScreensButtons() {
   GameMenusClearButtons();
   UserScreensClearButtons();
+  NetworkScreensClearButtons();
 }
