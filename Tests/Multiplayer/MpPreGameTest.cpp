@@ -4,8 +4,8 @@
 
 #include "Engine/Core/EngBytes.h"
 #include "Engine/Core/EngMisc.h"
-#include "Tests/Multiplayer/MpLinkFixture.h"
 #include "Tests/Support/LossRelay.h"
+#include "Tests/Support/MpLinkFixture.h"
 
 using namespace mptest;
 
