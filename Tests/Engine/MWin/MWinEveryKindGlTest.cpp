@@ -14,6 +14,7 @@
 #include "Engine/MWin/MWinFonts.h"
 #include "Engine/MWin/MWinTextures.h"
 #include "Screens/TessaronMWinSkinAtlas.h"
+#include "Tests/Engine/MWin/ToolkitDrawFixture.h"
 #include "Tests/Engine/MWin/MWinFixture.h"
 #include "Tests/Support/FontFixture.h"
 #include "Tests/Support/GlDeviceFixture.h"
@@ -22,7 +23,6 @@
 namespace tess::test {
 namespace {
 
-constexpr int kScreenW = 640, kScreenH = 480;
 
 // The skin's looks as the skin defines them, from its atlas table.
 bool DefineNamed(MWinTextures* t, const SkinNamedTexBut& n) {
@@ -66,20 +66,12 @@ struct Area {
   f32 x, y, w, h;  // on the screen
 };
 
-class MWinEveryKindGlTest : public GlDeviceTest {
+class MWinEveryKindGlTest : public GlToolkitTest {
  protected:
-  explicit MWinEveryKindGlTest(bool shown = false) : GlDeviceTest(kScreenW, kScreenH, shown) {}
+  explicit MWinEveryKindGlTest(bool shown = false) : GlToolkitTest(shown) {}
   void SetUp() override {
-    GlDeviceTest::SetUp();
-    if (IsSkipped()) return;
-    ASSERT_TRUE(device_->Create(1, kScreenW, kScreenH, 32, 60));
-    EngFontSetLogMissingChars(0);
-    EngFontEffects effects = UiFontEffects();
-    font_.SetEffects(&effects);
-    ASSERT_TRUE(CreateUiFont(&font_));
-    EngFontSetLogMissingChars(1);
-    mw_ = new MWin();
-    mw_->GetFonts()->AddUserFontPointer("Main", &font_);
+    GlToolkitTest::SetUp();
+    if (!Ready()) return;
     MWinTextures* t = mw_->GetTextures();
     for (const SkinImage& i : kSkinImages) {
       const std::string file = std::string(TESS_DATA_DIR "/") + (i.file + strlen("Data/"));
@@ -88,19 +80,10 @@ class MWinEveryKindGlTest : public GlDeviceTest {
     for (const SkinNamedTexBut& n : kSkinNamed) ASSERT_TRUE(DefineNamed(t, n)) << n.id;
     for (const SkinStandardTexBut& s : kSkinStandard) ASSERT_TRUE(DefineStandard(t, s)) << s.id;
     SkinMetrics(mw_);
-    MWinSettings s;
-    mw_->GetSettings(&s);
-    s.backgroundMode = 2;
-    mw_->SetSettings(&s);
     mw_->PopupSetStyle("Back2", "TitleBack", "Main", "Panel", "Main", 0, 0, 0, 0.7f, 1, 1.4f, 1, 1,
                        1, 0.4f, 1.1f, 1.6f, 1);
     mw_->Startup();
     Build();
-  }
-  void TearDown() override {
-    delete mw_;
-    font_.Destroy();
-    GlDeviceTest::TearDown();
   }
   MWinButton* Add(const char* id, i32 kind, const char* look, const char* text, f32 x, f32 y,
                   f32 w, f32 h) {
@@ -191,8 +174,6 @@ class MWinEveryKindGlTest : public GlDeviceTest {
     }
   }
   TempDir dir_;
-  EngFont font_;
-  MWin* mw_ = nullptr;
   MWinWindow* screen_ = nullptr;
   std::vector<Area> areas_;
   LogCapture log_;

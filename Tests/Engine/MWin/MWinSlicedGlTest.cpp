@@ -15,6 +15,7 @@
 #include "Engine/MWin/MWinFonts.h"
 #include "Engine/MWin/MWinTextures.h"
 #include "Screens/TessaronMWinSkinAtlas.h"
+#include "Tests/Engine/MWin/ToolkitDrawFixture.h"
 #include "Tests/Engine/MWin/MWinFixture.h"
 #include "Tests/Support/FontFixture.h"
 #include "Tests/Support/GlDeviceFixture.h"
@@ -24,7 +25,6 @@
 namespace tess::test {
 namespace {
 
-constexpr int kScreenW = 640, kScreenH = 480;
 constexpr int kCell = 16;    // the atlas' border in texels, a quarter of its 64
 constexpr f32 kBorder = 12;  // the same border on the screen, in virtual units (pixels here)
 
@@ -70,24 +70,12 @@ constexpr Placed kSkinButtons[] = {
     {"Large", 60, 280, 420, 100, "Large, under the pointer"},
 };
 
-class MWinSlicedGlTest : public GlDeviceTest {
+class MWinSlicedGlTest : public GlToolkitTest {
  protected:
-  explicit MWinSlicedGlTest(bool shown = false) : GlDeviceTest(kScreenW, kScreenH, shown) {}
+  explicit MWinSlicedGlTest(bool shown = false) : GlToolkitTest(shown) {}
   void SetUp() override {
-    GlDeviceTest::SetUp();
-    if (IsSkipped()) return;
-    ASSERT_TRUE(device_->Create(1, kScreenW, kScreenH, 32, 60));
-    EngFontSetLogMissingChars(0);
-    EngFontEffects effects = UiFontEffects();
-    font_.SetEffects(&effects);
-    ASSERT_TRUE(CreateUiFont(&font_));
-    EngFontSetLogMissingChars(1);
-    mw_ = new MWin();
-    mw_->GetFonts()->AddUserFontPointer("Main", &font_);
-    MWinSettings s;
-    mw_->GetSettings(&s);
-    s.backgroundMode = 2;
-    mw_->SetSettings(&s);
+    GlToolkitTest::SetUp();
+    if (!Ready()) return;
   }
   // The test atlas' frame look on three buttons over the whole screen.
   void BuildTestAtlasScene() {
@@ -135,11 +123,6 @@ class MWinSlicedGlTest : public GlDeviceTest {
     b->SetFont("Main");
     b->SetTextColour(1, 1, 0.9f, 1);
   }
-  void TearDown() override {
-    delete mw_;
-    font_.Destroy();
-    GlDeviceTest::TearDown();
-  }
   void DrawFrame() {
     EngDeviceSetClearColour(0.3f, 0.31f, 0.38f);
     EngDeviceSetViewportFullScreen();
@@ -170,8 +153,6 @@ class MWinSlicedGlTest : public GlDeviceTest {
     }
   }
   TempDir dir_;
-  EngFont font_;
-  MWin* mw_ = nullptr;
 };
 
 // The corners of the skin's look are the same texels drawn at the same scale at every size:
@@ -179,7 +160,7 @@ class MWinSlicedGlTest : public GlDeviceTest {
 // pixel (the large one is drawn in its mouse-over look).
 void ExpectSameCorners(const std::vector<unsigned char>& rgb, int stride) {
   auto pixel = [&](int x, int y, int c) {
-    return int(rgb[(size_t(y) * kScreenW + size_t(x)) * size_t(stride) + size_t(c)]);
+    return int(rgb[(size_t(y) * GlToolkitScreenW + size_t(x)) * size_t(stride) + size_t(c)]);
   };
   const Placed& a = kSkinButtons[0];
   const Placed& b = kSkinButtons[1];
