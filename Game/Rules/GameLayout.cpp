@@ -4,7 +4,7 @@
 
 #include "Game/Rules/TessaronStones.h"
 
-GameScreenLayout g_GameScreen = {
+const GameScreenLayout g_GameScreen = {
     {0, 0, 640, 380},   {0, 380, 640, 100}, {20, 410, 310, 42},  {20, 40, 310, 42},
     {2, 385, 341, 90},  {260, 385, 80, 20}, {499, 402, 129, 39}, {493, 386, 142, 57},
     {353, 416, 129, 56}, {346, 419, 142, 55}, {353, 392, 129, 22}, {60, 2, 520, 25},
@@ -13,10 +13,6 @@ GameScreenLayout g_GameScreen = {
 HandLayout g_HandLayouts[2];
 StackLayout g_MainCoreLayout;
 StackLayout g_CoreLayouts[2];
-
-void GameLayoutSetScreenAreas(GameScreenLayout* layout) {
-  if (layout) g_GameScreen = *layout;
-}
 
 HandLayout* HandsLayoutFor(const HandRecord* hand) {
   for (i32 p = 0; p < 2; p++) {

@@ -17,7 +17,7 @@ inline bool GameRectContains(const GameRect& r, f32 px, f32 py) {
   return px >= r.x && px < r.x + r.w && py >= r.y && py < r.y + r.h;
 }
 
-// The game screen's areas.
+// The game screen's areas, fixed in the 640 x 480 virtual screen.
 struct GameScreenLayout {
   GameRect boardView;
   GameRect panel;  // its top is the panel top of the turn flow
@@ -33,8 +33,7 @@ struct GameScreenLayout {
   GameRect helpLine;
   GameRect menuButton;
 };
-extern GameScreenLayout g_GameScreen;
-void GameLayoutSetScreenAreas(GameScreenLayout* layout);
+extern const GameScreenLayout g_GameScreen;
 inline f32 GameLayoutPanelTop() { return g_GameScreen.panel.y; }
 
 struct HandLayout {
