@@ -5,11 +5,11 @@
 
 #include "Fuzz/FuzzGame.h"
 #include "Fuzz/FuzzTarget.h"
-#include "Game/GameLayout.h"
-#include "Game/TessaronCheckGameVars.h"
-#include "Game/TessaronComputer.h"
-#include "Game/TessaronNetForm.h"
-#include "Game/TessaronStones.h"
+#include "Game/Computer/TessaronComputer.h"
+#include "Game/Net/TessaronNetForm.h"
+#include "Game/Rules/GameLayout.h"
+#include "Game/Rules/TessaronCheckGameVars.h"
+#include "Game/Rules/TessaronStones.h"
 
 TESS_FUZZ_TARGET(gamevars) {
   FuzzGameSetUp();
@@ -31,7 +31,7 @@ TESS_FUZZ_TARGET(gamevars) {
   StonesCalcBoardScore(1);
   StonesCheckForNewClosedGroups(false);
   static CompPlayMove moves[kCompMaxMoves];
-  for (i8 p = 0; p < 2; p++) ComputerGenerateMoves(moves, p, false);
+  for (i8 p = 0; p < 2; p++) ComputerGenerateMoves(moves, p);
   FUZZ_REQUIRE(!FuzzLogHas("Internal Error"), "a checked record made an internal error");
   FUZZ_REQUIRE(!FuzzLogHas("NOT IMPLEMENTED"), "a checked record reached a missing branch");
   return 0;

@@ -1,5 +1,6 @@
 #include "Fuzz/FuzzSeeds.h"
 
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -7,20 +8,25 @@
 #include <string>
 #include <vector>
 
-#include "Engine/EngBytes.h"
-#include "Engine/EngEncryption.h"
+#include "Engine/Core/EngBytes.h"
+#include "Engine/Core/EngEncryption.h"
 #include "Fuzz/FuzzFontSeed.h"
 #include "Fuzz/FuzzGame.h"
 #include "Fuzz/FuzzPreGame.h"
 #include "Fuzz/FuzzTarget.h"
-#include "Game/TessaronNetForm.h"
-#include "Game/TessaronStones.h"
-#include "Menus/UserProfile.h"
-#include "Menus/Users.h"
+#include "Game/Net/TessaronNet.h"
+#include "Game/Net/TessaronNetForm.h"
+#include "Game/Rules/TessaronStones.h"
 #include "Multiplayer/MpLobbyMessages.h"
+#include "Multiplayer/MpPreGame.h"
 #include "Multiplayer/MpPreGameRecords.h"
+#include "Multiplayer/MpSaveGame.h"
 #include "Multiplayer/MpSystemStun.h"
 #include "Platform/PlatSettings.h"
+#include "Platform/PlatTime.h"
+#include "Services/PrefFolder.h"
+#include "Services/UserProfile.h"
+#include "Services/Users.h"
 #include "Tests/Support/ImageFiles.h"
 #include "Tests/Support/WavFixture.h"
 
@@ -171,12 +177,74 @@ void PreGameSeeds(Writer* w) {
   Append(&asServer, Message(88, {1}));
   w->Put("pregame", "server", asServer);
   w->Put("pregame", "mismatch", Cat({0}, Message(84)));
+  // The peer asks to resume and sends its saved game (in its network form), the player agrees.
+  MpSavedGameData saved;
+  const GameVars base = FuzzGameBase();
+  TessaronWriteSavedGame(kSavedGameVersion, false, "Bob", 1, &base, &saved);
+  TessaronMpConvertSavedGameCB(saved.bytes, kSavedGameBytes, true);
+  const Bytes wire(saved.bytes, saved.bytes + kSavedGameBytes);
+  Bytes resumeAsClient = asClient;
+  resumeAsClient[0] = 2;
+  for (const Bytes& m : {Message(87), Message(85, wire), Message(86, {1})}) Append(&resumeAsClient, m);
+  w->Put("pregame", "client-resume", resumeAsClient);
+  Bytes resumeAsServer = {3};
+  for (u8 id : {96, 95}) Append(&resumeAsServer, Message(id));
+  Append(&resumeAsServer, Message(92, Image(client)));
+  for (const Bytes& m : {Message(87), Message(85, wire)}) Append(&resumeAsServer, m);
+  w->Put("pregame", "server-resume", resumeAsServer);
 
   w->Put("envelope", "game-details", Cat({0, 0, 93}, Image(details)));
   w->Put("envelope", "my-details", Cat({1, 0, 92}, Image(client)));
   w->Put("envelope", "corruption", {1, 0, 98});
   w->Put("envelope", "chat", Cat({0, 0, 99}, Bytes(78, 'a')));
   w->Put("envelope", "lobby", {0, 0, 110, 1, 2, 3});
+
+  // The chat: a peer's line, the player typing a long line, Enter, a fade.
+  Bytes chatLine(78, 0);
+  memcpy(chatLine.data(), "Bob", 3);
+  memcpy(chatLine.data() + 35, "hello there", 11);
+  Bytes chat = Cat({1, 0, 80, 0, 99}, chatLine);
+  for (char c : std::string("a few words typed past the end of one line"))
+    Append(&chat, {1, static_cast<u8>(c)});
+  Append(&chat, {2, 13, 3, 255, 3, 80, 2, 40, 2, 27});
+  w->Put("chat", "lines", chat);
+}
+
+Bytes FileBytes(const char* path) {
+  std::ifstream in(path, std::ios::binary);
+  return Bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+// Alice's game against Bob as the saved-game module writes it, after one save and after two.
+void SavedGameFileSeeds(Writer* w) {
+  setenv("XDG_DATA_HOME", FuzzTempFolder(), 1);
+  PrefFolderSetup("Tessaron", 0, nullptr);
+  const plat::LocalTime started = {2026, 12, 24, 16, 35, 22};
+  plat::test::SetLocalTime(&started);
+  MpPreGameState pregame{};
+  MpSaveGameState saves{};
+  MpPreGameUseState(&pregame);
+  MpSaveGameUseState(&saves);
+  pregame.details.players = 2;
+  pregame.details.player[1] = Player(1, 202, "Bob");
+  pregame.details.player[1].country = 34;
+  FuzzGameSetUp();
+  const GameVars base = FuzzGameBase();
+  MpSavedGameData saved;
+  TessaronWriteSavedGame(kSavedGameVersion, true, kFuzzLocalName, base.localPlayer, &base, &saved);
+  const char* path = PrefFolderGetSubFolder(MP_SAVED_GAMES_FOLDER, "101_24_12_2026_16_35_22.game");
+  bool ok = MpSaveGameSetup(kFuzzLocalUserId, kSavedGameVersion, kSavedGameBytes);
+  MpSaveGameIsSavedGameAvailableForMpOpponent(1);
+  ok = ok && MpSaveGameInitNewSavedGame() && MpSaveGameSaveCurrentGame(saved.bytes, kSavedGameBytes);
+  w->Put("savedgamefile", "saved", FileBytes(path));
+  ok = ok && MpSaveGameSaveCurrentGame(saved.bytes, kSavedGameBytes);
+  w->Put("savedgamefile", "saved-twice", FileBytes(path));
+  w->ok = w->ok && ok;
+  MpSaveGameDeleteAllSavedGamesForCurrentOpponent();
+  MpSaveGameExit();
+  MpSaveGameUseState(nullptr);
+  MpPreGameUseState(nullptr);
+  plat::test::SetLocalTime(nullptr);
 }
 
 void ProfileSeeds(Writer* w) {
@@ -214,11 +282,11 @@ void LanguageSeeds(Writer* w, const char* sourceDir) {
 }
 
 void WavSeeds(Writer* w) {
-  tess::test::WavSpec mono;
+  tess::test::WavFields mono;
   mono.data = tess::test::Pcm16({0, 1000, -1000, 32767, -32768, 0});
   const std::string a = tess::test::MakeWav(mono);
   w->Put("wav", "mono16", Bytes(a.begin(), a.end()));
-  tess::test::WavSpec stereo;
+  tess::test::WavFields stereo;
   stereo.channels = 2;
   stereo.bits = 8;
   stereo.fmtSize = 18;
@@ -329,10 +397,21 @@ void RegressionSeeds(Writer* w, const char* sourceDir) {
 
 }  // namespace
 
+// The list file as the program writes it, and one with each kind of line it must pass over.
+void IpListSeeds(Writer* w) {
+  auto text = [](const std::string& s) { return Bytes(s.begin(), s.end()); };
+  w->Put("iplist", "saved",
+         text("192.168.1.20\n4088\n_10.0.0.7_ _Home_ 4088\n_203.0.113.9_ __ 5000\n"));
+  w->Put("iplist", "damaged",
+         text("1,2,3,4\r\n80\r\n_1.2.3.4 _x_ 1\n_1.2.3.4_ _A very long name here_ 99999\n" +
+              std::string(120, 'x') + "\n_5.6.7.8_ _b_ 4100"));
+}
+
 bool FuzzWriteSeeds(const char* outDir, const char* sourceDir) {
   Writer w{outDir};
   GameSeeds(&w);
   PreGameSeeds(&w);
+  SavedGameFileSeeds(&w);
   ProfileSeeds(&w);
   LanguageSeeds(&w, sourceDir);
   WavSeeds(&w);
@@ -340,6 +419,7 @@ bool FuzzWriteSeeds(const char* outDir, const char* sourceDir) {
   StunSeeds(&w);
   LobbySeeds(&w);
   FontSeeds(&w);
+  IpListSeeds(&w);
   RegressionSeeds(&w, sourceDir);
   return w.ok;
 }

@@ -6,8 +6,8 @@
 // Players are numbered 0 (the server) to 4; client player k is the server's opponent k - 1; a
 // client sends everything to opponent 0. The game takes part through its 17 hooks.
 #pragma once
-#include "Engine/Debug.h"
-#include "Engine/EngTypes.h"
+#include "Engine/Core/Debug.h"
+#include "Engine/Core/EngTypes.h"
 #include "Multiplayer/MpPreGameRecords.h"
 
 // Pre-game message ids.
@@ -87,8 +87,24 @@ struct MpPreGameHooks {
   bool (*incomingResumeMessage)(int opp, i32 id, const u8* payload, u32 len) =
       [](int, i32, const u8*, u32) { return false; };
   void (*resumeGame)() = [] {};  // the start step when a resume is ready
-  // Resume data, saved games, the whole network, the chat's name.
+  // The toolkit's popups and the screen machine. Without them nothing is shown, so a question
+  // is never answered.
+  void (*popupYesNo)(const char* text, void (*answer)(int yes)) = [](const char*, void (*)(int)) {};
+  void (*popupOk)(const char* text) = [](const char*) {};
+  void (*popupForSeconds)(const char* text, f64 seconds) = [](const char*, f64) {};
+  void (*closePopup)() = [] {};
+  // Whether the toolkit is on and the current screen's id, for the log.
+  void (*screenInfo)(i32* toolkitOn, i32* screen) = [](i32* on, i32* screen) {
+    *on = 0;
+    *screen = -1;
+  };
+  // Resume data, saved games, the whole network with the lobby (the chat's name the pre-game
+  // clears itself).
   void (*leaveNetworkGame)() = MpPreGameShutDownNetwork;
+  // The MpPreGame screen's share of resuming: the resends of the resume exchange while it runs
+  // (states 2 to 6), and the resume data and saved games forgotten when the player quits.
+  void (*resumeResends)() = [] {};
+  void (*forgetSavedGames)() = [] {};
 };
 
 // Resumption states (the resume exchange owns their meaning).
@@ -111,6 +127,11 @@ struct MpPreGameState {
   u8 startUnseen;
   i32 resumeState;
   u8 declined;
+  // The saved game both sides resume from (a heap copy), kept by the resume exchange.
+  u8* resumeData;
+  u32 resumeSize;
+  u8 resumeOwn = 255;  // 1 this side's own saved game, 0 received, 255 none
+  f64 resendTime;      // of the resume exchange's next resend
   f64 lastDetailsAnswer;                 // client: when 91 was last answered
   f64 presenceTimer[MP_MAX_PLAYERS];     // server: 97 per client
   f64 gameDetailsTimer[MP_MAX_PLAYERS];  // server: 93 per client
@@ -162,6 +183,19 @@ bool MpPreGamePressStart();
 // The status line's text for the current state of the exchange, and whether Start may be
 // pressed now.
 const char* MpPreGameGetStatusText(bool* startEnabled);
+// Start is enabled and pulsing (the status line decides it).
+bool MpPreGameIsStartShown();
+void MpPreGameSetStartShown(bool shown);
+// The game's players panel brought up to date, and drawn.
+void MpPreGameUpdatePlayersBox();
+void MpPreGameDrawPlayersBox();
+// The game's and the resume exchange's share of the screen, through the table.
+void MpPreGameScreenStarting();
+void MpPreGameResumeResends();
+void MpPreGameAfterQuit();
+// The screen's quit: resume data and saved games forgotten, the game transport shut down, the
+// chat's name cleared.
+void MpPreGameQuitNetworkGame();
 
 // The link's callbacks while a network game runs.
 void MpPreGameConnectionLostCB();

@@ -6,8 +6,8 @@
 #include <cstring>
 #include <initializer_list>
 
-#include "Engine/Debug.h"
-#include "Engine/EngMisc.h"
+#include "Engine/Core/Debug.h"
+#include "Engine/Core/EngMisc.h"
 #include "Platform/PlatSettings.h"
 #include "Platform/PlatSockets.h"
 

@@ -2,15 +2,15 @@
 // back into them.
 #include "Screens/GameMenus.h"
 
-#include "Engine/Debug.h"
+#include "Engine/Core/Debug.h"
 #include "Engine/MWin/MWin.h"
-#include "Menus/Resolution.h"
-#include "Menus/Users.h"
 #include "Screens/MenuLayout.h"
 #include "Screens/Screens.h"
 #include "Screens/SmallMenusControl.h"
 #include "Screens/TessaronMWinSkin.h"
 #include "Screens/UserScreens.h"
+#include "Services/Resolution.h"
+#include "Services/Users.h"
 
 void OptionsCreateCB() { MenuLayoutAddCollection(nullptr, &kOptionsLayout); }
 void GraphicsCreateCB() { MenuLayoutAddCollection(nullptr, &kGraphicsLayout); }
@@ -35,9 +35,17 @@ void GameMenusSayNetworkNotBuilt(const char* where, const char* logText) {
 
 void GameMenusClearButtons() { MainClearMainWindowButtons(); }
 
-void GameSetupScreens(ScreensIdCallback afterStart, ScreensCallback afterStop) {
-  ScreensSetup(1, [] { GameAddScreens(); }, nullptr, TessaronMWinResetScreensButtons, afterStart,
-               afterStop, ScreensReserveMpScreens, 0);
+namespace {
+GameMenusHooks g_hooks;
+}  // namespace
+
+void GameMenusSetHooks(const GameMenusHooks* hooks) { g_hooks = hooks ? *hooks : GameMenusHooks{}; }
+
+void GameSetupScreens() {
+  ScreensSetup(
+      1, [] { GameAddScreens(); }, nullptr, TessaronMWinResetScreensButtons,
+      [](i32 screenId) { g_hooks.afterScreenStart(screenId); }, [] { g_hooks.afterStop(); },
+      ScreensReserveMpScreens, 0);
   UsersHooks hooks;
   hooks.lastPlayerChanged = [](const char* name) {
     UsersControlSetLastPlayer(name);

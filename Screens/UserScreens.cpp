@@ -5,20 +5,20 @@
 #include <cstdio>
 #include <cstring>
 
-#include "Engine/Debug.h"
-#include "Engine/DirList.h"
-#include "Engine/EngLanguages.h"
-#include "Engine/EngTexture.h"
+#include "Engine/Core/Debug.h"
+#include "Engine/Core/DirList.h"
+#include "Engine/Core/EngLanguages.h"
 #include "Engine/MWin/MWin.h"
 #include "Engine/MWin/MWinButton.h"
-#include "Menus/Country.h"
-#include "Menus/CountryFlags.h"
-#include "Menus/PrefFolder.h"
-#include "Menus/Resolution.h"
-#include "Menus/Splash.h"
-#include "Menus/Users.h"
+#include "Engine/Texture/EngTexture.h"
 #include "Screens/MenuLayout.h"
 #include "Screens/Screens.h"
+#include "Screens/Splash.h"
+#include "Services/Country.h"
+#include "Services/CountryFlags.h"
+#include "Services/PrefFolder.h"
+#include "Services/Resolution.h"
+#include "Services/Users.h"
 
 namespace {
 enum UsersButton : i32 { U_CONTINUE, U_NEW, U_LOAD, U_EXIT, U_TITLE, U_PROGRESS, U_COUNT };
@@ -57,12 +57,14 @@ bool HoldUntilStopped(f64) { return false; }
 
 void StartSplash() {
   if (!UsersGetSetupBlock()->splash) return;
-  if (!SplashIsOn() &&
-      SplashSetup("Data/1200.dat", "Data/1201.dat", "Data/1202.dat", "Data/1203.dat",
-                  "Data/1204.dat", nullptr, nullptr, nullptr, 0.0f, 0.0f, nullptr,
-                  HoldUntilStopped, nullptr) &&
-      SplashStart()) {
-    SplashSkipFadeIn();
+  if (!SplashIsOn()) {
+    SplashHooks hooks;
+    hooks.hold = HoldUntilStopped;
+    SplashSetHooks(&hooks);
+    if (SplashSetup("Data/1200.dat", "Data/1201.dat", "Data/1202.dat", "Data/1203.dat",
+                    "Data/1204.dat", nullptr, nullptr, nullptr, 0.0f, 0.0f) &&
+        SplashStart())
+      SplashSkipFadeIn();
   }
   SplashSetRect(210.0f, 115.0f, 220.0f, 240.0f);
 }
@@ -81,6 +83,7 @@ const char* GameGetModulesItemFilenameCB(i32 item) {
 
 void UserScreensSetup() {
   g_lastPlayerProblemTold[0] = 0;
+  UserNewControlReset();
   UsersSetupBlock block{};
   block.useTitlePicture = 1;
   block.x = 130;

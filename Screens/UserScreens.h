@@ -1,7 +1,7 @@
 // The player screens (Users, UserLoad, UserNew) and the Country screen: choosing, creating,
 // loading and deleting players, shown with the title picture and the countries' flags.
 #pragma once
-#include "Engine/EngTypes.h"
+#include "Engine/Core/EngTypes.h"
 
 class MWinButton;
 
@@ -82,6 +82,9 @@ void CountryControlRenderFlags();
 void UsersClearButtons();
 void UserLoadClearButtons();
 void UserNewClearButtons();
+// The UserNew screen as at the program's start: its next visit is the first (the name popup
+// opens by itself) and no name is typed.
+void UserNewControlReset();
 void CountryClearButtons();
 void UserScreensClearButtons();
 

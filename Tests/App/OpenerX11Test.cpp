@@ -10,15 +10,15 @@
 #include <string>
 
 #include "App/Program.h"
-#include "Engine/EngMisc.h"
-#include "Engine/EngScreen.h"
-#include "Engine/EngWindow.h"
+#include "Engine/Core/EngMisc.h"
+#include "Engine/Window/EngScreen.h"
+#include "Engine/Window/EngWindow.h"
 #include "Platform/PlatWindow.h"
 #include "Screens/MenuLayout.h"
 #include "Screens/Screens.h"
-#include "Tests/App/WindowScript.h"
 #include "Tests/Support/NeedsDisplay.h"
 #include "Tests/Support/TestSupport.h"
+#include "Tests/Support/WindowScript.h"
 
 namespace {
 

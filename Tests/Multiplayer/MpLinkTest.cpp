@@ -4,8 +4,8 @@
 #include <cstring>
 #include <tuple>
 
-#include "Engine/EngMisc.h"
-#include "Tests/Multiplayer/MpLinkFixture.h"
+#include "Engine/Core/EngMisc.h"
+#include "Tests/Support/MpLinkFixture.h"
 
 using namespace mptest;
 

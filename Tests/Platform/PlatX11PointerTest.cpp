@@ -11,8 +11,8 @@
 #include "Platform/PlatCore.h"
 #include "Platform/PlatMsg.h"
 #include "Platform/PlatWindow.h"
-#include "Tests/Support/XTestInput.h"
 #include "Tests/Support/NeedsDisplay.h"
+#include "Tests/Support/XTestInput.h"
 
 namespace {
 

@@ -11,17 +11,18 @@
 
 #include "Engine/Device/EngDevice.h"
 #include "Engine/Device/EngDeviceDX9.h"
-#include "Engine/EngTextureDX9.h"
-#include "Engine/EngWindow.h"
-#include "Menus/GameAds.h"
-#include "Menus/Users.h"
+#include "Engine/Texture/EngTextureDX9.h"
+#include "Engine/Window/EngWindow.h"
 #include "Platform/Gfx/GfxRecording.h"
 #include "Platform/PlatShell.h"
+#include "Screens/GameAdsPanel.h"
 #include "Screens/GameMenus.h"
 #include "Screens/Screens.h"
-#include "Tests/Graphics/FakeHost.h"
-#include "Tests/Graphics/FontFixture.h"
+#include "Services/GameAds.h"
+#include "Services/Users.h"
 #include "Tests/Screens/ScreensFixture.h"
+#include "Tests/Support/FakeHost.h"
+#include "Tests/Support/FontFixture.h"
 #include "Tests/Support/ImageFiles.h"
 
 namespace {
@@ -227,11 +228,16 @@ TEST_F(MainAds, FramesAndMissingPictures) {
 TEST_F(MainAds, PicturesThatCannotBeNamedAreLogged) {
   StartMain();
   LogCapture log;
-  GameAdsSetPicFilenameCallback(nullptr);
+  GameAdsSetHooks(nullptr);
   GameAdsCreateGraphics(0);
   EXPECT_TRUE(log.Contains("( GameAdsCreateGraphics )    No pic filename callback specified"));
   EXPECT_FALSE(GameAdsGetPicture0()->IsCreated()) << "released before the failed load";
-  GameAdsSetPicFilenameCallback([](i32, i32) -> const char* { return nullptr; });
+  GameAdsHooks unnamed;
+  unnamed.picFilename = [](i32, i32, const char** name) {
+    *name = nullptr;
+    return true;
+  };
+  GameAdsSetHooks(&unnamed);
   GameAdsSetCurGameAd(6);
   GameAdsCreateGraphics(0);
   EXPECT_TRUE(log.Contains("( GameAdsCreateGraphics )    No pic filename for pic 6:0"));
