@@ -167,7 +167,7 @@ class MWinDrawTest : public RecordingDeviceTest {
   int Rendered() {
     rec.Clear();
     mw->Render();
-    return rec.Count("DrawPrimitive");
+    return tess::test::DrawnQuadsAndGlyphs(rec.draws, font);
   }
   TempDir dir;
   EngFont font;
