@@ -11,15 +11,14 @@
 #include <string>
 #include <vector>
 
-#include "Engine/EngMisc.h"
-#include "Engine/EngWindow.h"
+#include "Engine/Core/EngMisc.h"
 #include "Engine/MWin/MWinButton.h"
-#include "Menus/Splash.h"
-#include "Menus/Users.h"
-#include "Engine/EngMisc.h"
+#include "Engine/Window/EngWindow.h"
 #include "Platform/NativeUi/PlatDialog.h"
 #include "Platform/PlatTime.h"
 #include "Screens/Screens.h"
+#include "Screens/Splash.h"
+#include "Services/Users.h"
 
 namespace tess::bench {
 

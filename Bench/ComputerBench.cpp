@@ -9,9 +9,9 @@
 #include <algorithm>
 #include <vector>
 
-#include "Game/TessaronComputerSearch.h"
+#include "Game/Computer/TessaronComputerSearch.h"
 // The positions are the tests' own, so that the benchmark measures what the tests check.
-#include "Tests/Positions/ComputerPositions.h"
+#include "Tests/Support/ComputerPositions.h"
 
 namespace {
 

@@ -12,13 +12,13 @@
 
 #include "Bench/BenchProgram.h"
 #include "Engine/MWin/MWin.h"
-#include "Game/GameLayout.h"
-#include "Game/TessaronEffects.h"
-#include "Game/TessaronGameVars.h"
-#include "Game/TessaronTurnFlow.h"
-#include "Game/TessaronTutorial.h"
-#include "Menus/Splash.h"
+#include "Game/Rules/GameLayout.h"
+#include "Game/Rules/TessaronGameVars.h"
+#include "Game/Rules/TessaronTurnFlow.h"
+#include "Game/Tutorial/TessaronTutorial.h"
+#include "Game/View/TessaronEffects.h"
 #include "Screens/Screens.h"
+#include "Screens/Splash.h"
 
 namespace {
 

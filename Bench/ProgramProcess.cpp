@@ -8,7 +8,7 @@
 #include <cstdlib>
 
 #include "Bench/BenchProgram.h"
-#include "Engine/EngMisc.h"
+#include "Engine/Core/EngMisc.h"
 
 namespace tess::bench {
 
