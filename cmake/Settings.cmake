@@ -38,5 +38,9 @@ set(TESSARON_FORUMS_URL "https://www.quorvane.com/tessaron/forums/index.html" CA
   "Web address of the game's forums (the start-up dialog's Forums button)")
 set(TESSARON_BOARD_GAME_URL "https://www.quorvane.com/tessaron/boardgame.html" CACHE STRING
   "Web address of the board game's own site (the start-up dialog's last link)")
+# The name the manual connection's host screen shows for the outside site where players can see
+# their Internet address.
+set(TESSARON_IP_CHECK_SITE_NAME "ip.quorvane.com" CACHE STRING
+  "Displayed name of the outside IP-lookup site on the manual connection's host screen")
 configure_file(${PROJECT_SOURCE_DIR}/cmake/TessaronSettings.h.in
   ${PROJECT_BINARY_DIR}/generated/TessaronSettings.h @ONLY)
