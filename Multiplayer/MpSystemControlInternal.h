@@ -102,6 +102,12 @@ void MpscSplitMessage(const char* line1, const char* line2, char out1[MPSC_MESSA
 // The status bar's count: empty without show count, "99" above 99 players, else the number.
 void MpscCountText(bool showCount, i32 players, char out[8]);
 
+// The request box's answers: accept the request asked about, refuse it, or withdraw the own
+// requests.
+void MpscAcceptRequest();
+void MpscRejectRequest();
+void MpscCancelOwnRequests();
+
 // The fade and the lines (once a frame), and showing the panel.
 void MpscShowPanel(bool show, bool atOnce);
 void MpscFadeIn();

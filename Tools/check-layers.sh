@@ -11,7 +11,7 @@ declare -A may=(
   [Menus]="Menus Engine Platform"
   [Multiplayer]="Multiplayer Engine Platform"
   [Game]="Game Menus Engine Platform"
-  [Screens]="Screens Game Menus Engine Platform"
+  [Screens]="Screens Game Multiplayer Menus Engine Platform"
   [App]="App Screens Game Multiplayer Menus Engine Platform"
 )
 # The program's entry point, above every library: it may include anything.
