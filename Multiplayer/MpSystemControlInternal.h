@@ -108,6 +108,21 @@ void MpscAcceptRequest();
 void MpscRejectRequest();
 void MpscCancelOwnRequests();
 
+// The Connect button's choice of opponents from the players list: with a maximum of one the
+// selected row; otherwise the marked rows, or the only player when one is needed and nothing is
+// marked (that row is then to be marked too).
+enum MpscChoice : i32 {
+  MPSC_CHOICE_OK,
+  MPSC_CHOICE_MARK_ONLY,  // the only player, to be marked
+  MPSC_CHOICE_NONE,       // no valid row: nothing happens
+  MPSC_CHOICE_MORE,       // "You need to select more opponents"
+  MPSC_CHOICE_SOME,       // "You need to select some opponents first"
+  MPSC_CHOICE_TOO_MANY,   // "Too many opponents selected"
+};
+MpscChoice MpscChooseOpponents(i32 minimum, i32 maximum, i32 players, i32 selected,
+                               const i32* marked, i32 markedCount, i32 rows[MPSC_MAX_OPPONENTS],
+                               i32* count);
+
 // The fade and the lines (once a frame), and showing the panel.
 void MpscShowPanel(bool show, bool atOnce);
 void MpscFadeIn();

@@ -126,3 +126,30 @@ void MpscCountText(bool showCount, i32 players, char out[8]) {
   else
     snprintf(out, 8, "%d", players);
 }
+
+MpscChoice MpscChooseOpponents(i32 minimum, i32 maximum, i32 players, i32 selected,
+                               const i32* marked, i32 markedCount, i32 rows[MPSC_MAX_OPPONENTS],
+                               i32* count) {
+  *count = 0;
+  if (maximum == 1) {
+    if (selected < 0 || selected >= players) return MPSC_CHOICE_NONE;
+    rows[0] = selected;
+    *count = 1;
+    return MPSC_CHOICE_OK;
+  }
+  i32 n = markedCount;
+  if (n < minimum) {
+    if (n > 0) return MPSC_CHOICE_MORE;
+    if (minimum != 1 || players != 1) return MPSC_CHOICE_SOME;
+    rows[0] = 0;
+    *count = 1;
+    return MPSC_CHOICE_MARK_ONLY;
+  }
+  if (n > maximum) return MPSC_CHOICE_TOO_MANY;
+  for (i32 i = 0; i < n; ++i) {
+    if (marked[i] < 0 || marked[i] >= players) return MPSC_CHOICE_NONE;
+    rows[i] = marked[i];
+  }
+  *count = n;
+  return MPSC_CHOICE_OK;
+}
