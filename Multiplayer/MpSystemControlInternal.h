@@ -107,6 +107,14 @@ void MpscCountText(bool showCount, i32 players, char out[8]);
 void MpscAcceptRequest();
 void MpscRejectRequest();
 void MpscCancelOwnRequests();
+// The lobby's play requests cancelled (the own ones, and the one asked about dropped).
+void MpscCancelLobbyRequests();
+// Cancels the requests and goes back to idle, the players list updated.
+void MpscBackToIdle();
+// The request that arrived taken into the request box with its 30 s (state 3 becomes 4).
+void MpscTakeTheRequest();
+// In state 4 once the 30 s have passed: answered with no answer, back to idle.
+void MpscCheckAnswerDeadline();
 
 // The Connect button's choice of opponents from the players list: with a maximum of one the
 // selected row; otherwise the marked rows, or the only player when one is needed and nothing is

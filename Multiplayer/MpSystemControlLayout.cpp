@@ -121,10 +121,8 @@ void MpscSplitMessage(const char* line1, const char* line2, char out1[MPSC_MESSA
 void MpscCountText(bool showCount, i32 players, char out[8]) {
   if (!showCount)
     out[0] = 0;
-  else if (players > 99)
-    snprintf(out, 8, "99");
   else
-    snprintf(out, 8, "%d", players);
+    snprintf(out, 8, "%d", std::clamp(players, 0, 99));
 }
 
 MpscChoice MpscChooseOpponents(i32 minimum, i32 maximum, i32 players, i32 selected,
