@@ -9,7 +9,7 @@
 #pragma once
 #include <enet/enet.h>
 
-#include "Engine/EngTypes.h"
+#include "Engine/Core/EngTypes.h"
 
 constexpr int MPSYSTEM_MAX_PLAYERS = 100;
 constexpr int MPSYSTEM_NAME_SIZE = 64;

@@ -14,7 +14,7 @@
 // arrived, 5 the request asked about was withdrawn or refused, 6 the join succeeded, 7 an own
 // request was refused or the join failed.
 #pragma once
-#include "Engine/EngTypes.h"
+#include "Engine/Core/EngTypes.h"
 
 class EngFont;
 class MWin;

@@ -2,9 +2,9 @@
 // and fading out one after another, and the message box's four seconds.
 #include <cstring>
 
-#include "Engine/Debug.h"
-#include "Engine/EngFrameTiming.h"
-#include "Engine/EngMisc.h"
+#include "Engine/Core/Debug.h"
+#include "Engine/Window/EngFrameTiming.h"
+#include "Engine/Core/EngMisc.h"
 #include "Multiplayer/MpSystemControlInternal.h"
 
 namespace {

@@ -1,6 +1,6 @@
 // The lobby panel's module state and the pieces its files share.
 #pragma once
-#include "Engine/EngTexture.h"
+#include "Engine/Texture/EngTexture.h"
 #include "Multiplayer/MpSystemControl.h"
 
 struct MpscRect {

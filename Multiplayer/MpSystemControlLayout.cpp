@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "Engine/EngFont.h"
+#include "Engine/Font/EngFont.h"
 #include "Multiplayer/MpSystemControlInternal.h"
 
 namespace {

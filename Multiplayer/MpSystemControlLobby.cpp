@@ -3,8 +3,8 @@
 // the reset.
 #include <algorithm>
 
-#include "Engine/Debug.h"
-#include "Engine/EngMisc.h"
+#include "Engine/Core/Debug.h"
+#include "Engine/Core/EngMisc.h"
 #include "Engine/MWin/MWinButton.h"
 #include "Multiplayer/MpSystem.h"
 #include "Multiplayer/MpSystemControlInternal.h"

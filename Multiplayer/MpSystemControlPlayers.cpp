@@ -4,9 +4,9 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "Engine/Debug.h"
+#include "Engine/Core/Debug.h"
 #include "Engine/Device/EngDevice.h"
-#include "Engine/EngMisc.h"
+#include "Engine/Core/EngMisc.h"
 #include "Engine/MWin/MWinButton.h"
 #include "Multiplayer/MpSystem.h"
 #include "Multiplayer/MpSystemControlInternal.h"

@@ -1,6 +1,6 @@
 // The lobby panel's drawing: the status bar and its count, the joined/left lines, then one of
 // the message box, the request box or the status menu, all from the atlas's pieces.
-#include "Engine/EngFont.h"
+#include "Engine/Font/EngFont.h"
 #include "Multiplayer/MpSystemControlInternal.h"
 
 namespace {

@@ -2,7 +2,7 @@
 // built yet (it answers no request, and a request that reaches it is left aside), so no
 // request can arrive or be sent: each way in here says so in the log, and Connect tells the
 // player in the panel's message box.
-#include "Engine/Debug.h"
+#include "Engine/Core/Debug.h"
 #include "Multiplayer/MpSystemControlInternal.h"
 
 namespace {

@@ -6,7 +6,7 @@
 // up, true only when each was found) and a Clear; the skin's reset clears them all before
 // every screen start, so no pointer outlives its collection.
 #pragma once
-#include "Engine/EngTypes.h"
+#include "Engine/Core/EngTypes.h"
 
 class MWinButton;
 struct MenuScreenLayout;

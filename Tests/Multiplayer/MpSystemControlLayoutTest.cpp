@@ -4,10 +4,10 @@
 #include <string>
 #include <vector>
 
-#include "Engine/EngFrameTiming.h"
-#include "Engine/EngMisc.h"
+#include "Engine/Window/EngFrameTiming.h"
+#include "Engine/Core/EngMisc.h"
 #include "Multiplayer/MpSystemControlInternal.h"
-#include "Tests/Engine/OnFakeClock.h"
+#include "Tests/Support/OnFakeClock.h"
 #include "Tests/Support/TestSupport.h"
 
 namespace {

@@ -9,15 +9,15 @@
 #include <thread>
 #include <vector>
 
-#include "Engine/EngMisc.h"
-#include "Engine/EngWindow.h"
+#include "Engine/Core/EngMisc.h"
+#include "Engine/Window/EngWindow.h"
 #include "Engine/MWin/MWin.h"
 #include "Engine/MWin/MWinButton.h"
 #include "Engine/MWin/MWinCollection.h"
 #include "Engine/MWin/MWinDesktop.h"
 #include "Engine/MWin/MWinWindow.h"
 #include "Multiplayer/MpSystemControlInternal.h"
-#include "Tests/Engine/OnFakeClock.h"
+#include "Tests/Support/OnFakeClock.h"
 #include "Tests/Multiplayer/MpSystemFixture.h"
 #include "Tests/Support/Lobby/Processes.h"
 

@@ -4,9 +4,9 @@
 #pragma once
 #include <string>
 
-#include "Engine/EngFont.h"
+#include "Engine/Font/EngFont.h"
 #include "Multiplayer/MpSystemControlInternal.h"
-#include "Tests/Engine/GlDeviceFixture.h"
+#include "Tests/Support/GlDeviceFixture.h"
 
 namespace tess::test {
 

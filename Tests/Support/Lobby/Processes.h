@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "Engine/EngTypes.h"
+#include "Engine/Core/EngTypes.h"
 
 namespace tess::test {
 
