@@ -25,6 +25,7 @@
 #include "Game/View/TessaronEffects.h"
 #include "Game/View/TessaronSound.h"
 #include "Game/View/TessaronTurnSound.h"
+#include "Multiplayer/MpSystemControl.h"
 #include "Platform/PlatMsg.h"
 #include "Platform/PlatSettings.h"
 #include "Screens/ResolutionDialog.h"
@@ -87,6 +88,7 @@ void GameTick() {
     TessaronLeaveGameScreen();
     return;
   }
+  MpSystemControlTick();
   TessaronPlayDueTurnSound();
   ComputerTick();
   EffectsTick();
@@ -162,10 +164,12 @@ bool Program::Tick() {
     if (g_EngMiscCurrentTime >= startTime) started = true;
     return true;
   }
-  if (ProgramScreensOn())
+  if (ProgramScreensOn()) {
     ProgramScreensTick();
-  else
+    MpSystemControlTick();
+  } else {
     GameTick();
+  }
   return true;
 }
 
@@ -174,8 +178,10 @@ void Program::Render() {
   EngDeviceClearScreenAndZBuffer();
   if (ProgramScreensOn())
     ProgramScreensRender();
-  else if (!SplashRender(0))
+  else if (!SplashRender(0)) {
     TessaronRender();
+    MpSystemControlRender();
+  }
   if (!started) {
     EngDimRender(1.0f);
   } else if (g_EngMiscCurrentTime < startTime + kProgramFadeInSeconds) {
@@ -186,6 +192,8 @@ void Program::Render() {
 
 bool Program::Input(i32 code, i32 a, i32 b) {
   if (!window) return false;
+  // The lobby panel over the menus and the game takes its mouse events first.
+  if (MpSystemControlInput(code, a, b)) return true;
   if (ProgramScreensOn()) return ProgramScreensInput(code, a, b);
   switch (code) {
     case 1:

@@ -7,6 +7,7 @@
 #include "Game/View/GameView.h"
 #include "Screens/GameAdsPanel.h"
 #include "Screens/GameMenus.h"
+#include "Multiplayer/MpSystemControl.h"
 #include "Screens/Screens.h"
 #include "Screens/SmallMenusControl.h"
 #include "Screens/Splash.h"
@@ -31,6 +32,7 @@ bool ProgramScreensCreate(EngFont* uiFont) {
   TessaronMWinSetupPopupStyle(s_mw);
   s_mw->GetFonts()->AddUserFontPointer("Main", uiFont);
   ScreensSetToolkit(s_mw);
+  MpSystemControlSetToolkit(s_mw);
   return true;
 }
 
@@ -40,6 +42,7 @@ void ProgramScreensRelease() {
   EngScreenStop(2);
   SplashStop();
   ScreensSetToolkit(nullptr);
+  MpSystemControlSetToolkit(nullptr);
   delete s_mw;
   s_mw = nullptr;
 }
@@ -51,6 +54,7 @@ bool ProgramScreensCreateGraphics() {
   if (UsersControlIsUserScreenCurrent()) UsersControlCreateGraphics();
   GraphicsControlCreateGraphics();
   if (s_mw->IsOn() && ScreensGetCurrent() == g_ScreenMain) GameAdsCreateAllGraphics(0);
+  MpSystemControlCreateGraphics(false, nullptr);
   return true;
 }
 
@@ -59,6 +63,7 @@ void ProgramScreensDestroyGraphics() {
   UsersControlDestroyGraphics();
   GraphicsControlReleasePreview();
   GameAdsDestroyAllGraphics();
+  MpSystemControlDestroyGraphics();
 }
 
 bool ProgramScreensStart() {
@@ -90,6 +95,7 @@ void ProgramScreensRender() {
   else if (!splash && screen == g_ScreenCountry)
     CountryControlRenderFlags();
   s_mw->Render();
+  MpSystemControlRender();
 }
 
 bool ProgramScreensInput(i32 code, i32 a, i32 b) { return s_mw->HandleInput(code, a, b); }

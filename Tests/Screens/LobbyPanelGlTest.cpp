@@ -5,11 +5,13 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <vector>
 
+#include "Engine/Core/EngMisc.h"
 #include "Engine/Device/EngDevice.h"
 #include "Engine/Font/EngFont.h"
 #include "Engine/Window/EngScreen.h"
@@ -18,6 +20,8 @@
 #include "Engine/MWin/MWinFonts.h"
 #include "Services/Country.h"
 #include "Services/CountryFlags.h"
+#include "Multiplayer/MpLobbyMessages.h"
+#include "Multiplayer/MpSystem.h"
 #include "Multiplayer/MpSystemControlInternal.h"
 #include "Screens/GameMenus.h"
 #include "Screens/NetworkScreens.h"
@@ -27,6 +31,11 @@
 #include "Tests/Support/FontFixture.h"
 #include "Tests/Screens/LobbyPanelGl.h"
 #include "Tests/Support/ImageFiles.h"
+#include "Tests/Support/Lobby/LobbyServer.h"
+#include "Tests/Support/Lobby/Processes.h"
+#include "Tests/Support/Lobby/StunFixture.h"
+#include "Tests/Support/LoopbackHttpServer.h"
+#include "Tests/Support/TestSupport.h"
 
 namespace tess::test {
 
@@ -156,5 +165,69 @@ TEST_F(LobbyPanelGl, PiecesAreDrawnWhereTheLayoutPutsThem) {
   EXPECT_GT(Distinct(pixels, l.requestFlag), 4);
   EXPECT_GT(Distinct(pixels, MpscLineFlag(l, 0)), 4);
   EXPECT_EQ(Distinct(pixels, {620, 10, 15, 15}), 1);  // the black corner stays
+}
+}  // namespace
+
+namespace {
+using tess::test::FreePortPair;
+using tess::test::HeadlessPlayers;
+using tess::test::LobbyServer;
+using tess::test::LoopbackHttpServer;
+using tess::test::ScopedEnv;
+using tess::test::StunServer;
+
+// The real lobby client logged in at the tests' lobby server with three players of the
+// headless clients: the list with their flags and platform icons, the status bar with the
+// count, and a request box from the first of them.
+TEST_F(LobbyPanelGl, LoggedInWithThreePlayers) {
+  StunServer stun;
+  ASSERT_TRUE(stun.Start(FreePortPair()));
+  LobbyServer server;
+  ASSERT_TRUE(server.Start());
+  ScopedEnv stunName("TESSARON_STUN_SERVER", stun.name().c_str());
+  const std::string scripts = "http://127.0.0.1:" + std::to_string(LoopbackHttpServer::ClosedPort());
+  ScopedEnv web("TESSARON_WEB_SCRIPTS_SERVER", scripts.c_str());
+  ScopedEnv fallback("TESSARON_LOBBY_FALLBACK_ADDRESS", "127.0.0.1");
+  ScopedEnv local("TESSARON_LOCAL_ADDRESS", "127.0.0.7");
+  ScopedEnv lobbyPort("TESSARON_LOBBY_PORT", std::to_string(server.port()).c_str());
+  // The players' countries as the program reads them: by the country table.
+  MpLobbyHooks lobby;
+  lobby.countryPosFromName = CountryGetPosFromName;
+  MpLobbySetHooks(&lobby);
+  char address[16] = "127.0.0.1";
+  settings_.serverAddress = address;
+  settings_.port = FreePortPair();
+  ASSERT_TRUE(MpSystemControlBindButtons());
+  u8 tooOld = 0;
+  ASSERT_TRUE(MpSystemControlLoginUser(&tooOld));
+  HeadlessPlayers players;
+  const char* names[] = {"Bjorn", "Chiara", "Dmitri"};
+  for (u16 i = 0; i < 3; ++i) ASSERT_TRUE(players.Add(TESS_LOBBY_CLIENT, u16(200 + i), names[i], 30));
+  ASSERT_TRUE(server.WaitForLoggedIn(4, 15000));
+  MpscState& m = Mpsc();
+  for (int i = 0; i < 2000 && !(MpSystemGetPlayerCount() == 3 && m.listFetched); ++i) {
+    EngMiscUpdateTime();
+    MpSystemControlTick();
+    SDL_Delay(5);
+  }
+  ASSERT_EQ(MpSystemGetPlayerCount(), 3);
+  ASSERT_TRUE(MpSystemControlIsLoggedIn());
+  // A request from the first player, as the request box shows it.
+  const MpSystemPlayer* first = MpSystemGetPlayer(0);
+  m.state = MPSC_ASKING;
+  snprintf(m.requesterName, sizeof m.requesterName, "%s", first->name);
+  m.requesterCountry = first->country;
+  m.requesterPlatform = first->platform;
+  m.messageShown = false;
+  const std::string pixels = Frame(MpSystemControlRender);
+  f32 row[4];
+  ASSERT_TRUE(settings_.playersList->PanelGetVisibleEntryRect(0, row));
+  EXPECT_GT(Distinct(pixels, {row[0] + row[2] - 30, row[1] + 2.5f, 25, row[3] - 4}), 4);
+  EXPECT_GT(Distinct(pixels, m.layout.requestFlag), 4);
+  EXPECT_STREQ(m.countText, "3");
+  EXPECT_STREQ(settings_.statusButton->GetTextP(), "3 Other Players Online");
+  EXPECT_EQ(first->country, CountryGetPosFromName("Norway"));
+  MpSystemControlShutdown();
+  MpLobbySetHooks(nullptr);
 }
 }  // namespace
