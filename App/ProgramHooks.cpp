@@ -2,10 +2,13 @@
 // does not exist yet (chat) keeps its empty answer; the users' table is set with the screens
 // (GameSetupScreens), the toolkit's sounds by the sounds' own loading (SoundInit).
 #include "App/Program.h"
+#include "App/ProgramScreens.h"
 #include "Engine/Core/Debug.h"
 #include "Engine/Core/EngInternet.h"
+#include "Engine/Core/EngMisc.h"
 #include "Engine/Device/EngDeviceObjects.h"
 #include "Engine/Device/EngDeviceWindowHolder.h"
+#include "Engine/MWin/MWin.h"
 #include "Engine/Window/EngWindow.h"
 #include "Game/Computer/TessaronComputer.h"
 #include "Game/Net/TessaronNet.h"
@@ -21,6 +24,7 @@
 #include "Multiplayer/MpLobbyMessages.h"
 #include "Multiplayer/MpMessages.h"
 #include "Multiplayer/MpPreGame.h"
+#include "Multiplayer/MpSystem.h"
 #include "Multiplayer/MpSystemControl.h"
 #include "Screens/GameMenus.h"
 #include "Screens/UserScreens.h"
@@ -36,6 +40,18 @@ bool ProgramIsInternetAvailable() {
 }
 
 bool MainWindowExists() { return g_EngMainWindow != nullptr; }
+
+// The join's status texts: a message popup without title, drawn in two frames the join shows
+// while it goes on, then closed.
+bool ShowJoinMessage(const char* text) {
+  MWin* mw = ProgramScreensToolkit();
+  if (!mw || !mw->IsOn() || mw->IsPopupOpen()) return false;
+  mw->PopupMessage("", text);
+  EngMiscDrawFrame(true, false);
+  EngMiscDrawFrame(true, false);
+  mw->PopupCloseIfOpen();
+  return true;
+}
 
 // The lobby panel's flags come from the country table's atlas, loaded when first needed and
 // released with the player screens' graphics.
@@ -95,6 +111,12 @@ void ProgramSetHooks() {
   MpSystemControlHooks panel;
   panel.drawFlag = DrawPanelFlag;
   MpSystemControlSetHooks(&panel);
+
+  MpSystemHooks lobbyJoin;
+  lobbyJoin.showMessage = ShowJoinMessage;
+  lobbyJoin.logoutAfterJoin = MpSystemControlLogoutAfterJoin;
+  lobbyJoin.shutdown = MpSystemControlShutdown;
+  MpSystemSetHooks(&lobbyJoin);
 
   EngInternetHooks internet;
   internet.isInternetAvailable = ProgramIsInternetAvailable;

@@ -215,7 +215,7 @@ TEST_F(LobbyPanelGl, LoggedInWithThreePlayers) {
   // A request from the first player, as the request box shows it.
   const MpSystemPlayer* first = MpSystemGetPlayer(0);
   m.state = MPSC_ASKING;
-  snprintf(m.requesterName, sizeof m.requesterName, "%s", first->name);
+  snprintf(m.requesterName, sizeof m.requesterName, "%.19s", first->name);
   m.requesterCountry = first->country;
   m.requesterPlatform = first->platform;
   m.messageShown = false;
