@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <iterator>
 #include <chrono>
 #include <cstring>
 #include <memory>
@@ -371,6 +372,50 @@ TEST_F(LobbyPanel, RequesterWhoLeavesClosesTheBox) {
   ASSERT_TRUE(m.messageShown);
   EXPECT_STREQ(m.messageLines[0], "The opponent is not");
   EXPECT_STREQ(m.messageLines[1], "online anymore");
+}
+
+// Accept and Reject in the request box answer the request with their status.
+TEST_F(LobbyPanel, AcceptAndRejectAnswerTheRequest) {
+  const struct {
+    bool accept;
+    i32 state;
+    u8 answer;
+  } cases[] = {{true, MPSC_ACCEPTED, 1}, {false, MPSC_IDLE, 2}};
+  StartServer();
+  u8 tooOld = 0;
+  ASSERT_TRUE(MpSystemControlLoginUser(&tooOld));
+  MpscState& m = Mpsc();
+  MpSystemControlTick();
+  g_EngMainWindow = reinterpret_cast<EngWindow*>(1);
+  g_EngMiscScreenWidth = 640;
+  g_EngMiscScreenHeight = 480;
+  for (size_t i = 0; i < std::size(cases); ++i) {
+    SCOPED_TRACE(cases[i].accept ? "Accept" : "Reject");
+    ASSERT_TRUE(players_.Add(TESS_LOBBY_CLIENT, u16(300 + i), "Bjorn" + std::to_string(i), 30,
+                             "--request", kName));
+    for (int waited = 0; waited < 10000 && m.state != MPSC_ASKING; waited += 2) {
+      MpSystemControlTick();
+      std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    ASSERT_EQ(m.state, MPSC_ASKING);
+    m.messageShown = false;
+    const MpscRect r = cases[i].accept ? m.layout.accept : m.layout.reject;
+    MpSystemControlInput(MWIN_EVENT_MOUSE_MOVE, i32(r.x + 5), i32(r.y + 5));
+    EXPECT_TRUE(m.hover[cases[i].accept ? MPSC_HOVER_ACCEPT : MPSC_HOVER_REJECT]);
+    EXPECT_TRUE(MpSystemControlInput(MWIN_EVENT_MOUSE_BUTTON, 1, 1));
+    EXPECT_EQ(m.state, MPSC_ASKING);  // the action comes with the release
+    EXPECT_TRUE(MpSystemControlInput(MWIN_EVENT_MOUSE_BUTTON, 1, 0));
+    EXPECT_EQ(m.state, cases[i].state);
+    for (int waited = 0; waited < 5000 && AnswersSent(*server_).size() < i + 1; waited += 10)
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    ASSERT_EQ(AnswersSent(*server_).size(), i + 1);
+    EXPECT_EQ(AnswersSent(*server_).back(), cases[i].answer);
+    players_.Kill(i);
+    MpSystemControlReset(false, false);
+    m.state = MPSC_IDLE;
+    MpSystemClearIncomingRequest();
+  }
+  g_EngMainWindow = nullptr;
 }
 
 // An answer that comes when no request of this side waits is logged and ignored.
