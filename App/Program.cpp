@@ -25,6 +25,7 @@
 #include "Game/View/TessaronEffects.h"
 #include "Game/View/TessaronSound.h"
 #include "Game/View/TessaronTurnSound.h"
+#include "Multiplayer/MpMainChat.h"
 #include "Multiplayer/MpSystemControl.h"
 #include "Platform/PlatMsg.h"
 #include "Platform/PlatSettings.h"
@@ -80,6 +81,13 @@ void WriteBanner() {
   DebugPlain("%s", dashes);
 }
 
+// The board, then the chat over it.
+void ProgramRenderGame() {
+  TessaronRender();
+  MpSystemControlRender();
+  MpMainRenderChat(false);
+}
+
 void GameTick() {
   if (SplashTick()) return;
   EngDeviceTurnOffLightingIfOn();
@@ -94,6 +102,7 @@ void GameTick() {
   EffectsTick();
   ClocksTick();
   TutorialTick();
+  MpMainTickChat();
 }
 
 }  // namespace
@@ -178,10 +187,8 @@ void Program::Render() {
   EngDeviceClearScreenAndZBuffer();
   if (ProgramScreensOn())
     ProgramScreensRender();
-  else if (!SplashRender(0)) {
-    TessaronRender();
-    MpSystemControlRender();
-  }
+  else if (!SplashRender(0))
+    ProgramRenderGame();
   if (!started) {
     EngDimRender(1.0f);
   } else if (g_EngMiscCurrentTime < startTime + kProgramFadeInSeconds) {
@@ -192,17 +199,22 @@ void Program::Render() {
 
 bool Program::Input(i32 code, i32 a, i32 b) {
   if (!window) return false;
-  // The lobby panel over the menus and the game takes its mouse events first.
+  // The lobby panel over the menus and the game takes its mouse events first, then the
+  // toolkit; what they leave goes to the game (in the menus only the keys and typed
+  // characters, which the chat may take).
   if (MpSystemControlInput(code, a, b)) return true;
-  if (ProgramScreensOn()) return ProgramScreensInput(code, a, b);
+  const bool menus = ProgramScreensOn();
+  if (menus && ProgramScreensInput(code, a, b)) return true;
   switch (code) {
     case 1:
-      GameInputMouseMove(a, b);
+      if (!menus) GameInputMouseMove(a, b);
       return false;
     case 2:
+      if (menus) return false;
       TessaronMouseButton(static_cast<i8>(a), b != 0);
       return true;
     case 4:
+      if (menus) return false;
       TessaronRotatePiece(a);
       return true;
     case 5:

@@ -5,9 +5,11 @@
 #include "Engine/MWin/MWinFonts.h"
 #include "Engine/Window/EngScreen.h"
 #include "Game/View/GameView.h"
+#include "Multiplayer/MpMainChat.h"
+#include "Multiplayer/MpSystemControl.h"
 #include "Screens/GameAdsPanel.h"
 #include "Screens/GameMenus.h"
-#include "Multiplayer/MpSystemControl.h"
+#include "Screens/MpPreGameControl.h"
 #include "Screens/Screens.h"
 #include "Screens/SmallMenusControl.h"
 #include "Screens/Splash.h"
@@ -81,6 +83,7 @@ void ProgramScreensTick() {
   if (SplashTick()) return;
   ScreensTick();
   if (ScreensGetCurrent() == g_ScreenMain) GameAdsTick();
+  MpMainTickChat();
 }
 
 void ProgramScreensRender() {
@@ -95,7 +98,15 @@ void ProgramScreensRender() {
   else if (!splash && screen == g_ScreenCountry)
     CountryControlRenderFlags();
   s_mw->Render();
-  MpSystemControlRender();
+  // The MpPreGame screen draws the chat under its players panel; elsewhere it goes on top,
+  // over the lobby panel.
+  if (screen == g_ScreenMpPreGame) {
+    MpPreGameRender();
+    MpSystemControlRender();
+  } else {
+    MpSystemControlRender();
+    MpMainRenderChat(false);
+  }
 }
 
 bool ProgramScreensInput(i32 code, i32 a, i32 b) { return s_mw->HandleInput(code, a, b); }

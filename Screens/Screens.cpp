@@ -12,6 +12,7 @@
 #include "Engine/Window/EngProgram.h"
 #include "Engine/Window/EngScreen.h"
 #include "Engine/Window/EngWindow.h"
+#include "Screens/MpPreGameControl.h"
 #include "Screens/NetworkScreens.h"
 #include "Screens/UserScreens.h"
 
@@ -150,7 +151,7 @@ bool ScreensAddUserScreens() {
 void ScreensReserveMpScreens() {
   ScreensAdd(&g_ScreenOnline, OnlineCreateCB, nullptr, nullptr);
   ScreensAdd(&g_ScreenNetwork, NetworkCreateCB, nullptr, nullptr);
-  ScreensAdd(&g_ScreenMpPreGame, MpPreGameCreateCB, nullptr, nullptr);
+  ScreensAdd(&g_ScreenMpPreGame, MpPreGameCreateCB, MpPreGameStartingCB, MpPreGameControlTickCB);
   ScreensAdd(&g_ScreenMpPaused, MpPausedCreateCB, nullptr, nullptr);
   ScreensAdd(&g_ScreenDirectServer, DirectServerCreateCB, nullptr, nullptr);
   ScreensAdd(&g_ScreenDirectClient, DirectClientCreateCB, nullptr, nullptr);
