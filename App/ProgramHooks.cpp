@@ -25,6 +25,8 @@
 #include "Multiplayer/MpMainChat.h"
 #include "Multiplayer/MpMessages.h"
 #include "Multiplayer/MpPreGame.h"
+#include "Multiplayer/MpPreGameResume.h"
+#include "Multiplayer/MpSaveGame.h"
 #include "Multiplayer/MpSystem.h"
 #include "Multiplayer/MpSystemControl.h"
 #include "Screens/GameMenus.h"
@@ -102,6 +104,7 @@ void ProgramSetHooks() {
   ComputerFillGameHooks(&game);
   TutorialFillGameHooks(&game);
   TessaronNetFillGameHooks(&game);
+  game.deleteSavedGamesWithOpponent = MpSaveGameDeleteAllSavedGamesForCurrentOpponent;
   GameSetHooks(&game);
 
   EngWindowHooks window;
@@ -112,6 +115,7 @@ void ProgramSetHooks() {
   TessaronNetHooks net;
   net.send = MpMessagesSendMessage;
   net.resetPreGameFlags = MpPreGameResetPlayerFlags;
+  net.saveGame = MpSaveGameSaveCurrentGame;
   TessaronNetSetHooks(&net);
 
   MpMainChatHooks chat;
@@ -123,6 +127,7 @@ void ProgramSetHooks() {
   MpPreGameHooks pregame;
   MpPreGameFillScreenHooks(&pregame);
   pregame.resetChat = MpMainResetChat;
+  MpPreGameFillResumeHooks(&pregame);
   MpPreGameSetHooks(&pregame);
 
   MpLobbyHooks lobby;
