@@ -373,6 +373,7 @@ void LobbySeeds(Writer* w) {
     const u32 n = MpLobbyMessageWrite(&message, wire, sizeof wire);
     if (n == 0) w->ok = false;
     w->Put("lobby", "id-" + std::to_string(id), Bytes(wire, wire + n));
+    w->Put("lobbyclient", "id-" + std::to_string(id), Bytes(wire, wire + n));
   }
 }
 
@@ -400,6 +401,7 @@ void RegressionSeeds(Writer* w, const char* sourceDir) {
 // The list file as the program writes it, and one with each kind of line it must pass over.
 void IpListSeeds(Writer* w) {
   auto text = [](const std::string& s) { return Bytes(s.begin(), s.end()); };
+  w->Put("iplist", "empty", Bytes{});
   w->Put("iplist", "saved",
          text("192.168.1.20\n4088\n_10.0.0.7_ _Home_ 4088\n_203.0.113.9_ __ 5000\n"));
   w->Put("iplist", "damaged",
