@@ -1,28 +1,31 @@
-// Every back-call table of the program, filled in one place at start-up. A slot whose module
-// does not exist yet (chat) keeps its empty answer; the users' table is set with the screens
-// (GameSetupScreens), the toolkit's sounds by the sounds' own loading (SoundInit).
+// Every back-call table of the program, filled in one place at start-up. The users' table is
+// set with the screens (GameSetupScreens), the toolkit's sounds by the sounds' own loading
+// (SoundInit).
 #include "App/Program.h"
-#include "Engine/Debug.h"
+#include "Engine/Core/Debug.h"
+#include "Engine/Core/EngInternet.h"
+#include "Engine/Device/EngDeviceObjects.h"
 #include "Engine/Device/EngDeviceWindowHolder.h"
-#include "Engine/EngDeviceObjects.h"
-#include "Engine/EngInternet.h"
-#include "Engine/EngWindow.h"
-#include "Game/GameCamera.h"
-#include "Game/GameHelpLine.h"
-#include "Game/GameHooks.h"
-#include "Game/GameView.h"
-#include "Game/TessaronClocks.h"
-#include "Game/TessaronComputer.h"
-#include "Game/TessaronEffects.h"
-#include "Game/TessaronNet.h"
-#include "Game/TessaronSound.h"
-#include "Game/TessaronTurnSound.h"
-#include "Game/TessaronTutorial.h"
-#include "Menus/Country.h"
-#include "Screens/GameMenus.h"
+#include "Engine/Window/EngWindow.h"
+#include "Game/Computer/TessaronComputer.h"
+#include "Game/Net/TessaronNet.h"
+#include "Game/Rules/GameHooks.h"
+#include "Game/Tutorial/TessaronTutorial.h"
+#include "Game/View/GameCamera.h"
+#include "Game/View/GameHelpLine.h"
+#include "Game/View/GameView.h"
+#include "Game/View/TessaronClocks.h"
+#include "Game/View/TessaronEffects.h"
+#include "Game/View/TessaronSound.h"
+#include "Game/View/TessaronTurnSound.h"
 #include "Multiplayer/MpLobbyMessages.h"
+#include "Multiplayer/MpMainChat.h"
 #include "Multiplayer/MpMessages.h"
 #include "Multiplayer/MpPreGame.h"
+#include "Screens/GameMenus.h"
+#include "Screens/MpPreGameControl.h"
+#include "Services/Country.h"
+#include "Services/UserProfile.h"
 
 namespace {
 
@@ -37,6 +40,11 @@ bool MainWindowExists() { return g_EngMainWindow != nullptr; }
 void SetCursorPos(i32 px, i32 py) {
   if (g_EngMainWindow) g_EngMainWindow->SetCursorPos(px, py);
 }
+
+// Each new game resets the chat keeping its name; a chat without one takes the player's.
+void ResetChatForNewGame() { MpMainResetChat(UserProfile.name, true); }
+
+bool ChatInputOpen(i32) { return MpMainIsChatInputOpen(); }
 
 }  // namespace
 
@@ -57,6 +65,8 @@ void ProgramSetHooks() {
   game.pointerToBoardPlane = GameViewPointerToBoardPlane;
   game.resetClocks = ClocksReset;
   game.leaveGameScreen = GameLeaveGameScreen;
+  game.resetChat = ResetChatForNewGame;
+  game.chatTakesKey = ChatInputOpen;
   ComputerFillGameHooks(&game);
   TutorialFillGameHooks(&game);
   TessaronNetFillGameHooks(&game);
@@ -71,6 +81,17 @@ void ProgramSetHooks() {
   net.send = MpMessagesSendMessage;
   net.resetPreGameFlags = MpPreGameResetPlayerFlags;
   TessaronNetSetHooks(&net);
+
+  MpMainChatHooks chat;
+  chat.font = ProgramGameFont;
+  MpMainChatSetHooks(&chat);
+
+  // The pre-game's neighbours: the MpPreGame screen and the chat. The game's own slots and
+  // the saved games' join them in this table.
+  MpPreGameHooks pregame;
+  MpPreGameFillScreenHooks(&pregame);
+  pregame.resetChat = MpMainResetChat;
+  MpPreGameSetHooks(&pregame);
 
   MpLobbyHooks lobby;
   lobby.countryPosFromName = CountryGetPosFromName;

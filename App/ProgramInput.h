@@ -1,7 +1,8 @@
 // The game view's share of the input: the pointer turning, tilting and panning the camera with
-// Ctrl and Shift, or moving the hover and the held item; buttons, the wheel and the keys.
+// Ctrl and Shift, or moving the hover and the held item; buttons, the wheel and the keys; the
+// keys and typed characters of the chat in a network game and on the MpPreGame screen.
 #pragma once
-#include "Engine/EngTypes.h"
+#include "Engine/Core/EngTypes.h"
 
 void GameInputMouseMove(i32 x, i32 y);
 bool GameInputKeyDown(i32 key);

@@ -7,19 +7,19 @@
 #include <string>
 #include <vector>
 
-#include "Engine/EngBytes.h"
-#include "Engine/EngEncryption.h"
+#include "Engine/Core/EngBytes.h"
+#include "Engine/Core/EngEncryption.h"
 #include "Fuzz/FuzzGame.h"
 #include "Fuzz/FuzzPreGame.h"
 #include "Fuzz/FuzzTarget.h"
-#include "Game/TessaronNetForm.h"
-#include "Game/TessaronStones.h"
-#include "Menus/UserProfile.h"
-#include "Menus/Users.h"
+#include "Game/Net/TessaronNetForm.h"
+#include "Game/Rules/TessaronStones.h"
 #include "Multiplayer/MpLobbyMessages.h"
 #include "Multiplayer/MpPreGameRecords.h"
 #include "Multiplayer/MpSystemStun.h"
 #include "Platform/PlatSettings.h"
+#include "Services/UserProfile.h"
+#include "Services/Users.h"
 #include "Tests/Support/ImageFiles.h"
 #include "Tests/Support/WavFixture.h"
 
@@ -176,6 +176,16 @@ void PreGameSeeds(Writer* w) {
   w->Put("envelope", "corruption", {1, 0, 98});
   w->Put("envelope", "chat", Cat({0, 0, 99}, Bytes(78, 'a')));
   w->Put("envelope", "lobby", {0, 0, 110, 1, 2, 3});
+
+  // The chat: a peer's line, the player typing a long line, Enter, a fade.
+  Bytes chatLine(78, 0);
+  memcpy(chatLine.data(), "Bob", 3);
+  memcpy(chatLine.data() + 35, "hello there", 11);
+  Bytes chat = Cat({1, 0, 80, 0, 99}, chatLine);
+  for (char c : std::string("a few words typed past the end of one line"))
+    Append(&chat, {1, static_cast<u8>(c)});
+  Append(&chat, {2, 13, 3, 255, 3, 80, 2, 40, 2, 27});
+  w->Put("chat", "lines", chat);
 }
 
 void ProfileSeeds(Writer* w) {

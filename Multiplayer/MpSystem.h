@@ -9,7 +9,7 @@
 #pragma once
 #include <enet/enet.h>
 
-#include "Engine/EngTypes.h"
+#include "Engine/Core/EngTypes.h"
 #include "Multiplayer/MpLobbyMessages.h"
 
 constexpr int MPSYSTEM_MAX_PLAYERS = 100;

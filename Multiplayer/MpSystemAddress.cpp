@@ -3,8 +3,8 @@
 #include <cstdio>
 #include <cstring>
 
-#include "Engine/Debug.h"
-#include "Engine/EngInternet.h"
+#include "Engine/Core/Debug.h"
+#include "Engine/Core/EngInternet.h"
 #include "Multiplayer/MpSystemInternal.h"
 #include "Multiplayer/MpSystemStun.h"
 #include "Platform/PlatSettings.h"

@@ -4,8 +4,8 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "Engine/Debug.h"
-#include "Engine/EngMisc.h"
+#include "Engine/Core/Debug.h"
+#include "Engine/Core/EngMisc.h"
 #include "Multiplayer/MpSystemInternal.h"
 #include "Platform/PlatSettings.h"
 

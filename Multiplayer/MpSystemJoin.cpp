@@ -3,8 +3,8 @@
 #include <cstdio>
 #include <cstring>
 
-#include "Engine/Debug.h"
-#include "Engine/EngMisc.h"
+#include "Engine/Core/Debug.h"
+#include "Engine/Core/EngMisc.h"
 #include "Multiplayer/MpSystemInternal.h"
 
 namespace {

@@ -5,7 +5,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "Engine/Debug.h"
+#include "Engine/Core/Debug.h"
 #include "Multiplayer/MpSystemInternal.h"
 #include "Multiplayer/MpSystemMain.h"
 

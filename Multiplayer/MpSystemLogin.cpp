@@ -3,9 +3,9 @@
 #include <cstdio>
 #include <cstring>
 
-#include "Engine/Debug.h"
-#include "Engine/EngInternet.h"
-#include "Engine/EngMisc.h"
+#include "Engine/Core/Debug.h"
+#include "Engine/Core/EngInternet.h"
+#include "Engine/Core/EngMisc.h"
 #include "Multiplayer/MpSystemInternal.h"
 #include "Multiplayer/MpSystemMain.h"
 #include "Platform/PlatSettings.h"

@@ -1,6 +1,6 @@
 #include <cstring>
 
-#include "Engine/Debug.h"
+#include "Engine/Core/Debug.h"
 #include "Multiplayer/MpSystemInternal.h"
 #include "Multiplayer/MpSystemMain.h"
 

@@ -1,7 +1,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "Engine/Debug.h"
+#include "Engine/Core/Debug.h"
 #include "Multiplayer/MpSystemInternal.h"
 
 namespace {

@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "Engine/Debug.h"
+#include "Engine/Core/Debug.h"
 #include "Engine/MWin/MWin.h"
 #include "Engine/MWin/MWinButton.h"
 #include "Engine/MWin/MWinCollection.h"
@@ -104,6 +104,17 @@ bool MenuLayoutGetButtons(const MenuScreenLayout* layout, const char* const* ids
   bool all = true;
   for (i32 i = 0; i < count; ++i) {
     out[i] = MenuLayoutGetButton(layout, ids[i]);
+    all = all && out[i];
+  }
+  return all;
+}
+
+bool MenuLayoutGetAllButtonsFromIDs(const MenuScreenLayout* layout, const char* collectionId,
+                                    const char* windowId, MWinButton** out) {
+  MWin* mw = ScreensGetToolkit();
+  bool all = true;
+  for (i32 i = 0; i < layout->count; ++i) {
+    out[i] = mw ? mw->GetButtonFromIDs(collectionId, windowId, layout->buttons[i].id) : nullptr;
     all = all && out[i];
   }
   return all;

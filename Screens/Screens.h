@@ -3,7 +3,7 @@
 // shift, so the multiplayer screens' ids are reserved even before those screens exist),
 // changes screens, enters and leaves the menus and owns the blocking full-screen fade.
 #pragma once
-#include "Engine/EngTypes.h"
+#include "Engine/Core/EngTypes.h"
 
 class MWin;
 
@@ -47,7 +47,8 @@ bool ScreensAdd(i32* screenIdOut, ScreensCallback create, ScreensCallback starti
                 ScreensCallback tick);
 // Screens 0 to 3: Users, UserLoad, UserNew, Country.
 bool ScreensAddUserScreens();
-// Screens 4 to 9 with no callbacks yet: their ids are held for the network screens.
+// Screens 4 to 9 with their layouts' Create callbacks, and the MpPreGame screen's control;
+// the other controls' Starting and Tick callbacks come with the network control.
 void ScreensReserveMpScreens();
 // Makes the Users screen current (nothing starts); false without user screens.
 bool ScreensSetFirstScreen();

@@ -1,9 +1,10 @@
 #include "Screens/TessaronMWinSkin.h"
 
-#include "Engine/Debug.h"
+#include "Engine/Core/Debug.h"
 #include "Engine/MWin/MWin.h"
 #include "Engine/MWin/MWinTextures.h"
 #include "Screens/GameMenus.h"
+#include "Screens/NetworkScreens.h"
 #include "Screens/UserScreens.h"
 
 namespace {
@@ -160,4 +161,5 @@ void TessaronMWinSetupPopupStyle(MWin* mw) {
 void TessaronMWinResetScreensButtons() {
   GameMenusClearButtons();
   UserScreensClearButtons();
+  NetworkScreensClearButtons();
 }

@@ -77,5 +77,9 @@ endforeach()
 # IPv4 address of an interface that is up and not the loopback.
 set(TESSARON_LOCAL_ADDRESS "" CACHE STRING
   "Dotted local IPv4 address given to the lobby (empty: the first non-loopback interface's)")
+# The name the manual connection's host screen shows for the outside site where players can see
+# their Internet address.
+set(TESSARON_IP_CHECK_SITE_NAME "ip.quorvane.com" CACHE STRING
+  "Displayed name of the outside IP-lookup site on the manual connection's host screen")
 configure_file(${PROJECT_SOURCE_DIR}/cmake/TessaronSettings.h.in
   ${PROJECT_BINARY_DIR}/generated/TessaronSettings.h @ONLY)

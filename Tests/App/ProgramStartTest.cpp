@@ -11,17 +11,17 @@
 #include <vector>
 
 #include "App/Program.h"
-#include "Engine/EngMisc.h"
-#include "Engine/EngScreen.h"
-#include "Engine/EngWindow.h"
+#include "Engine/Core/EngMisc.h"
 #include "Engine/MWin/MWinButton.h"
-#include "Game/TessaronGameVars.h"
-#include "Menus/Splash.h"
-#include "Menus/Users.h"
+#include "Engine/Window/EngScreen.h"
+#include "Engine/Window/EngWindow.h"
+#include "Game/Rules/TessaronGameVars.h"
 #include "Platform/NativeUi/PlatDialog.h"
 #include "Platform/PlatMsgBox.h"
 #include "Screens/MenuLayout.h"
 #include "Screens/Screens.h"
+#include "Screens/Splash.h"
+#include "Services/Users.h"
 #include "Tests/Support/GlDrivers.h"
 #include "Tests/Support/TestSupport.h"
 

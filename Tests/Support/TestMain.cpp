@@ -2,7 +2,7 @@
 // tests running side by side never share "ErrorLog.txt".
 #include <gtest/gtest.h>
 
-#include "Engine/Debug.h"
+#include "Engine/Core/Debug.h"
 #include "Tests/Support/TestSupport.h"
 
 int main(int argc, char** argv) {

@@ -16,7 +16,7 @@
 #include <cstring>
 #include <string>
 
-#include "Engine/Debug.h"
+#include "Engine/Core/Debug.h"
 #include "Multiplayer/MpSystem.h"
 #include "Multiplayer/MpSystemMain.h"
 

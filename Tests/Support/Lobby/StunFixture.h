@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "Engine/EngTypes.h"
+#include "Engine/Core/EngTypes.h"
 
 namespace tess::test {
 
