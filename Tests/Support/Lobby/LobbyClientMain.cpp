@@ -147,7 +147,8 @@ int main(int argc, char** argv) {
   }
   Clock::time_point until =
       Clock::now() + std::chrono::milliseconds(static_cast<long>(o.seconds * 1000));
-  bool saw = Poll(o, until, [&] { return Find(o.expect) != nullptr; }, nullptr, false);
+  bool saw = Poll(
+      o, until, [&] { return Find(o.expect) != nullptr; }, nullptr, false);
   if (saw) printf("SAW %s\n", o.expect.c_str());
   int result = saw ? 0 : 1;
   if (saw && !o.mode.empty()) {
