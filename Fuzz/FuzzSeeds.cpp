@@ -340,6 +340,16 @@ void RegressionSeeds(Writer* w, const char* sourceDir) {
 
 }  // namespace
 
+// The list file as the program writes it, and one with each kind of line it must pass over.
+void IpListSeeds(Writer* w) {
+  auto text = [](const std::string& s) { return Bytes(s.begin(), s.end()); };
+  w->Put("iplist", "saved",
+         text("192.168.1.20\n4088\n_10.0.0.7_ _Home_ 4088\n_203.0.113.9_ __ 5000\n"));
+  w->Put("iplist", "damaged",
+         text("1,2,3,4\r\n80\r\n_1.2.3.4 _x_ 1\n_1.2.3.4_ _A very long name here_ 99999\n" +
+              std::string(120, 'x') + "\n_5.6.7.8_ _b_ 4100"));
+}
+
 bool FuzzWriteSeeds(const char* outDir, const char* sourceDir) {
   Writer w{outDir};
   GameSeeds(&w);
@@ -351,6 +361,7 @@ bool FuzzWriteSeeds(const char* outDir, const char* sourceDir) {
   StunSeeds(&w);
   LobbySeeds(&w);
   FontSeeds(&w);
+  IpListSeeds(&w);
   RegressionSeeds(&w, sourceDir);
   return w.ok;
 }
