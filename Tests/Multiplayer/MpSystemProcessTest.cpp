@@ -203,7 +203,10 @@ TEST(MpSystemProcess, TwoPlayersJoinAndTalkOverTheGameLink) {
   EXPECT_TRUE(Has(run.logA, "MPSM> --- OVERWRITE VARS FOR SERVER ---"));
   EXPECT_TRUE(Has(run.logB, "MPSM> --- OVERWRITE VARS FOR CLIENT ---"));
   // The stranger was refused in the lobby and in the join, and the link refuses it after.
-  EXPECT_TRUE(Has(run.logA, "MPSYSTEM> Refusing a connection from"));
+  EXPECT_TRUE(Has(run.logA, "MPSYSTEM> Refusing a connection from")) << run.logA;
+  EXPECT_TRUE(Has(run.logA, "MPSYSTEM> JOIN got connect for unknown peer [127.0.0.30:"));
+  // The lobby's peers keep no tag once gone: a stranger on a reused peer is no "server".
+  EXPECT_FALSE(Has(run.logA, "(MPS QV SERVER)."));
   // Without a toolkit the join's status texts are only logged.
   EXPECT_TRUE(Has(run.logA, "MPSYSTEM> * Connected OK *"));
   EXPECT_TRUE(Has(run.logA, "Cannot show message"));
