@@ -22,6 +22,8 @@
 #include "Multiplayer/MpMainChat.h"
 #include "Multiplayer/MpMessages.h"
 #include "Multiplayer/MpPreGame.h"
+#include "Multiplayer/MpPreGameResume.h"
+#include "Multiplayer/MpSaveGame.h"
 #include "Screens/GameMenus.h"
 #include "Screens/MpPreGameControl.h"
 #include "Services/Country.h"
@@ -70,6 +72,7 @@ void ProgramSetHooks() {
   ComputerFillGameHooks(&game);
   TutorialFillGameHooks(&game);
   TessaronNetFillGameHooks(&game);
+  game.deleteSavedGamesWithOpponent = MpSaveGameDeleteAllSavedGamesForCurrentOpponent;
   GameSetHooks(&game);
 
   EngWindowHooks window;
@@ -80,6 +83,7 @@ void ProgramSetHooks() {
   TessaronNetHooks net;
   net.send = MpMessagesSendMessage;
   net.resetPreGameFlags = MpPreGameResetPlayerFlags;
+  net.saveGame = MpSaveGameSaveCurrentGame;
   TessaronNetSetHooks(&net);
 
   MpMainChatHooks chat;
@@ -91,6 +95,7 @@ void ProgramSetHooks() {
   MpPreGameHooks pregame;
   MpPreGameFillScreenHooks(&pregame);
   pregame.resetChat = MpMainResetChat;
+  MpPreGameFillResumeHooks(&pregame);
   MpPreGameSetHooks(&pregame);
 
   MpLobbyHooks lobby;

@@ -5,6 +5,7 @@
 
 #include "Engine/Core/Debug.h"
 #include "Engine/Core/EngMisc.h"
+#include "Multiplayer/MpSaveGame.h"
 #include "Multiplayer/MpSystemInternal.h"
 
 namespace {
@@ -255,4 +256,9 @@ bool MpSystemConnectToOpponents(u8* role, char* errorText) {
   MpSystemDropJoinPeers();
   g_mpsHooks.shutdown();
   return false;
+}
+
+void MpSystemShutdownAfterFailedJoin() {
+  MpSystemCleanUp();
+  MpSaveGameExit();
 }
