@@ -169,7 +169,8 @@ u8 MpSystemGetSlotState(int slot);
 // The held incoming request, its state and its arrival (program clock).
 const MpSystemIncomingRequest* MpSystemGetIncomingRequest(u8* state, f64* arrival);
 
-// The join: both sides connect directly and hand the host to the game transport.
+// The join: both sides connect directly and hand the host to the game transport. A failure's
+// error text is the reason the log gives ("Final part of join did not complete.").
 bool MpSystemConnectToOpponents(u8* role, char* errorText);
 bool MpSystemJoinAtQVServer();
 int MpSystemHandleHostPeerJoinMsg(const u8* message, u32 length);

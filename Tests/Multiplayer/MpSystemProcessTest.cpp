@@ -258,6 +258,7 @@ TEST(MpSystemProcess, OnlyTheLoopbackAddressOfferedFailsTheJoin) {
     EXPECT_FALSE(Has(*log, "User was logged out"));
   }
   EXPECT_FALSE(Has(run.logA, "Join peer [0:0] Using local address"));
+  EXPECT_TRUE(Has(run.outA, "JOIN FAILED: Final part of join did not complete.")) << run.outA;
   EXPECT_TRUE(Has(run.logA, "MPSYSTEM> JOIN got connect for unknown peer"));
 }
 

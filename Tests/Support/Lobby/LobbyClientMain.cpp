@@ -84,7 +84,10 @@ int Join(const Options& o, u16 table, Clock::time_point until) {
   }
   u8 role = 0;
   char error[MPSYSTEM_ERROR_SIZE] = "";
-  if (!MpSystemConnectToOpponents(&role, error)) return 4;
+  if (!MpSystemConnectToOpponents(&role, error)) {
+    printf("JOIN FAILED: %s\n", error);
+    return 4;
+  }
   printf("JOINED %s type %d\n", role == MPSYSTEM_ROLE_SERVER ? "server" : "client",
          MpSystemGetJoinType());
   MpSystemMainHooks hooks;
