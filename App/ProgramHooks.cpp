@@ -1,6 +1,7 @@
 // Every back-call table of the program, filled in one place at start-up. The users' table is
-// set with the screens (GameSetupScreens), the toolkit's sounds by the sounds' own loading
-// (SoundInit).
+// set with the screens (GameSetupScreens) and the screens' after-start and after-stop table with
+// the screens' share of the frame (ProgramScreensStart), the toolkit's sounds by the sounds' own
+// loading (SoundInit), the advertisements' and the splash's by the screens that show them.
 #include "App/Program.h"
 #include "Engine/Core/Debug.h"
 #include "Engine/Core/EngInternet.h"

@@ -281,11 +281,11 @@ void LanguageSeeds(Writer* w, const char* sourceDir) {
 }
 
 void WavSeeds(Writer* w) {
-  tess::test::WavSpec mono;
+  tess::test::WavFields mono;
   mono.data = tess::test::Pcm16({0, 1000, -1000, 32767, -32768, 0});
   const std::string a = tess::test::MakeWav(mono);
   w->Put("wav", "mono16", Bytes(a.begin(), a.end()));
-  tess::test::WavSpec stereo;
+  tess::test::WavFields stereo;
   stereo.channels = 2;
   stereo.bits = 8;
   stereo.fmtSize = 18;

@@ -35,9 +35,17 @@ void GameMenusSayNetworkNotBuilt(const char* where, const char* logText) {
 
 void GameMenusClearButtons() { MainClearMainWindowButtons(); }
 
-void GameSetupScreens(ScreensIdCallback afterStart, ScreensCallback afterStop) {
-  ScreensSetup(1, [] { GameAddScreens(); }, nullptr, TessaronMWinResetScreensButtons, afterStart,
-               afterStop, ScreensReserveMpScreens, 0);
+namespace {
+GameMenusHooks g_hooks;
+}  // namespace
+
+void GameMenusSetHooks(const GameMenusHooks* hooks) { g_hooks = hooks ? *hooks : GameMenusHooks{}; }
+
+void GameSetupScreens() {
+  ScreensSetup(
+      1, [] { GameAddScreens(); }, nullptr, TessaronMWinResetScreensButtons,
+      [](i32 screenId) { g_hooks.afterScreenStart(screenId); }, [] { g_hooks.afterStop(); },
+      ScreensReserveMpScreens, 0);
   UsersHooks hooks;
   hooks.lastPlayerChanged = [](const char* name) {
     UsersControlSetLastPlayer(name);
