@@ -4,6 +4,7 @@
 
 #include "Engine/Core/Debug.h"
 #include "Engine/MWin/MWin.h"
+#include "Multiplayer/MpSystemControl.h"
 #include "Screens/MenuLayout.h"
 #include "Screens/Screens.h"
 #include "Screens/SmallMenusControl.h"
@@ -42,8 +43,14 @@ GameMenusHooks g_hooks;
 void GameMenusSetHooks(const GameMenusHooks* hooks) { g_hooks = hooks ? *hooks : GameMenusHooks{}; }
 
 void GameSetupScreens() {
+  // Before every screen start the old collection goes: no cached button may outlive it, the
+  // lobby panel's Network-screen buttons among them.
+  auto forgetButtons = [] {
+    TessaronMWinResetScreensButtons();
+    MpSystemControlForgetButtons();
+  };
   ScreensSetup(
-      1, [] { GameAddScreens(); }, nullptr, TessaronMWinResetScreensButtons,
+      1, [] { GameAddScreens(); }, nullptr, forgetButtons,
       [](i32 screenId) { g_hooks.afterScreenStart(screenId); }, [] { g_hooks.afterStop(); },
       ScreensReserveMpScreens, 0);
   UsersHooks hooks;

@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 #include <poll.h>
 #include <signal.h>
-#include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -15,48 +14,14 @@
 #include <thread>
 #include <vector>
 
+#include "Tests/Support/Lobby/Processes.h"
 #include "Tests/Support/Lobby/StunFixture.h"
 #include "Tests/Support/LoopbackHttpServer.h"
 #include "Tests/Support/LossRelay.h"
 #include "Tests/Support/TestSupport.h"
 
-extern char** environ;
-
 namespace tess::test {
 namespace {
-
-pid_t Spawn(const std::vector<std::string>& args, int* out) {
-  std::vector<char*> argv;
-  for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-  argv.push_back(nullptr);
-  int fds[2] = {-1, -1};
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  if (out && pipe(fds) == 0) {
-    posix_spawn_file_actions_adddup2(&actions, fds[1], 1);
-    posix_spawn_file_actions_addclose(&actions, fds[0]);
-  }
-  pid_t pid = -1;
-  if (posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ) != 0) pid = -1;
-  posix_spawn_file_actions_destroy(&actions);
-  if (out) {
-    close(fds[1]);
-    *out = fds[0];
-  }
-  return pid;
-}
-
-// The exit code, or -1 when the process had to be killed after ms.
-int WaitExit(pid_t pid, int ms) {
-  for (int waited = 0; waited < ms; waited += 10) {
-    int status = 0;
-    if (waitpid(pid, &status, WNOHANG) == pid) return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  }
-  kill(pid, SIGKILL);
-  waitpid(pid, nullptr, 0);
-  return -1;
-}
 
 std::string ReadLine(int fd, int ms) {
   std::string line;
