@@ -6,6 +6,7 @@
 #include "Engine/Device/EngDeviceWindowHolder.h"
 #include "Engine/EngDeviceObjects.h"
 #include "Engine/EngInternet.h"
+#include "Engine/MWin/MWin.h"
 #include "Engine/EngWindow.h"
 #include "Game/GameCamera.h"
 #include "Game/GameHelpLine.h"
@@ -19,7 +20,11 @@
 #include "Game/TessaronTurnSound.h"
 #include "Game/TessaronTutorial.h"
 #include "Menus/Country.h"
+#include "Menus/Resolution.h"
+#include "Menus/Various.h"
 #include "Screens/GameMenus.h"
+#include "Screens/Screens.h"
+#include "Multiplayer/MpInternetTest.h"
 #include "Multiplayer/MpLobbyMessages.h"
 #include "Multiplayer/MpMessages.h"
 #include "Multiplayer/MpPreGame.h"
@@ -30,6 +35,12 @@ namespace {
 bool ProgramIsInternetAvailable() {
   Program* program = ProgramGet();
   return !program || program->IsInternetAvailable();
+}
+
+// The toolkit's OK/Cancel popup without a title, for the web pages' questions.
+bool PopupOkCancel(const char* text, void (*result)(i32)) {
+  MWin* toolkit = ScreensGetToolkit();
+  return toolkit && toolkit->PopupOKCancel(nullptr, text, result);
 }
 
 bool MainWindowExists() { return g_EngMainWindow != nullptr; }
@@ -79,4 +90,12 @@ void ProgramSetHooks() {
   EngInternetHooks internet;
   internet.isInternetAvailable = ProgramIsInternetAvailable;
   EngInternetSetHooks(&internet);
+
+  ResolutionHooks resolution;
+  resolution.internetTestNetwork = MpInternetTestRun;
+  ResolutionSetHooks(&resolution);
+
+  VariousHooks various;
+  various.popupOkCancel = PopupOkCancel;
+  VariousSetHooks(&various);
 }

@@ -46,6 +46,18 @@ struct ResolutionSettings {
   u8 reserved340;
 };
 
+// What the start-up settings reach above them. The slot's empty answer: the network share of
+// the internet test is not run.
+struct ResolutionHooks {
+  // The game transport as a server on the port, then as a client searching for address.
+  void (*internetTestNetwork)(const char* address, u16 port) = [](const char*, u16) {};
+};
+void ResolutionSetHooks(const ResolutionHooks* hooks);
+// The first-run internet test (Menus/ResolutionInternetTest.cpp): its boxes, one read of the
+// version-check script and the network share; the program type's state becomes done.
+void ResolutionInternetTest();
+constexpr u16 RESOLUTION_INTERNET_TEST_PORT = 4088;
+
 // Code -> web address (1 home page, 2 forums, 4 the board game's site), or nullptr for none.
 using ResolutionLinkCB = const char* (*)(i32 code);
 

@@ -14,9 +14,9 @@
 #include "Menus/GameAds.h"
 #include "Menus/UserProfile.h"
 #include "Menus/Users.h"
+#include "Menus/Various.h"
 #include "Platform/PlatFs.h"
 #include "Platform/PlatSettings.h"
-#include "Platform/PlatShell.h"
 #include "Screens/GameMenus.h"
 #include "Screens/MenuLayout.h"
 #include "Screens/Screens.h"
@@ -179,8 +179,8 @@ void MainControlOpenRulesCB(i32) {
   }
   char path[kCurrentDirMax + sizeof kRulesDocument + 2];
   snprintf(path, sizeof path, "%s%c%s", folder, plat::kSep, kRulesDocument);
-  if (plat::ShellOpen(path) <= 32)
-    DebugError("MainControlOpenRulesCB", "Could not open the game rules <%s>", path);
+  // In full screen the player is asked, and the document opens as the program ends.
+  VariousGoOnline("Exit game to view rules ?", path, 1, 0, 1, 0);
 }
 
 i32 MainControlTickerStep(i32 step) {

@@ -24,7 +24,7 @@ backEnds="Engine/ComDxWin.cpp Engine/ComDxWin.h Engine/DirList.h Engine/EngEncry
   Engine/Device/EngDeviceDX9.cpp Engine/Device/EngDeviceDX9.h Engine/Device/EngDeviceEnumDX9.h
   Engine/Device/EngDeviceHost.h Engine/Device/EngDeviceWindowHolder.cpp Engine/Device/EngUtilsDX9.cpp
   Engine/Device/EngUtilsDX9.h Engine/Device/EngVertexBufferDX9.h Engine/Sound/EngSound.h
-  Engine/Sound/EngSoundDX.cpp Engine/EngInternet.cpp"
+  Engine/Sound/EngSoundDX.cpp Engine/EngInternet.cpp Engine/MWin/SWin.cpp"
 
 failed=0
 for folder in "${!may[@]}"; do

@@ -18,6 +18,7 @@
 #include "Platform/PlatShell.h"
 #include "Platform/PlatWindow.h"
 #include "Tests/Menus/UsersFixture.h"
+#include "Tests/Support/LoopbackHttpServer.h"
 #include "Tests/Support/TestSupport.h"
 
 namespace {
@@ -337,19 +338,66 @@ TEST_F(Resolution, LinkAndHelpButtons) {
   EXPECT_EQ(g_boxes[0].icon, plat::kIconNone);
 }
 
-// A file of another program version makes the first-run internet test due again.
-TEST_F(Resolution, AnOlderProgramsFileMakesTheInternetTestDue) {
-  ResolutionGet()->internetTest[0] = RESOLUTION_TEST_DONE;
-  ResolutionSaveSettings();
+// The internet test runs at the first PLAY of a new settings file, not at the next start, and
+// again once a file of another program version was loaded. Its boxes come in the given order
+// and its network share is reached through the hook with the address and port settings.
+TEST_F(Resolution, TheInternetTestRunsOnceAndAgainAfterAnOlderProgramsFile) {
+  static std::vector<std::string> network;
+  network.clear();
+  ResolutionHooks hooks;
+  hooks.internetTestNetwork = [](const char* address, u16 port) {
+    network.push_back(std::string(address) + ":" + std::to_string(port));
+  };
+  ResolutionSetHooks(&hooks);
+  tess::test::LoopbackHttpServer script(200, "Tessaron 1.60 is the latest version.");
+  tess::test::ScopedEnv web("TESSARON_WEB_SERVER", script.url("").c_str());
+  tess::test::ScopedEnv address("TESSARON_INTERNET_TEST_ADDRESS", "127.0.0.1");
+  tess::test::ScopedEnv port("TESSARON_INTERNET_TEST_PORT", "40123");
+  g_script = [](plat::Dialog* d) { plat::test::Click(d, kPlay); };
+  LogCapture log;
+  EXPECT_EQ(ResolutionDoDialog(), 1);
+  std::vector<std::string> texts;
+  for (const auto& b : g_boxes) {
+    EXPECT_EQ(b.title, "Internet Test");
+    texts.push_back(b.text);
+  }
+  EXPECT_EQ(texts, (std::vector<std::string>{
+                       "Preforming an internet test in order to enable network games.",
+                       "If your firewall system pops up a message, be sure to choose   ALLOW  ",
+                       "Internet Test Completed"}));
+  EXPECT_EQ(script.requests(), 1);
+  EXPECT_NE(script.lastRequest().find("GET /cgi-bin/common/updater/CheckVersionV2.cgi HTTP"),
+            std::string::npos);
+  EXPECT_TRUE(log.Contains("Internet test: Internet Test Ok"));
+  EXPECT_EQ(network, (std::vector<std::string>{"127.0.0.1:40123"}));
+  EXPECT_EQ(At<u8>(ReadBack(), 312), RESOLUTION_TEST_DONE);
+
+  g_boxes.clear();
+  EXPECT_EQ(ResolutionDoDialog(), 1);
+  EXPECT_TRUE(g_boxes.empty());
+  EXPECT_EQ(network.size(), 1u);
+
   std::string f = ReadBack();
   const f32 older = 1.5f;
   memcpy(&f[4], &older, sizeof older);
   tess::test::WriteFile(File(), f);
+  EXPECT_EQ(ResolutionDoDialog(), 1);
+  EXPECT_EQ(g_boxes.size(), 3u);
+  EXPECT_EQ(network.size(), 2u);
+  EXPECT_EQ(At<u8>(ReadBack(), 312), RESOLUTION_TEST_DONE);
+  ResolutionSetHooks(nullptr);
+}
+
+// The other program types keep their state in the second byte; a failed read is only logged.
+TEST_F(Resolution, TheInternetTestOfAnotherProgramTypeAndAFailedRead) {
+  ResolutionSetup(8, 2, 1.6f, 1.5f, Link, 0, 0, 0, 0);
   g_script = [](plat::Dialog* d) { plat::test::Click(d, kPlay); };
   LogCapture log;
   EXPECT_EQ(ResolutionDoDialog(), 1);
-  EXPECT_EQ(At<u8>(ReadBack(), 312), 0xFF);
-  EXPECT_TRUE(log.Contains("Internet test not built yet"));
+  EXPECT_TRUE(log.Contains("Internet test: Could not read result from the URL"));
+  const std::string f = ReadBack();
+  EXPECT_EQ(At<u8>(f, 312), 0xFF);
+  EXPECT_EQ(At<u8>(f, 313), RESOLUTION_TEST_DONE);
 }
 
 TEST_F(Resolution, AFailedSaveSaysSoAndKeepsTheLastFile) {
