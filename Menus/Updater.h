@@ -27,6 +27,7 @@ bool UpdaterReadURL(const char* url, u8 testOnly);
 bool UpdaterInternetTest(char* out, i32 size);
 // The whole check; true only when a download was made.
 bool UpdaterCheckForUpdates(u32 programIndex, f32 version, u32 programType);
+// The download window and the download; true when the file was placed on the desktop.
 bool UpdaterStartDownload();
 bool UpdaterDoDownload();
 

@@ -79,7 +79,7 @@ bool UpdaterStartDownload() {
     EngMiscMessageBox(0, "Download Complete", g_Updater.result);
   else
     EngMiscMessageBox(1, "", "The download was not completed.");
-  return true;
+  return done;
 }
 
 bool UpdaterDoDownload() {
