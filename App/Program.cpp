@@ -4,35 +4,36 @@
 #include <new>
 
 #include "App/ProgramInput.h"
-#include "App/ProgramMenus.h"
-#include "Engine/ComDxWin.h"
-#include "Engine/Debug.h"
+#include "App/ProgramScreens.h"
+#include "Engine/Core/Debug.h"
+#include "Engine/Core/EngEncryption.h"
+#include "Engine/Core/EngLanguages.h"
+#include "Engine/Core/EngMisc.h"
 #include "Engine/Device/EngDevice.h"
-#include "Engine/EngDim.h"
-#include "Engine/EngEncryption.h"
-#include "Engine/EngFont.h"
-#include "Engine/EngLanguages.h"
-#include "Engine/EngMisc.h"
-#include "Engine/EngParticles.h"
-#include "Engine/EngResModes.h"
-#include "Engine/EngWindow.h"
-#include "Game/GameCamera.h"
-#include "Game/GameView.h"
-#include "Game/TessaronClocks.h"
-#include "Game/TessaronComputer.h"
-#include "Game/TessaronEffects.h"
-#include "Game/TessaronSound.h"
-#include "Game/TessaronTurnSound.h"
-#include "Game/TessaronTurnFlow.h"
-#include "Game/TessaronTutorial.h"
-#include "Menus/PrefFolder.h"
-#include "Menus/Resolution.h"
-#include "Menus/Splash.h"
-#include "Menus/TessaronMWinFont.h"
-#include "Menus/Users.h"
-#include "Screens/UserScreens.h"
+#include "Engine/Device/EngDim.h"
+#include "Engine/Device/EngParticles.h"
+#include "Engine/Font/EngFont.h"
+#include "Engine/Window/ComDxWin.h"
+#include "Engine/Window/EngResModes.h"
+#include "Engine/Window/EngWindow.h"
+#include "Game/Computer/TessaronComputer.h"
+#include "Game/Rules/TessaronTurnFlow.h"
+#include "Game/Tutorial/TessaronTutorial.h"
+#include "Game/View/GameCamera.h"
+#include "Game/View/GameView.h"
+#include "Game/View/TessaronClocks.h"
+#include "Game/View/TessaronEffects.h"
+#include "Game/View/TessaronSound.h"
+#include "Game/View/TessaronTurnSound.h"
 #include "Platform/PlatMsg.h"
 #include "Platform/PlatSettings.h"
+#include "Screens/ResolutionDialog.h"
+#include "Screens/Splash.h"
+#include "Screens/TessaronMWinFont.h"
+#include "Screens/UserScreens.h"
+#include "Services/PrefFolder.h"
+#include "Services/Resolution.h"
+#include "Services/Users.h"
 
 namespace {
 
@@ -115,7 +116,7 @@ i8 Program::PreDeviceInitCB() {
   if (!TessaronInitGameData()) return 0;
   EffectsInit();
   ClocksReset();
-  return ProgramMenusCreate(&s_gameFont) ? 1 : 0;
+  return ProgramScreensCreate(&s_gameFont) ? 1 : 0;
 }
 
 bool Program::CreateGraphicsObjectsCB() {
@@ -129,7 +130,7 @@ bool Program::CreateGraphicsObjectsCB() {
     }
   }
   GameViewSetFont(&s_gameFont);
-  return GameViewCreateGraphics() && ProgramMenusCreateGraphics();
+  return GameViewCreateGraphics() && ProgramScreensCreateGraphics();
 }
 
 i8 Program::PostDeviceInitCB() {
@@ -139,14 +140,14 @@ i8 Program::PostDeviceInitCB() {
   GameCameraReset();
   DisplaySizeChanged();
   GameInputReset();
-  if (!ProgramMenusStart()) return 0;
+  if (!ProgramScreensStart()) return 0;
   // The black frames count from here, after the Users screen was built.
   startTime = EngMiscUpdateTime() + startDelay;
   return 1;
 }
 
 void Program::DestroyGraphicsObjects() {
-  ProgramMenusDestroyGraphics();
+  ProgramScreensDestroyGraphics();
   GameViewDestroyGraphics();
   EngParticleSystemDestroyGraphics();
   EngDimDestroyGraphics();
@@ -161,8 +162,8 @@ bool Program::Tick() {
     if (g_EngMiscCurrentTime >= startTime) started = true;
     return true;
   }
-  if (ProgramMenusOn())
-    ProgramMenusTick();
+  if (ProgramScreensOn())
+    ProgramScreensTick();
   else
     GameTick();
   return true;
@@ -171,8 +172,8 @@ bool Program::Tick() {
 void Program::Render() {
   if (!g_EngDeviceCurrent || !EngDeviceBeginRenderingIfNeeded()) return;
   EngDeviceClearScreenAndZBuffer();
-  if (ProgramMenusOn())
-    ProgramMenusRender();
+  if (ProgramScreensOn())
+    ProgramScreensRender();
   else if (!SplashRender(0))
     TessaronRender();
   if (!started) {
@@ -185,7 +186,7 @@ void Program::Render() {
 
 bool Program::Input(i32 code, i32 a, i32 b) {
   if (!window) return false;
-  if (ProgramMenusOn()) return ProgramMenusInput(code, a, b);
+  if (ProgramScreensOn()) return ProgramScreensInput(code, a, b);
   switch (code) {
     case 1:
       GameInputMouseMove(a, b);
@@ -224,7 +225,7 @@ void Program::PreDeviceDestroyCB() {
 }
 
 void Program::Shutdown() {
-  ProgramMenusRelease();
+  ProgramScreensRelease();
   EngLanguagesReleaseAll();
   SoundRelease();
 }

@@ -3,7 +3,7 @@
 // and the toolkit exist, start-up goes straight into a game against the computer player and
 // leaving the game screen ends the program.
 #pragma once
-#include "Engine/EngProgram.h"
+#include "Engine/Window/EngProgram.h"
 
 class EngFont;
 

@@ -2,32 +2,30 @@
 // does not exist yet (chat) keeps its empty answer; the users' table is set with the screens
 // (GameSetupScreens), the toolkit's sounds by the sounds' own loading (SoundInit).
 #include "App/Program.h"
-#include "Engine/Debug.h"
+#include "Engine/Core/Debug.h"
+#include "Engine/Core/EngInternet.h"
+#include "Engine/Device/EngDeviceObjects.h"
 #include "Engine/Device/EngDeviceWindowHolder.h"
-#include "Engine/EngDeviceObjects.h"
-#include "Engine/EngInternet.h"
 #include "Engine/MWin/MWin.h"
-#include "Engine/EngWindow.h"
-#include "Game/GameCamera.h"
-#include "Game/GameHelpLine.h"
-#include "Game/GameHooks.h"
-#include "Game/GameView.h"
-#include "Game/TessaronClocks.h"
-#include "Game/TessaronComputer.h"
-#include "Game/TessaronEffects.h"
-#include "Game/TessaronNet.h"
-#include "Game/TessaronSound.h"
-#include "Game/TessaronTurnSound.h"
-#include "Game/TessaronTutorial.h"
-#include "Menus/Country.h"
-#include "Menus/Resolution.h"
-#include "Menus/Various.h"
-#include "Screens/GameMenus.h"
-#include "Screens/Screens.h"
-#include "Multiplayer/MpInternetTest.h"
+#include "Engine/Window/EngWindow.h"
+#include "Game/Computer/TessaronComputer.h"
+#include "Game/Net/TessaronNet.h"
+#include "Game/Rules/GameHooks.h"
+#include "Game/Tutorial/TessaronTutorial.h"
+#include "Game/View/GameCamera.h"
+#include "Game/View/GameHelpLine.h"
+#include "Game/View/GameView.h"
+#include "Game/View/TessaronClocks.h"
+#include "Game/View/TessaronEffects.h"
+#include "Game/View/TessaronSound.h"
+#include "Game/View/TessaronTurnSound.h"
 #include "Multiplayer/MpLobbyMessages.h"
 #include "Multiplayer/MpMessages.h"
 #include "Multiplayer/MpPreGame.h"
+#include "Screens/GameMenus.h"
+#include "Screens/Screens.h"
+#include "Services/Country.h"
+#include "Services/Various.h"
 
 namespace {
 
@@ -90,10 +88,6 @@ void ProgramSetHooks() {
   EngInternetHooks internet;
   internet.isInternetAvailable = ProgramIsInternetAvailable;
   EngInternetSetHooks(&internet);
-
-  ResolutionHooks resolution;
-  resolution.internetTestNetwork = MpInternetTestRun;
-  ResolutionSetHooks(&resolution);
 
   VariousHooks various;
   various.popupOkCancel = PopupOkCancel;

@@ -1,8 +1,8 @@
 #include "App/ProgramInput.h"
 
-#include "Engine/ComDxWin.h"
-#include "Game/GameCamera.h"
-#include "Game/TessaronTurnFlow.h"
+#include "Engine/Window/ComDxWin.h"
+#include "Game/Rules/TessaronTurnFlow.h"
+#include "Game/View/GameCamera.h"
 #include "Platform/PlatMsg.h"
 
 namespace {

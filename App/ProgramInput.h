@@ -1,7 +1,7 @@
 // The game view's share of the input: the pointer turning, tilting and panning the camera with
 // Ctrl and Shift, or moving the hover and the held item; buttons, the wheel and the keys.
 #pragma once
-#include "Engine/EngTypes.h"
+#include "Engine/Core/EngTypes.h"
 
 void GameInputMouseMove(i32 x, i32 y);
 bool GameInputKeyDown(i32 key);

@@ -3,9 +3,9 @@
 // search on a small position that it can finish, for the ratio between the two.
 #include <benchmark/benchmark.h>
 
-#include "Game/TessaronComputerSearch.h"
+#include "Game/Computer/TessaronComputerSearch.h"
 // The positions are the tests' own, so that the benchmark measures what the tests check.
-#include "Tests/Positions/ComputerPositions.h"
+#include "Tests/Support/ComputerPositions.h"
 
 namespace {
 

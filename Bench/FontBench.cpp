@@ -6,15 +6,15 @@
 
 #include <cstdlib>
 
+#include "Engine/Core/EngMisc.h"
 #include "Engine/Device/EngDevice.h"
 #include "Engine/Device/EngDeviceDX9.h"
-#include "Engine/EngFont.h"
-#include "Engine/EngMisc.h"
+#include "Engine/Font/EngFont.h"
 #include "Platform/Gfx/Gfx.h"
 #include "Platform/PlatModes.h"
 // The tests' own stand-in host and UI font, so that the benchmark measures what they check.
-#include "Tests/Graphics/FakeHost.h"
-#include "Tests/Graphics/FontFixture.h"
+#include "Tests/Support/FakeHost.h"
+#include "Tests/Support/FontFixture.h"
 
 namespace {
 

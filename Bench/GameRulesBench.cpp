@@ -3,9 +3,9 @@
 // with an empty core.
 #include <benchmark/benchmark.h>
 
-#include "Game/GameHooks.h"
-#include "Game/TessaronEndOfGame.h"
-#include "Game/TessaronStones.h"
+#include "Game/Rules/GameHooks.h"
+#include "Game/Rules/TessaronEndOfGame.h"
+#include "Game/Rules/TessaronStones.h"
 
 namespace {
 

@@ -13,12 +13,12 @@
 #include <vector>
 
 #include "App/Program.h"
-#include "Engine/EngMisc.h"
-#include "Engine/EngWindow.h"
-#include "Game/GameLayout.h"
-#include "Game/TessaronEffects.h"
-#include "Game/TessaronTurnFlow.h"
-#include "Game/TessaronTutorial.h"
+#include "Engine/Core/EngMisc.h"
+#include "Engine/Window/EngWindow.h"
+#include "Game/Rules/GameLayout.h"
+#include "Game/Rules/TessaronTurnFlow.h"
+#include "Game/Tutorial/TessaronTutorial.h"
+#include "Game/View/TessaronEffects.h"
 
 namespace {
 

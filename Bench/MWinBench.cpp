@@ -13,10 +13,10 @@
 #include <string>
 #include <vector>
 
+#include "Engine/Core/EngMisc.h"
 #include "Engine/Device/EngDevice.h"
 #include "Engine/Device/EngDeviceDX9.h"
-#include "Engine/EngFont.h"
-#include "Engine/EngMisc.h"
+#include "Engine/Font/EngFont.h"
 #include "Engine/MWin/MWin.h"
 #include "Engine/MWin/MWinButton.h"
 #include "Engine/MWin/MWinCollection.h"
@@ -28,8 +28,8 @@
 #include "Platform/Gfx/GfxRecording.h"
 #include "Platform/PlatModes.h"
 // The tests' own stand-in host and UI font, so that the benchmark draws what they check.
-#include "Tests/Graphics/FakeHost.h"
-#include "Tests/Graphics/FontFixture.h"
+#include "Tests/Support/FakeHost.h"
+#include "Tests/Support/FontFixture.h"
 
 namespace {
 

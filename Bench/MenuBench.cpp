@@ -12,27 +12,28 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "Engine/Core/EngMisc.h"
 #include "Engine/Device/EngDevice.h"
 #include "Engine/Device/EngDeviceDX9.h"
-#include "Engine/EngFont.h"
-#include "Engine/EngFrameTiming.h"
-#include "Engine/EngMisc.h"
-#include "Engine/EngParticles.h"
-#include "Engine/EngScreen.h"
+#include "Engine/Device/EngParticles.h"
+#include "Engine/Font/EngFont.h"
 #include "Engine/MWin/MWin.h"
 #include "Engine/MWin/MWinFonts.h"
-#include "Menus/GameAds.h"
-#include "Menus/Splash.h"
-#include "Menus/UserProfile.h"
+#include "Engine/Window/EngFrameTiming.h"
+#include "Engine/Window/EngScreen.h"
 #include "Platform/Gfx/Gfx.h"
 #include "Platform/Gfx/GfxRecording.h"
 #include "Platform/PlatModes.h"
+#include "Screens/GameAdsPanel.h"
 #include "Screens/GameMenus.h"
 #include "Screens/Screens.h"
+#include "Screens/Splash.h"
 #include "Screens/TessaronMWinSkin.h"
 #include "Screens/UserScreens.h"
-#include "Tests/Graphics/FakeHost.h"
-#include "Tests/Graphics/FontFixture.h"
+#include "Services/GameAds.h"
+#include "Services/UserProfile.h"
+#include "Tests/Support/FakeHost.h"
+#include "Tests/Support/FontFixture.h"
 
 namespace {
 

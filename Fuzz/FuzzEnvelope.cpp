@@ -4,8 +4,8 @@
 #include "Fuzz/FuzzGame.h"
 #include "Fuzz/FuzzPreGame.h"
 #include "Fuzz/FuzzTarget.h"
-#include "Game/TessaronCheckGameVars.h"
-#include "Game/TessaronNet.h"
+#include "Game/Net/TessaronNet.h"
+#include "Game/Rules/TessaronCheckGameVars.h"
 #include "Multiplayer/MpMessages.h"
 #include "Multiplayer/MpPreGame.h"
 

@@ -3,13 +3,13 @@
 #include <cmath>
 #include <string>
 
+#include "Engine/Core/EngMisc.h"
 #include "Engine/Device/EngDevice.h"
 #include "Engine/Device/EngDeviceDX9.h"
-#include "Engine/EngFont.h"
-#include "Engine/EngMisc.h"
+#include "Engine/Font/EngFont.h"
 #include "Fuzz/FuzzTarget.h"
 #include "Platform/Gfx/GfxRecording.h"
-#include "Tests/Graphics/FakeHost.h"
+#include "Tests/Support/FakeHost.h"
 
 namespace {
 

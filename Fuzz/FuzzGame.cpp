@@ -3,10 +3,10 @@
 #include <cstring>
 
 #include "Fuzz/FuzzTarget.h"
-#include "Game/GameHooks.h"
-#include "Game/GameLayout.h"
-#include "Game/TessaronNet.h"
-#include "Tests/Positions/ComputerPositions.h"
+#include "Game/Net/TessaronNet.h"
+#include "Game/Rules/GameHooks.h"
+#include "Game/Rules/GameLayout.h"
+#include "Tests/Support/ComputerPositions.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 // The game the game's targets feed their inputs to: a seeded position of a network game in
 // play state 2, seat 0 at this computer, taken back before every input.
 #pragma once
-#include "Game/TessaronGameVars.h"
+#include "Game/Rules/TessaronGameVars.h"
 
 // Makes the position once (the rules' tables, a seeded deal and placements).
 void FuzzGameSetUp();

@@ -5,11 +5,11 @@
 
 #include "Fuzz/FuzzGame.h"
 #include "Fuzz/FuzzTarget.h"
-#include "Game/GameLayout.h"
-#include "Game/TessaronCheckGameVars.h"
-#include "Game/TessaronComputer.h"
-#include "Game/TessaronNetForm.h"
-#include "Game/TessaronStones.h"
+#include "Game/Computer/TessaronComputer.h"
+#include "Game/Net/TessaronNetForm.h"
+#include "Game/Rules/GameLayout.h"
+#include "Game/Rules/TessaronCheckGameVars.h"
+#include "Game/Rules/TessaronStones.h"
 
 TESS_FUZZ_TARGET(gamevars) {
   FuzzGameSetUp();

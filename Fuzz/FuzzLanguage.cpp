@@ -5,7 +5,7 @@
 #include <cstring>
 #include <string>
 
-#include "Engine/EngLanguages.h"
+#include "Engine/Core/EngLanguages.h"
 #include "Fuzz/FuzzTarget.h"
 
 namespace {

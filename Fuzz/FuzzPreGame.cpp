@@ -1,6 +1,6 @@
 #include "Fuzz/FuzzPreGame.h"
 
-#include "Engine/EngMisc.h"
+#include "Engine/Core/EngMisc.h"
 #include "Multiplayer/MpMain.h"
 #include "Multiplayer/MpPreGame.h"
 

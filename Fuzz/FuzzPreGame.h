@@ -2,7 +2,7 @@
 // (user id 101, "Alice") as the server of a two-player game or as its client, in the MpPreGame
 // screen, with no transport under it (what it sends is refused and logged).
 #pragma once
-#include "Engine/EngTypes.h"
+#include "Engine/Core/EngTypes.h"
 
 constexpr u16 kFuzzLocalUserId = 101;
 constexpr const char* kFuzzLocalName = "Alice";

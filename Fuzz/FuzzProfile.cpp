@@ -5,11 +5,11 @@
 #include <cstring>
 #include <string>
 
-#include "Engine/EngEncryption.h"
+#include "Engine/Core/EngEncryption.h"
 #include "Fuzz/FuzzTarget.h"
-#include "Menus/PrefFolder.h"
-#include "Menus/Users.h"
 #include "Platform/PlatSettings.h"
+#include "Services/PrefFolder.h"
+#include "Services/Users.h"
 
 namespace {
 

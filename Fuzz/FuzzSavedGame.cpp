@@ -5,8 +5,8 @@
 
 #include "Fuzz/FuzzGame.h"
 #include "Fuzz/FuzzTarget.h"
-#include "Game/TessaronCheckGameVars.h"
-#include "Game/TessaronNet.h"
+#include "Game/Net/TessaronNet.h"
+#include "Game/Rules/TessaronCheckGameVars.h"
 
 TESS_FUZZ_TARGET(savedgame) {
   FuzzGameSetUp();

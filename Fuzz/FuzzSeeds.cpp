@@ -7,19 +7,19 @@
 #include <string>
 #include <vector>
 
-#include "Engine/EngBytes.h"
-#include "Engine/EngEncryption.h"
+#include "Engine/Core/EngBytes.h"
+#include "Engine/Core/EngEncryption.h"
 #include "Fuzz/FuzzGame.h"
 #include "Fuzz/FuzzPreGame.h"
 #include "Fuzz/FuzzTarget.h"
-#include "Game/TessaronNetForm.h"
-#include "Game/TessaronStones.h"
-#include "Menus/UserProfile.h"
-#include "Menus/Users.h"
+#include "Game/Net/TessaronNetForm.h"
+#include "Game/Rules/TessaronStones.h"
 #include "Multiplayer/MpLobbyMessages.h"
 #include "Multiplayer/MpPreGameRecords.h"
 #include "Multiplayer/MpSystemStun.h"
 #include "Platform/PlatSettings.h"
+#include "Services/UserProfile.h"
+#include "Services/Users.h"
 #include "Tests/Support/ImageFiles.h"
 #include "Tests/Support/WavFixture.h"
 

@@ -1,7 +1,7 @@
 // tess_fuzz_seeds <output folder> <repository folder>: writes every target's seed corpus.
 #include <cstdio>
 
-#include "Engine/Debug.h"
+#include "Engine/Core/Debug.h"
 #include "Fuzz/FuzzSeeds.h"
 #include "Fuzz/FuzzTarget.h"
 

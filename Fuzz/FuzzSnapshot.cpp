@@ -2,8 +2,8 @@
 // network game in play: byte 0 is the message id, the rest its payload.
 #include "Fuzz/FuzzGame.h"
 #include "Fuzz/FuzzTarget.h"
-#include "Game/TessaronCheckGameVars.h"
-#include "Game/TessaronNet.h"
+#include "Game/Net/TessaronNet.h"
+#include "Game/Rules/TessaronCheckGameVars.h"
 
 TESS_FUZZ_TARGET(snapshot) {
   FuzzGameSetUp();

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "Engine/Debug.h"
+#include "Engine/Core/Debug.h"
 #include "Fuzz/FuzzTarget.h"
 
 namespace {

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "Fuzz/FuzzTarget.h"
-#include "Menus/Updater.h"
+#include "Services/Updater.h"
 
 namespace {
 bool NameIsClean(const char* name) {

@@ -1,6 +1,6 @@
 #include "Multiplayer/MpInternetTest.h"
 
-#include "Engine/Debug.h"
+#include "Engine/Core/Debug.h"
 #include "Multiplayer/MpMain.h"
 #include "Multiplayer/MpSystemMain.h"
 

@@ -3,7 +3,7 @@
 // follows); texts are fixed-size, zero-filled and NUL-terminated. A message is known by its
 // id together with its exact length.
 #pragma once
-#include "Engine/EngTypes.h"
+#include "Engine/Core/EngTypes.h"
 
 enum MpLobbyMessageId : u8 {
   MP_LOBBY_INIT_REQUEST = 101,

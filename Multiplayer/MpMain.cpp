@@ -1,6 +1,6 @@
 #include "Multiplayer/MpMain.h"
 
-#include "Engine/Debug.h"
+#include "Engine/Core/Debug.h"
 #include "Multiplayer/MpMessages.h"
 #include "Multiplayer/MpSystemMain.h"
 

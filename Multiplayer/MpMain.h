@@ -3,7 +3,7 @@
 // raises, relays and reports data corruption. A link fails towards the game in these two ways
 // only: the connection-lost callback and the data-corruption callback.
 #pragma once
-#include "Engine/EngTypes.h"
+#include "Engine/Core/EngTypes.h"
 
 // How the link fails towards the layer above (the pre-game). Each slot starts at its empty
 // answer: nothing is told.

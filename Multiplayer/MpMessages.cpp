@@ -3,7 +3,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "Engine/Debug.h"
+#include "Engine/Core/Debug.h"
 #include "Multiplayer/MpMain.h"
 #include "Multiplayer/MpSystemMain.h"
 

@@ -3,8 +3,8 @@
 // Received envelopes are dispatched by id: data-corruption notices go to the link state, chat
 // lines to the chat, everything else to one incoming-messages function (the pre-game's).
 #pragma once
-#include "Engine/Debug.h"
-#include "Engine/EngTypes.h"
+#include "Engine/Core/Debug.h"
+#include "Engine/Core/EngTypes.h"
 
 // Message ids.
 constexpr i32 MP_MSG_GAME_FIRST = 1;

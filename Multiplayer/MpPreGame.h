@@ -6,8 +6,8 @@
 // Players are numbered 0 (the server) to 4; client player k is the server's opponent k - 1; a
 // client sends everything to opponent 0. The game takes part through its 17 hooks.
 #pragma once
-#include "Engine/Debug.h"
-#include "Engine/EngTypes.h"
+#include "Engine/Core/Debug.h"
+#include "Engine/Core/EngTypes.h"
 #include "Multiplayer/MpPreGameRecords.h"
 
 // Pre-game message ids.

@@ -2,9 +2,9 @@
 // never raises a data corruption.
 #include <cstring>
 
-#include "Engine/Debug.h"
-#include "Engine/EngBytes.h"
-#include "Engine/EngMisc.h"
+#include "Engine/Core/Debug.h"
+#include "Engine/Core/EngBytes.h"
+#include "Engine/Core/EngMisc.h"
 #include "Multiplayer/MpMain.h"
 #include "Multiplayer/MpMessages.h"
 #include "Multiplayer/MpPreGame.h"

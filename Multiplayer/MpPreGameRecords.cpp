@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "Engine/EngBytes.h"
+#include "Engine/Core/EngBytes.h"
 
 namespace {
 

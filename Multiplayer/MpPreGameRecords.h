@@ -5,7 +5,7 @@
 #pragma once
 #include <cstddef>
 
-#include "Engine/EngTypes.h"
+#include "Engine/Core/EngTypes.h"
 
 constexpr i32 MP_MAX_PLAYERS = 5;
 constexpr i32 MP_PLAYER_NAME_SIZE = 64;

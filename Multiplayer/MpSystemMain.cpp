@@ -5,8 +5,8 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "Engine/Debug.h"
-#include "Engine/EngMisc.h"
+#include "Engine/Core/Debug.h"
+#include "Engine/Core/EngMisc.h"
 #include "Platform/PlatSettings.h"
 #include "Platform/PlatSockets.h"
 

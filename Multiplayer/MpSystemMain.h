@@ -10,7 +10,7 @@
 #pragma once
 #include <enet/enet.h>
 
-#include "Engine/EngTypes.h"
+#include "Engine/Core/EngTypes.h"
 
 // What the transport reaches above it (the link state registers the envelope and itself).
 // Each slot starts at its empty answer: a packet is dropped, a disconnection goes unheard.

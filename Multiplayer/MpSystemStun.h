@@ -2,7 +2,7 @@
 // the lobby runs before its first log-in: the mapped public address of the player's port goes
 // to the lobby server, and the kind of router is written to the log.
 #pragma once
-#include "Engine/EngTypes.h"
+#include "Engine/Core/EngTypes.h"
 
 constexpr u16 MP_STUN_PORT = 3478;
 constexpr u32 MP_STUN_MAX_MESSAGE = 2048;

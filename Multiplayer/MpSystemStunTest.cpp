@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "Engine/Debug.h"
+#include "Engine/Core/Debug.h"
 #include "Multiplayer/MpSystemStun.h"
 #include "Platform/PlatSettings.h"
 #include "Platform/PlatSockets.h"

@@ -2,7 +2,7 @@
 // byte codec: a text is written cut to its field with the rest zero-filled, and read only when
 // its field holds its NUL.
 #pragma once
-#include "Engine/EngBytes.h"
+#include "Engine/Core/EngBytes.h"
 
 void MpWirePutZeros(EngByteWriter& put, u32 n);
 // The text cut to width - 1 bytes, then zeros to the field's end.

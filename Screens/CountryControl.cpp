@@ -7,12 +7,12 @@
 #include "Engine/MWin/MWin.h"
 #include "Engine/MWin/MWinButton.h"
 #include "Engine/MWin/MWinKindData.h"
-#include "Menus/Country.h"
-#include "Menus/CountryFlags.h"
-#include "Menus/UserProfile.h"
 #include "Screens/MenuLayout.h"
 #include "Screens/Screens.h"
 #include "Screens/UserScreens.h"
+#include "Services/Country.h"
+#include "Services/CountryFlags.h"
+#include "Services/UserProfile.h"
 
 namespace {
 enum : i32 { C_TITLE, C_CONTINUE, C_COUNTRY, C_NOTE, C_COUNT };

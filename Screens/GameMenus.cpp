@@ -2,15 +2,15 @@
 // back into them.
 #include "Screens/GameMenus.h"
 
-#include "Engine/Debug.h"
+#include "Engine/Core/Debug.h"
 #include "Engine/MWin/MWin.h"
-#include "Menus/Resolution.h"
-#include "Menus/Users.h"
 #include "Screens/MenuLayout.h"
 #include "Screens/Screens.h"
 #include "Screens/SmallMenusControl.h"
 #include "Screens/TessaronMWinSkin.h"
 #include "Screens/UserScreens.h"
+#include "Services/Resolution.h"
+#include "Services/Users.h"
 
 void OptionsCreateCB() { MenuLayoutAddCollection(nullptr, &kOptionsLayout); }
 void GraphicsCreateCB() { MenuLayoutAddCollection(nullptr, &kGraphicsLayout); }

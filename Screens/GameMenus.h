@@ -2,8 +2,8 @@
 // Their Create callbacks build their layouts; the Main screen's control is here, the other
 // five screens' controls are in SmallMenusControl.
 #pragma once
-#include "Engine/EngTypes.h"
-#include "Game/GameHooks.h"
+#include "Engine/Core/EngTypes.h"
+#include "Game/Rules/GameHooks.h"
 #include "Screens/Screens.h"
 
 class MWinButton;

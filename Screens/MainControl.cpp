@@ -3,23 +3,24 @@
 #include <cstdio>
 #include <cstring>
 
-#include "Engine/Debug.h"
-#include "Engine/EngMisc.h"
+#include "Engine/Core/Debug.h"
+#include "Engine/Core/EngMisc.h"
 #include "Engine/MWin/MWin.h"
 #include "Engine/MWin/MWinButton.h"
 #include "Engine/MWin/MWinFonts.h"
-#include "Game/TessaronGameVars.h"
-#include "Game/TessaronTurnFlow.h"
-#include "Game/TessaronTutorial.h"
-#include "Menus/GameAds.h"
-#include "Menus/UserProfile.h"
-#include "Menus/Users.h"
-#include "Menus/Various.h"
+#include "Game/Rules/TessaronGameVars.h"
+#include "Game/Rules/TessaronTurnFlow.h"
+#include "Game/Tutorial/TessaronTutorial.h"
 #include "Platform/PlatFs.h"
 #include "Platform/PlatSettings.h"
+#include "Screens/GameAdsPanel.h"
 #include "Screens/GameMenus.h"
 #include "Screens/MenuLayout.h"
 #include "Screens/Screens.h"
+#include "Services/GameAds.h"
+#include "Services/UserProfile.h"
+#include "Services/Users.h"
+#include "Services/Various.h"
 
 namespace {
 const char* const kMainIds[MAIN_BUTTON_COUNT] = {

@@ -3,7 +3,7 @@
 // screen. The tables give each button's id, kind, look, text and place; a style gives the
 // font, text colour, scale and alignment, which a row may override.
 #pragma once
-#include "Engine/EngTypes.h"
+#include "Engine/Core/EngTypes.h"
 
 class MWinButton;
 class MWinCollection;

@@ -2,16 +2,16 @@
 
 #include <initializer_list>
 
-#include "Engine/ComDxWin.h"
-#include "Engine/Debug.h"
-#include "Engine/EngDim.h"
-#include "Engine/EngFrameTiming.h"
-#include "Engine/EngMisc.h"
-#include "Engine/EngProgram.h"
-#include "Engine/EngScreen.h"
-#include "Engine/EngWindow.h"
+#include "Engine/Core/Debug.h"
+#include "Engine/Core/EngMisc.h"
+#include "Engine/Device/EngDim.h"
 #include "Engine/MWin/MWin.h"
 #include "Engine/MWin/MWinDesktop.h"
+#include "Engine/Window/ComDxWin.h"
+#include "Engine/Window/EngFrameTiming.h"
+#include "Engine/Window/EngProgram.h"
+#include "Engine/Window/EngScreen.h"
+#include "Engine/Window/EngWindow.h"
 #include "Screens/UserScreens.h"
 
 i32 g_ScreenUsers = -1;

@@ -3,7 +3,7 @@
 // shift, so the multiplayer screens' ids are reserved even before those screens exist),
 // changes screens, enters and leaves the menus and owns the blocking full-screen fade.
 #pragma once
-#include "Engine/EngTypes.h"
+#include "Engine/Core/EngTypes.h"
 
 class MWin;
 

@@ -2,20 +2,20 @@
 
 #include <cstring>
 
-#include "Engine/ComDxWin.h"
-#include "Engine/EngScreen.h"
 #include "Engine/Device/EngDevice.h"
-#include "Engine/EngFont.h"
-#include "Engine/EngTexture.h"
+#include "Engine/Font/EngFont.h"
 #include "Engine/MWin/MWin.h"
 #include "Engine/MWin/MWinButton.h"
 #include "Engine/MWin/MWinFonts.h"
-#include "Menus/UserProfile.h"
+#include "Engine/Texture/EngTexture.h"
+#include "Engine/Window/ComDxWin.h"
+#include "Engine/Window/EngScreen.h"
 #include "Platform/PlatMsg.h"
 #include "Screens/GameMenus.h"
 #include "Screens/MenuLayout.h"
 #include "Screens/Screens.h"
 #include "Screens/UserScreens.h"
+#include "Services/UserProfile.h"
 
 namespace {
 constexpr const char* kPreviewFile = "Data/1010.dat";

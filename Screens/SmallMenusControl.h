@@ -3,7 +3,7 @@
 // profile's three colours, with a preview). Their actions are screen changes, apart from the
 // Graphics screen's colour pickers, which edit the current profile in place.
 #pragma once
-#include "Engine/EngTypes.h"
+#include "Engine/Core/EngTypes.h"
 
 struct MWinCallbackInfo;
 

@@ -1,6 +1,6 @@
 #include "Screens/TessaronMWinSkin.h"
 
-#include "Engine/Debug.h"
+#include "Engine/Core/Debug.h"
 #include "Engine/MWin/MWin.h"
 #include "Engine/MWin/MWinTextures.h"
 #include "Screens/GameMenus.h"

@@ -5,11 +5,11 @@
 #include "Engine/Device/EngDevice.h"
 #include "Engine/MWin/MWin.h"
 #include "Engine/MWin/MWinButton.h"
-#include "Menus/CountryFlags.h"
-#include "Menus/Users.h"
 #include "Screens/MenuLayout.h"
 #include "Screens/Screens.h"
 #include "Screens/UserScreens.h"
+#include "Services/CountryFlags.h"
+#include "Services/Users.h"
 
 namespace {
 enum : i32 { L_PANEL, L_DELETE, L_LOAD, L_BACK, L_TITLE, L_PROGRESS, L_COUNT };

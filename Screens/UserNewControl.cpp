@@ -8,14 +8,14 @@
 
 #include "Engine/MWin/MWin.h"
 #include "Engine/MWin/MWinButton.h"
-#include "Menus/Country.h"
-#include "Menus/CountryFlags.h"
-#include "Menus/Splash.h"
-#include "Menus/UserProfile.h"
-#include "Menus/Users.h"
 #include "Screens/MenuLayout.h"
 #include "Screens/Screens.h"
+#include "Screens/Splash.h"
 #include "Screens/UserScreens.h"
+#include "Services/Country.h"
+#include "Services/CountryFlags.h"
+#include "Services/UserProfile.h"
+#include "Services/Users.h"
 
 namespace {
 enum : i32 { N_NAME, N_BACK, N_NAME_TEXT, N_COUNTRY, N_COUNTRY_TEXT, N_CONTINUE, N_TITLE, N_COUNT };

@@ -5,19 +5,19 @@
 #include <cstdio>
 #include <cstring>
 
-#include "Engine/Debug.h"
-#include "Engine/DirList.h"
-#include "Engine/EngLanguages.h"
-#include "Engine/EngTexture.h"
+#include "Engine/Core/Debug.h"
+#include "Engine/Core/DirList.h"
+#include "Engine/Core/EngLanguages.h"
 #include "Engine/MWin/MWinButton.h"
-#include "Menus/Country.h"
-#include "Menus/CountryFlags.h"
-#include "Menus/PrefFolder.h"
-#include "Menus/Resolution.h"
-#include "Menus/Splash.h"
-#include "Menus/Users.h"
+#include "Engine/Texture/EngTexture.h"
 #include "Screens/MenuLayout.h"
 #include "Screens/Screens.h"
+#include "Screens/Splash.h"
+#include "Services/Country.h"
+#include "Services/CountryFlags.h"
+#include "Services/PrefFolder.h"
+#include "Services/Resolution.h"
+#include "Services/Users.h"
 
 namespace {
 enum UsersButton : i32 { U_CONTINUE, U_NEW, U_LOAD, U_EXIT, U_TITLE, U_PROGRESS, U_COUNT };

@@ -1,7 +1,7 @@
 // The player screens (Users, UserLoad, UserNew) and the Country screen: choosing, creating,
 // loading and deleting players, shown with the title picture and the countries' flags.
 #pragma once
-#include "Engine/EngTypes.h"
+#include "Engine/Core/EngTypes.h"
 
 class MWinButton;
 

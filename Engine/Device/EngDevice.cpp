@@ -2,9 +2,9 @@
 
 #include <new>
 
+#include "Engine/Core/EngMisc.h"
 #include "Engine/Device/EngDeviceDX9.h"
 #include "Engine/Device/EngDeviceHost.h"
-#include "Engine/EngMisc.h"
 
 EngDevice* g_EngDeviceCurrent = nullptr;
 

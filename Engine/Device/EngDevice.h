@@ -2,7 +2,7 @@
 // EngDevice... functions. Each acts only with graphics type 1 and the back end in place;
 // otherwise it does nothing and a bool answer is false.
 #pragma once
-#include "Engine/EngTypes.h"
+#include "Engine/Core/EngTypes.h"
 
 class EngDeviceDX9;
 class EngDeviceHost;

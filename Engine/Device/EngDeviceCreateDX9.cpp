@@ -2,11 +2,11 @@
 // settings search, the device with the window's multisampling, and the full release.
 #include <cstdlib>
 
-#include "Engine/Debug.h"
+#include "Engine/Core/Debug.h"
+#include "Engine/Core/EngMisc.h"
 #include "Engine/Device/EngDeviceDX9.h"
 #include "Engine/Device/EngDeviceHost.h"
 #include "Engine/Device/EngUtilsDX9.h"
-#include "Engine/EngMisc.h"
 
 using namespace plat::gfx;
 

@@ -3,9 +3,9 @@
 #include <cmath>
 #include <cstring>
 
-#include "Engine/Debug.h"
+#include "Engine/Core/Debug.h"
+#include "Engine/Core/EngMisc.h"
 #include "Engine/Device/EngDeviceHost.h"
-#include "Engine/EngMisc.h"
 #include "Engine/Device/EngUtilsDX9.h"
 #include "Platform/Gfx/GfxMath.h"
 

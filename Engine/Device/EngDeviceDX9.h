@@ -2,9 +2,9 @@
 // the first device creation and freed with the device. It remembers every render state it
 // sends and skips a call whose state is already in force.
 #pragma once
+#include "Engine/Core/EngTypes.h"
 #include "Engine/Device/EngDevice.h"
 #include "Engine/Device/EngDeviceEnumDX9.h"
-#include "Engine/EngTypes.h"
 #include "Platform/Gfx/Gfx.h"
 
 constexpr i32 ENG_DEVICE_STACK_SIZE = 10;

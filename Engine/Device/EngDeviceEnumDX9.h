@@ -1,8 +1,8 @@
 // The adapters, modes and device combinations the graphics system offers, and the search
 // for the best complete device settings for what the program asks.
 #pragma once
-#include "Engine/EngLList.h"
-#include "Engine/EngTypes.h"
+#include "Engine/Core/EngLList.h"
+#include "Engine/Core/EngTypes.h"
 #include "Platform/Gfx/Gfx.h"
 
 // The settings of one device; the fields from the back-buffer width on are the present

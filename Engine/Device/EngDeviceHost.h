@@ -2,7 +2,7 @@
 // window's holder (EngDeviceWindowHolder) is the program's host; tests give the device a fake
 // host of their own. The device keeps the host it was made with.
 #pragma once
-#include "Engine/EngTypes.h"
+#include "Engine/Core/EngTypes.h"
 #include "Platform/Gfx/GfxTypes.h"
 
 class EngWindow;

@@ -3,7 +3,7 @@
 // one is made into a complete settings record.
 #include <cstdlib>
 
-#include "Engine/Debug.h"
+#include "Engine/Core/Debug.h"
 #include "Engine/Device/EngDeviceEnumDX9.h"
 #include "Engine/Device/EngDeviceHost.h"
 

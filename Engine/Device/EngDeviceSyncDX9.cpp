@@ -1,6 +1,6 @@
 // Keeping the CPU at most one frame ahead of the GPU: an event query waited on every frame
 // (method 1), or two small surfaces, each read back one frame after it was filled (method 0).
-#include "Engine/Debug.h"
+#include "Engine/Core/Debug.h"
 #include "Engine/Device/EngDeviceDX9.h"
 #include "Engine/Device/EngDeviceHost.h"
 #include "Engine/Device/EngUtilsDX9.h"

@@ -2,9 +2,9 @@
 
 #include <new>
 
-#include "Engine/Debug.h"
-#include "Engine/EngMisc.h"
-#include "Engine/EngProgram.h"
+#include "Engine/Core/Debug.h"
+#include "Engine/Core/EngMisc.h"
+#include "Engine/Window/EngProgram.h"
 #include "Platform/PlatWindow.h"
 
 bool EngDeviceWindowHolder::Create(u8 windowed, u32 width, u32 height, i32 bitsPerPixel,

@@ -4,7 +4,7 @@
 #pragma once
 #include "Engine/Device/EngDevice.h"
 #include "Engine/Device/EngDeviceHost.h"
-#include "Engine/EngWindow.h"
+#include "Engine/Window/EngWindow.h"
 
 class EngDeviceWindowHolder : public EngDeviceHolder, public EngDeviceHost {
  public:

@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-#include "Engine/Debug.h"
+#include "Engine/Core/Debug.h"
 #include "Engine/Device/EngDeviceDX9.h"
 #include "Engine/Device/EngDeviceHost.h"
 #include "Platform/PlatSettings.h"

@@ -2,7 +2,7 @@
 // format, the readable texts of failed results, and a graphics object for listing display
 // modes before any device exists.
 #pragma once
-#include "Engine/EngTypes.h"
+#include "Engine/Core/EngTypes.h"
 #include "Platform/Gfx/Gfx.h"
 
 struct EngUtilsDX9FormatRow {

@@ -2,9 +2,9 @@
 
 #include <cstring>
 
-#include "Engine/Debug.h"
+#include "Engine/Core/Debug.h"
+#include "Engine/Core/EngMisc.h"
 #include "Engine/Device/EngDeviceDX9.h"
-#include "Engine/EngMisc.h"
 #include "Engine/Device/EngUtilsDX9.h"
 
 using namespace plat::gfx;

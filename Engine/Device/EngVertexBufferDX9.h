@@ -1,7 +1,7 @@
 // The engine's quad: one vertex buffer of four vertices drawn as a two-triangle strip, in one
 // of nine vertex types. It remembers what it last wrote and skips unchanged updates.
 #pragma once
-#include "Engine/EngTypes.h"
+#include "Engine/Core/EngTypes.h"
 #include "Platform/Gfx/Gfx.h"
 
 enum : i32 {

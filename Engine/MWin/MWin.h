@@ -7,10 +7,10 @@
 // objects are unlinked at once and freed only when the outermost toolkit call returns, and
 // the routing of an event stops when the desktop changed under it.
 #pragma once
-#include "Engine/EngTexture.h"
-#include "Engine/EngTypes.h"
+#include "Engine/Core/EngTypes.h"
 #include "Engine/MWin/MWinIds.h"
 #include "Engine/MWin/MWinSettings.h"
+#include "Engine/Texture/EngTexture.h"
 
 constexpr i32 MWIN_TEXT_CAPTION = 511;
 

@@ -5,16 +5,16 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "Engine/Debug.h"
+#include "Engine/Core/Debug.h"
+#include "Engine/Core/EngLanguages.h"
 #include "Engine/Device/EngDevice.h"
-#include "Engine/EngLanguages.h"
-#include "Engine/EngWindow.h"
 #include "Engine/MWin/MWin.h"
 #include "Engine/MWin/MWinCollection.h"
 #include "Engine/MWin/MWinFonts.h"
 #include "Engine/MWin/MWinKinds.h"
 #include "Engine/MWin/MWinTextures.h"
 #include "Engine/MWin/MWinWindow.h"
+#include "Engine/Window/EngWindow.h"
 
 i32 g_MWinButtonCount = 0;
 

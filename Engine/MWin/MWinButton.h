@@ -3,7 +3,7 @@
 // (MWinKinds.h). Buttons are made only by MWinWindow::AddButton and belong to one window,
 // which keeps them in creation order (the later one lies on top).
 #pragma once
-#include "Engine/EngTypes.h"
+#include "Engine/Core/EngTypes.h"
 #include "Engine/MWin/MWinIds.h"
 #include "Engine/MWin/MWinKindData.h"
 

@@ -1,5 +1,5 @@
-#include "Engine/EngFont.h"
-#include "Engine/EngLanguages.h"
+#include "Engine/Core/EngLanguages.h"
+#include "Engine/Font/EngFont.h"
 #include "Engine/MWin/MWin.h"
 #include "Engine/MWin/MWinButton.h"
 #include "Engine/MWin/MWinFonts.h"

@@ -1,14 +1,14 @@
 // Two small selection kinds. A check box toggles between 0 and 1 on each click and shows a
 // mark beside its text; a choice is a row of equal boxes, one per entry, of which the
 // selected one is drawn pressed.
-#include "Engine/Debug.h"
-#include "Engine/EngFont.h"
-#include "Engine/EngLanguages.h"
+#include "Engine/Core/Debug.h"
+#include "Engine/Core/EngLanguages.h"
+#include "Engine/Font/EngFont.h"
 #include "Engine/MWin/MWin.h"
 #include "Engine/MWin/MWinButton.h"
 #include "Engine/MWin/MWinKinds.h"
-#include "Engine/MWin/MWinSound.h"
 #include "Engine/MWin/MWinSettings.h"
+#include "Engine/MWin/MWinSound.h"
 #include "Engine/MWin/MWinTextures.h"
 #include "Engine/MWin/MWinWindow.h"
 

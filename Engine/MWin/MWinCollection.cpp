@@ -1,6 +1,6 @@
 #include "Engine/MWin/MWinCollection.h"
 
-#include "Engine/Debug.h"
+#include "Engine/Core/Debug.h"
 #include "Engine/Device/EngDevice.h"
 #include "Engine/MWin/MWin.h"
 #include "Engine/MWin/MWinButton.h"

@@ -2,7 +2,7 @@
 // layout; every operation uses the list of the layout in force (its own when set, else the
 // toolkit's).
 #pragma once
-#include "Engine/EngTypes.h"
+#include "Engine/Core/EngTypes.h"
 #include "Engine/MWin/MWinIds.h"
 #include "Engine/MWin/MWinSettings.h"
 

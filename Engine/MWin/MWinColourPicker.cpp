@@ -4,14 +4,14 @@
 // profile) are clamped before they index anything.
 #include <cmath>
 
-#include "Engine/Debug.h"
+#include "Engine/Core/Debug.h"
+#include "Engine/Core/EngMisc.h"
 #include "Engine/Device/EngDevice.h"
-#include "Engine/EngMisc.h"
 #include "Engine/MWin/MWin.h"
 #include "Engine/MWin/MWinButton.h"
 #include "Engine/MWin/MWinKinds.h"
-#include "Engine/MWin/MWinSound.h"
 #include "Engine/MWin/MWinSettings.h"
+#include "Engine/MWin/MWinSound.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 #include "Engine/MWin/MWinDesktop.h"
 
-#include "Engine/Debug.h"
-#include "Engine/EngDim.h"
+#include "Engine/Core/Debug.h"
+#include "Engine/Device/EngDim.h"
 #include "Engine/MWin/MWin.h"
 #include "Engine/MWin/MWinButton.h"
 #include "Engine/MWin/MWinCollection.h"

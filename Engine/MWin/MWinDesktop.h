@@ -1,7 +1,7 @@
 // The toolkit's top level: the list of collections (the last one on top), the dimming drawn
 // behind the active collection while a popup is up, and the first stage of input routing.
 #pragma once
-#include "Engine/EngTypes.h"
+#include "Engine/Core/EngTypes.h"
 
 class MWin;
 class MWinButton;

@@ -5,17 +5,17 @@
 // highlight rests on them.
 #include <cmath>
 
-#include "Engine/Debug.h"
-#include "Engine/EngMisc.h"
-#include "Engine/EngProgram.h"
+#include "Engine/Core/Debug.h"
+#include "Engine/Core/EngMisc.h"
 #include "Engine/MWin/MWin.h"
 #include "Engine/MWin/MWinButton.h"
 #include "Engine/MWin/MWinKeys.h"
 #include "Engine/MWin/MWinKinds.h"
-#include "Engine/MWin/MWinSound.h"
 #include "Engine/MWin/MWinSettings.h"
+#include "Engine/MWin/MWinSound.h"
 #include "Engine/MWin/MWinTextures.h"
 #include "Engine/MWin/MWinWindow.h"
+#include "Engine/Window/EngProgram.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "Engine/Debug.h"
+#include "Engine/Core/Debug.h"
 
 namespace {
 constexpr u8 kSlotEmpty = 0;

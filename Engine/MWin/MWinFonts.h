@@ -2,7 +2,7 @@
 // made elsewhere and registered by pointer. Font numbers: -1 the standard font, -2 none,
 // 0..7 a user font.
 #pragma once
-#include "Engine/EngTypes.h"
+#include "Engine/Core/EngTypes.h"
 #include "Engine/MWin/MWinIds.h"
 
 class MWin;

@@ -4,14 +4,14 @@
 #include <cmath>
 #include <numbers>
 
-#include "Engine/Debug.h"
+#include "Engine/Core/Debug.h"
 #include "Engine/Device/EngDevice.h"
-#include "Engine/EngTexture.h"
-#include "Engine/EngTriangleList.h"
+#include "Engine/Device/EngTriangleList.h"
 #include "Engine/MWin/MWin.h"
 #include "Engine/MWin/MWinButton.h"
 #include "Engine/MWin/MWinKinds.h"
 #include "Engine/MWin/MWinSettings.h"
+#include "Engine/Texture/EngTexture.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "Engine/Debug.h"
+#include "Engine/Core/Debug.h"
 
 bool MWinCopyID(char* dest, const char* source) {
   if (!dest) {

@@ -2,7 +2,7 @@
 // button is named by a string of at most 31 characters, compared exactly. An empty or null
 // id never matches anything.
 #pragma once
-#include "Engine/EngTypes.h"
+#include "Engine/Core/EngTypes.h"
 
 constexpr i32 MWIN_ID_SIZE = 32;
 

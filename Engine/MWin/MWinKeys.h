@@ -1,6 +1,6 @@
 // The virtual-key codes the toolkit's kinds read.
 #pragma once
-#include "Engine/EngTypes.h"
+#include "Engine/Core/EngTypes.h"
 
 enum : i32 {
   MWIN_KEY_BACKSPACE = 8,

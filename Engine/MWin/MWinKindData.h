@@ -1,7 +1,7 @@
 // The per-kind data a button carries: one plain record per kind, all cleared at creation, and
 // the variable of the caller's that a kind may be bound to.
 #pragma once
-#include "Engine/EngTypes.h"
+#include "Engine/Core/EngTypes.h"
 
 class EngTexture;
 class EngTriangleList;

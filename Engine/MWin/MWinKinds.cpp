@@ -2,9 +2,9 @@
 
 #include "Engine/MWin/MWin.h"
 #include "Engine/MWin/MWinButton.h"
-#include "Engine/ComDxWin.h"
 #include "Engine/MWin/MWinKeys.h"
 #include "Engine/MWin/MWinSound.h"
+#include "Engine/Window/ComDxWin.h"
 
 namespace {
 

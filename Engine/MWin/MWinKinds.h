@@ -3,7 +3,7 @@
 // MWinButton. Every slot of a kind's record is filled; the plain kinds (0, 1, 3, 4, 11, 13)
 // carry the common behaviour, the others have a file of their own.
 #pragma once
-#include "Engine/EngTypes.h"
+#include "Engine/Core/EngTypes.h"
 
 class MWinButton;
 

@@ -6,13 +6,13 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "Engine/Debug.h"
+#include "Engine/Core/Debug.h"
 #include "Engine/MWin/MWin.h"
 #include "Engine/MWin/MWinButton.h"
 #include "Engine/MWin/MWinKeys.h"
 #include "Engine/MWin/MWinKinds.h"
-#include "Engine/MWin/MWinSound.h"
 #include "Engine/MWin/MWinSettings.h"
+#include "Engine/MWin/MWinSound.h"
 #include "Engine/MWin/MWinTextures.h"
 #include "Engine/MWin/MWinWindow.h"
 

@@ -6,18 +6,18 @@
 // the popup state with it.
 #include <cstring>
 
-#include "Engine/Debug.h"
-#include "Engine/EngFont.h"
-#include "Engine/EngLanguages.h"
-#include "Engine/EngMisc.h"
-#include "Engine/EngProgram.h"
-#include "Engine/EngWindow.h"
+#include "Engine/Core/Debug.h"
+#include "Engine/Core/EngLanguages.h"
+#include "Engine/Core/EngMisc.h"
+#include "Engine/Font/EngFont.h"
 #include "Engine/MWin/MWin.h"
 #include "Engine/MWin/MWinButton.h"
 #include "Engine/MWin/MWinCollection.h"
 #include "Engine/MWin/MWinDesktop.h"
 #include "Engine/MWin/MWinFonts.h"
 #include "Engine/MWin/MWinWindow.h"
+#include "Engine/Window/EngProgram.h"
+#include "Engine/Window/EngWindow.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
-#include "Engine/Debug.h"
+#include "Engine/Core/Debug.h"
 #include "Engine/Device/EngDevice.h"
-#include "Engine/EngFont.h"
+#include "Engine/Font/EngFont.h"
 #include "Engine/MWin/MWin.h"
 #include "Engine/MWin/MWinDesktop.h"
 #include "Engine/MWin/MWinFonts.h"

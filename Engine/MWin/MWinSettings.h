@@ -1,7 +1,7 @@
 // The toolkit's settings record and its per-layout metrics. Callers copy the record out,
 // change it and copy it back (MWin::GetSettings, MWin::SetSettings).
 #pragma once
-#include "Engine/EngTypes.h"
+#include "Engine/Core/EngTypes.h"
 
 constexpr i32 MWIN_SCREEN_LAYOUTS = 5;
 constexpr i32 MWIN_METRICS = 50;

@@ -1,7 +1,7 @@
 // The toolkit's interface sounds. The toolkit names an event; the program, which owns the
 // sounds, decides what plays for it. Until the program sets a table nothing plays.
 #pragma once
-#include "Engine/EngTypes.h"
+#include "Engine/Core/EngTypes.h"
 
 enum MWinSoundEvent : i32 {
   MWIN_SOUND_PRESSED = 0,  // a button pressed

@@ -7,10 +7,9 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "Engine/Debug.h"
-#include "Engine/EngFont.h"
-#include "Engine/EngMisc.h"
-#include "Engine/EngProgram.h"
+#include "Engine/Core/Debug.h"
+#include "Engine/Core/EngMisc.h"
+#include "Engine/Font/EngFont.h"
 #include "Engine/MWin/MWin.h"
 #include "Engine/MWin/MWinButton.h"
 #include "Engine/MWin/MWinCollection.h"
@@ -18,6 +17,7 @@
 #include "Engine/MWin/MWinKinds.h"
 #include "Engine/MWin/MWinSound.h"
 #include "Engine/MWin/MWinWindow.h"
+#include "Engine/Window/EngProgram.h"
 
 namespace {
 

@@ -2,8 +2,8 @@
 
 #include <cstring>
 
-#include "Engine/Debug.h"
-#include "Engine/EngFile.h"
+#include "Engine/Core/Debug.h"
+#include "Engine/Core/EngFile.h"
 #include "Engine/MWin/MWin.h"
 
 MWinTextures::MWinTextures(MWin* mw_) : mw(mw_) {

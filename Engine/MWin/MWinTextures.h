@@ -4,9 +4,9 @@
 // start-up (files are only registered then); the images are loaded and released with the
 // toolkit's graphics objects.
 #pragma once
-#include "Engine/EngTexture.h"
-#include "Engine/EngTypes.h"
+#include "Engine/Core/EngTypes.h"
 #include "Engine/MWin/MWinIds.h"
+#include "Engine/Texture/EngTexture.h"
 
 class MWin;
 

@@ -2,7 +2,7 @@
 // optional title bar above its body, a (decorative) hide button, a background look, and an
 // Esc and an Enter button. Windows are made only by MWinCollection::AddWindow.
 #pragma once
-#include "Engine/EngTypes.h"
+#include "Engine/Core/EngTypes.h"
 #include "Engine/MWin/MWinIds.h"
 
 class MWin;

@@ -1,4 +1,4 @@
-#include "Engine/EngFont.h"
+#include "Engine/Font/EngFont.h"
 #include "Engine/MWin/MWin.h"
 #include "Engine/MWin/MWinButton.h"
 #include "Engine/MWin/MWinCollection.h"

@@ -1,9 +1,9 @@
-#include "Engine/ComDxWin.h"
-#include "Engine/EngWindow.h"
 #include "Engine/MWin/MWin.h"
 #include "Engine/MWin/MWinButton.h"
 #include "Engine/MWin/MWinSound.h"
 #include "Engine/MWin/MWinWindow.h"
+#include "Engine/Window/ComDxWin.h"
+#include "Engine/Window/EngWindow.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "Engine/Debug.h"
+#include "Engine/Core/Debug.h"
 #include "Platform/NativeUi/PlatNativeWindow.h"
 #include "Platform/PlatWindow.h"
 

@@ -3,7 +3,7 @@
 // message loop the caller runs step by step. It serves the windows that run before the main
 // window and its graphics device exist (the updater's), where the toolkit cannot.
 #pragma once
-#include "Engine/EngTypes.h"
+#include "Engine/Core/EngTypes.h"
 
 class SWin;
 using SWinPushFn = void (*)(SWin* win);

@@ -3,8 +3,8 @@
 #include <cmath>
 #include <cstring>
 
-#include "Engine/Debug.h"
-#include "Engine/EngFile.h"
+#include "Engine/Core/Debug.h"
+#include "Engine/Core/EngFile.h"
 #include "Engine/Sound/EngSoundOptions.h"
 
 EngSoundOptions g_EngSoundOptions;

@@ -2,7 +2,7 @@
 // layer and played from its start on request, with a volume in 0..1 and a playback rate
 // relative to the file's own. The module also sets up and releases the sound device.
 #pragma once
-#include "Engine/EngTypes.h"
+#include "Engine/Core/EngTypes.h"
 #include "Platform/Audio/PlatSound.h"
 
 enum EngSoundSystem : i32 {

@@ -1,11 +1,11 @@
 // The DirectSound back end: the device, WAVE loading into static buffers and the result check.
 #include <cstring>
 
-#include "Engine/Debug.h"
-#include "Engine/EngBytes.h"
-#include "Engine/EngWindow.h"
+#include "Engine/Core/Debug.h"
+#include "Engine/Core/EngBytes.h"
 #include "Engine/Sound/EngSound.h"
 #include "Engine/Sound/EngSoundOptions.h"
+#include "Engine/Window/EngWindow.h"
 #include "Platform/Audio/PlatWave.h"
 
 namespace {

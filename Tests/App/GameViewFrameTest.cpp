@@ -13,18 +13,18 @@
 
 #include "App/Program.h"
 #include "Engine/Device/EngDevice.h"
-#include "Engine/EngTextureDX9.h"
-#include "Engine/EngWindow.h"
-#include "Game/GameCamera.h"
-#include "Game/GameLayout.h"
-#include "Game/GameView.h"
-#include "Game/TessaronCores.h"
-#include "Game/TessaronEffects.h"
-#include "Game/TessaronStones.h"
-#include "Game/TessaronTurnFlow.h"
 #include "Engine/Device/EngDeviceDX9.h"
+#include "Engine/Texture/EngTextureDX9.h"
+#include "Engine/Window/EngWindow.h"
+#include "Game/Rules/GameLayout.h"
+#include "Game/Rules/TessaronCores.h"
+#include "Game/Rules/TessaronStones.h"
+#include "Game/Rules/TessaronTurnFlow.h"
+#include "Game/View/GameCamera.h"
+#include "Game/View/GameView.h"
+#include "Game/View/TessaronEffects.h"
 #include "Platform/Gfx/GfxRecording.h"
-#include "Tests/Graphics/FakeHost.h"
+#include "Tests/Support/FakeHost.h"
 
 namespace {
 

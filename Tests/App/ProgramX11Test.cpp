@@ -15,16 +15,16 @@
 #include <string>
 
 #include "App/Program.h"
-#include "Engine/EngMisc.h"
-#include "Engine/EngScreen.h"
-#include "Game/TessaronEndOfGame.h"
-#include "Game/TessaronPlacement.h"
-#include "Menus/GameAds.h"
-#include "Menus/UserProfile.h"
+#include "Engine/Core/EngMisc.h"
+#include "Engine/Window/EngScreen.h"
+#include "Game/Rules/TessaronEndOfGame.h"
+#include "Game/Rules/TessaronPlacement.h"
 #include "Screens/MenuLayout.h"
 #include "Screens/Screens.h"
-#include "Tests/App/WindowScript.h"
-#include "Tests/Positions/Placements.h"
+#include "Services/GameAds.h"
+#include "Services/UserProfile.h"
+#include "Tests/Support/Placements.h"
+#include "Tests/Support/WindowScript.h"
 
 namespace {
 

@@ -15,14 +15,14 @@
 #include <vector>
 
 #include "App/Program.h"
-#include "Engine/EngMisc.h"
-#include "Engine/EngScreen.h"
-#include "Game/TessaronStones.h"
-#include "Game/TessaronTutorial.h"
+#include "Engine/Core/EngMisc.h"
+#include "Engine/Window/EngScreen.h"
+#include "Game/Rules/TessaronStones.h"
+#include "Game/Tutorial/TessaronTutorial.h"
 #include "Screens/MenuLayout.h"
 #include "Screens/Screens.h"
-#include "Tests/App/WindowScript.h"
-#include "Tests/Positions/Placements.h"
+#include "Tests/Support/Placements.h"
+#include "Tests/Support/WindowScript.h"
 
 namespace {
 

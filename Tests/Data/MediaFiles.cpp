@@ -4,7 +4,7 @@
 #include <fstream>
 #include <iterator>
 
-#include "Engine/EngBytes.h"
+#include "Engine/Core/EngBytes.h"
 #include "Platform/Audio/PlatWave.h"
 #include "Platform/Gfx/GfxImage.h"
 

@@ -10,10 +10,10 @@
 #include <cstdlib>
 #include <string>
 
-#include "Engine/EngFile.h"
-#include "Engine/EngLanguages.h"
-#include "Game/TessaronGameVars.h"
-#include "Game/TessaronPlacement.h"
+#include "Engine/Core/EngFile.h"
+#include "Engine/Core/EngLanguages.h"
+#include "Game/Rules/TessaronGameVars.h"
+#include "Game/Rules/TessaronPlacement.h"
 #include "Tests/Data/MediaFiles.h"
 #include "Tests/Support/TestSupport.h"
 #include "Tools/Media/MediaScene.h"

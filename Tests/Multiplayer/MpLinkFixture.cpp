@@ -5,7 +5,7 @@
 #include <chrono>
 #include <cstring>
 
-#include "Engine/EngMisc.h"
+#include "Engine/Core/EngMisc.h"
 
 namespace mptest {
 

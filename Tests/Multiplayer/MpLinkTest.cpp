@@ -4,7 +4,7 @@
 #include <cstring>
 #include <tuple>
 
-#include "Engine/EngMisc.h"
+#include "Engine/Core/EngMisc.h"
 #include "Tests/Multiplayer/MpLinkFixture.h"
 
 using namespace mptest;

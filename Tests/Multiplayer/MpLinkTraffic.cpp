@@ -6,8 +6,8 @@
 #include <cstdio>
 #include <cstring>
 
-#include "Engine/EngBytes.h"
-#include "Engine/EngMisc.h"
+#include "Engine/Core/EngBytes.h"
+#include "Engine/Core/EngMisc.h"
 #include "Tests/Support/LossRelay.h"
 
 namespace mptest {

@@ -8,7 +8,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "Engine/EngMisc.h"
+#include "Engine/Core/EngMisc.h"
 #include "Tests/Multiplayer/MpLinkTraffic.h"
 #include "Tests/Support/LossRelay.h"
 

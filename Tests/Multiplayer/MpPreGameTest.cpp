@@ -2,8 +2,8 @@
 // the start of the game between a host and a client, and the records it refuses.
 #include <cstring>
 
-#include "Engine/EngBytes.h"
-#include "Engine/EngMisc.h"
+#include "Engine/Core/EngBytes.h"
+#include "Engine/Core/EngMisc.h"
 #include "Tests/Multiplayer/MpLinkFixture.h"
 #include "Tests/Support/LossRelay.h"
 

@@ -5,15 +5,15 @@
 #include <string>
 #include <vector>
 
-#include "Engine/EngFrameTiming.h"
-#include "Engine/EngMisc.h"
-#include "Engine/EngProgram.h"
-#include "Engine/EngScreen.h"
-#include "Game/TessaronGameVars.h"
-#include "Menus/Users.h"
+#include "Engine/Core/EngMisc.h"
+#include "Engine/Window/EngFrameTiming.h"
+#include "Engine/Window/EngProgram.h"
+#include "Engine/Window/EngScreen.h"
+#include "Game/Rules/TessaronGameVars.h"
 #include "Platform/PlatShell.h"
 #include "Screens/GameMenus.h"
 #include "Screens/Screens.h"
+#include "Services/Users.h"
 #include "Tests/Screens/ScreensFixture.h"
 
 namespace {

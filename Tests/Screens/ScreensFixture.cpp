@@ -1,16 +1,17 @@
 #include "Tests/Screens/ScreensFixture.h"
 
-#include "Engine/EngMisc.h"
-#include "Engine/EngScreen.h"
+#include "Engine/Core/EngMisc.h"
 #include "Engine/MWin/MWinFonts.h"
 #include "Engine/MWin/MWinWindow.h"
-#include "Menus/GameAds.h"
-#include "Menus/Splash.h"
-#include "Menus/Users.h"
+#include "Engine/Window/EngScreen.h"
+#include "Screens/GameAdsPanel.h"
 #include "Screens/GameMenus.h"
 #include "Screens/Screens.h"
+#include "Screens/Splash.h"
 #include "Screens/TessaronMWinSkin.h"
 #include "Screens/UserScreens.h"
+#include "Services/GameAds.h"
+#include "Services/Users.h"
 
 namespace tess::test {
 
@@ -38,7 +39,7 @@ void ScreensTest::TearDown() {
   eng_screen_test::Reset();
   screens_test::Reset();
   main_control_test::Reset();
-  game_ads_test::Reset();
+  game_ads_panel_test::Reset();
   UserScreensClearButtons();
   GameMenusClearButtons();
   user_new_test::Reset();

@@ -6,11 +6,11 @@
 
 #include <string>
 
-#include "Engine/EngFont.h"
+#include "Engine/Font/EngFont.h"
 #include "Engine/MWin/MWin.h"
 #include "Engine/MWin/MWinButton.h"
-#include "Tests/Menus/UsersFixture.h"
 #include "Tests/Support/TestSupport.h"
+#include "Tests/Support/UsersFixture.h"
 
 namespace tess::test {
 

@@ -1,11 +1,11 @@
 #include <gtest/gtest.h>
 
-#include "Engine/EngFrameTiming.h"
-#include "Engine/EngMisc.h"
-#include "Engine/EngProgram.h"
-#include "Engine/EngScreen.h"
+#include "Engine/Core/EngMisc.h"
 #include "Engine/MWin/MWinCollection.h"
 #include "Engine/MWin/MWinDesktop.h"
+#include "Engine/Window/EngFrameTiming.h"
+#include "Engine/Window/EngProgram.h"
+#include "Engine/Window/EngScreen.h"
 #include "Platform/PlatTime.h"
 #include "Screens/GameMenus.h"
 #include "Screens/Screens.h"

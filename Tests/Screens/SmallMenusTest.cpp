@@ -5,17 +5,17 @@
 
 #include <string>
 
-#include "Engine/ComDxWin.h"
-#include "Engine/EngScreen.h"
-#include "Game/TessaronGameVars.h"
-#include "Game/GameHooks.h"
-#include "Menus/UserProfile.h"
-#include "Menus/Users.h"
+#include "Engine/Window/ComDxWin.h"
+#include "Engine/Window/EngScreen.h"
+#include "Game/Rules/GameHooks.h"
+#include "Game/Rules/TessaronGameVars.h"
 #include "Platform/PlatMsg.h"
 #include "Screens/GameMenus.h"
 #include "Screens/MenuLayout.h"
 #include "Screens/Screens.h"
 #include "Screens/SmallMenusControl.h"
+#include "Services/UserProfile.h"
+#include "Services/Users.h"
 #include "Tests/Screens/ScreensFixture.h"
 
 namespace {

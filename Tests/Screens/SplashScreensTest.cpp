@@ -7,22 +7,22 @@
 
 #include <string>
 
+#include "Engine/Core/EngEncryption.h"
+#include "Engine/Core/EngFile.h"
 #include "Engine/Device/EngDevice.h"
 #include "Engine/Device/EngDeviceDX9.h"
-#include "Engine/EngEncryption.h"
-#include "Engine/EngFile.h"
-#include "Engine/EngParticles.h"
-#include "Engine/EngScreen.h"
-#include "Engine/EngTexture.h"
-#include "Menus/Splash.h"
-#include "Menus/Users.h"
+#include "Engine/Device/EngParticles.h"
+#include "Engine/Texture/EngTexture.h"
+#include "Engine/Window/EngScreen.h"
 #include "Platform/Gfx/GfxRecording.h"
 #include "Screens/Screens.h"
+#include "Screens/Splash.h"
 #include "Screens/UserScreens.h"
-#include "Tests/Engine/OnFakeClock.h"
-#include "Tests/Graphics/FakeHost.h"
+#include "Services/Users.h"
 #include "Tests/Screens/ScreensFixture.h"
+#include "Tests/Support/FakeHost.h"
 #include "Tests/Support/ImageFiles.h"
+#include "Tests/Support/OnFakeClock.h"
 
 namespace {
 

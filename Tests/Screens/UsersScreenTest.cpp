@@ -3,12 +3,12 @@
 #include <cstdlib>
 #include <string>
 
-#include "Engine/EngScreen.h"
-#include "Menus/Country.h"
-#include "Menus/CountryFlags.h"
-#include "Menus/Users.h"
+#include "Engine/Window/EngScreen.h"
 #include "Screens/Screens.h"
 #include "Screens/UserScreens.h"
+#include "Services/Country.h"
+#include "Services/CountryFlags.h"
+#include "Services/Users.h"
 #include "Tests/Screens/ScreensFixture.h"
 
 namespace {

@@ -7,7 +7,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "Engine/Debug.h"
+#include "Engine/Core/Debug.h"
 #include "Tests/Support/LoopbackHttpServer.h"
 #include "Tests/Support/TestSupport.h"
 

@@ -7,7 +7,7 @@
 #include <sstream>
 #include <stdexcept>
 
-#include "Engine/Debug.h"
+#include "Engine/Core/Debug.h"
 
 namespace tess::test {
 

@@ -3,7 +3,7 @@
 #include <cmath>
 #include <cstdio>
 
-#include "Game/TessaronGameVars.h"
+#include "Game/Rules/TessaronGameVars.h"
 
 namespace mc = media_colour;
 

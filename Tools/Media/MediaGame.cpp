@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string>
 
-#include "Game/TessaronGameVars.h"
+#include "Game/Rules/TessaronGameVars.h"
 #include "Tools/Media/MediaDraw.h"
 #include "Tools/Media/MediaPictures.h"
 

@@ -1,7 +1,7 @@
 // Every button kind's look, input and callback, and the common setters.
 #include <cstring>
 
-#include "Engine/EngLanguages.h"
+#include "Engine/Core/EngLanguages.h"
 #include "Engine/MWin/MWinFonts.h"
 #include "Engine/MWin/MWinTextures.h"
 #include "Tests/Engine/MWin/MWinFixture.h"

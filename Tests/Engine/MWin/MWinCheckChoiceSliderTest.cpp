@@ -1,5 +1,5 @@
 // Check boxes, choices and the range slider with injected input.
-#include "Engine/ComDxWin.h"
+#include "Engine/Window/ComDxWin.h"
 #include "Tests/Engine/MWin/MWinFixture.h"
 
 namespace tess::test {

@@ -3,16 +3,16 @@
 // the render's own state save.
 #include <cstring>
 
+#include "Engine/Core/EngLanguages.h"
 #include "Engine/Device/EngDevice.h"
 #include "Engine/Device/EngDeviceDX9.h"
-#include "Engine/EngDim.h"
-#include "Engine/EngFont.h"
-#include "Engine/EngLanguages.h"
+#include "Engine/Device/EngDim.h"
+#include "Engine/Font/EngFont.h"
 #include "Engine/MWin/MWinFonts.h"
 #include "Engine/MWin/MWinTextures.h"
-#include "Tests/Engine/DeviceFixture.h"
 #include "Tests/Engine/MWin/MWinFixture.h"
-#include "Tests/Graphics/FontFixture.h"
+#include "Tests/Support/DeviceFixture.h"
+#include "Tests/Support/FontFixture.h"
 #include "Tests/Support/ImageFiles.h"
 
 namespace tess::test {

@@ -10,13 +10,13 @@
 #include <vector>
 
 #include "Engine/Device/EngDevice.h"
-#include "Engine/EngFont.h"
+#include "Engine/Font/EngFont.h"
 #include "Engine/MWin/MWinFonts.h"
 #include "Engine/MWin/MWinTextures.h"
-#include "Tests/Engine/GlDeviceFixture.h"
 #include "Tests/Engine/MWin/MWinFixture.h"
-#include "Tests/Engine/X11Screenshot.h"
-#include "Tests/Graphics/FontFixture.h"
+#include "Tests/Support/FontFixture.h"
+#include "Tests/Support/GlDeviceFixture.h"
+#include "Tests/Support/X11Screenshot.h"
 
 namespace tess::test {
 namespace {

@@ -1,13 +1,13 @@
 // Tab moves the pointer of the main window to the next clickable button, which the next
 // pointer move makes the hovered one; Shift+Tab goes back. Over the fake windows.
-#include "Engine/ComDxWin.h"
 #include "Engine/MWin/MWin.h"
 #include "Engine/MWin/MWinButton.h"
 #include "Engine/MWin/MWinCollection.h"
 #include "Engine/MWin/MWinDesktop.h"
 #include "Engine/MWin/MWinWindow.h"
-#include "Tests/Engine/EngWindowFixture.h"
+#include "Engine/Window/ComDxWin.h"
 #include "Tests/Engine/MWin/MWinFixture.h"
+#include "Tests/Support/EngWindowFixture.h"
 
 namespace tess::test {
 namespace {

@@ -6,15 +6,15 @@
 #include <cstring>
 
 #include "Engine/Device/EngDevice.h"
-#include "Engine/EngFont.h"
-#include "Engine/EngTriangleList.h"
+#include "Engine/Device/EngTriangleList.h"
+#include "Engine/Font/EngFont.h"
 #include "Engine/MWin/MWinFonts.h"
 #include "Engine/MWin/MWinTextures.h"
-#include "Tests/Engine/DeviceFixture.h"
 #include "Tests/Engine/MWin/MWinFixture.h"
-#include "Tests/Engine/OnFakeClock.h"
-#include "Tests/Graphics/FontFixture.h"
+#include "Tests/Support/DeviceFixture.h"
+#include "Tests/Support/FontFixture.h"
 #include "Tests/Support/ImageFiles.h"
+#include "Tests/Support/OnFakeClock.h"
 
 namespace tess::test {
 namespace {

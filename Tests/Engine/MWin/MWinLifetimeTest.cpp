@@ -1,6 +1,6 @@
 // Callbacks that remove or rebuild what called them: the removed objects stay readable until
 // the outermost toolkit call returns, and the routing of that event stops there.
-#include "Engine/EngScreen.h"
+#include "Engine/Window/EngScreen.h"
 #include "Tests/Engine/MWin/MWinFixture.h"
 
 namespace tess::test {

@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "Tests/Engine/MWin/MWinFixture.h"
-#include "Tests/Engine/OnFakeClock.h"
+#include "Tests/Support/OnFakeClock.h"
 
 namespace tess::test {
 namespace {

@@ -1,7 +1,7 @@
 // Ids, lookups and the fixed tables of collections, textures, texture buttons and fonts.
 #include <string>
 
-#include "Engine/EngFont.h"
+#include "Engine/Font/EngFont.h"
 #include "Engine/MWin/MWinFonts.h"
 #include "Engine/MWin/MWinTextures.h"
 #include "Tests/Engine/MWin/MWinFixture.h"

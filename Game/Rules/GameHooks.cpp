@@ -1,0 +1,18 @@
+#include "Game/Rules/GameHooks.h"
+
+#include "Engine/Core/EngMisc.h"
+
+namespace {
+GameHooks s_live;
+}  // namespace
+
+const GameHooks& g_GameHooks = s_live;
+
+void GameHookNoSound(i32) {}
+
+void GameSetHooks(const GameHooks* hooks) { s_live = hooks ? *hooks : GameHooks{}; }
+
+void GameHookPlayRandomSound(i32 base, i32 count) {
+  if (s_live.playSound != GameHookNoSound && count > 0)
+    s_live.playSound(base + EngMiscRand() % count);
+}

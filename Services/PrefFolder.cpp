@@ -1,0 +1,112 @@
+#include "Services/PrefFolder.h"
+
+#include <cstdio>
+#include <cstring>
+
+#include "Engine/Core/Debug.h"
+#include "Engine/Core/EngFile.h"
+#include "Engine/Core/EngMisc.h"
+#include "Platform/PlatFs.h"
+
+namespace {
+constexpr char kMaker[] = "Quorvane";
+
+char g_folderName[PREFFOLDER_MAX_NAME + 1];
+char g_main[PREFFOLDER_MAIN_SIZE];
+char g_sub[PREFFOLDER_PATH_SIZE];
+char g_subFile[PREFFOLDER_PATH_SIZE];
+
+bool NameFits(const char* name, size_t max) {
+  size_t len = name ? strnlen(name, max + 1) : 0;
+  return len >= 1 && len <= max;
+}
+
+// Creates the folder when missing; false when it does not exist afterwards.
+bool EnsureFolder(const char* path) {
+  return EngFileDirectoryExists(path) || (plat::MakeDir(path) && EngFileDirectoryExists(path));
+}
+
+// parent, separator, child into out. Every path fits: the main folder is below 512
+// characters and every child name at most 127.
+void Join(char* out, size_t size, const char* parent, const char* child) {
+  snprintf(out, size, "%s%c%s", parent, plat::kSep, child);
+}
+
+// The file in folder, built into out, for a name of 1 to 127 characters; otherwise one log
+// line under where and the folder itself.
+const char* FileIn(const char* where, const char* folder, const char* fileName, char* out,
+                   size_t size) {
+  if (!fileName || !fileName[0]) {
+    DebugError(where, "No file specified");
+    return folder;
+  }
+  if (!NameFits(fileName, PREFFOLDER_MAX_NAME)) {
+    DebugError(where, "Filename too long");
+    return folder;
+  }
+  Join(out, size, folder, fileName);
+  return out;
+}
+}  // namespace
+
+const char* PrefFolderSetup(const char* folderName, u8 setupLog, const char* logFileName) {
+  if (NameFits(folderName, PREFFOLDER_MAX_NAME)) {
+    snprintf(g_folderName, sizeof g_folderName, "%s", folderName);
+  } else {
+    DebugError("PrefFolderSetup", "Invalid folder name");
+    g_folderName[0] = 0;
+  }
+  if (setupLog) PrefFolderSetLogFile(logFileName);
+  return PrefFolderGetMainFolder();
+}
+
+const char* PrefFolderGetMainFolder() {
+  if (!g_folderName[0]) {
+    DebugError("PrefFolderGetMainFolder", "Folder name is empty");
+    snprintf(g_main, sizeof g_main, ".");
+  } else if (!EngMiscCreateUserApplicationDataSubSubDirectoryIfNeeded(kMaker, g_folderName, g_main,
+                                                                      sizeof g_main)) {
+    DebugError("PrefFolderGetMainFolder", "Could not create/get directory");
+    snprintf(g_main, sizeof g_main, ".");
+  }
+  return g_main;
+}
+
+const char* PrefFolderGetFileInMainFolder(const char* fileName) {
+  return FileIn("PrefFolderGetMainFolder", PrefFolderGetMainFolder(), fileName, g_sub,
+                sizeof g_sub);
+}
+
+const char* PrefFolderGetSubFolder(const char* subFolder) {
+  const char* main = PrefFolderGetMainFolder();
+  if (!NameFits(subFolder, PREFFOLDER_MAX_NAME)) {
+    DebugError("PrefFolderGetSubFolder", "Invalid sub folder name");
+    return main;
+  }
+  Join(g_sub, sizeof g_sub, main, subFolder);
+  if (!EnsureFolder(g_sub)) {
+    DebugError("PrefFolderGetSubFolder", "Could not create directory <%s>", g_sub);
+    return main;
+  }
+  return g_sub;
+}
+
+const char* PrefFolderGetSubFolder(const char* subFolder, const char* fileName) {
+  return FileIn("PrefFolderGetSubFolder", PrefFolderGetSubFolder(subFolder), fileName, g_subFile,
+                sizeof g_subFile);
+}
+
+const char* PrefFolderGetDesktopFolder() {
+  if (!EngMiscGetDesktopDirectory(g_main, sizeof g_main)) {
+    DebugError("PrefFolderGetDesktopFolder", "Could not get directory");
+    snprintf(g_main, sizeof g_main, ".");
+  }
+  return g_main;
+}
+
+void PrefFolderSetLogFile(const char* fileName) {
+  char path[PREFFOLDER_PATH_SIZE];
+  const char* main = PrefFolderGetMainFolder();
+  Join(path, sizeof path, main, fileName && fileName[0] ? fileName : "LogFile.txt");
+  DebugSetLogFilename(path, true);
+}

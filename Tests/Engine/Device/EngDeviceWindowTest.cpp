@@ -1,0 +1,129 @@
+// The graphics device inside the main window, on the recording implementation: start-up, a
+// lost device and its re-creation through the window's slots, and the final teardown.
+#include <gtest/gtest.h>
+
+#include "Engine/Device/EngDevice.h"
+#include "Engine/Device/EngDeviceDX9.h"
+#include "Engine/Device/EngDeviceHost.h"
+#include "Engine/Device/EngDeviceWindowHolder.h"
+#include "Platform/Gfx/GfxRecording.h"
+#include "Tests/Support/DeviceFixture.h"
+#include "Tests/Support/EngWindowFixture.h"
+
+using namespace plat::gfx;
+
+namespace {
+
+// The fake windows have no SDL window behind them: the main window's holder draws into a
+// hidden offscreen one. Everything else comes from the real window and program.
+tess::test::OffscreenWindow* s_offscreen = nullptr;
+
+class HolderOnOffscreenWindow : public EngDeviceWindowHolder {
+ public:
+  using EngDeviceWindowHolder::EngDeviceWindowHolder;
+  plat::gfx::WindowHandle WindowHandle() const override { return s_offscreen->Handle(); }
+};
+
+class DeviceInWindowTest : public tess::test::EngWindowTest {
+ protected:
+  void SetUp() override {
+    EngWindowTest::SetUp();
+    test::UseRecording(&rec);
+    EngDeviceDX9ForgetKeptSettings();
+    EngWindowHooks windowHooks;
+    s_offscreen = &offscreen;
+    windowHooks.makeDevice = [](EngWindow* w) -> EngDeviceHolder* {
+      return new HolderOnOffscreenWindow(w);
+    };
+    EngWindowSetHooks(&windowHooks);
+  }
+  void TearDown() override {
+    EngWindowTest::TearDown();
+    EXPECT_EQ(rec.liveObjects, 0);
+    EXPECT_EQ(g_EngDeviceCurrent, nullptr);
+    test::UseRecording(nullptr);
+    EngDeviceDX9ForgetKeptSettings();
+    s_offscreen = nullptr;
+  }
+  Recorder rec;
+  tess::test::OffscreenWindow offscreen;
+};
+
+TEST_F(DeviceInWindowTest, StartUpMakesTheDeviceWithTheWindowSize) {
+  StartWithDevice(true, 800, 600);
+  ASSERT_NE(g_EngDeviceCurrent, nullptr);
+  EXPECT_TRUE(program_->window->HasDevice());
+  EXPECT_EQ(rec.lastPresent.backBufferWidth, 800u);
+  EXPECT_EQ(rec.lastPresent.backBufferHeight, 600u);
+  EXPECT_EQ(rec.lastPresent.windowed, 1u);
+  EXPECT_EQ(g_EngScreenBitsPerPixel, 32);
+  EngViewport v{};
+  EngDeviceGetViewport(&v);
+  EXPECT_EQ(v.width, 800u);
+  EXPECT_EQ(v.height, 600u);
+}
+
+TEST_F(DeviceInWindowTest, LostDeviceIsMadeAgainThroughTheObjectSlots) {
+  StartWithDevice(true, 800, 600);
+  EngDeviceSetZBuffer(0);
+  EngDeviceTurnOffLighting();
+  rec.presentResults = {kErrDeviceLost};
+  EngDeviceSwapBuffers();
+  rec.cooperativeResults = {kErrDeviceLost, kErrDeviceNotReset};
+  EXPECT_FALSE(EngDeviceBeginRendering());
+  EXPECT_EQ(program_->window->recreateRequested, 0);
+  EXPECT_FALSE(EngDeviceBeginRendering());
+  EXPECT_EQ(program_->window->recreateRequested, 1);
+
+  tess::test::Calls().clear();
+  rec.Clear();
+  program_->window->DoFrameStep();
+  const std::vector<std::string> slots = {
+      "PreDestroyGraphicsObjectsCB", "DestroyGraphicsObjects",  "PostDestroyGraphicsObjectsCB",
+      "PreCreateGraphicsObjectsCB",  "CreateGraphicsObjectsCB", "PostCreateGraphicsObjectsCB"};
+  std::vector<std::string> seen;
+  for (const std::string& c : tess::test::Calls())
+    if (c.find("CB") != std::string::npos || c == "DestroyGraphicsObjects") seen.push_back(c);
+  EXPECT_EQ(seen, slots);
+  EXPECT_EQ(rec.Count("Release(Device)"), 1);
+  EXPECT_EQ(rec.Count("CreateDevice("), 1);
+  EXPECT_TRUE(rec.Has("SetRenderState(7, 0)")) << "the game's depth test is sent again";
+  EXPECT_TRUE(rec.Has("SetRenderState(137, 0)")) << "and its lighting";
+  EXPECT_TRUE(EngDeviceBeginRendering());
+  EngDeviceEndRendering();
+}
+
+bool s_imageLoads = false;
+bool LoadCursorImage(EngWindow*) { return s_imageLoads; }
+
+TEST_F(DeviceInWindowTest, TextureCursorIsSizedOrGivesWayToTheSystemCursor) {
+  StartWithDevice(true, 800, 600);
+  EngWindow* w = program_->window;
+  EngTextureCursor& c = w->cursor;
+  EngDeviceHooks hooks;
+  hooks.loadCursorImage = LoadCursorImage;
+  EngDeviceSetHooks(&hooks);
+  c.on = 1;
+  snprintf(c.fileName, sizeof c.fileName, "%s", "Data/0300.dat");
+  c.width = 32;
+  c.height = 24;
+  c.hotX = 8;
+  c.hotY = 4;
+  s_imageLoads = true;
+  w->DestroyGraphicsObjects();
+  ASSERT_TRUE(w->DoCreateGraphicsDevice());
+  EXPECT_EQ(c.drawnWidth, 40) << "32 virtual units at 800 / 640";
+  EXPECT_EQ(c.drawnHeight, 30);
+  EXPECT_EQ(c.drawnHotX, 10);
+  EXPECT_EQ(c.drawnHotY, 5);
+
+  s_imageLoads = false;
+  w->DestroyGraphicsObjects();
+  ASSERT_TRUE(w->DoCreateGraphicsDevice()) << "the cursor never fails the device";
+  EXPECT_EQ(c.on, 0);
+  EXPECT_TRUE(log_.Contains("Could not create texture cursor <Data/0300.dat>"));
+  EXPECT_EQ(w->cursorShown, 1);
+  EngDeviceSetHooks(nullptr);
+}
+
+}  // namespace

@@ -1,0 +1,110 @@
+// A program whose player is a script acting through the X server's test extension (run under
+// xvfb-run): once the program has started, the script's next action runs every few frames,
+// and every action moves the real pointer or presses real buttons and keys, so it goes the way
+// a user's does. With TESSARON_SHOT_DIR set, ScreenShot saves the screen there (ImageMagick's
+// import).
+#pragma once
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "App/Program.h"
+#include "Game/Rules/GameLayout.h"
+
+struct MenuScreenLayout;
+
+namespace tess::test {
+
+struct XTestInput;  // kept out of the header: the X headers define short macro names
+
+void ScreenShot(const char* name);
+
+// The client pixel whose ray meets the board plane at (bx, by), found by Newton steps on the
+// ray's answer; false when it lies outside the board view.
+bool PixelOfBoardPoint(f32 bx, f32 by, i32* px, i32* py);
+
+// One run of the program made by make through its real start-up on the X display, with a
+// fresh per-user folder and the built Data/ beside it; the file keptFile of the program's
+// per-user folder is read when the run ends. The start-up dialog is answered with Windowed and
+// PLAY: by its test responder, or with realDialog shown on the display and clicked through the
+// X test extension (its shots "00-startup-dialog" and "01-startup-windowed").
+struct WindowRun {
+  std::string skipped;  // why the program cannot run here; empty when it ran
+  i32 exitCode = -1;
+  std::string log;   // the run's log file
+  std::string kept;  // keptFile as the run left it
+  std::string dialogFailure;     // what went wrong with the shown dialog
+  bool dialogWindowed = false;   // the click on Windowed checked it and emptied the mode list
+  std::vector<std::string> boxes;  // the message boxes' texts, answered OK by the test
+};
+WindowRun RunInWindow(ProgramMakeFn make, const char* keptFile = nullptr, bool realDialog = false);
+
+// What a script did, kept past the program object's life.
+struct ScriptReport {
+  std::string failure;
+  i32 actions = 0;  // clicks and wheel notches
+  i32 zooms = 0;
+};
+
+class WindowScriptProgram : public Program {
+ public:
+  // The script fails with lateText when it runs past frameLimit frames.
+  WindowScriptProgram(ScriptReport* report, i32 frameLimit, const char* lateText);
+  ~WindowScriptProgram() override;
+  bool Tick() override;
+
+ protected:
+  static constexpr i32 kFramesPerAction = 3;
+  // Actions a menu step waits for its screen change and fade (0.15 s) before the next.
+  static constexpr i32 kActionsPerMenuStep = 4;
+  // Every frame once the input is open, for bookkeeping between actions.
+  virtual void EveryFrame() {}
+  // The script's next action, when no click or zoom of an earlier one is pending.
+  virtual void Act() = 0;
+
+  void Fail(const char* why);
+  void MoveToVirtual(f32 vx, f32 vy);
+  void MoveToPixel(i32 px, i32 py);
+  void Click();
+  // Escape pressed and released.
+  void PressEscape();
+  // An X keysym pressed and released.
+  void TypeKey(unsigned long keysym);
+  // The next action clicks where the pointer now is.
+  void PointAndClick(const GameRect& r);
+  // Points at the newest tile of the first filled pile of a stack and clicks next; false when
+  // the stack is empty.
+  bool PointAtStack(const StackRecord& stack, const StackLayout& layout);
+  // Points at the local hand's tile and turns it with the wheel until it has the rotation,
+  // then clicks it up; false when the hand does not hold it.
+  bool PickUpHandTile(i32 tile, i32 rotation);
+  // Moves the held tile or stone over a board point and clicks it down, zooming out first when
+  // the point lies outside the view.
+  void DropAtBoardPoint(f32 bx, f32 by);
+  // Points at a button of a menu screen's window where the toolkit placed it and clicks next;
+  // fails the script when the window has no such button.
+  bool PointAtMenuButton(const MenuScreenLayout& layout, const char* id);
+  // One step of a new player's first way from the Users screen to the main menu: Create New
+  // Player, the name typed into the popup, the country the locale preselected, Continue. Each
+  // step checks the screen it stands on and saves it as shots plus a number and the screen's
+  // name (nothing saved when shots is null). True once the Main screen stands, and from then on.
+  bool WalkToMainMenu(const char* name, const char* shots);
+
+  ScriptReport* report;
+
+ private:
+  void Zoom();
+  bool OnScreen(i32 screen, const char* what);
+
+  std::unique_ptr<XTestInput> input;
+  i32 frameLimit;
+  const char* lateText;
+  bool inputOpen = false;
+  i32 originX = 0, originY = 0;
+  i32 frames = 0, wait = 0;
+  bool pendingClick = false;
+  i32 zoomSteps = 0;
+  i32 menuStep = 0, menuWait = 0, menuShots = 0;
+};
+
+}  // namespace tess::test
