@@ -12,8 +12,11 @@
 #include "Engine/Core/EngFile.h"
 #include "Engine/Window/EngProgram.h"
 #include "Engine/Window/EngResModes.h"
+#include "Engine/MWin/SWin.h"
 #include "Multiplayer/MpSystemMain.h"
 #include "Platform/NativeUi/PlatDialog.h"
+#include "Platform/NativeUi/PlatNativeWindow.h"
+#include "Platform/PlatTime.h"
 #include "Platform/PlatShell.h"
 #include "Screens/ResolutionDialog.h"
 #include "Services/Resolution.h"
@@ -27,7 +30,7 @@ using tess::test::LogCapture;
 enum : int {
   kPlay = 1000, kFullscreen = 1001, kWindowed = 1002, kModes = 1003, kAntiAliasing = 1006,
   kAntiAliasingHelp = 1018, kVersion = 1024, kMouseSync = 1025, kCursor = 1027,
-  kForums = 1035, kBoardGame = 1039, kHomePage = 1047,
+  kCheckVersion = 1034, kForums = 1035, kBoardGame = 1039, kHomePage = 1047,
 };
 
 // What the scripted player saw and did; the script runs as the dialog's responder.
@@ -224,6 +227,35 @@ TEST_F(ResolutionDialog, TheInternetTestOfAnotherProgramTypeAndAFailedRead) {
   EXPECT_EQ(At<u8>(f, 312), 0xFF);
   EXPECT_EQ(At<u8>(f, 313), RESOLUTION_TEST_DONE);
   MpSystemMainGetState()->bindHost = ENET_HOST_ANY;
+}
+
+// Check New Version asks the version script with the module's program, version and type, and
+// shows its answer in the updater's window while the dialog waits.
+TEST_F(ResolutionDialog, CheckNewVersionAsksTheScript) {
+  tess::test::LoopbackHttpServer script(200, "Tessaron 1.60 is the latest version.");
+  tess::test::ScopedEnv web("TESSARON_WEB_SERVER", script.url("").c_str());
+  plat::test::FakeClock clock;
+  plat::test::SetClock(&clock);
+  static std::vector<std::string> shown;
+  shown.clear();
+  plat::test::SetNativeWindowHook([](plat::WinId) {
+    char text[64];
+    if (g_SWin.GetButtonText(0, text, sizeof text) && (shown.empty() || shown.back() != text))
+      shown.push_back(text);
+  });
+  g_script = [](plat::Dialog* d) {
+    plat::test::Click(d, kCheckVersion);
+    plat::test::Key(d, plat::VK_ESCAPE);
+  };
+  EXPECT_EQ(ResolutionDoDialog(), -1);
+  plat::test::SetNativeWindowHook(nullptr);
+  plat::test::SetClock(nullptr);
+  EXPECT_NE(script.lastRequest().find("GET /cgi-bin/common/updater/CheckVersionV2.cgi?platform=PC"
+                                      "&program=Tessaron&program_type=full&version=1.600 HTTP"),
+            std::string::npos);
+  EXPECT_EQ(shown, (std::vector<std::string>{"Checking for updates ...",
+                                             "No new version exists at this time."}));
+  EXPECT_FALSE(g_SWin.IsCreated());
 }
 
 TEST_F(ResolutionDialog, NotSetUpNothingRuns) {
