@@ -183,7 +183,7 @@ bool HttpRead(HttpRequest* request, void* buffer, uint32_t size, uint32_t* read)
     return false;
   }
   size_t n = std::min<size_t>(size, request->body.size() - request->position);
-  memcpy(buffer, request->body.data() + request->position, n);
+  if (n) memcpy(buffer, request->body.data() + request->position, n);  // an empty body has no data
   request->position += n;
   *read = static_cast<uint32_t>(n);
   return true;

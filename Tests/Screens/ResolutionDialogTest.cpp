@@ -60,6 +60,8 @@ class ResolutionDialog : public tess::test::ResolutionFolder {
  protected:
   void SetUp() override {
     ResolutionFolder::SetUp();
+    // PLAY on a new settings file runs the internet test: its game server stays on loopback.
+    MpSystemMainGetState()->bindHost = htonl(INADDR_LOOPBACK);
     g_script = nullptr;
     plat::test::SetDialogResponder([](plat::Dialog* d) {
       Look(d);
@@ -68,6 +70,7 @@ class ResolutionDialog : public tess::test::ResolutionFolder {
   }
   void TearDown() override {
     plat::test::SetDialogResponder(nullptr);
+    MpSystemMainGetState()->bindHost = ENET_HOST_ANY;
     ResolutionFolder::TearDown();
   }
 };
@@ -175,7 +178,6 @@ TEST_F(ResolutionDialog, TheInternetTestRunsOnceAndAgainAfterAnOlderProgramsFile
   tess::test::ScopedEnv address("TESSARON_INTERNET_TEST_ADDRESS", "127.0.0.1");
   const std::string port = std::to_string(22000 + getpid() % 20000);
   tess::test::ScopedEnv portEnv("TESSARON_INTERNET_TEST_PORT", port.c_str());
-  MpSystemMainGetState()->bindHost = htonl(INADDR_LOOPBACK);
   g_script = [](plat::Dialog* d) { plat::test::Click(d, kPlay); };
   LogCapture log;
   EXPECT_EQ(ResolutionDoDialog(), 1);
@@ -210,14 +212,12 @@ TEST_F(ResolutionDialog, TheInternetTestRunsOnceAndAgainAfterAnOlderProgramsFile
   EXPECT_EQ(boxes.size(), 3u);
   EXPECT_EQ(script.requests(), 2);
   EXPECT_EQ(At<u8>(ReadBack(), 312), RESOLUTION_TEST_DONE);
-  MpSystemMainGetState()->bindHost = ENET_HOST_ANY;
 }
 
 // The other program types keep their state in the second byte; a failed read is only logged,
 // and without a test address the client's search is left out.
 TEST_F(ResolutionDialog, TheInternetTestOfAnotherProgramTypeAndAFailedRead) {
   ResolutionSetup(8, 2, 1.6f, 1.5f, tess::test::ResolutionLink, 0, 0, 0, 0);
-  MpSystemMainGetState()->bindHost = htonl(INADDR_LOOPBACK);
   g_script = [](plat::Dialog* d) { plat::test::Click(d, kPlay); };
   LogCapture log;
   EXPECT_EQ(ResolutionDoDialog(), 1);
@@ -226,7 +226,6 @@ TEST_F(ResolutionDialog, TheInternetTestOfAnotherProgramTypeAndAFailedRead) {
   const std::string f = ReadBack();
   EXPECT_EQ(At<u8>(f, 312), 0xFF);
   EXPECT_EQ(At<u8>(f, 313), RESOLUTION_TEST_DONE);
-  MpSystemMainGetState()->bindHost = ENET_HOST_ANY;
 }
 
 // Check New Version asks the version script with the module's program, version and type, and
