@@ -25,6 +25,7 @@
 #include "Game/View/TessaronEffects.h"
 #include "Game/View/TessaronSound.h"
 #include "Game/View/TessaronTurnSound.h"
+#include "Multiplayer/MpMainChat.h"
 #include "Platform/PlatMsg.h"
 #include "Platform/PlatSettings.h"
 #include "Screens/ResolutionDialog.h"
@@ -79,6 +80,12 @@ void WriteBanner() {
   DebugPlain("%s", dashes);
 }
 
+// The board, then the chat over it.
+void ProgramRenderGame() {
+  TessaronRender();
+  MpMainRenderChat(false);
+}
+
 void GameTick() {
   if (SplashTick()) return;
   EngDeviceTurnOffLightingIfOn();
@@ -92,6 +99,7 @@ void GameTick() {
   EffectsTick();
   ClocksTick();
   TutorialTick();
+  MpMainTickChat();
 }
 
 }  // namespace
@@ -175,7 +183,7 @@ void Program::Render() {
   if (ProgramScreensOn())
     ProgramScreensRender();
   else if (!SplashRender(0))
-    TessaronRender();
+    ProgramRenderGame();
   if (!started) {
     EngDimRender(1.0f);
   } else if (g_EngMiscCurrentTime < startTime + kProgramFadeInSeconds) {
@@ -186,15 +194,20 @@ void Program::Render() {
 
 bool Program::Input(i32 code, i32 a, i32 b) {
   if (!window) return false;
-  if (ProgramScreensOn()) return ProgramScreensInput(code, a, b);
+  // The toolkit first; what it leaves goes to the game (in the menus only the keys and typed
+  // characters, which the chat may take).
+  const bool menus = ProgramScreensOn();
+  if (menus && ProgramScreensInput(code, a, b)) return true;
   switch (code) {
     case 1:
-      GameInputMouseMove(a, b);
+      if (!menus) GameInputMouseMove(a, b);
       return false;
     case 2:
+      if (menus) return false;
       TessaronMouseButton(static_cast<i8>(a), b != 0);
       return true;
     case 4:
+      if (menus) return false;
       TessaronRotatePiece(a);
       return true;
     case 5:

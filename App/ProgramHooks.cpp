@@ -1,6 +1,6 @@
-// Every back-call table of the program, filled in one place at start-up. A slot whose module
-// does not exist yet (chat) keeps its empty answer; the users' table is set with the screens
-// (GameSetupScreens), the toolkit's sounds by the sounds' own loading (SoundInit).
+// Every back-call table of the program, filled in one place at start-up. The users' table is
+// set with the screens (GameSetupScreens), the toolkit's sounds by the sounds' own loading
+// (SoundInit).
 #include "App/Program.h"
 #include "Engine/Core/Debug.h"
 #include "Engine/Core/EngInternet.h"
@@ -20,11 +20,14 @@
 #include "Game/View/TessaronSound.h"
 #include "Game/View/TessaronTurnSound.h"
 #include "Multiplayer/MpLobbyMessages.h"
+#include "Multiplayer/MpMainChat.h"
 #include "Multiplayer/MpMessages.h"
 #include "Multiplayer/MpPreGame.h"
 #include "Screens/GameMenus.h"
+#include "Screens/MpPreGameControl.h"
 #include "Screens/Screens.h"
 #include "Services/Country.h"
+#include "Services/UserProfile.h"
 #include "Services/Various.h"
 
 namespace {
@@ -47,6 +50,11 @@ void SetCursorPos(i32 px, i32 py) {
   if (g_EngMainWindow) g_EngMainWindow->SetCursorPos(px, py);
 }
 
+// Each new game resets the chat keeping its name; a chat without one takes the player's.
+void ResetChatForNewGame() { MpMainResetChat(UserProfile.name, true); }
+
+bool ChatInputOpen(i32) { return MpMainIsChatInputOpen(); }
+
 }  // namespace
 
 void ProgramSetHooks() {
@@ -66,6 +74,8 @@ void ProgramSetHooks() {
   game.pointerToBoardPlane = GameViewPointerToBoardPlane;
   game.resetClocks = ClocksReset;
   game.leaveGameScreen = GameLeaveGameScreen;
+  game.resetChat = ResetChatForNewGame;
+  game.chatTakesKey = ChatInputOpen;
   ComputerFillGameHooks(&game);
   TutorialFillGameHooks(&game);
   TessaronNetFillGameHooks(&game);
@@ -80,6 +90,17 @@ void ProgramSetHooks() {
   net.send = MpMessagesSendMessage;
   net.resetPreGameFlags = MpPreGameResetPlayerFlags;
   TessaronNetSetHooks(&net);
+
+  MpMainChatHooks chat;
+  chat.font = ProgramGameFont;
+  MpMainChatSetHooks(&chat);
+
+  // The pre-game's neighbours: the MpPreGame screen and the chat. The game's own slots and
+  // the saved games' join them in this table.
+  MpPreGameHooks pregame;
+  MpPreGameFillScreenHooks(&pregame);
+  pregame.resetChat = MpMainResetChat;
+  MpPreGameSetHooks(&pregame);
 
   MpLobbyHooks lobby;
   lobby.countryPosFromName = CountryGetPosFromName;

@@ -1,9 +1,13 @@
 #include "App/ProgramInput.h"
 
+#include "App/ProgramScreens.h"
 #include "Engine/Window/ComDxWin.h"
+#include "Game/Rules/TessaronGameVars.h"
 #include "Game/Rules/TessaronTurnFlow.h"
 #include "Game/View/GameCamera.h"
+#include "Multiplayer/MpMainChat.h"
 #include "Platform/PlatMsg.h"
+#include "Screens/Screens.h"
 
 namespace {
 bool s_havePointer = false;
@@ -36,9 +40,32 @@ void GameInputMouseMove(i32 x, i32 y) {
 }
 
 bool GameInputKeyDown(i32 key) {
-  if (key == plat::VK_ESCAPE) return false;
+  const bool chatOpen = MpMainIsChatInputOpen();
+  // Escape is the tick's (it leaves the game screen) unless it closes the chat's input.
+  if (key == plat::VK_ESCAPE && !chatOpen) return false;
+  if (ProgramScreensOn()) {
+    if (ScreensGetCurrent() != g_ScreenMpPreGame) return false;
+    if (key == plat::VK_SPACE && !chatOpen) {
+      MpMainOpenChatInput();
+      return true;
+    }
+    return MpMainChatKeyInput(key);
+  }
+  if (key == plat::VK_SPACE && !chatOpen && gvars.gameType == GAME_NETWORK) {
+    MpMainOpenChatInput();
+    return true;
+  }
+  if (chatOpen) {
+    const bool taken = MpMainChatKeyInput(key);
+    if (key >= 0 && key < 256) EngKeyStateTable[key] = 0;  // the game does not see it held
+    return taken;
+  }
   TessaronHandleRotateKeys(key);
   return false;
 }
 
-bool GameInputChar(i32) { return false; }
+bool GameInputChar(i32 character) {
+  if (ProgramScreensOn() ? ScreensGetCurrent() != g_ScreenMpPreGame : !MpMainIsChatInputOpen())
+    return false;
+  return MpMainChatCharInput(static_cast<u8>(character));
+}

@@ -1,5 +1,6 @@
 // The game view's share of the input: the pointer turning, tilting and panning the camera with
-// Ctrl and Shift, or moving the hover and the held item; buttons, the wheel and the keys.
+// Ctrl and Shift, or moving the hover and the held item; buttons, the wheel and the keys; the
+// keys and typed characters of the chat in a network game and on the MpPreGame screen.
 #pragma once
 #include "Engine/Core/EngTypes.h"
 

@@ -5,8 +5,10 @@
 #include "Engine/MWin/MWinFonts.h"
 #include "Engine/Window/EngScreen.h"
 #include "Game/View/GameView.h"
+#include "Multiplayer/MpMainChat.h"
 #include "Screens/GameAdsPanel.h"
 #include "Screens/GameMenus.h"
+#include "Screens/MpPreGameControl.h"
 #include "Screens/Screens.h"
 #include "Screens/SmallMenusControl.h"
 #include "Screens/Splash.h"
@@ -76,6 +78,7 @@ void ProgramScreensTick() {
   if (SplashTick()) return;
   ScreensTick();
   if (ScreensGetCurrent() == g_ScreenMain) GameAdsTick();
+  MpMainTickChat();
 }
 
 void ProgramScreensRender() {
@@ -90,6 +93,11 @@ void ProgramScreensRender() {
   else if (!splash && screen == g_ScreenCountry)
     CountryControlRenderFlags();
   s_mw->Render();
+  // The MpPreGame screen draws the chat under its players panel; elsewhere it goes on top.
+  if (screen == g_ScreenMpPreGame)
+    MpPreGameRender();
+  else
+    MpMainRenderChat(false);
 }
 
 bool ProgramScreensInput(i32 code, i32 a, i32 b) { return s_mw->HandleInput(code, a, b); }

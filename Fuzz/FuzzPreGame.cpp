@@ -2,6 +2,7 @@
 
 #include "Engine/Core/EngMisc.h"
 #include "Multiplayer/MpMain.h"
+#include "Multiplayer/MpMainChat.h"
 #include "Multiplayer/MpPreGame.h"
 
 namespace {
@@ -32,6 +33,7 @@ void FuzzPreGameStart(bool asServer, FuzzGameMessages gameMessages) {
   hooks.playerEnded = [](i32) {};
   hooks.connectionLost = [] {};
   hooks.isScreenCurrent = [] { return true; };
+  hooks.resetChat = MpMainResetChat;  // the chat takes message 99
   MpPreGameSetHooks(&hooks);
   MpPreGameSetup(1.6f, kFuzzLocalName);
   if (asServer)

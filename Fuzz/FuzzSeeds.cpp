@@ -176,6 +176,16 @@ void PreGameSeeds(Writer* w) {
   w->Put("envelope", "corruption", {1, 0, 98});
   w->Put("envelope", "chat", Cat({0, 0, 99}, Bytes(78, 'a')));
   w->Put("envelope", "lobby", {0, 0, 110, 1, 2, 3});
+
+  // The chat: a peer's line, the player typing a long line, Enter, a fade.
+  Bytes chatLine(78, 0);
+  memcpy(chatLine.data(), "Bob", 3);
+  memcpy(chatLine.data() + 35, "hello there", 11);
+  Bytes chat = Cat({1, 0, 80, 0, 99}, chatLine);
+  for (char c : std::string("a few words typed past the end of one line"))
+    Append(&chat, {1, static_cast<u8>(c)});
+  Append(&chat, {2, 13, 3, 255, 3, 80, 2, 40, 2, 27});
+  w->Put("chat", "lines", chat);
 }
 
 void ProfileSeeds(Writer* w) {
@@ -341,6 +351,16 @@ void RegressionSeeds(Writer* w, const char* sourceDir) {
 
 }  // namespace
 
+// The list file as the program writes it, and one with each kind of line it must pass over.
+void IpListSeeds(Writer* w) {
+  auto text = [](const std::string& s) { return Bytes(s.begin(), s.end()); };
+  w->Put("iplist", "saved",
+         text("192.168.1.20\n4088\n_10.0.0.7_ _Home_ 4088\n_203.0.113.9_ __ 5000\n"));
+  w->Put("iplist", "damaged",
+         text("1,2,3,4\r\n80\r\n_1.2.3.4 _x_ 1\n_1.2.3.4_ _A very long name here_ 99999\n" +
+              std::string(120, 'x') + "\n_5.6.7.8_ _b_ 4100"));
+}
+
 bool FuzzWriteSeeds(const char* outDir, const char* sourceDir) {
   Writer w{outDir};
   GameSeeds(&w);
@@ -352,6 +372,7 @@ bool FuzzWriteSeeds(const char* outDir, const char* sourceDir) {
   StunSeeds(&w);
   LobbySeeds(&w);
   FontSeeds(&w);
+  IpListSeeds(&w);
   UpdaterSeeds(&w);
   RegressionSeeds(&w, sourceDir);
   return w.ok;

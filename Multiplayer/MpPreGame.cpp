@@ -5,6 +5,7 @@
 #include "Engine/Core/Debug.h"
 #include "Engine/Core/EngMisc.h"
 #include "Multiplayer/MpMain.h"
+#include "Multiplayer/MpMainChat.h"
 #include "Multiplayer/MpMessages.h"
 #include "Multiplayer/MpPreGameInternal.h"
 #include "Multiplayer/MpSystemMain.h"
@@ -429,13 +430,30 @@ const char* MpPreGameGetStatusText(bool* startEnabled) {
   return text;
 }
 
+bool MpPreGameIsStartShown() { return g_state->startShown != 0; }
+void MpPreGameSetStartShown(bool shown) { g_state->startShown = shown ? 1 : 0; }
+void MpPreGameUpdatePlayersBox() { MpPreGameUpdatePanel(); }
+void MpPreGameDrawPlayersBox() { g_state->hooks.draw(); }
+
+void MpPreGameScreenStarting() { g_state->hooks.screenStarting(); }
+void MpPreGameResumeResends() { g_state->hooks.resumeResends(); }
+void MpPreGameAfterQuit() { g_state->hooks.afterQuit(1); }
+
+void MpPreGameQuitNetworkGame() {
+  g_state->hooks.forgetSavedGames();
+  MpSystemMainShutdown();
+  MpMainClearChatName();
+}
+
 void MpPreGameConnectionLostCB() {
   g_state->hooks.leaveNetworkGame();
+  MpMainClearChatName();
   g_state->hooks.connectionLost();
 }
 
 bool MpPreGameDataCorruptionCB(int opp) {
   if (!g_state->hooks.dataCorruption(opp)) return false;
   g_state->hooks.leaveNetworkGame();
+  MpMainClearChatName();
   return true;
 }

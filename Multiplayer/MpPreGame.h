@@ -87,8 +87,13 @@ struct MpPreGameHooks {
   bool (*incomingResumeMessage)(int opp, i32 id, const u8* payload, u32 len) =
       [](int, i32, const u8*, u32) { return false; };
   void (*resumeGame)() = [] {};  // the start step when a resume is ready
-  // Resume data, saved games, the whole network, the chat's name.
+  // Resume data, saved games, the whole network with the lobby (the chat's name the pre-game
+  // clears itself).
   void (*leaveNetworkGame)() = MpPreGameShutDownNetwork;
+  // The MpPreGame screen's share of resuming: the resends of the resume exchange while it runs
+  // (states 2 to 6), and the resume data and saved games forgotten when the player quits.
+  void (*resumeResends)() = [] {};
+  void (*forgetSavedGames)() = [] {};
 };
 
 // Resumption states (the resume exchange owns their meaning).
@@ -162,6 +167,19 @@ bool MpPreGamePressStart();
 // The status line's text for the current state of the exchange, and whether Start may be
 // pressed now.
 const char* MpPreGameGetStatusText(bool* startEnabled);
+// Start is enabled and pulsing (the status line decides it).
+bool MpPreGameIsStartShown();
+void MpPreGameSetStartShown(bool shown);
+// The game's players panel brought up to date, and drawn.
+void MpPreGameUpdatePlayersBox();
+void MpPreGameDrawPlayersBox();
+// The game's and the resume exchange's share of the screen, through the table.
+void MpPreGameScreenStarting();
+void MpPreGameResumeResends();
+void MpPreGameAfterQuit();
+// The screen's quit: resume data and saved games forgotten, the game transport shut down, the
+// chat's name cleared.
+void MpPreGameQuitNetworkGame();
 
 // The link's callbacks while a network game runs.
 void MpPreGameConnectionLostCB();

@@ -108,3 +108,14 @@ bool MenuLayoutGetButtons(const MenuScreenLayout* layout, const char* const* ids
   }
   return all;
 }
+
+bool MenuLayoutGetAllButtonsFromIDs(const MenuScreenLayout* layout, const char* collectionId,
+                                    const char* windowId, MWinButton** out) {
+  MWin* mw = ScreensGetToolkit();
+  bool all = true;
+  for (i32 i = 0; i < layout->count; ++i) {
+    out[i] = mw ? mw->GetButtonFromIDs(collectionId, windowId, layout->buttons[i].id) : nullptr;
+    all = all && out[i];
+  }
+  return all;
+}

@@ -69,6 +69,10 @@ MWinButton* MenuLayoutGetButton(const MenuScreenLayout* layout, const char* butt
 // Looks each of count ids up into out (in order); true only when every one was found.
 bool MenuLayoutGetButtons(const MenuScreenLayout* layout, const char* const* ids, i32 count,
                           MWinButton** out);
+// Looks every button of the layout up (in the table's order) in the given collection's window,
+// which may be another screen's holding the same controls; true only when every one was found.
+bool MenuLayoutGetAllButtonsFromIDs(const MenuScreenLayout* layout, const char* collectionId,
+                                    const char* windowId, MWinButton** out);
 
 // The six game-menu screens' and the four player screens' layouts.
 extern const MenuScreenLayout kAboutLayout;

@@ -12,6 +12,8 @@
 #include "Engine/Window/EngProgram.h"
 #include "Engine/Window/EngScreen.h"
 #include "Engine/Window/EngWindow.h"
+#include "Screens/MpPreGameControl.h"
+#include "Screens/NetworkScreens.h"
 #include "Screens/UserScreens.h"
 
 i32 g_ScreenUsers = -1;
@@ -147,9 +149,12 @@ bool ScreensAddUserScreens() {
 }
 
 void ScreensReserveMpScreens() {
-  for (i32* id : {&g_ScreenOnline, &g_ScreenNetwork, &g_ScreenMpPreGame, &g_ScreenMpPaused,
-                  &g_ScreenDirectServer, &g_ScreenDirectClient})
-    ScreensAdd(id, nullptr, nullptr, nullptr);
+  ScreensAdd(&g_ScreenOnline, OnlineCreateCB, nullptr, nullptr);
+  ScreensAdd(&g_ScreenNetwork, NetworkCreateCB, nullptr, nullptr);
+  ScreensAdd(&g_ScreenMpPreGame, MpPreGameCreateCB, MpPreGameStartingCB, MpPreGameControlTickCB);
+  ScreensAdd(&g_ScreenMpPaused, MpPausedCreateCB, nullptr, nullptr);
+  ScreensAdd(&g_ScreenDirectServer, DirectServerCreateCB, nullptr, nullptr);
+  ScreensAdd(&g_ScreenDirectClient, DirectClientCreateCB, nullptr, nullptr);
 }
 
 bool ScreensSetFirstScreen() {

@@ -4,6 +4,7 @@
 #include "Engine/MWin/MWin.h"
 #include "Engine/MWin/MWinTextures.h"
 #include "Screens/GameMenus.h"
+#include "Screens/NetworkScreens.h"
 #include "Screens/UserScreens.h"
 
 namespace {
@@ -160,4 +161,5 @@ void TessaronMWinSetupPopupStyle(MWin* mw) {
 void TessaronMWinResetScreensButtons() {
   GameMenusClearButtons();
   UserScreensClearButtons();
+  NetworkScreensClearButtons();
 }

@@ -38,6 +38,10 @@ set(TESSARON_FORUMS_URL "https://www.quorvane.com/tessaron/forums/index.html" CA
   "Web address of the game's forums (the start-up dialog's Forums button)")
 set(TESSARON_BOARD_GAME_URL "https://www.quorvane.com/tessaron/boardgame.html" CACHE STRING
   "Web address of the board game's own site (the start-up dialog's last link)")
+# The name the manual connection's host screen shows for the outside site where players can see
+# their Internet address.
+set(TESSARON_IP_CHECK_SITE_NAME "ip.quorvane.com" CACHE STRING
+  "Displayed name of the outside IP-lookup site on the manual connection's host screen")
 # The update check (the version-check script lies on WEB_SERVER): the platform and edition words
 # the script is told, and how the download is fetched: https only unless plain http is allowed
 # ("1"). Every web request checks certificates against the system's and, when WEB_CA_FILE names

@@ -13,7 +13,7 @@ namespace {
 Side* g_current = nullptr;
 }
 
-Side::Side() : transport{}, messages{}, link{}, pregame{} {
+Side::Side() : transport{}, messages{}, link{}, pregame{}, chat{} {
   transport.waitLimitMs = 20;
   transport.bindHost = Loopback();
 }
@@ -24,6 +24,7 @@ void Side::Use() {
   MpMessagesUseState(&messages);
   MpMainUseState(&link);
   MpPreGameUseState(&pregame);
+  MpMainChatUseState(&chat);
 }
 
 Side* Current() { return g_current; }
@@ -89,6 +90,7 @@ void LinkTest::TearDown() {
   MpMessagesUseState(nullptr);
   MpMainUseState(nullptr);
   MpPreGameUseState(nullptr);
+  MpMainChatUseState(nullptr);
   g_current = nullptr;
   plat::test::SetClock(nullptr);
 }

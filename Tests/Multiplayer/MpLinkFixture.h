@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "Multiplayer/MpMain.h"
+#include "Multiplayer/MpMainChat.h"
 #include "Multiplayer/MpMessages.h"
 #include "Multiplayer/MpPreGame.h"
 #include "Multiplayer/MpSystemMain.h"
@@ -34,6 +35,7 @@ struct Side {
   MpMessagesState messages;
   MpMainState link;
   MpPreGameState pregame;
+  MpMainChatState chat;
   // What reached this side's game.
   std::vector<Message> gameMessages;
   std::vector<Packet> packets;  // raw packets, when the capture is on

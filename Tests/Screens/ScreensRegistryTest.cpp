@@ -23,9 +23,9 @@ TEST_F(ScreensTest, IdsAndCallbacksInTheirOrder) {
   } rows[] = {
       {&g_ScreenUsers, true, true, true},          {&g_ScreenUserLoad, true, true, false},
       {&g_ScreenUserNew, true, true, true},        {&g_ScreenCountry, true, true, true},
-      {&g_ScreenOnline, false, false, false},      {&g_ScreenNetwork, false, false, false},
-      {&g_ScreenMpPreGame, false, false, false},   {&g_ScreenMpPaused, false, false, false},
-      {&g_ScreenDirectServer, false, false, false}, {&g_ScreenDirectClient, false, false, false},
+      {&g_ScreenOnline, true, false, false},       {&g_ScreenNetwork, true, false, false},
+      {&g_ScreenMpPreGame, true, true, true},      {&g_ScreenMpPaused, true, false, false},
+      {&g_ScreenDirectServer, true, false, false}, {&g_ScreenDirectClient, true, false, false},
       {&g_ScreenMain, true, true, true},           {&g_ScreenOptions, true, true, false},
       {&g_ScreenGraphics, true, true, true},       {&g_ScreenControls, true, true, true},
       {&g_ScreenAbout, true, true, true},          {&g_ScreenPause, true, true, true},
@@ -90,10 +90,6 @@ TEST_F(ScreensTest, SwitchingRebuildsAndGoesBack) {
   i32 collections = 0;
   for (MWinCollection* c = mw->GetDesktop()->first; c; c = c->next) ++collections;
   EXPECT_EQ(collections, 1);
-  // A reserved screen cannot start: nothing changes but the log.
-  LogCapture log;
-  ScreensGoto(g_ScreenOnline);
-  EXPECT_TRUE(log.Contains("has no creation callback"));
 }
 
 TEST_F(ScreensTest, StopLeavesTheMenusAndStartComesBack) {
