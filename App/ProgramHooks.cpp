@@ -23,6 +23,8 @@
 #include "Multiplayer/MpMainChat.h"
 #include "Multiplayer/MpMessages.h"
 #include "Multiplayer/MpPreGame.h"
+#include "Multiplayer/MpPreGameResume.h"
+#include "Multiplayer/MpSaveGame.h"
 #include "Screens/GameMenus.h"
 #include "Screens/MpPreGameControl.h"
 #include "Screens/Screens.h"
@@ -79,6 +81,7 @@ void ProgramSetHooks() {
   ComputerFillGameHooks(&game);
   TutorialFillGameHooks(&game);
   TessaronNetFillGameHooks(&game);
+  game.deleteSavedGamesWithOpponent = MpSaveGameDeleteAllSavedGamesForCurrentOpponent;
   GameSetHooks(&game);
 
   EngWindowHooks window;
@@ -89,6 +92,7 @@ void ProgramSetHooks() {
   TessaronNetHooks net;
   net.send = MpMessagesSendMessage;
   net.resetPreGameFlags = MpPreGameResetPlayerFlags;
+  net.saveGame = MpSaveGameSaveCurrentGame;
   TessaronNetSetHooks(&net);
 
   MpMainChatHooks chat;
@@ -100,6 +104,7 @@ void ProgramSetHooks() {
   MpPreGameHooks pregame;
   MpPreGameFillScreenHooks(&pregame);
   pregame.resetChat = MpMainResetChat;
+  MpPreGameFillResumeHooks(&pregame);
   MpPreGameSetHooks(&pregame);
 
   MpLobbyHooks lobby;
