@@ -26,6 +26,7 @@
 #include "Game/View/TessaronSound.h"
 #include "Game/View/TessaronTurnSound.h"
 #include "Multiplayer/MpMainChat.h"
+#include "Multiplayer/MpSystemControl.h"
 #include "Platform/PlatMsg.h"
 #include "Platform/PlatSettings.h"
 #include "Screens/ResolutionDialog.h"
@@ -35,6 +36,7 @@
 #include "Services/PrefFolder.h"
 #include "Services/Resolution.h"
 #include "Services/Users.h"
+#include "Services/Various.h"
 
 namespace {
 
@@ -83,6 +85,7 @@ void WriteBanner() {
 // The board, then the chat over it.
 void ProgramRenderGame() {
   TessaronRender();
+  MpSystemControlRender();
   MpMainRenderChat(false);
 }
 
@@ -94,6 +97,7 @@ void GameTick() {
     TessaronLeaveGameScreen();
     return;
   }
+  MpSystemControlTick();
   TessaronPlayDueTurnSound();
   ComputerTick();
   EffectsTick();
@@ -170,10 +174,12 @@ bool Program::Tick() {
     if (g_EngMiscCurrentTime >= startTime) started = true;
     return true;
   }
-  if (ProgramScreensOn())
+  if (ProgramScreensOn()) {
     ProgramScreensTick();
-  else
+    MpSystemControlTick();
+  } else {
     GameTick();
+  }
   return true;
 }
 
@@ -194,8 +200,10 @@ void Program::Render() {
 
 bool Program::Input(i32 code, i32 a, i32 b) {
   if (!window) return false;
-  // The toolkit first; what it leaves goes to the game (in the menus only the keys and typed
+  // The lobby panel over the menus and the game takes its mouse events first, then the
+  // toolkit; what they leave goes to the game (in the menus only the keys and typed
   // characters, which the chat may take).
+  if (MpSystemControlInput(code, a, b)) return true;
   const bool menus = ProgramScreensOn();
   if (menus && ProgramScreensInput(code, a, b)) return true;
   switch (code) {
@@ -272,6 +280,8 @@ i32 ProgramRunMain(ProgramMakeFn make, const char* commandLine) {
   program->Close();
   delete program;
   s_program = nullptr;
+  // A web page or the rules the program ended for open now that it is gone.
+  VariousOpenUrlIfExiting();
   if (!ok) EngMiscShowErrorRunningProgram();
   return ok ? 0 : 1;
 }

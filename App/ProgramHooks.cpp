@@ -1,9 +1,12 @@
 // Every back-call table of the program, filled in one place at start-up. The users' table is
-// set with the screens (GameSetupScreens), the toolkit's sounds by the sounds' own loading
-// (SoundInit).
+// set with the screens (GameSetupScreens) and the screens' after-start and after-stop table with
+// the screens' share of the frame (ProgramScreensStart), the toolkit's sounds by the sounds' own
+// loading (SoundInit), the advertisements' and the splash's by the screens that show them.
 #include "App/Program.h"
+#include "App/ProgramScreens.h"
 #include "Engine/Core/Debug.h"
 #include "Engine/Core/EngInternet.h"
+#include "Engine/Core/EngMisc.h"
 #include "Engine/Device/EngDeviceObjects.h"
 #include "Engine/Device/EngDeviceWindowHolder.h"
 #include "Engine/MWin/MWin.h"
@@ -25,10 +28,14 @@
 #include "Multiplayer/MpPreGame.h"
 #include "Multiplayer/MpPreGameResume.h"
 #include "Multiplayer/MpSaveGame.h"
+#include "Multiplayer/MpSystem.h"
+#include "Multiplayer/MpSystemControl.h"
 #include "Screens/GameMenus.h"
 #include "Screens/MpPreGameControl.h"
 #include "Screens/Screens.h"
+#include "Screens/UserScreens.h"
 #include "Services/Country.h"
+#include "Services/CountryFlags.h"
 #include "Services/UserProfile.h"
 #include "Services/Various.h"
 
@@ -47,6 +54,31 @@ bool PopupOkCancel(const char* text, void (*result)(i32)) {
 }
 
 bool MainWindowExists() { return g_EngMainWindow != nullptr; }
+
+// The join's status texts: a message popup without title, drawn in two frames the join shows
+// while it goes on, then closed.
+bool ShowJoinMessage(const char* text) {
+  MWin* mw = ProgramScreensToolkit();
+  if (!mw || !mw->IsOn() || mw->IsPopupOpen()) return false;
+  mw->PopupMessage("", text);
+  EngMiscDrawFrame(true, false);
+  EngMiscDrawFrame(true, false);
+  mw->PopupCloseIfOpen();
+  return true;
+}
+
+// The lobby panel's flags come from the country table's atlas, loaded when first needed and
+// released with the player screens' graphics.
+void DrawPanelFlag(i32 country, const f32 rect[4], f32 alpha) {
+  static bool failed = false;
+  if (!CountryIsFlagAtlasLoaded()) {
+    if (failed) return;
+    failed = !CountryLoadFlagAtlas(GameGetModulesItemFilenameCB(1));  // the flags' atlas
+    if (failed) return;
+  }
+  CountryDrawFlagWithAlpha(static_cast<u32>(country), rect, alpha);
+  CountryResetFlagColour();
+}
 
 void SetCursorPos(i32 px, i32 py) {
   if (g_EngMainWindow) g_EngMainWindow->SetCursorPos(px, py);
@@ -110,6 +142,16 @@ void ProgramSetHooks() {
   MpLobbyHooks lobby;
   lobby.countryPosFromName = CountryGetPosFromName;
   MpLobbySetHooks(&lobby);
+
+  MpSystemControlHooks panel;
+  panel.drawFlag = DrawPanelFlag;
+  MpSystemControlSetHooks(&panel);
+
+  MpSystemHooks lobbyJoin;
+  lobbyJoin.showMessage = ShowJoinMessage;
+  lobbyJoin.logoutAfterJoin = MpSystemControlLogoutAfterJoin;
+  lobbyJoin.shutdown = MpSystemControlShutdown;
+  MpSystemSetHooks(&lobbyJoin);
 
   EngInternetHooks internet;
   internet.isInternetAvailable = ProgramIsInternetAvailable;

@@ -281,11 +281,11 @@ void LanguageSeeds(Writer* w, const char* sourceDir) {
 }
 
 void WavSeeds(Writer* w) {
-  tess::test::WavSpec mono;
+  tess::test::WavFields mono;
   mono.data = tess::test::Pcm16({0, 1000, -1000, 32767, -32768, 0});
   const std::string a = tess::test::MakeWav(mono);
   w->Put("wav", "mono16", Bytes(a.begin(), a.end()));
-  tess::test::WavSpec stereo;
+  tess::test::WavFields stereo;
   stereo.channels = 2;
   stereo.bits = 8;
   stereo.fmtSize = 18;
@@ -380,6 +380,7 @@ void LobbySeeds(Writer* w) {
     const u32 n = MpLobbyMessageWrite(&message, wire, sizeof wire);
     if (n == 0) w->ok = false;
     w->Put("lobby", "id-" + std::to_string(id), Bytes(wire, wire + n));
+    w->Put("lobbyclient", "id-" + std::to_string(id), Bytes(wire, wire + n));
   }
 }
 

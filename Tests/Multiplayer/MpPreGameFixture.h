@@ -2,7 +2,7 @@
 // (each side's player, its settings and its start recorded in the side), the MpPreGame screen
 // as a flag of the side, and the screen's tick driven each frame.
 #pragma once
-#include "Tests/Multiplayer/MpLinkFixture.h"
+#include "Tests/Support/MpLinkFixture.h"
 
 namespace mptest {
 

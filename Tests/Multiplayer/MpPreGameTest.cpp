@@ -6,6 +6,7 @@
 #include "Engine/Core/EngMisc.h"
 #include "Tests/Multiplayer/MpPreGameFixture.h"
 #include "Tests/Support/LossRelay.h"
+#include "Tests/Support/MpLinkFixture.h"
 
 using namespace mptest;
 

@@ -14,8 +14,8 @@
 #include "Screens/MpPreGameControl.h"
 #include "Screens/NetworkScreens.h"
 #include "Screens/Screens.h"
-#include "Tests/Multiplayer/MpLinkFixture.h"
 #include "Tests/Screens/ScreensFixture.h"
+#include "Tests/Support/MpLinkFixture.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "Tests/Multiplayer/MpLinkFixture.h"
+#include "Tests/Support/MpLinkFixture.h"
 
 #include <unistd.h>
 
