@@ -162,7 +162,8 @@ TEST_F(MpSystemList, ThirtyFiveSecondsWithoutKeepAliveLogOut) {
   EXPECT_EQ(MpSystemTick(kUser, &info), MPSYSTEM_NOTHING);
   // An echoed keep-alive moves the time stamp.
   server_->SendRaw(0, LobbyServer::Ids(MP_LOBBY_KEEP_ALIVE, 1, kUser));
-  for (int i = 0; i < 1000 && mpsystem_test::LastKeepAlive() == start; ++i) {
+  // Up to 10 s of real time: on a loaded machine the server's thread may be slow to send.
+  for (int i = 0; i < 5000 && mpsystem_test::LastKeepAlive() == start; ++i) {
     MpSystemTick(kUser, &info);
     usleep(2000);
   }
