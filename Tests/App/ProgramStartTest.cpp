@@ -26,6 +26,7 @@
 #include "Screens/Splash.h"
 #include "Services/Users.h"
 #include "Tests/Support/GlDrivers.h"
+#include "Tests/Support/LoopbackHttpServer.h"
 #include "Tests/Support/NeedsDisplay.h"
 #include "Tests/Support/TestSupport.h"
 
@@ -67,6 +68,10 @@ class ProgramStart : public ::testing::Test {
     return tess::test::ReadFile(home_.path() + "/Quorvane/Tessaron/LogFile.txt");
   }
   tess::test::TempDir home_;
+  // The first PLAY's internet test reads the version-check script of the tests' own.
+  tess::test::LoopbackHttpServer web_{200, "Tessaron 1.60 is the latest version."};
+  tess::test::ScopedEnv webServer_{"TESSARON_WEB_SERVER", web_.url("").c_str()};
+  tess::test::ScopedEnv scriptsServer_{"TESSARON_WEB_SCRIPTS_SERVER", web_.url("").c_str()};
 };
 
 TEST_F(ProgramStart, AFailingInitShowsErrorRunningProgram) {
@@ -114,7 +119,9 @@ class CountedProgram : public Program {
 TEST_F(ProgramStart, TheFirstFramesAreDarkThenTheUsersScreenShows) {
   if (!tess::test::LoadAndPinGlDrivers()) TESS_SKIP_WITHOUT_DISPLAY() << "no video or no GL";
   EXPECT_EQ(ProgramRunMain(CountedProgram::Make, ""), 0);
-  EXPECT_TRUE(g_boxes.empty());
+  // The first start's internet test, its three boxes answered by the test.
+  EXPECT_EQ(g_boxes, (std::vector<std::string>(3, "Internet Test")));
+  EXPECT_EQ(web_.requests(), 2) << "the version script and the public address";
   EXPECT_FALSE(CountedProgram::startedAtFirstFrame) << "0.2 s of black frames first";
   EXPECT_TRUE(CountedProgram::startedAtLast);
   EXPECT_NE(CountedProgram::gameTypeAtLast, GAME_COMPUTER) << "no game before a player is chosen";
@@ -200,9 +207,12 @@ TEST_F(ProgramStart, SettingsThatCannotBeSavedAreToldOnceAndTheProgramGoesOn) {
   RememberingProgram::makePlayer = true;
   EXPECT_EQ(ProgramRunMain(RememberingProgram::Make, ""), 0);
   RememberingProgram::makePlayer = false;
-  EXPECT_EQ(g_boxes, (std::vector<std::string>{"Problem Writing to Resolution File"}));
-  ASSERT_EQ(g_boxTexts.size(), 1u);
-  EXPECT_EQ(g_boxTexts[0], "Could not write to file  " + folder + "/Resolution.dat  .");
+  // Other boxes may come (the first-run internet test is due again while nothing is saved).
+  std::vector<std::string> saveBoxes;
+  for (size_t i = 0; i < g_boxes.size(); ++i)
+    if (g_boxes[i].find("Resolution File") != std::string::npos) saveBoxes.push_back(g_boxTexts[i]);
+  ASSERT_EQ(saveBoxes.size(), 1u);
+  EXPECT_EQ(saveBoxes[0], "Could not write to file  " + folder + "/Resolution.dat  .");
   EXPECT_TRUE(std::filesystem::is_regular_file(folder + "/Users/Cleo Dane.usr"));
 }
 
