@@ -26,6 +26,7 @@
 #include "Game/View/TessaronSound.h"
 #include "Game/View/TessaronTurnSound.h"
 #include "Multiplayer/MpMainChat.h"
+#include "Multiplayer/MpSystemControl.h"
 #include "Platform/PlatMsg.h"
 #include "Platform/PlatSettings.h"
 #include "Screens/ResolutionDialog.h"
@@ -84,6 +85,7 @@ void WriteBanner() {
 void ProgramRenderGame() {
   TessaronRender();
   MpMainRenderChat(false);
+  MpSystemControlRender();
 }
 
 void GameTick() {
@@ -94,6 +96,7 @@ void GameTick() {
     TessaronLeaveGameScreen();
     return;
   }
+  MpSystemControlTick();
   TessaronPlayDueTurnSound();
   ComputerTick();
   EffectsTick();
@@ -170,10 +173,12 @@ bool Program::Tick() {
     if (g_EngMiscCurrentTime >= startTime) started = true;
     return true;
   }
-  if (ProgramScreensOn())
+  if (ProgramScreensOn()) {
     ProgramScreensTick();
-  else
+    MpSystemControlTick();
+  } else {
     GameTick();
+  }
   return true;
 }
 
@@ -194,8 +199,10 @@ void Program::Render() {
 
 bool Program::Input(i32 code, i32 a, i32 b) {
   if (!window) return false;
-  // The toolkit first; what it leaves goes to the game (in the menus only the keys and typed
+  // The lobby panel over the menus and the game takes its mouse events first; then the
+  // toolkit; what it leaves goes to the game (in the menus only the keys and typed
   // characters, which the chat may take).
+  if (MpSystemControlInput(code, a, b)) return true;
   const bool menus = ProgramScreensOn();
   if (menus && ProgramScreensInput(code, a, b)) return true;
   switch (code) {

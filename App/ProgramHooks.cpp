@@ -22,9 +22,12 @@
 #include "Multiplayer/MpMainChat.h"
 #include "Multiplayer/MpMessages.h"
 #include "Multiplayer/MpPreGame.h"
+#include "Multiplayer/MpSystemControl.h"
 #include "Screens/GameMenus.h"
 #include "Screens/MpPreGameControl.h"
+#include "Screens/UserScreens.h"
 #include "Services/Country.h"
+#include "Services/CountryFlags.h"
 #include "Services/UserProfile.h"
 
 namespace {
@@ -36,6 +39,19 @@ bool ProgramIsInternetAvailable() {
 }
 
 bool MainWindowExists() { return g_EngMainWindow != nullptr; }
+
+// The lobby panel's flags come from the country table's atlas, loaded when first needed and
+// released with the player screens' graphics.
+void DrawPanelFlag(i32 country, const f32 rect[4], f32 alpha) {
+  static bool failed = false;
+  if (!CountryIsFlagAtlasLoaded()) {
+    if (failed) return;
+    failed = !CountryLoadFlagAtlas(GameGetModulesItemFilenameCB(1));  // the flags' atlas
+    if (failed) return;
+  }
+  CountryDrawFlagWithAlpha(static_cast<u32>(country), rect, alpha);
+  CountryResetFlagColour();
+}
 
 void SetCursorPos(i32 px, i32 py) {
   if (g_EngMainWindow) g_EngMainWindow->SetCursorPos(px, py);
@@ -96,6 +112,10 @@ void ProgramSetHooks() {
   MpLobbyHooks lobby;
   lobby.countryPosFromName = CountryGetPosFromName;
   MpLobbySetHooks(&lobby);
+
+  MpSystemControlHooks panel;
+  panel.drawFlag = DrawPanelFlag;
+  MpSystemControlSetHooks(&panel);
 
   EngInternetHooks internet;
   internet.isInternetAvailable = ProgramIsInternetAvailable;

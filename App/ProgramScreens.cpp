@@ -6,6 +6,7 @@
 #include "Engine/Window/EngScreen.h"
 #include "Game/View/GameView.h"
 #include "Multiplayer/MpMainChat.h"
+#include "Multiplayer/MpSystemControl.h"
 #include "Screens/GameAdsPanel.h"
 #include "Screens/GameMenus.h"
 #include "Screens/MpPreGameControl.h"
@@ -33,6 +34,7 @@ bool ProgramScreensCreate(EngFont* uiFont) {
   TessaronMWinSetupPopupStyle(s_mw);
   s_mw->GetFonts()->AddUserFontPointer("Main", uiFont);
   ScreensSetToolkit(s_mw);
+  MpSystemControlSetToolkit(s_mw);
   return true;
 }
 
@@ -42,6 +44,7 @@ void ProgramScreensRelease() {
   EngScreenStop(2);
   SplashStop();
   ScreensSetToolkit(nullptr);
+  MpSystemControlSetToolkit(nullptr);
   delete s_mw;
   s_mw = nullptr;
 }
@@ -53,6 +56,7 @@ bool ProgramScreensCreateGraphics() {
   if (UsersControlIsUserScreenCurrent()) UsersControlCreateGraphics();
   GraphicsControlCreateGraphics();
   if (s_mw->IsOn() && ScreensGetCurrent() == g_ScreenMain) GameAdsCreateAllGraphics(0);
+  MpSystemControlCreateGraphics(false, nullptr);
   return true;
 }
 
@@ -61,6 +65,7 @@ void ProgramScreensDestroyGraphics() {
   UsersControlDestroyGraphics();
   GraphicsControlReleasePreview();
   GameAdsDestroyAllGraphics();
+  MpSystemControlDestroyGraphics();
 }
 
 bool ProgramScreensStart() {
@@ -98,6 +103,7 @@ void ProgramScreensRender() {
     MpPreGameRender();
   else
     MpMainRenderChat(false);
+  MpSystemControlRender();
 }
 
 bool ProgramScreensInput(i32 code, i32 a, i32 b) { return s_mw->HandleInput(code, a, b); }

@@ -4,13 +4,17 @@
 // device under SDL's offscreen driver (presented every frame; Mesa's llvmpipe rasterises on
 // the CPU, so its drawing counts as CPU time), on the recording device and without a device.
 // Likewise the Users screen with the splash behind it: its four pictures, its particles and
-// its fade drawn beneath the toolkit.
+// its fade drawn beneath the toolkit; and the Network screen with the lobby panel and 100
+// players listed.
 #include <SDL2/SDL.h>
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
 #include <cstdlib>
 #include <cstring>
+#include <iterator>
+#include <memory>
+#include <string>
 
 #include "Engine/Core/EngMisc.h"
 #include "Engine/Device/EngDevice.h"
@@ -25,15 +29,23 @@
 #include "Platform/Gfx/GfxRecording.h"
 #include "Platform/PlatModes.h"
 #include "Screens/GameAdsPanel.h"
+#include "Multiplayer/MpLobbyMessages.h"
+#include "Multiplayer/MpSystem.h"
+#include "Multiplayer/MpSystemControl.h"
 #include "Screens/GameMenus.h"
+#include "Screens/NetworkScreens.h"
 #include "Screens/Screens.h"
 #include "Screens/Splash.h"
 #include "Screens/TessaronMWinSkin.h"
 #include "Screens/UserScreens.h"
+#include "Services/Country.h"
+#include "Services/CountryFlags.h"
 #include "Services/GameAds.h"
 #include "Services/UserProfile.h"
 #include "Tests/Support/FakeHost.h"
 #include "Tests/Support/FontFixture.h"
+#include "Tests/Support/Lobby/LobbyServer.h"
+#include "Tests/Support/Lobby/StunFixture.h"
 
 namespace {
 
@@ -41,7 +53,7 @@ namespace {
 // the program's Data folder, the UI font as "Main", the sixteen screens registered.
 class MainMenu {
  public:
-  MainMenu(bool withDevice, plat::gfx::WindowHandle window, bool users = false) {
+  MainMenu(bool withDevice, plat::gfx::WindowHandle window, const i32* screen = &g_ScreenMain) {
     if (chdir(TESS_PROGRAM_DIR) != 0) return;
     g_EngMiscScreenWidth = 640;
     g_EngMiscScreenHeight = 480;
@@ -65,7 +77,7 @@ class MainMenu {
     UserProfile = UserProfileRecord{};
     strcpy(UserProfile.name, "Bench");
     UserScreensSetup();
-    ScreensSetCurrentAndStart(users ? g_ScreenUsers : g_ScreenMain);
+    ScreensSetCurrentAndStart(*screen);
   }
   ~MainMenu() {
     EngScreenStop(2);
@@ -93,6 +105,7 @@ class MainMenu {
     if (!SplashRender(0) && main) GameAdsRender();
     mw->Render();
   }
+  EngFont* font() { return &font_; }
   MWin* mw = nullptr;
 
  private:
@@ -101,9 +114,96 @@ class MainMenu {
   EngFont font_;
 };
 
+// The Network screen with the lobby panel logged in at the tests' lobby server (on the loopback
+// network, its STUN server Debian's stund) whose list holds 100 players: the toolkit's tick and
+// render of the screen with its players list, the panel's tick (one service of the lobby host)
+// and its drawing with the rows' flags and platform icons.
+class NetworkLobby {
+ public:
+  NetworkLobby() = default;
+  ~NetworkLobby() {
+    if (!started_) return;
+    MpSystemControlShutdown();
+    mpsystem_control_test::Reset();
+    MpLobbySetHooks(nullptr);
+    CountryReleaseFlagAtlas();
+    if (server_) server_->Stop();
+    for (const char* name : kEnv) unsetenv(name);
+  }
+  bool Start(EngFont* font) {
+    started_ = true;
+    if (!stun_.Start(tess::test::FreePortPair())) return false;
+    tess::test::LobbyServerOptions options;
+    options.keepAliveSeconds = 1;
+    const char* countries[] = {"Norway", "Italy", "Japan", "Brazil", "Canada"};
+    for (u16 i = 0; i < 100; ++i)
+      options.listScript.push_back(tess::test::LobbyServer::Player(
+          MP_LOBBY_LIST_RESPONSE, u16(10 + i), u16(1000 + i), "Player " + std::to_string(i),
+          countries[i % 5], "WMI"[i % 3]));
+    options.listScript.push_back({MP_LOBBY_LIST_END});
+    server_ = std::make_unique<tess::test::LobbyServer>(options);
+    if (!server_->Start()) return false;
+    const std::string values[] = {stun_.name(), "http://127.0.0.1:9", "127.0.0.1", "127.0.0.8",
+                                  std::to_string(server_->port())};
+    for (size_t i = 0; i < std::size(kEnv); ++i) setenv(kEnv[i], values[i].c_str(), 1);
+    MpLobbyHooks countries_;
+    countries_.countryPosFromName = CountryGetPosFromName;
+    MpLobbySetHooks(&countries_);
+    MpSystemControlHooks hooks;
+    hooks.drawFlag = [](i32 country, const f32 rect[4], f32 alpha) {
+      CountryDrawFlagWithAlpha(static_cast<u32>(country), rect, alpha);
+      CountryResetFlagColour();
+    };
+    MpSystemControlSetHooks(&hooks);
+    MpSystemControlSetToolkit(ScreensGetToolkit());
+    if (!CountryLoadFlagAtlas("Data/1051.dat") || !NetworkGetMainWinWindowButtons()) return false;
+    strcpy(settings_.game, "Tessaron");
+    settings_.version = 1.6f;
+    settings_.serverAddress = address_;
+    settings_.userId = 7;
+    strcpy(settings_.name, "Bench");
+    strcpy(settings_.country, "Norway");
+    settings_.port = tess::test::FreePortPair();
+    strcpy(settings_.textureFile, "Data/1050.dat");
+    settings_.connected = [](u8, i32) {};
+    settings_.showCount = 1;
+    settings_.screenWidth = 640;
+    settings_.screenHeight = 480;
+    settings_.font = font;
+    settings_.scaleX = settings_.scaleY = 1;
+    settings_.alpha = 0.8f;
+    settings_.fade = 1;
+    settings_.playersList = NetworkGetButton(NETWORK_PANEL);
+    settings_.connectButton = NetworkGetButton(NETWORK_CONNECT);
+    settings_.statusButton = NetworkGetButton(NETWORK_STATUS);
+    u8 tooOld = 0;
+    if (!MpSystemControlSetup(&settings_) || !MpSystemControlBindButtons() ||
+        !MpSystemControlLoginUser(&tooOld))
+      return false;
+    for (int i = 0; i < 1000 && MpSystemGetPlayerCount() < 100; ++i) {
+      EngMiscUpdateTime();
+      MpSystemControlTick();
+      usleep(5000);
+    }
+    return MpSystemGetPlayerCount() == 100 && MpSystemControlCreateGraphics(false, nullptr);
+  }
+
+ private:
+  static constexpr const char* kEnv[] = {"TESSARON_STUN_SERVER", "TESSARON_WEB_SCRIPTS_SERVER",
+                                         "TESSARON_LOBBY_FALLBACK_ADDRESS",
+                                         "TESSARON_LOCAL_ADDRESS", "TESSARON_LOBBY_PORT"};
+  bool started_ = false;
+  tess::test::StunServer stun_;
+  std::unique_ptr<tess::test::LobbyServer> server_;
+  char address_[16] = "127.0.0.1";
+  MpSystemControlSettings settings_{};
+};
+
 // The Main screen (or the Users screen) on the GL device of a hidden offscreen window, each
 // iteration one frame as frame draws it, then presented.
-void OnGlOffscreen(benchmark::State& state, void (*frame)(MainMenu& menu), bool users = false) {
+void OnGlOffscreen(benchmark::State& state, void (*frame)(MainMenu& menu),
+                   const i32* screen = &g_ScreenMain) {
+  const bool users = screen == &g_ScreenUsers;
   setenv("SDL_VIDEODRIVER", "offscreen", 0);
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0 || SDL_GL_LoadLibrary(nullptr) != 0) {
     state.SkipWithError("no video");
@@ -114,9 +214,12 @@ void OnGlOffscreen(benchmark::State& state, void (*frame)(MainMenu& menu), bool 
   SDL_Window* window =
       SDL_CreateWindow("menu bench", 0, 0, 640, 480, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
   if (window) {
-    MainMenu menu(true, window, users);
+    MainMenu menu(true, window, screen);
+    NetworkLobby lobby;
     if (!menu.mw || !EngScreenIsStarted() || users != SplashIsOn()) {
       state.SkipWithError("no GL device, no screen or no splash");
+    } else if (screen == &g_ScreenNetwork && !lobby.Start(menu.font())) {
+      state.SkipWithError("no lobby with its players");
     } else {
       for (auto _ : state) {
         frame(menu);
@@ -134,8 +237,20 @@ void BM_MainMenuFrameGlOffscreen(benchmark::State& state) {
 }
 BENCHMARK(BM_MainMenuFrameGlOffscreen)->Unit(benchmark::kMicrosecond);
 
+void BM_NetworkScreenFrameWithPanelGlOffscreen(benchmark::State& state) {
+  OnGlOffscreen(
+      state,
+      [](MainMenu& menu) {
+        menu.Frame();
+        MpSystemControlTick();
+        MpSystemControlRender();
+      },
+      &g_ScreenNetwork);
+}
+BENCHMARK(BM_NetworkScreenFrameWithPanelGlOffscreen)->Unit(benchmark::kMicrosecond);
+
 void BM_UsersMenuFrameWithSplashGlOffscreen(benchmark::State& state) {
-  OnGlOffscreen(state, [](MainMenu& menu) { menu.Frame(); }, true);
+  OnGlOffscreen(state, [](MainMenu& menu) { menu.Frame(); }, &g_ScreenUsers);
 }
 BENCHMARK(BM_UsersMenuFrameWithSplashGlOffscreen)->Unit(benchmark::kMicrosecond);
 
@@ -145,7 +260,7 @@ void RecordingFrames(benchmark::State& state, bool users) {
   plat::gfx::Recorder rec;
   plat::gfx::test::UseRecording(&rec);
   {
-    MainMenu menu(true, nullptr, users);
+    MainMenu menu(true, nullptr, users ? &g_ScreenUsers : &g_ScreenMain);
     if (!menu.mw || !EngScreenIsStarted() || users != SplashIsOn()) {
       state.SkipWithError("no recording device, no screen or no splash");
     } else {

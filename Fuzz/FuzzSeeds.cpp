@@ -310,6 +310,7 @@ void LobbySeeds(Writer* w) {
     const u32 n = MpLobbyMessageWrite(&message, wire, sizeof wire);
     if (n == 0) w->ok = false;
     w->Put("lobby", "id-" + std::to_string(id), Bytes(wire, wire + n));
+    w->Put("lobbyclient", "id-" + std::to_string(id), Bytes(wire, wire + n));
   }
 }
 

@@ -18,6 +18,7 @@ struct Put {
   void Char(char& v) { w.U8(static_cast<u8>(v)); }
   void U16(u16& v) { w.U16BE(v); }
   void Text(char* text, u32 width) { MpWirePutText(w, text, width); }
+  void Chars(char* text, u32 width) { MpWirePutChars(w, text, width); }
   void Skip(u32 n) { MpWirePutZeros(w, n); }
 };
 
@@ -30,6 +31,7 @@ struct Take {
   void Char(char& v) { v = static_cast<char>(r.U8()); }
   void U16(u16& v) { v = r.U16BE(); }
   void Text(char* text, u32 width) { textsTerminated &= MpWireTakeText(r, text, width); }
+  void Chars(char* text, u32 width) { MpWireTakeChars(r, text, width); }
   void Skip(u32 n) { MpWireSkip(r, n); }
 };
 
@@ -71,9 +73,9 @@ void Fields(IO& io, MpLobbyLoginRejected& v) {
   io.U8(v.reason);
   // Only the server's own text (reason 3) is read; with another reason the field means nothing.
   if (IO::kReading && v.reason != MP_LOBBY_REJECT_SERVER_TEXT)
-    io.Skip(sizeof v.text);
+    io.Skip(MP_LOBBY_REJECT_TEXT_SIZE);
   else
-    io.Text(v.text, sizeof v.text);
+    io.Chars(v.text, MP_LOBBY_REJECT_TEXT_SIZE);
 }
 
 template <class IO>

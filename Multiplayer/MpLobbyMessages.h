@@ -87,7 +87,8 @@ struct MpLobbyLogin {
 struct MpLobbyLoginRejected {
   u16 userId;
   u8 reason;
-  char text[MP_LOBBY_REJECT_TEXT_SIZE];
+  // The server's text may fill its field without an end: one byte more keeps it terminated.
+  char text[MP_LOBBY_REJECT_TEXT_SIZE + 1];
 };
 
 struct MpLobbyList {
@@ -169,7 +170,8 @@ u32 MpLobbyMessageSize(u8 id);
 // a buffer.
 u32 MpLobbyMessageWrite(const MpLobbyMessage* message, u8* out, u32 size);
 // Reads a received message. False (an unexpected message) for an unknown id, a length other
-// than the id's, or a text field without its NUL.
+// than the id's, or a text field without its NUL (LOGIN_REJECTED's text excepted: it is read
+// up to its NUL or its field's end).
 bool MpLobbyMessageRead(const u8* data, u32 length, MpLobbyMessage* message);
 
 // The version as LOGIN carries it: x 1000 in double precision, truncated toward zero, kept

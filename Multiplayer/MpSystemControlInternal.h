@@ -102,6 +102,35 @@ void MpscSplitMessage(const char* line1, const char* line2, char out1[MPSC_MESSA
 // The status bar's count: empty without show count, "99" above 99 players, else the number.
 void MpscCountText(bool showCount, i32 players, char out[8]);
 
+// The request box's answers: accept the request asked about, refuse it, or withdraw the own
+// requests.
+void MpscAcceptRequest();
+void MpscRejectRequest();
+void MpscCancelOwnRequests();
+// The lobby's play requests cancelled (the own ones, and the one asked about dropped).
+void MpscCancelLobbyRequests();
+// Cancels the requests and goes back to idle, the players list updated.
+void MpscBackToIdle();
+// The request that arrived taken into the request box with its 30 s (state 3 becomes 4).
+void MpscTakeTheRequest();
+// In state 4 once the 30 s have passed: answered with no answer, back to idle.
+void MpscCheckAnswerDeadline();
+
+// The Connect button's choice of opponents from the players list: with a maximum of one the
+// selected row; otherwise the marked rows, or the only player when one is needed and nothing is
+// marked (that row is then to be marked too).
+enum MpscChoice : i32 {
+  MPSC_CHOICE_OK,
+  MPSC_CHOICE_MARK_ONLY,  // the only player, to be marked
+  MPSC_CHOICE_NONE,       // no valid row: nothing happens
+  MPSC_CHOICE_MORE,       // "You need to select more opponents"
+  MPSC_CHOICE_SOME,       // "You need to select some opponents first"
+  MPSC_CHOICE_TOO_MANY,   // "Too many opponents selected"
+};
+MpscChoice MpscChooseOpponents(i32 minimum, i32 maximum, i32 players, i32 selected,
+                               const i32* marked, i32 markedCount, i32 rows[MPSC_MAX_OPPONENTS],
+                               i32* count);
+
 // The fade and the lines (once a frame), and showing the panel.
 void MpscShowPanel(bool show, bool atOnce);
 void MpscFadeIn();

@@ -121,8 +121,33 @@ void MpscSplitMessage(const char* line1, const char* line2, char out1[MPSC_MESSA
 void MpscCountText(bool showCount, i32 players, char out[8]) {
   if (!showCount)
     out[0] = 0;
-  else if (players > 99)
-    snprintf(out, 8, "99");
   else
-    snprintf(out, 8, "%d", players);
+    snprintf(out, 8, "%d", std::clamp(players, 0, 99));
+}
+
+MpscChoice MpscChooseOpponents(i32 minimum, i32 maximum, i32 players, i32 selected,
+                               const i32* marked, i32 markedCount, i32 rows[MPSC_MAX_OPPONENTS],
+                               i32* count) {
+  *count = 0;
+  if (maximum == 1) {
+    if (selected < 0 || selected >= players) return MPSC_CHOICE_NONE;
+    rows[0] = selected;
+    *count = 1;
+    return MPSC_CHOICE_OK;
+  }
+  i32 n = markedCount;
+  if (n < minimum) {
+    if (n > 0) return MPSC_CHOICE_MORE;
+    if (minimum != 1 || players != 1) return MPSC_CHOICE_SOME;
+    rows[0] = 0;
+    *count = 1;
+    return MPSC_CHOICE_MARK_ONLY;
+  }
+  if (n > maximum) return MPSC_CHOICE_TOO_MANY;
+  for (i32 i = 0; i < n; ++i) {
+    if (marked[i] < 0 || marked[i] >= players) return MPSC_CHOICE_NONE;
+    rows[i] = marked[i];
+  }
+  *count = n;
+  return MPSC_CHOICE_OK;
 }

@@ -87,8 +87,8 @@ bool DecodeUnknown(EngByteReader& r, u16 length, MpSystemStunAtrUnknown* out) {
     Problem("problem parsing UnknownAttribute");
     return false;
   }
-  // The types are 16 bits each; an odd count is padded by repeating one of them.
-  out->numAttributes = static_cast<u16>(length / 2);
+  // One 16-bit type is counted per 4 bytes of the value; the types lie first, the rest pads.
+  out->numAttributes = static_cast<u16>(length / 4);
   for (u16 i = 0; i < out->numAttributes; ++i) out->attrType[i] = r.U16BE();
   return r.ok();
 }
@@ -188,12 +188,14 @@ void EncodeError(EngByteWriter& w, const MpSystemStunAtrError& e) {
   EncodePaddedBytes(w, e.reason, n);
 }
 
+// Written the way it is read: 4 bytes of value per type, the types first and zeros after them.
 void EncodeUnknown(EngByteWriter& w, const MpSystemStunAtrUnknown& u) {
-  u16 n = u.numAttributes < MP_STUN_MAX_UNKNOWN ? u.numAttributes : MP_STUN_MAX_UNKNOWN;
-  u16 written = static_cast<u16>((n + 1) & ~1);
+  constexpr u16 kMost = kMaxUnknownValue / 4;
+  u16 n = u.numAttributes < kMost ? u.numAttributes : kMost;
   w.U16BE(MP_STUN_UNKNOWN_ATTRIBUTES);
-  w.U16BE(static_cast<u16>(written * 2));
-  for (u16 i = 0; i < written; ++i) w.U16BE(u.attrType[i < n ? i : n - 1]);
+  w.U16BE(static_cast<u16>(n * 4));
+  for (u16 i = 0; i < n; ++i) w.U16BE(u.attrType[i]);
+  MpWirePutZeros(w, static_cast<u32>(n) * 2);
 }
 }  // namespace
 

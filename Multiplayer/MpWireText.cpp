@@ -24,3 +24,14 @@ bool MpWireTakeText(EngByteReader& get, char* out, u32 width) {
   out[0] = 0;
   return false;
 }
+
+void MpWirePutChars(EngByteWriter& put, const char* text, u32 width) {
+  u32 n = text ? static_cast<u32>(strnlen(text, width)) : 0;
+  put.Bytes(text, n);
+  MpWirePutZeros(put, width - n);
+}
+
+void MpWireTakeChars(EngByteReader& get, char* out, u32 width) {
+  get.Bytes(out, width);
+  out[width] = 0;
+}

@@ -11,3 +11,8 @@ void MpWireSkip(EngByteReader& get, u32 n);
 // The field's width bytes into out (width bytes); false when they hold no NUL (out is then
 // emptied).
 bool MpWireTakeText(EngByteReader& get, char* out, u32 width);
+// A field whose text may fill it to its last byte: the text cut to width bytes, then zeros.
+void MpWirePutChars(EngByteWriter& put, const char* text, u32 width);
+// The field's width bytes into out (width + 1 bytes), read up to the first NUL and always
+// terminated: a field without its NUL gives all its width characters.
+void MpWireTakeChars(EngByteReader& get, char* out, u32 width);

@@ -1,6 +1,8 @@
 #include "Platform/PlatSockets.h"
 
 #include <arpa/inet.h>
+#include <ifaddrs.h>
+#include <net/if.h>
 #include <netdb.h>
 #include <netinet/in.h>
 #include <poll.h>
@@ -8,6 +10,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 
 namespace plat {
@@ -147,6 +150,35 @@ bool ResolveV4(const char* host, uint32_t* ip) {
   *ip = ntohl(reinterpret_cast<sockaddr_in*>(found->ai_addr)->sin_addr.s_addr);
   freeaddrinfo(found);
   return true;
+}
+
+bool HostName(char* name, int size) {
+  if (!name || size < 1) return false;
+  char buffer[256] = "";
+  if (gethostname(buffer, sizeof buffer - 1) != 0) {
+    g_lastError = errno;
+    return false;
+  }
+  buffer[sizeof buffer - 1] = 0;
+  snprintf(name, static_cast<size_t>(size), "%s", buffer);
+  return true;
+}
+
+bool FirstInterfaceV4(uint32_t* ip) {
+  ifaddrs* list = nullptr;
+  if (!ip || getifaddrs(&list) != 0) {
+    g_lastError = errno;
+    return false;
+  }
+  bool found = false;
+  for (const ifaddrs* a = list; a && !found; a = a->ifa_next) {
+    if (!a->ifa_addr || a->ifa_addr->sa_family != AF_INET) continue;
+    if (!(a->ifa_flags & IFF_UP) || (a->ifa_flags & IFF_LOOPBACK)) continue;
+    *ip = ntohl(reinterpret_cast<const sockaddr_in*>(a->ifa_addr)->sin_addr.s_addr);
+    found = true;
+  }
+  freeifaddrs(list);
+  return found;
 }
 
 }  // namespace plat

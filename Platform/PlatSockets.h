@@ -47,5 +47,10 @@ const char* NetErrorText(int code);
 bool ParseDottedV4(const char* text, uint32_t* ip);
 // The first IPv4 address of a host name.
 bool ResolveV4(const char* host, uint32_t* ip);
+// The computer's host name, cut to size - 1 characters.
+bool HostName(char* name, int size);
+// The first IPv4 address of an interface that is up and not the loopback (a host name's own
+// look-up answers 127.0.1.1 on many systems).
+bool FirstInterfaceV4(uint32_t* ip);
 
 }  // namespace plat

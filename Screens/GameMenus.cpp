@@ -4,6 +4,7 @@
 
 #include "Engine/Core/Debug.h"
 #include "Engine/MWin/MWin.h"
+#include "Multiplayer/MpSystemControl.h"
 #include "Screens/MenuLayout.h"
 #include "Screens/Screens.h"
 #include "Screens/SmallMenusControl.h"
@@ -36,8 +37,14 @@ void GameMenusSayNetworkNotBuilt(const char* where, const char* logText) {
 void GameMenusClearButtons() { MainClearMainWindowButtons(); }
 
 void GameSetupScreens(ScreensIdCallback afterStart, ScreensCallback afterStop) {
-  ScreensSetup(1, [] { GameAddScreens(); }, nullptr, TessaronMWinResetScreensButtons, afterStart,
-               afterStop, ScreensReserveMpScreens, 0);
+  // Before every screen start the old collection goes: no cached button may outlive it, the
+  // lobby panel's Network-screen buttons among them.
+  auto forgetButtons = [] {
+    TessaronMWinResetScreensButtons();
+    MpSystemControlForgetButtons();
+  };
+  ScreensSetup(1, [] { GameAddScreens(); }, nullptr, forgetButtons, afterStart, afterStop,
+               ScreensReserveMpScreens, 0);
   UsersHooks hooks;
   hooks.lastPlayerChanged = [](const char* name) {
     UsersControlSetLastPlayer(name);

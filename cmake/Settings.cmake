@@ -38,6 +38,41 @@ set(TESSARON_FORUMS_URL "https://www.quorvane.com/tessaron/forums/index.html" CA
   "Web address of the game's forums (the start-up dialog's Forums button)")
 set(TESSARON_BOARD_GAME_URL "https://www.quorvane.com/tessaron/boardgame.html" CACHE STRING
   "Web address of the board game's own site (the start-up dialog's last link)")
+# The lobby server: its UDP port, and the address a player's profile without one logs in at
+# (a dotted address or a name of at most 15 characters).
+set(TESSARON_LOBBY_PORT "2998" CACHE STRING "UDP port of the lobby server")
+if(NOT TESSARON_LOBBY_PORT MATCHES "^[1-9][0-9]*$")
+  message(FATAL_ERROR "TESSARON_LOBBY_PORT must be a port number")
+endif()
+set(TESSARON_LOBBY_FALLBACK_ADDRESS "qv.quorvane.com" CACHE STRING
+  "Lobby server address used when the player's profile names none (at most 15 characters)")
+string(LENGTH "${TESSARON_LOBBY_FALLBACK_ADDRESS}" fallback_length)
+if(fallback_length EQUAL 0 OR fallback_length GREATER 15)
+  message(FATAL_ERROR "TESSARON_LOBBY_FALLBACK_ADDRESS must have 1 to 15 characters")
+endif()
+# The host of the maker's web scripts (scheme and host, no final "/"): the lobby server's
+# address and the caller's public address are asked of scripts under its "/cgi-bin/".
+set(TESSARON_WEB_SCRIPTS_SERVER "http://www.quorvane.com" CACHE STRING
+  "The maker's web-scripts host, base of the lobby's address scripts")
+if(NOT TESSARON_WEB_SCRIPTS_SERVER MATCHES "^https?://[^ /]+$")
+  message(FATAL_ERROR "TESSARON_WEB_SCRIPTS_SERVER must be http(s)://host with no path")
+endif()
+# The lobby client's waits, in milliseconds: each blocking step of the log-in, each wait of the
+# players list's fetch, and how long the client stays logged in without a keep-alive from the
+# server (the server sends them more often).
+set(TESSARON_LOBBY_STEP_WAIT_MS "6000" CACHE STRING "Wait of each lobby log-in step (ms)")
+set(TESSARON_LOBBY_LIST_WAIT_MS "10000" CACHE STRING "Wait of the lobby's players list (ms)")
+set(TESSARON_LOBBY_KEEP_ALIVE_MS "35000" CACHE STRING
+  "Time without a keep-alive from the lobby server after which the client logs out (ms)")
+foreach(wait LOBBY_STEP_WAIT_MS LOBBY_LIST_WAIT_MS LOBBY_KEEP_ALIVE_MS)
+  if(NOT TESSARON_${wait} MATCHES "^[1-9][0-9]*$")
+    message(FATAL_ERROR "TESSARON_${wait} must be a number of milliseconds")
+  endif()
+endforeach()
+# The computer's local address as the lobby gives it to other players: empty finds the first
+# IPv4 address of an interface that is up and not the loopback.
+set(TESSARON_LOCAL_ADDRESS "" CACHE STRING
+  "Dotted local IPv4 address given to the lobby (empty: the first non-loopback interface's)")
 # The name the manual connection's host screen shows for the outside site where players can see
 # their Internet address.
 set(TESSARON_IP_CHECK_SITE_NAME "ip.quorvane.com" CACHE STRING

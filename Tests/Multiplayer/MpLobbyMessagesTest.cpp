@@ -288,10 +288,15 @@ TEST(MpLobbyMessages, TextsWithoutTheirNulAndUnknownIdsAreRefused) {
   Bytes fullAddress = AddressesAt(peerJoin, 10).Text(142, std::string(64, '9')).b;
   EXPECT_FALSE(MpLobbyMessageRead(fullAddress.data(), 208, &m));
 
-  // The server's text is read only with reason 3, and then must end inside its field.
+  // The server's text is read only with reason 3; one that fills its field without its end
+  // is its 137 characters, and it writes back the same.
   Bytes fullText =
       Wire(MP_LOBBY_LOGIN_REJECTED, 142).U16(2, 77).U8(4, 3).Text(5, std::string(137, 't')).b;
-  EXPECT_FALSE(MpLobbyMessageRead(fullText.data(), 142, &m));
+  ASSERT_TRUE(MpLobbyMessageRead(fullText.data(), 142, &m));
+  EXPECT_EQ(std::string(m.rejected.text), std::string(137, 't'));
+  u8 back[142];
+  ASSERT_EQ(MpLobbyMessageWrite(&m, back, sizeof back), 142u);
+  EXPECT_EQ(Bytes(back, back + 142), fullText);
   fullText[4] = MP_LOBBY_REJECT_OLD_VERSION;
   ASSERT_TRUE(MpLobbyMessageRead(fullText.data(), 142, &m));
   EXPECT_EQ(m.rejected.reason, 2);

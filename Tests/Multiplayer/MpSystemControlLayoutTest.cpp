@@ -2,6 +2,7 @@
 
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "Engine/Window/EngFrameTiming.h"
 #include "Engine/Core/EngMisc.h"
@@ -270,5 +271,37 @@ TEST(MpSystemControlSetupTest, SettingsAreChecked) {
   s.connected = nullptr;
   EXPECT_FALSE(MpSystemControlSetup(&s));
   mpsystem_control_test::Reset();
+}
+}  // namespace
+
+namespace {
+// Connect's choice of opponents by the minimum and maximum.
+TEST(MpSystemControlLayout, ConnectChoosesOpponents) {
+  const struct {
+    i32 minimum, maximum, players, selected;
+    std::vector<i32> marked;
+    MpscChoice result;
+    std::vector<i32> rows;
+  } cases[] = {
+      {1, 1, 3, 2, {}, MPSC_CHOICE_OK, {2}},           // one opponent: the selected row
+      {1, 1, 3, -1, {}, MPSC_CHOICE_NONE, {}},         // nothing selected
+      {1, 1, 3, 3, {}, MPSC_CHOICE_NONE, {}},          // beyond the list
+      {1, 2, 1, -1, {}, MPSC_CHOICE_MARK_ONLY, {0}},   // the only player, marked for the user
+      {1, 2, 2, -1, {}, MPSC_CHOICE_SOME, {}},         // two players, none marked
+      {2, 3, 1, -1, {}, MPSC_CHOICE_SOME, {}},         // two needed, the only player is not enough
+      {3, 4, 5, -1, {1, 4}, MPSC_CHOICE_MORE, {}},     // marked, but too few
+      {1, 2, 5, -1, {0, 2, 3}, MPSC_CHOICE_TOO_MANY, {}},
+      {2, 4, 5, 0, {4, 1}, MPSC_CHOICE_OK, {4, 1}},    // the marked rows, in their order
+      {1, 3, 2, -1, {0, 7}, MPSC_CHOICE_NONE, {}},     // a marked row beyond the list
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(::testing::Message() << c.minimum << "-" << c.maximum << " of " << c.players);
+    i32 rows[MPSC_MAX_OPPONENTS] = {};
+    i32 count = -1;
+    EXPECT_EQ(MpscChooseOpponents(c.minimum, c.maximum, c.players, c.selected, c.marked.data(),
+                                  i32(c.marked.size()), rows, &count),
+              c.result);
+    EXPECT_EQ(std::vector<i32>(rows, rows + count), c.rows);
+  }
 }
 }  // namespace

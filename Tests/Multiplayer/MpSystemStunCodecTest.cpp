@@ -64,7 +64,7 @@ Bytes EveryAttribute() {
           Attr(MP_STUN_USERNAME, Text("user")),
           Attr(MP_STUN_PASSWORD, Text("pass1234")),
           Attr(MP_STUN_ERROR_CODE, Bytes{0, 0, 4, 20, 'N', 'o', 'p', 'e'}),
-          Attr(MP_STUN_UNKNOWN_ATTRIBUTES, {0x00, 0x30, 0x00, 0x31, 0x00, 0x32, 0x00, 0x32}),
+          Attr(MP_STUN_UNKNOWN_ATTRIBUTES, {0x00, 0x30, 0x00, 0x31, 0x00, 0x00, 0x00, 0x00}),
           Attr(MP_STUN_REFLECTED_FROM, Address(5000, 0x0A000001)),
           Attr(MP_STUN_XOR_MAPPED_ADDRESS, Address(6000, 0x0A000002)),
           Attr(MP_STUN_XOR_ONLY, {}),
@@ -123,9 +123,10 @@ TEST(MpSystemStunCodec, EveryAttributeReadAndWrittenBack) {
   EXPECT_EQ(m.errorCode.errorClass, 4);
   EXPECT_EQ(m.errorCode.number, 20);
   EXPECT_STREQ(m.errorCode.reason, "Nope");
-  EXPECT_EQ(m.unknownAttributes.numAttributes, 4);
+  // One type per 4 bytes of the value: 8 bytes carry two types and their padding.
+  EXPECT_EQ(m.unknownAttributes.numAttributes, 2);
   EXPECT_EQ(m.unknownAttributes.attrType[0], 0x30);
-  EXPECT_EQ(m.unknownAttributes.attrType[2], 0x32);
+  EXPECT_EQ(m.unknownAttributes.attrType[1], 0x31);
   ExpectAddress(m.reflectedFrom, 5000, 0x0A000001);
   ExpectAddress(m.xorMappedAddress, 6000, 0x0A000002);
   EXPECT_TRUE(m.xorOnly);

@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <cstring>
 
 #include "Engine/MWin/MWinButton.h"
+#include "Multiplayer/MpSystemControl.h"
+#include "Screens/GameMenus.h"
 #include "Screens/NetworkScreens.h"
 #include "Screens/Screens.h"
 #include "Screens/TessaronMWinSkin.h"
@@ -74,5 +77,35 @@ TEST_F(ScreensTest, IpCheckSiteNameIsASetting) {
   MWinButton* site = Button("DirectServer", "MainWin", "IpCheckSite");
   ASSERT_NE(site, nullptr);
   EXPECT_STREQ(site->GetTextP(), "lookup.example");
+}
+
+// The lobby panel keeps no pointer into a collection that goes: its Network-screen buttons are
+// forgotten before any screen starts.
+TEST_F(ScreensTest, LobbyPanelForgetsTheNetworkButtons) {
+  mpsystem_control_test::Reset();
+  MpSystemControlSettings s{};
+  strcpy(s.game, "Tessaron");
+  s.version = 1.6f;
+  s.userId = 1;
+  strcpy(s.name, "Ada");
+  strcpy(s.country, "Norway");
+  s.port = 4088;
+  s.connected = [](u8, i32) {};
+  ASSERT_TRUE(MpSystemControlSetup(&s));
+  GameSetupScreens(nullptr, nullptr);
+  ASSERT_TRUE(ScreensInit());
+  ScreensStart();
+  ScreensGoto(g_ScreenNetwork);
+  ASSERT_TRUE(NetworkGetMainWinWindowButtons());
+  s.playersList = NetworkGetButton(NETWORK_PANEL);
+  s.connectButton = NetworkGetButton(NETWORK_CONNECT);
+  s.statusButton = NetworkGetButton(NETWORK_STATUS);
+  ASSERT_TRUE(MpSystemControlBindButtons());
+  ScreensGoto(g_ScreenNetwork);
+  EXPECT_EQ(s.playersList, nullptr);
+  EXPECT_EQ(s.connectButton, nullptr);
+  EXPECT_EQ(s.statusButton, nullptr);
+  EXPECT_FALSE(MpSystemControlBindButtons());
+  mpsystem_control_test::Reset();
 }
 }  // namespace

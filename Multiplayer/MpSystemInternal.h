@@ -1,0 +1,65 @@
+// The lobby client's module state and the helpers its files share.
+#pragma once
+#include <enet/enet.h>
+
+#include "Multiplayer/MpLobbyMessages.h"
+#include "Multiplayer/MpSystem.h"
+
+struct MpSystemState {
+  ENetHost* host;
+  ENetPeer* connectPeer;  // "MPS MAIN": the connection started to the server
+  ENetPeer* serverPeer;   // "MPS QV SERVER": the server's CONNECT; every lobby message goes to it
+  bool enetStarted;
+  bool loggedIn;
+  u16 tableId;
+  u16 userId;  // the logged-in player's, for keep-alives during the blocking waits
+  f64 lastKeepAlive;
+  char serverAddress[MPSYSTEM_SERVER_ADDRESS_SIZE];
+  i32 connectAttempts;
+  char stunAddress[MPSYSTEM_ADDRESS_SIZE];
+  u16 stunPort;
+  bool haveStunAddress;
+  i32 stunTries;
+  MpSystemPlayer players[MPSYSTEM_MAX_PLAYERS];
+  i32 playerCount;
+  MpSystemPlayersChangedFn playersChanged;
+  MpSystemConnectionResponseFn connectionResponse;
+  MpSystemLoggedOutFn loggedOut;
+  u8 login[298];
+  // Packets from peers other than the server's, dropped since the last report.
+  u32 strangerPackets;
+  f64 strangerReportTime;
+};
+
+extern MpSystemState g_mps;
+
+// The English error text for the caller's buffer (MPSYSTEM_ERROR_SIZE bytes; may be null).
+void MpSystemSetError(char* errorText, const char* text);
+// The program clock, brought up to date.
+f64 MpSystemNow();
+// A millisecond setting, or fallback when it is not a number of 1 to 600000.
+u32 MpSystemSettingMs(const char* name, u32 fallback);
+u16 MpSystemLobbyPort();
+
+// Lobby messages are taken from the server's peer only.
+bool MpSystemFromServer(const ENetPeer* peer);
+// Destroys a stranger's packet, with one log line a second at most.
+void MpSystemDropStrangerPacket(ENetPacket* packet);
+// Refuses a connection from a peer the lobby did not ask for.
+void MpSystemRefuseStranger(ENetPeer* peer);
+// A KEEP_ALIVE for the logged-in player is echoed and refreshes the time stamp; true when the
+// packet was one (it is then destroyed). userId 0 stands for the logged-in player's own.
+bool MpSystemTakeKeepAlive(ENetPacket* packet, u16 userId);
+// The lobby peer the event's peer is, as "mps_peer", "mps_qvserver_peer" or nullptr.
+const char* MpSystemPeerRole(const ENetPeer* peer);
+// Forgets a peer wherever the module holds it.
+void MpSystemForgetPeer(const ENetPeer* peer);
+
+// One wait of a blocking step: services the host for at most waitMs, never past deadlineMs
+// (ENet's clock). 1 with an event from the server (or its CONNECT), 0 when the time passed;
+// strangers' events are dealt with inside.
+int MpSystemWaitEvent(ENetEvent* event, u32 waitMs, u32 deadlineMs);
+// The absolute end of a blocking step whose waits are waitMs each.
+u32 MpSystemStepDeadline(u32 waitMs, u32 waits);
+void MpSystemReadPlayer(const MpLobbyPlayer& in, MpSystemPlayer* out);
+void MpSystemFillInfo(const MpSystemPlayer& player, MpSystemPlayerInfo* out);

@@ -1,0 +1,51 @@
+// The lobby client against the tests' lobby server in this process: every address the client
+// reaches (the server, its fallback, the web scripts, STUN) is on the loopback network, and the
+// waits are short.
+#pragma once
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "Multiplayer/MpSystem.h"
+#include "Tests/Support/Lobby/LobbyServer.h"
+#include "Tests/Support/Lobby/StunFixture.h"
+#include "Tests/Support/TestSupport.h"
+
+namespace tess::test {
+
+constexpr u16 kUser = 4242;
+constexpr const char* kGame = "Tessaron";
+constexpr const char* kName = "Alice";
+constexpr const char* kCountry = "Norway";
+constexpr const char* kLocalAddress = "127.0.0.5";
+
+class MpSystemFixture : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite();
+  static void TearDownTestSuite();
+  void SetUp() override;
+  void TearDown() override;
+
+  // Starts the tests' lobby server, its options changed by change, and points the lobby port
+  // at it.
+  void StartServer(const std::function<void(LobbyServerOptions&)>& change = {});
+  u16 LogIn(u16 userId = kUser, const char* name = kName);
+  // Frame polls until a code other than 0 or ms passed; the last code.
+  int TickUntilCode(int ms, MpSystemPlayerInfo* out = nullptr);
+  // Frame polls for ms, every code counted.
+  std::vector<int> TickFor(int ms);
+
+  std::unique_ptr<LobbyServer> server_;
+  std::unique_ptr<ScopedEnv> lobbyPort_;
+  std::vector<std::unique_ptr<ScopedEnv>> env_;
+  u16 clientPort_ = 0;
+  char serverAddress_[MPSYSTEM_SERVER_ADDRESS_SIZE] = "127.0.0.1";
+  char error_[MPSYSTEM_ERROR_SIZE] = "";
+  u8 tooOld_ = 0;
+  static StunServer* stun_;
+};
+
+}  // namespace tess::test

@@ -1,0 +1,233 @@
+// The lobby panel drawn on the GL device over the Network screen's layout with the game's skin,
+// UI font, the panel's atlas and the flags. TESSARON_SCREENSHOT_FILE names a PNG file for the
+// picture.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <vector>
+
+#include "Engine/Core/EngMisc.h"
+#include "Engine/Device/EngDevice.h"
+#include "Engine/Font/EngFont.h"
+#include "Engine/Window/EngScreen.h"
+#include "Engine/MWin/MWin.h"
+#include "Engine/MWin/MWinButton.h"
+#include "Engine/MWin/MWinFonts.h"
+#include "Services/Country.h"
+#include "Services/CountryFlags.h"
+#include "Multiplayer/MpLobbyMessages.h"
+#include "Multiplayer/MpSystem.h"
+#include "Multiplayer/MpSystemControlInternal.h"
+#include "Screens/GameMenus.h"
+#include "Screens/NetworkScreens.h"
+#include "Screens/Screens.h"
+#include "Screens/TessaronMWinSkin.h"
+#include "Tests/Support/GlDeviceFixture.h"
+#include "Tests/Support/FontFixture.h"
+#include "Tests/Screens/LobbyPanelGl.h"
+#include "Tests/Support/ImageFiles.h"
+#include "Tests/Support/Lobby/LobbyServer.h"
+#include "Tests/Support/Lobby/Processes.h"
+#include "Tests/Support/Lobby/StunFixture.h"
+#include "Tests/Support/LoopbackHttpServer.h"
+#include "Tests/Support/TestSupport.h"
+
+namespace tess::test {
+
+void LobbyPanelGl::SetUp() {
+  GlDeviceTest::SetUp();
+  if (IsSkipped()) return;
+  ASSERT_EQ(chdir(TESS_DATA_DIR "/.."), 0);
+  ASSERT_TRUE(device_->Create(1, 640, 480, 32, 60));
+  EngFontSetLogMissingChars(0);
+  EngFontEffects effects = UiFontEffects();
+  font_.SetEffects(&effects);
+  ASSERT_TRUE(CreateUiFont(&font_));
+  mw_ = new MWin();
+  TessaronMWinSetupTexturesAndTexButs(mw_);
+  TessaronMWinSetupLayoutMetrics(mw_);
+  mw_->GetFonts()->AddUserFontPointer("Main", &font_);
+  ASSERT_TRUE(mw_->CreateGraphicsObjects());
+  ScreensSetToolkit(mw_);
+  GameSetupScreens(nullptr, nullptr);
+  ASSERT_TRUE(ScreensInit());
+  ScreensSetCurrentAndStart(g_ScreenNetwork);
+  ASSERT_TRUE(NetworkGetMainWinWindowButtons());
+  ASSERT_TRUE(CountryLoadFlagAtlas("Data/1051.dat"));
+  mpsystem_control_test::Reset();
+  MpSystemControlHooks hooks;
+  hooks.drawFlag = [](i32 country, const f32 rect[4], f32 alpha) {
+    CountryDrawFlagWithAlpha(static_cast<u32>(country), rect, alpha);
+    CountryResetFlagColour();
+  };
+  MpSystemControlSetHooks(&hooks);
+  MpSystemControlSetToolkit(mw_);
+  strcpy(settings_.game, "Tessaron");
+  settings_.version = 1.6f;
+  settings_.userId = 11;
+  strcpy(settings_.name, "Ada");
+  strcpy(settings_.country, "Norway");
+  settings_.port = 4088;
+  strcpy(settings_.textureFile, "Data/1050.dat");
+  settings_.connected = [](u8, i32) {};
+  settings_.showJoined = settings_.showLeft = settings_.showCount = 1;
+  settings_.screenWidth = 640;
+  settings_.screenHeight = 480;
+  settings_.font = &font_;
+  settings_.scaleX = settings_.scaleY = 1;
+  settings_.alpha = 0.8f;
+  settings_.fade = 1;
+  settings_.playersList = NetworkGetButton(NETWORK_PANEL);
+  settings_.connectButton = NetworkGetButton(NETWORK_CONNECT);
+  settings_.statusButton = NetworkGetButton(NETWORK_STATUS);
+  ASSERT_TRUE(MpSystemControlSetup(&settings_));
+  ASSERT_TRUE(MpSystemControlCreateGraphics(true, settings_.textureFile));
+}
+
+void LobbyPanelGl::TearDown() {
+  if (!IsSkipped()) {
+    mpsystem_control_test::Reset();
+    CountryReleaseFlagAtlas();
+    EngScreenStop(2);
+    ScreensSetToolkit(nullptr);
+    delete mw_;
+    font_.Destroy();
+  }
+  GlDeviceTest::TearDown();
+}
+
+std::string LobbyPanelGl::Frame(void (*panel)()) {
+  EngDeviceBeginRenderingIfNeeded();
+  EngDeviceClearScreenAndZBuffer();
+  mw_->Tick();
+  mw_->Render();
+  panel();
+  EngDeviceEndRendering();
+  std::string pixels = ReadPixels();
+  if (const char* file = getenv("TESSARON_SCREENSHOT_FILE")) {
+    TestImage image;
+    image.width = 640;
+    image.height = 480;
+    image.bgra.resize(pixels.size());
+    for (size_t i = 0; i + 3 < pixels.size(); i += 4) {
+      image.bgra[i] = static_cast<u8>(pixels[i + 2]);
+      image.bgra[i + 1] = static_cast<u8>(pixels[i + 1]);
+      image.bgra[i + 2] = static_cast<u8>(pixels[i]);
+      image.bgra[i + 3] = 255;
+    }
+    std::ofstream(file, std::ios::binary) << PngBytes(image, PngKind::kRgb);
+  }
+  return pixels;
+}
+
+i32 LobbyPanelGl::Distinct(const std::string& pixels, const MpscRect& r) {
+  std::vector<u32> seen;
+  for (i32 y = i32(r.y); y < i32(r.y + r.h); y += 2)
+    for (i32 x = i32(r.x); x < i32(r.x + r.w); x += 2) {
+      const u8* p = reinterpret_cast<const u8*>(&pixels[(size_t(y) * 640 + size_t(x)) * 4]);
+      const u32 c = (u32(p[0]) << 16) | (u32(p[1]) << 8) | p[2];
+      if (std::find(seen.begin(), seen.end(), c) == seen.end()) seen.push_back(c);
+    }
+  return i32(seen.size());
+}
+
+}  // namespace tess::test
+
+namespace {
+using tess::test::LobbyPanelGl;
+
+// The request box, the lines with their flags and icons, and the bar are drawn where the
+// layout puts them.
+TEST_F(LobbyPanelGl, PiecesAreDrawnWhereTheLayoutPutsThem) {
+  MpscState& m = Mpsc();
+  m.state = MPSC_ASKING;
+  strcpy(m.requesterName, "Bjorn");
+  m.requesterCountry = CountryGetPosFromName("Norway");
+  m.requesterPlatform = 'M';
+  MpSystemControlAddListText("Chiara", CountryGetPosFromName("Italy"), 'W', true);
+  MpSystemControlAddListText("Unknown Land", -1, 'I', false);
+  m.lines[0].alpha = m.lines[1].alpha = 1;
+  const std::string pixels = Frame([] {
+    EngDevicePrepareFor2D(1);
+    EngDeviceEnableBlendingType(0);
+    MpscDrawPanel(true);
+    EngDeviceDisableBlending();
+    EngDeviceRestoreAfter2D();
+  });
+  const MpscLayout& l = m.layout;
+  EXPECT_GT(Distinct(pixels, l.bar), 8);
+  EXPECT_GT(Distinct(pixels, l.accept), 8);
+  EXPECT_GT(Distinct(pixels, l.requestFlag), 4);
+  EXPECT_GT(Distinct(pixels, MpscLineFlag(l, 0)), 4);
+  EXPECT_EQ(Distinct(pixels, {620, 10, 15, 15}), 1);  // the black corner stays
+}
+}  // namespace
+
+namespace {
+using tess::test::FreePortPair;
+using tess::test::HeadlessPlayers;
+using tess::test::LobbyServer;
+using tess::test::LoopbackHttpServer;
+using tess::test::ScopedEnv;
+using tess::test::StunServer;
+
+// The real lobby client logged in at the tests' lobby server with three players of the
+// headless clients: the list with their flags and platform icons, the status bar with the
+// count, and a request box from the first of them.
+TEST_F(LobbyPanelGl, LoggedInWithThreePlayers) {
+  StunServer stun;
+  ASSERT_TRUE(stun.Start(FreePortPair()));
+  LobbyServer server;
+  ASSERT_TRUE(server.Start());
+  ScopedEnv stunName("TESSARON_STUN_SERVER", stun.name().c_str());
+  const std::string scripts = "http://127.0.0.1:" + std::to_string(LoopbackHttpServer::ClosedPort());
+  ScopedEnv web("TESSARON_WEB_SCRIPTS_SERVER", scripts.c_str());
+  ScopedEnv fallback("TESSARON_LOBBY_FALLBACK_ADDRESS", "127.0.0.1");
+  ScopedEnv local("TESSARON_LOCAL_ADDRESS", "127.0.0.7");
+  ScopedEnv lobbyPort("TESSARON_LOBBY_PORT", std::to_string(server.port()).c_str());
+  // The players' countries as the program reads them: by the country table.
+  MpLobbyHooks lobby;
+  lobby.countryPosFromName = CountryGetPosFromName;
+  MpLobbySetHooks(&lobby);
+  char address[16] = "127.0.0.1";
+  settings_.serverAddress = address;
+  settings_.port = FreePortPair();
+  ASSERT_TRUE(MpSystemControlBindButtons());
+  u8 tooOld = 0;
+  ASSERT_TRUE(MpSystemControlLoginUser(&tooOld));
+  HeadlessPlayers players;
+  const char* names[] = {"Bjorn", "Chiara", "Dmitri"};
+  for (u16 i = 0; i < 3; ++i) ASSERT_TRUE(players.Add(TESS_LOBBY_CLIENT, u16(200 + i), names[i], 30));
+  ASSERT_TRUE(server.WaitForLoggedIn(4, 15000));
+  MpscState& m = Mpsc();
+  for (int i = 0; i < 2000 && !(MpSystemGetPlayerCount() == 3 && m.listFetched); ++i) {
+    EngMiscUpdateTime();
+    MpSystemControlTick();
+    SDL_Delay(5);
+  }
+  ASSERT_EQ(MpSystemGetPlayerCount(), 3);
+  ASSERT_TRUE(MpSystemControlIsLoggedIn());
+  // A request from the first player, as the request box shows it.
+  const MpSystemPlayer* first = MpSystemGetPlayer(0);
+  m.state = MPSC_ASKING;
+  snprintf(m.requesterName, sizeof m.requesterName, "%s", first->name);
+  m.requesterCountry = first->country;
+  m.requesterPlatform = first->platform;
+  m.messageShown = false;
+  const std::string pixels = Frame(MpSystemControlRender);
+  f32 row[4];
+  ASSERT_TRUE(settings_.playersList->PanelGetVisibleEntryRect(0, row));
+  EXPECT_GT(Distinct(pixels, {row[0] + row[2] - 30, row[1] + 2.5f, 25, row[3] - 4}), 4);
+  EXPECT_GT(Distinct(pixels, m.layout.requestFlag), 4);
+  EXPECT_STREQ(m.countText, "3");
+  EXPECT_STREQ(settings_.statusButton->GetTextP(), "3 Other Players Online");
+  EXPECT_EQ(first->country, CountryGetPosFromName("Norway"));
+  MpSystemControlShutdown();
+  MpLobbySetHooks(nullptr);
+}
+}  // namespace
