@@ -6,6 +6,7 @@
 #include "Engine/Core/EngInternet.h"
 #include "Engine/Device/EngDeviceObjects.h"
 #include "Engine/Device/EngDeviceWindowHolder.h"
+#include "Engine/MWin/MWin.h"
 #include "Engine/Window/EngWindow.h"
 #include "Game/Computer/TessaronComputer.h"
 #include "Game/Net/TessaronNet.h"
@@ -25,10 +26,12 @@
 #include "Multiplayer/MpSystemControl.h"
 #include "Screens/GameMenus.h"
 #include "Screens/MpPreGameControl.h"
+#include "Screens/Screens.h"
 #include "Screens/UserScreens.h"
 #include "Services/Country.h"
 #include "Services/CountryFlags.h"
 #include "Services/UserProfile.h"
+#include "Services/Various.h"
 
 namespace {
 
@@ -36,6 +39,12 @@ namespace {
 bool ProgramIsInternetAvailable() {
   Program* program = ProgramGet();
   return !program || program->IsInternetAvailable();
+}
+
+// The toolkit's OK/Cancel popup without a title, for the web pages' questions.
+bool PopupOkCancel(const char* text, void (*result)(i32)) {
+  MWin* toolkit = ScreensGetToolkit();
+  return toolkit && toolkit->PopupOKCancel(nullptr, text, result);
 }
 
 bool MainWindowExists() { return g_EngMainWindow != nullptr; }
@@ -120,4 +129,8 @@ void ProgramSetHooks() {
   EngInternetHooks internet;
   internet.isInternetAvailable = ProgramIsInternetAvailable;
   EngInternetSetHooks(&internet);
+
+  VariousHooks various;
+  various.popupOkCancel = PopupOkCancel;
+  VariousSetHooks(&various);
 }

@@ -39,6 +39,9 @@ void Environment() {
   setenv("SDL_AUDIODRIVER", "dummy", 1);
   const std::string home = "/tmp/tessaron-bench-" + std::to_string(getpid());
   setenv("XDG_DATA_HOME", home.c_str(), 1);
+  // The first-run internet test reads and searches nothing beyond this machine.
+  setenv("TESSARON_WEB_SERVER", "http://127.0.0.1:1", 0);
+  setenv("TESSARON_INTERNET_TEST_ADDRESS", "", 0);
   if (chdir(TESS_PROGRAM_DIR) != 0) std::abort();
 }
 

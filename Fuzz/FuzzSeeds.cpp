@@ -260,6 +260,18 @@ void PutStun(Writer* w, const char* name, const MpSystemStunMessage& message) {
   w->Put("stun", name, Bytes(wire, wire + n));
 }
 
+void UpdaterSeeds(Writer* w) {
+  auto put = [w](const char* name, const std::string& text) {
+    w->Put("updater", name, Bytes(text.begin(), text.end()));
+  };
+  put("current", "Tessaron 1.60 is the latest version.");
+  put("out-of-date",
+      "Tessaron 1.50 is out of date.\r\nGet 1.60.#DL:<https://dl.example/files/Tessaron-1.60.bin>");
+  put("no-end", "is out of date.#DL:<https://dl.example/a/setup.bin?x=y#z");
+  put("error", " X unknown program");
+  put("long-link", "is out of date.#DL:<https://dl.example/" + std::string(300, 'n') + ">");
+}
+
 void StunSeeds(Writer* w) {
   u8 id[16];
   MpSystemStunNewTransactionId(id, MP_STUN_TEST_I);
@@ -362,6 +374,7 @@ bool FuzzWriteSeeds(const char* outDir, const char* sourceDir) {
   LobbySeeds(&w);
   FontSeeds(&w);
   IpListSeeds(&w);
+  UpdaterSeeds(&w);
   RegressionSeeds(&w, sourceDir);
   return w.ok;
 }

@@ -1,5 +1,7 @@
 #include "Platform/PlatHttp.h"
 
+#include "Platform/PlatSettings.h"
+
 #include <curl/curl.h>
 #include <strings.h>
 
@@ -40,6 +42,14 @@ bool GlobalInit() {
   return done;
 }
 
+// The certificates trusted besides the system's folder of them (the WEB_CA_FILE setting; a test
+// trusts its own certificate so).
+void TrustCertificates(CURL* curl) {
+  char file[1024];
+  if (SettingGet("WEB_CA_FILE", file, sizeof file) && file[0])
+    curl_easy_setopt(curl, CURLOPT_CAINFO, file);
+}
+
 bool IsWebAddress(const char* url) {
   return strncasecmp(url, "http://", 7) == 0 || strncasecmp(url, "https://", 8) == 0;
 }
@@ -78,6 +88,7 @@ void Configure(CURL* curl, const HttpSession* s, const char* url, Sink* sink, cu
   curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, Write);
   curl_easy_setopt(curl, CURLOPT_WRITEDATA, sink);
   if (headers) curl_easy_setopt(curl, CURLOPT_HTTPHEADER, headers);
+  TrustCertificates(curl);
   if (s->connectMs)
     curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(s->connectMs));
   uint32_t idleMs = std::max(s->sendMs, s->receiveMs);
@@ -172,10 +183,83 @@ bool HttpRead(HttpRequest* request, void* buffer, uint32_t size, uint32_t* read)
     return false;
   }
   size_t n = std::min<size_t>(size, request->body.size() - request->position);
-  memcpy(buffer, request->body.data() + request->position, n);
+  if (n) memcpy(buffer, request->body.data() + request->position, n);  // an empty body has no data
   request->position += n;
   *read = static_cast<uint32_t>(n);
   return true;
+}
+
+namespace {
+struct DownloadSink {
+  HttpWriteFn write;
+  HttpProgressFn progress;
+  void* user;
+};
+
+size_t DownloadWrite(char* data, size_t one, size_t count, void* user) {
+  auto* sink = static_cast<DownloadSink*>(user);
+  return sink->write(sink->user, data, one * count);
+}
+
+int DownloadProgress(void* user, curl_off_t total, curl_off_t now, curl_off_t, curl_off_t) {
+  auto* sink = static_cast<DownloadSink*>(user);
+  const bool go = sink->progress(sink->user, total > 0 ? static_cast<uint64_t>(total) : 0,
+                                 now > 0 ? static_cast<uint64_t>(now) : 0);
+  return go ? 0 : 1;
+}
+
+int SetSteps(CURL* curl, const char* url, const HttpDownloadOptions& o, DownloadSink* sink,
+             char* errorText) {
+  const char* schemes = o.allowHttp ? "http,https" : "https";
+  if (curl_easy_setopt(curl, CURLOPT_WRITEDATA, sink) != CURLE_OK) return 0;
+  if (curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, DownloadWrite) != CURLE_OK) return 1;
+  if (curl_easy_setopt(curl, CURLOPT_URL, url) != CURLE_OK) return 2;
+  if (curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L) != CURLE_OK) return 3;
+  if (curl_easy_setopt(curl, CURLOPT_XFERINFODATA, sink) != CURLE_OK ||
+      curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, DownloadProgress) != CURLE_OK)
+    return 4;
+  if (curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, schemes) != CURLE_OK) return 5;
+  if (curl_easy_setopt(curl, CURLOPT_SSL_VERIFYPEER, 1L) != CURLE_OK ||
+      curl_easy_setopt(curl, CURLOPT_SSL_VERIFYHOST, 2L) != CURLE_OK)
+    return 6;
+  TrustCertificates(curl);
+  if (curl_easy_setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, schemes) != CURLE_OK ||
+      curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 1L) != CURLE_OK ||
+      curl_easy_setopt(curl, CURLOPT_MAXREDIRS, 5L) != CURLE_OK)
+    return 7;
+  curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
+  curl_easy_setopt(curl, CURLOPT_PROXY, "");
+  curl_easy_setopt(curl, CURLOPT_FAILONERROR, 1L);
+  curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, errorText);
+  return -1;
+}
+}  // namespace
+
+HttpDownloadResult HttpDownload(const char* url, const HttpDownloadOptions& options,
+                                HttpWriteFn write, HttpProgressFn progress, void* user) {
+  if (!url || !write || !progress) return {2, CURLE_BAD_FUNCTION_ARGUMENT};
+  const bool https = strncasecmp(url, "https://", 8) == 0;
+  if (!https && !(options.allowHttp && strncasecmp(url, "http://", 7) == 0)) {
+    SetError(kHttpUnsupportedScheme, "Only https addresses are downloaded");
+    return {2, kHttpUnsupportedScheme};
+  }
+  if (!GlobalInit()) return {2, CURLE_FAILED_INIT};
+  CURL* curl = curl_easy_init();
+  if (!curl) return {2, CURLE_FAILED_INIT};
+  DownloadSink sink{write, progress, user};
+  char errorText[CURL_ERROR_SIZE] = "";
+  HttpDownloadResult result{8, CURLE_OK};
+  const int failedStep = SetSteps(curl, url, options, &sink, errorText);
+  if (failedStep >= 0) {
+    result = {failedStep, CURLE_UNKNOWN_OPTION};
+  } else {
+    result.code = curl_easy_perform(curl);
+  }
+  if (result.code != CURLE_OK)
+    SetError(static_cast<uint32_t>(result.code),
+             errorText[0] ? errorText : curl_easy_strerror(static_cast<CURLcode>(result.code)));
+  curl_easy_cleanup(curl);
+  return result;
 }
 
 uint32_t HttpLastError() { return g_lastError; }

@@ -13,7 +13,6 @@
 #include "Game/Tutorial/TessaronTutorial.h"
 #include "Platform/PlatFs.h"
 #include "Platform/PlatSettings.h"
-#include "Platform/PlatShell.h"
 #include "Screens/GameAdsPanel.h"
 #include "Screens/GameMenus.h"
 #include "Screens/MenuLayout.h"
@@ -21,6 +20,7 @@
 #include "Services/GameAds.h"
 #include "Services/UserProfile.h"
 #include "Services/Users.h"
+#include "Services/Various.h"
 
 namespace {
 const char* const kMainIds[MAIN_BUTTON_COUNT] = {
@@ -180,8 +180,8 @@ void MainControlOpenRulesCB(i32) {
   }
   char path[kCurrentDirMax + sizeof kRulesDocument + 2];
   snprintf(path, sizeof path, "%s%c%s", folder, plat::kSep, kRulesDocument);
-  if (plat::ShellOpen(path) <= 32)
-    DebugError("MainControlOpenRulesCB", "Could not open the game rules <%s>", path);
+  // In full screen the player is asked, and the document opens as the program ends.
+  VariousGoOnline("Exit game to view rules ?", path, 1, 0, 1, 0);
 }
 
 i32 MainControlTickerStep(i32 step) {

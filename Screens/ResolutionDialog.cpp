@@ -7,9 +7,10 @@
 #include "Engine/Window/EngProgram.h"
 #include "Engine/Window/EngResModes.h"
 #include "Platform/NativeUi/PlatDialog.h"
-#include "Platform/PlatShell.h"
 #include "Screens/ResolutionDialog.h"
 #include "Services/Resolution.h"
+#include "Services/Updater.h"
+#include "Services/Various.h"
 
 namespace {
 using plat::Dialog;
@@ -187,8 +188,7 @@ void Help(const char* titleToken, const char* textToken) {
 void OpenLink(i32 code) {
   const ResolutionLinkCB link = ResolutionGetParams()->link;
   const char* url = link ? link(code) : nullptr;
-  if (!url || !url[0]) return;
-  if (plat::ShellOpen(url) <= 32) DebugError("ResolutionDialogProc", "Could not open <%s>", url);
+  if (url && url[0]) VariousGoOnline(nullptr, url, 0, 0, 0, 0);
 }
 
 void Proc(Dialog* d, u32 msg, int id, void*) {
@@ -235,9 +235,11 @@ void Proc(Dialog* d, u32 msg, int id, void*) {
     case ID_MOUSE_SYNC_HELP:
       Help("Startup_MouseSync", "Startup_MouseSyncMessage");
       break;
-    case ID_CHECK_VERSION:
-      DebugInfo("Update check not built yet: Check New Version does nothing");
+    case ID_CHECK_VERSION: {
+      const ResolutionParams& p = *ResolutionGetParams();
+      UpdaterCheckForUpdates(p.updaterProgramIndex, p.programVersion, p.updaterProgramType);
       break;
+    }
     case ID_HOME_PAGE:
       OpenLink(kLinkHomePage);
       break;
@@ -265,7 +267,7 @@ i8 ResolutionRunDialog() {
     s.reserved314[0] = s.reserved314[1] = 0;
   }
   if (s.internetTest[p.updaterProgramType == 0 ? 0 : 1] == RESOLUTION_TEST_NOT_DONE)
-    DebugInfo("Internet test not built yet: the firewall may ask about network games later");
+    ResolutionInternetTest();
   return 1;
 }
 

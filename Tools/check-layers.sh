@@ -25,7 +25,7 @@ backEnds="Engine/Window/ComDxWin.cpp Engine/Window/ComDxWin.h Engine/Core/DirLis
   Engine/Device/EngDeviceDX9.cpp Engine/Device/EngDeviceDX9.h Engine/Device/EngDeviceEnumDX9.h
   Engine/Device/EngDeviceHost.h Engine/Device/EngDeviceWindowHolder.cpp Engine/Device/EngUtilsDX9.cpp
   Engine/Device/EngUtilsDX9.h Engine/Device/EngVertexBufferDX9.h Engine/Sound/EngSound.h
-  Engine/Sound/EngSoundDX.cpp Engine/Core/EngInternet.cpp"
+  Engine/Sound/EngSoundDX.cpp Engine/Core/EngInternet.cpp Engine/MWin/SWin.cpp"
 
 failed=0
 for folder in "${!may[@]}"; do

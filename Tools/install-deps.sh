@@ -11,6 +11,7 @@ packages=(
   clang libclang-rt-14-dev  # the fuzz targets: libFuzzer and the sanitizers for clang
   xdg-utils  # the rules document and web pages open in the desktop's own viewer
   xfonts-base  # the fonts the message boxes are drawn with on X11
+  openssl  # the update tests' https server and its throwaway certificate
 )
 missing=()
 for p in "${packages[@]}"; do

@@ -77,5 +77,26 @@ set(TESSARON_LOCAL_ADDRESS "" CACHE STRING
 # their Internet address.
 set(TESSARON_IP_CHECK_SITE_NAME "ip.quorvane.com" CACHE STRING
   "Displayed name of the outside IP-lookup site on the manual connection's host screen")
+# The update check (the version-check script lies on WEB_SERVER): the platform and edition words
+# the script is told, and how the download is fetched: https only unless plain http is allowed
+# ("1"). Every web request checks certificates against the system's and, when WEB_CA_FILE names
+# one, a file of more certificates to trust.
+set(TESSARON_UPDATE_PLATFORM "PC" CACHE STRING "Platform word sent to the version-check script")
+set(TESSARON_UPDATE_EDITION "full" CACHE STRING
+  "Edition word sent to the version-check script for the program's own edition")
+set(TESSARON_UPDATE_ALLOW_HTTP "0" CACHE STRING "1: the update download may use plain http")
+if(NOT TESSARON_UPDATE_ALLOW_HTTP MATCHES "^[01]$")
+  message(FATAL_ERROR "TESSARON_UPDATE_ALLOW_HTTP must be 0 or 1")
+endif()
+set(TESSARON_WEB_CA_FILE "" CACHE STRING
+  "File of certificates every web request trusts besides the system's folder (empty: none)")
+# The first-run internet test: the host the game's client searches for (empty: no search) and
+# the game port its server binds.
+set(TESSARON_INTERNET_TEST_ADDRESS "mp.quorvane.com" CACHE STRING
+  "Host the first-run internet test's client searches for (empty: the client step is skipped)")
+set(TESSARON_INTERNET_TEST_PORT "4088" CACHE STRING "Game port of the first-run internet test")
+if(NOT TESSARON_INTERNET_TEST_PORT MATCHES "^[1-9][0-9]*$")
+  message(FATAL_ERROR "TESSARON_INTERNET_TEST_PORT must be a port number")
+endif()
 configure_file(${PROJECT_SOURCE_DIR}/cmake/TessaronSettings.h.in
   ${PROJECT_BINARY_DIR}/generated/TessaronSettings.h @ONLY)

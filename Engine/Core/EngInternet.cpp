@@ -40,6 +40,8 @@ void EngInternetSetHooks(const EngInternetHooks* hooks) {
   g_hooks = hooks ? *hooks : EngInternetHooks{};
 }
 
+bool EngInternetIsAvailable() { return g_hooks.isInternetAvailable(); }
+
 void EngInternetCheckError(const char* where, u32 code) {
   if (code == 0) code = plat::HttpLastError();
   DebugError(where, "Error code: %d => Message: %s", static_cast<i32>(code),

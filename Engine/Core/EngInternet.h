@@ -22,6 +22,8 @@ struct EngInternetHooks {
 };
 // Replaces the module's table with a copy of hooks; nullptr restores the empty answers.
 void EngInternetSetHooks(const EngInternetHooks* hooks);
+// What the application says of the internet connection.
+bool EngInternetIsAvailable();
 
 // Fetches url into buffer, which must hold size + 1 bytes: the body is followed by a zero byte.
 // length, errorText (ENG_INTERNET_ERROR_TEXT_SIZE bytes) and errorPrefix may be null. A body

@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cstdio>
 #include <cstdlib>
@@ -62,7 +63,8 @@ void Press(Dialog* d, DlgControl* c) {
       break;
     case kDlgRadio:
       for (int i = 0; i < d->count; i++)
-        if (d->controls[i].kind == kDlgRadio) d->controls[i].checked = &d->controls[i] == c;
+        if (d->controls[i].kind == kDlgRadio && d->controls[i].group == c->group)
+          d->controls[i].checked = &d->controls[i] == c;
       Command(d, c->id);
       break;
     case kDlgList:
@@ -100,9 +102,26 @@ void StepList(Dialog* d, DlgControl* c, int step) {
   if (row >= 0 && row < c->rows) ChooseRow(d, c, row);
 }
 
+// A multi-line text takes the keys that scroll it.
+bool EditKey(DlgControl* c, uint32_t vk) {
+  const int page = c->visibleLines > 1 ? c->visibleLines - 1 : 1;
+  switch (vk) {
+    case VK_UP: DlgEditScroll(c, -1, 0); return true;
+    case VK_DOWN: DlgEditScroll(c, 1, 0); return true;
+    case VK_PRIOR: DlgEditScroll(c, -page, 0); return true;
+    case VK_NEXT: DlgEditScroll(c, page, 0); return true;
+    case VK_HOME: DlgEditScroll(c, -c->lines, -c->widest); return true;
+    case VK_END: DlgEditScroll(c, c->lines, 0); return true;
+    case VK_LEFT: DlgEditScroll(c, 0, -kDlgScrollBar); return true;
+    case VK_RIGHT: DlgEditScroll(c, 0, kDlgScrollBar); return true;
+    default: return false;
+  }
+}
+
 void KeyDown(Dialog* d, uint32_t vk, bool alt, bool shift) {
   DlgControl* focused = d->focus >= 0 ? &d->controls[d->focus] : nullptr;
   DlgControl* open = d->openList >= 0 ? &d->controls[d->openList] : nullptr;
+  if (focused && focused->kind == kDlgEdit && EditKey(focused, vk)) return;
   if (vk == VK_ESCAPE) {
     if (open)
       d->openList = -1;
@@ -155,6 +174,28 @@ int RowAt(Dialog* d, int px, int py) {
   return (py - y) / kDlgListRowHeight;
 }
 
+// A click on a scroll bar: its arrows step, its track pages.
+void EditClick(DlgControl* c, int px, int py) {
+  int x, y, w, h;
+  DlgEditView(*c, &x, &y, &w, &h);
+  const int page = c->visibleLines > 1 ? c->visibleLines - 1 : 1;
+  if (px >= x + w && py < y + h) {
+    if (py < y + kDlgScrollBar)
+      DlgEditScroll(c, -1, 0);
+    else if (py >= y + h - kDlgScrollBar)
+      DlgEditScroll(c, 1, 0);
+    else
+      DlgEditScroll(c, py < y + h / 2 ? -page : page, 0);
+  } else if (py >= y + h && px < x + w) {
+    if (px < x + kDlgScrollBar)
+      DlgEditScroll(c, 0, -kDlgScrollBar);
+    else if (px >= x + w - kDlgScrollBar)
+      DlgEditScroll(c, 0, kDlgScrollBar);
+    else
+      DlgEditScroll(c, 0, px < x + w / 2 ? -w : w);
+  }
+}
+
 void MouseDown(Dialog* d, int px, int py) {
   if (d->openList >= 0) {
     DlgControl* list = &d->controls[d->openList];
@@ -170,6 +211,10 @@ void MouseDown(Dialog* d, int px, int py) {
   if (i < 0) return;
   d->focus = i;
   DlgControl* c = &d->controls[i];
+  if (c->kind == kDlgEdit) {
+    EditClick(c, px, py);
+    return;
+  }
   if (c->kind == kDlgButton || c->kind == kDlgDefaultButton)
     d->pressed = i;
   else
@@ -207,10 +252,7 @@ void HandleEvent(Dialog* d, const SDL_Event& e, uint32_t windowId) {
         Command(d, kDlgIdCancel);
       break;
     case SDL_MOUSEMOTION:
-      if (e.motion.windowID == windowId && d->openList >= 0) {
-        int row = RowAt(d, e.motion.x, e.motion.y);
-        if (row >= 0) d->hoverRow = row;
-      }
+      if (e.motion.windowID == windowId) DlgMouseMove(d, e.motion.x, e.motion.y);
       break;
     case SDL_MOUSEBUTTONDOWN:
       if (e.button.windowID == windowId && e.button.button == SDL_BUTTON_LEFT)
@@ -307,7 +349,28 @@ DlgControl* DlgFind(Dialog* dialog, int id) {
 
 bool DlgFocusable(const DlgControl& c) {
   return c.enabled && (c.kind == kDlgButton || c.kind == kDlgDefaultButton ||
-                       c.kind == kDlgRadio || c.kind == kDlgList);
+                       c.kind == kDlgRadio || c.kind == kDlgList || c.kind == kDlgEdit);
+}
+
+void DlgMouseDown(Dialog* d, int px, int py) { MouseDown(d, px, py); }
+void DlgMouseUp(Dialog* d, int px, int py) { MouseUp(d, px, py); }
+void DlgMouseMove(Dialog* d, int px, int py) {
+  if (d->openList < 0) return;
+  int row = RowAt(d, px, py);
+  if (row >= 0) d->hoverRow = row;
+}
+void DlgKeyDown(Dialog* d, uint32_t vk, bool alt, bool shift) { KeyDown(d, vk, alt, shift); }
+
+void DlgEditView(const DlgControl& c, int* x, int* y, int* w, int* h) {
+  *x = c.x + 2;
+  *y = c.y + 2;
+  *w = std::max(0, c.w - 4 - kDlgScrollBar);
+  *h = std::max(0, c.h - 4 - kDlgScrollBar);
+}
+
+void DlgEditScroll(DlgControl* c, int lines, int pixels) {
+  c->scrollLine = std::clamp(c->scrollLine + lines, 0, std::max(0, c->lines - c->visibleLines));
+  c->scrollX = std::clamp(c->scrollX + pixels, 0, std::max(0, c->widest - c->viewWidth));
 }
 
 void DlgDropRect(const Dialog& d, const DlgControl& c, int* x, int* y, int* w, int* h) {

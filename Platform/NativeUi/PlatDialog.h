@@ -23,6 +23,8 @@ enum DlgKind : uint8_t {
   kDlgDefaultButton,  // push button that Enter presses
   kDlgRadio,          // push-like radio button; the template's radios form one group
   kDlgList,           // drop-down list; h is the height with the list dropped
+  kDlgStatic,         // one line of static text centred vertically, aligned by its align
+  kDlgEdit,           // read-only multi-line text with both scroll bars
 };
 
 struct DlgItem {
@@ -41,7 +43,7 @@ struct DlgTemplate {
 
 constexpr int kDlgMaxItems = 40;
 constexpr int kDlgMaxListRows = 256;
-constexpr int kDlgMaxText = 128;
+constexpr int kDlgMaxText = 512;
 
 struct Dialog;
 // msg WM_INITDIALOG (id 0) once before the dialog is shown, WM_COMMAND with the control's id

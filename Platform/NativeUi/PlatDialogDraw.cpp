@@ -1,113 +1,20 @@
 // The dialog's look: a light grey face, raised push buttons that sink while held or checked,
 // etched group frames, white list fields with their drop arrow, the focus drawn as a dotted
 // frame, disabled controls greyed. Text is the UI font drawn through FreeType.
-#include <ft2build.h>
-#include FT_FREETYPE_H
-
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "Platform/Gfx/GfxImage.h"
 #include "Platform/NativeUi/PlatDialogModel.h"
-#include "Platform/PlatCodePage.h"
+#include "Platform/NativeUi/PlatPaint.h"
 
 namespace plat {
 namespace {
-constexpr uint32_t kFace = 0xFFF0F0F0, kLight = 0xFFFFFFFF, kShadow = 0xFFA0A0A0,
-                   kDark = 0xFF696969, kText = 0xFF000000, kGreyText = 0xFFA0A0A0,
-                   kField = 0xFFFFFFFF, kPicked = 0xFF0078D7, kPickedText = 0xFFFFFFFF,
-                   kChecked = 0xFFD8D8D8, kBackdrop = 0xFF202830;
-constexpr int kFontPixels = 12;
+using namespace paint;
 constexpr uint32_t kPictureMaxSide = 4096;
-// The UI font the build puts beside the program, else the system's copy of the same face.
-const char* const kFontFiles[] = {"Data/0102.dat",
-                                  "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"};
-
-struct Canvas {
-  uint32_t* px;
-  int w, h;
-  int clipRight = 1 << 30;  // text is not drawn from here rightwards
-  void Fill(int x, int y, int rw, int rh, uint32_t c) {
-    int x0 = std::max(x, 0), y0 = std::max(y, 0);
-    int x1 = std::min(x + rw, w), y1 = std::min(y + rh, h);
-    for (int j = y0; j < y1; j++)
-      for (int i = x0; i < x1; i++) px[j * w + i] = c;
-  }
-  void Blend(int x, int y, uint32_t c, int alpha) {
-    if (x < 0 || y < 0 || x >= w || x >= clipRight || y >= h || alpha <= 0) return;
-    uint32_t& d = px[y * w + x];
-    auto mix = [&](int shift) {
-      int a = (c >> shift) & 0xFF, b = (d >> shift) & 0xFF;
-      return static_cast<uint32_t>((a * alpha + b * (255 - alpha)) / 255) << shift;
-    };
-    d = 0xFF000000u | mix(16) | mix(8) | mix(0);
-  }
-  void Frame(int x, int y, int rw, int rh, uint32_t topLeft, uint32_t bottomRight) {
-    Fill(x, y, rw, 1, topLeft);
-    Fill(x, y, 1, rh, topLeft);
-    Fill(x, y + rh - 1, rw, 1, bottomRight);
-    Fill(x + rw - 1, y, 1, rh, bottomRight);
-  }
-  void Dotted(int x, int y, int rw, int rh) {
-    for (int i = 0; i < rw; i += 2) {
-      Fill(x + i, y, 1, 1, kText);
-      Fill(x + i, y + rh - 1, 1, 1, kText);
-    }
-    for (int j = 0; j < rh; j += 2) {
-      Fill(x, y + j, 1, 1, kText);
-      Fill(x + rw - 1, y + j, 1, 1, kText);
-    }
-  }
-};
-
-class Text {
- public:
-  explicit Text(FT_Face face) : face_(face) {}
-  int Width(const char* s) {
-    int width = 0;
-    for (; *s && *s != '\n'; s++)
-      if (Load(*s)) width += static_cast<int>(face_->glyph->advance.x >> 6);
-    return width;
-  }
-  // One line with its top-left corner at (x, top); underline: the index of the key letter.
-  void Line(Canvas* c, int x, int top, const char* s, uint32_t colour, int underline) {
-    const int baseline = top + static_cast<int>(face_->size->metrics.ascender >> 6);
-    for (int i = 0; s[i] && s[i] != '\n'; i++) {
-      if (!Load(s[i], FT_LOAD_RENDER)) continue;
-      FT_GlyphSlot g = face_->glyph;
-      for (unsigned r = 0; r < g->bitmap.rows; r++)
-        for (unsigned k = 0; k < g->bitmap.width; k++)
-          c->Blend(x + g->bitmap_left + static_cast<int>(k),
-                   baseline - g->bitmap_top + static_cast<int>(r), colour,
-                   g->bitmap.buffer[r * static_cast<unsigned>(g->bitmap.pitch) + k]);
-      const int advance = static_cast<int>(g->advance.x >> 6);
-      if (i == underline) c->Fill(x, baseline + 2, advance, 1, colour);
-      x += advance;
-    }
-  }
-  int LineHeight() const { return static_cast<int>(face_->size->metrics.height >> 6); }
-  // Centred in (x, y, w, h); lines split at '\n'.
-  void Centred(Canvas* c, int x, int y, int w, int h, const char* s, uint32_t colour, int key) {
-    int lines = 1;
-    for (const char* p = s; *p; p++) lines += *p == '\n';
-    int top = y + (h - lines * LineHeight()) / 2;
-    for (const char* p = s;; top += LineHeight()) {
-      Line(c, x + (w - Width(p)) / 2, top, p, colour, key - static_cast<int>(p - s));
-      p = strchr(p, '\n');
-      if (!p) break;
-      p++;
-    }
-  }
-
- private:
-  bool Load(char ch, FT_Int32 flags = FT_LOAD_DEFAULT) {
-    uint32_t cp = Cp1252ToCodePoint(static_cast<uint8_t>(ch));
-    return FT_Load_Char(face_, cp, flags) == 0;
-  }
-  FT_Face face_;
-};
 
 // The index of the key letter in the shown text, -1 for none.
 int KeyIndex(const DlgControl& c) {
@@ -118,6 +25,7 @@ int KeyIndex(const DlgControl& c) {
 }
 
 void Picture(Canvas* c, const DlgControl& ctl) {
+  if (!ctl.text[0]) return;  // a picture not given one shows nothing
   c->Fill(ctl.x, ctl.y, ctl.w, ctl.h, kBackdrop);
   FILE* f = fopen(ctl.text, "rb");
   if (!f) return;
@@ -183,6 +91,89 @@ void List(Canvas* c, Text* t, const Dialog& d, const DlgControl& ctl, int index)
   }
 }
 
+uint32_t StaticBackground(const Dialog& d, const DlgControl& ctl) {
+  return d.staticColour ? d.staticColour(d, ctl) : d.background;
+}
+
+void Static(Canvas* c, Text* t, const Dialog& d, const DlgControl& ctl, uint32_t ink) {
+  c->Fill(ctl.x, ctl.y, ctl.w, ctl.h, StaticBackground(d, ctl));
+  c->Clip(ctl.x, ctl.y, ctl.w, ctl.h);
+  const int width = t->Width(ctl.text);
+  const int x = ctl.align == 1 ? ctl.x + (ctl.w - width) / 2
+                : ctl.align == 2 ? ctl.x + ctl.w - width
+                                 : ctl.x;
+  t->Line(c, x, ctl.y + (ctl.h - t->LineHeight()) / 2, ctl.text, ink, -1);
+  c->Unclip();
+}
+
+void ScrollArrow(Canvas* c, int x, int y, int size, int dx, int dy) {
+  c->Fill(x, y, size, size, kFace);
+  c->Frame(x, y, size, size, kLight, kDark);
+  const int cx = x + size / 2, cy = y + size / 2;
+  for (int r = 0; r < 4; r++) {
+    if (dy)
+      c->Fill(cx - 3 + r, cy + dy * (r - 2) + (dy < 0 ? 1 : 0), 7 - 2 * r, 1, kText);
+    else
+      c->Fill(cx + dx * (r - 2) + (dx < 0 ? 1 : 0), cy - 3 + r, 1, 7 - 2 * r, kText);
+  }
+}
+
+// The scroll bar's track with its thumb: at, of the whole, and how much shows.
+void ScrollTrack(Canvas* c, int x, int y, int w, int h, bool vertical, int at, int whole,
+                 int shown) {
+  c->Fill(x, y, w, h, kChecked);
+  const int length = vertical ? h : w;
+  if (whole <= shown || length < 8) return;
+  const int thumb = std::max(8, length * shown / whole);
+  const int pos = (length - thumb) * at / std::max(1, whole - shown);
+  if (vertical) {
+    c->Fill(x, y + pos, w, thumb, kFace);
+    c->Frame(x, y + pos, w, thumb, kLight, kDark);
+  } else {
+    c->Fill(x + pos, y, thumb, h, kFace);
+    c->Frame(x + pos, y, thumb, h, kLight, kDark);
+  }
+}
+
+void Edit(Canvas* c, Text* t, const Dialog& d, DlgControl* ctl, int index) {
+  c->Fill(ctl->x, ctl->y, ctl->w, ctl->h, kField);
+  c->Frame(ctl->x, ctl->y, ctl->w, ctl->h, kShadow, kLight);
+  c->Frame(ctl->x + 1, ctl->y + 1, ctl->w - 2, ctl->h - 2, kDark, kFace);
+  int x, y, w, h;
+  DlgEditView(*ctl, &x, &y, &w, &h);
+  const int lineHeight = std::max(1, t->LineHeight());
+  ctl->visibleLines = h / lineHeight;
+  ctl->viewWidth = w - 4;
+  ctl->lines = 0;
+  ctl->widest = 0;
+  c->Clip(x, y, w, h);
+  for (size_t at = 0; at <= ctl->body.size();) {
+    size_t end = ctl->body.find('\n', at);
+    if (end == std::string::npos) end = ctl->body.size();
+    std::string line = ctl->body.substr(at, end - at);
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    ctl->widest = std::max(ctl->widest, t->Width(line.c_str()));
+    const int row = ctl->lines - ctl->scrollLine;
+    if (row >= 0 && row <= ctl->visibleLines)
+      t->Line(c, x + 2 - ctl->scrollX, y + row * lineHeight, line.c_str(), kText, -1);
+    ctl->lines++;
+    at = end + 1;
+  }
+  c->Unclip();
+  DlgEditScroll(ctl, 0, 0);
+  const int bar = kDlgScrollBar;
+  ScrollArrow(c, x + w, y, bar, 0, -1);
+  ScrollArrow(c, x + w, y + h - bar, bar, 0, 1);
+  ScrollTrack(c, x + w, y + bar, bar, h - 2 * bar, true, ctl->scrollLine, ctl->lines,
+              ctl->visibleLines);
+  ScrollArrow(c, x, y + h, bar, -1, 0);
+  ScrollArrow(c, x + w - bar, y + h, bar, 1, 0);
+  ScrollTrack(c, x + bar, y + h, w - 2 * bar, bar, false, ctl->scrollX, ctl->widest,
+              ctl->viewWidth);
+  c->Fill(x + w, y + h, bar, bar, kFace);
+  if (d.focus == index) c->Dotted(x, y, w, h);
+}
+
 void Dropped(Canvas* c, Text* t, const Dialog& d) {
   const DlgControl& ctl = d.controls[d.openList];
   int x, y, w, h;
@@ -202,33 +193,14 @@ void Dropped(Canvas* c, Text* t, const Dialog& d) {
 }
 }  // namespace
 
-bool DlgPainter::Open() {
-  FT_Library lib = nullptr;
-  if (FT_Init_FreeType(&lib) != 0) return false;
-  library_ = lib;
-  for (const char* file : kFontFiles) {
-    FT_Face face = nullptr;
-    if (FT_New_Face(lib, file, 0, &face) != 0) continue;
-    if (FT_Set_Pixel_Sizes(face, 0, kFontPixels) == 0) {
-      face_ = face;
-      return true;
-    }
-    FT_Done_Face(face);
-  }
-  return false;
-}
+bool DlgPainter::Open() { return font_.Open(); }
 
-DlgPainter::~DlgPainter() {
-  if (face_) FT_Done_Face(static_cast<FT_Face>(face_));
-  if (library_) FT_Done_FreeType(static_cast<FT_Library>(library_));
-}
-
-void DlgPainter::Paint(const Dialog& d, uint32_t* pixels) {
+void DlgPainter::Paint(Dialog& d, uint32_t* pixels) {
   Canvas c{pixels, d.width, d.height};
-  Text t(static_cast<FT_Face>(face_));
-  c.Fill(0, 0, d.width, d.height, kFace);
+  Text t(font_.face());
+  c.Fill(0, 0, d.width, d.height, d.background);
   for (int i = 0; i < d.count; i++) {
-    const DlgControl& ctl = d.controls[i];
+    DlgControl& ctl = d.controls[i];
     const uint32_t ink = ctl.enabled ? kText : kGreyText;
     switch (ctl.kind) {
       case kDlgPicture:
@@ -244,7 +216,7 @@ void DlgPainter::Paint(const Dialog& d, uint32_t* pixels) {
         const int mid = ctl.y + t.LineHeight() / 2;
         c.Frame(ctl.x, mid, ctl.w, ctl.h - (mid - ctl.y), kShadow, kLight);
         c.Frame(ctl.x + 1, mid + 1, ctl.w - 2, ctl.h - (mid - ctl.y) - 2, kLight, kShadow);
-        c.Fill(ctl.x + 6, ctl.y, t.Width(ctl.text) + 4, t.LineHeight(), kFace);
+        c.Fill(ctl.x + 6, ctl.y, t.Width(ctl.text) + 4, t.LineHeight(), StaticBackground(d, ctl));
         t.Line(&c, ctl.x + 8, ctl.y, ctl.text, ink, -1);
         break;
       }
@@ -256,10 +228,16 @@ void DlgPainter::Paint(const Dialog& d, uint32_t* pixels) {
       case kDlgList:
         List(&c, &t, d, ctl, i);
         break;
+      case kDlgStatic:
+        Static(&c, &t, d, ctl, ink);
+        break;
+      case kDlgEdit:
+        Edit(&c, &t, d, &ctl, i);
+        break;
     }
   }
   if (d.openList >= 0) Dropped(&c, &t, d);
-  c.Frame(0, 0, d.width, d.height, kLight, kDark);
+  if (d.framed) c.Frame(0, 0, d.width, d.height, kLight, kDark);
 }
 
 }  // namespace plat

@@ -2,8 +2,10 @@
 // (PlatDialogDraw.cpp); nothing outside the native UI sees it.
 #pragma once
 #include <cstdint>
+#include <string>
 
 #include "Platform/NativeUi/PlatDialog.h"
+#include "Platform/NativeUi/PlatPaint.h"
 
 namespace plat {
 
@@ -21,6 +23,13 @@ struct DlgControl {
   int rows = 0;
   char rowText[kDlgMaxListRows][kDlgRowText] = {};
   int selection = -1;
+  int align = 0;  // static text: 0 left, 1 centred, 2 right
+  int group = 0;  // radios check and uncheck only those of their own group
+  // A multi-line text: its lines, the first line shown, how far it is scrolled sideways
+  // (pixels), and what the last painting found (lines that fit, widest line, text width).
+  std::string body;
+  int scrollLine = 0, scrollX = 0;
+  int lines = 0, visibleLines = 0, widest = 0, viewWidth = 0;
 };
 
 struct Dialog {
@@ -36,6 +45,10 @@ struct Dialog {
   int pressed = -1;   // the button held down by the mouse
   int openList = -1;  // the list shown dropped
   int hoverRow = -1;  // its row under the pointer (or moved to with the keys)
+  uint32_t background = paint::kFace;
+  bool framed = true;  // a dialog has a raised frame; a native window has the system's own
+  // The background of a static control, 0xFFRRGGBB (a native window asks its procedure).
+  uint32_t (*staticColour)(const Dialog& d, const DlgControl& c) = nullptr;
 };
 
 // Dialog units to pixels: the template's font makes a unit 1.5 pixels across, 1.625 down.
@@ -47,18 +60,26 @@ DlgControl* DlgFind(Dialog* dialog, int id);
 // The dropped rows' rectangle below a list (clipped to the dialog).
 void DlgDropRect(const Dialog& d, const DlgControl& c, int* x, int* y, int* w, int* h);
 bool DlgFocusable(const DlgControl& c);
+// The dialog's input, also taken by the native windows.
+void DlgMouseDown(Dialog* d, int px, int py);
+void DlgMouseUp(Dialog* d, int px, int py);
+void DlgMouseMove(Dialog* d, int px, int py);
+void DlgKeyDown(Dialog* d, uint32_t vk, bool alt, bool shift);
+// A multi-line text's scroll bars: the width of each and the text area inside the frame.
+constexpr int kDlgScrollBar = 16;
+void DlgEditView(const DlgControl& c, int* x, int* y, int* w, int* h);
+// Scrolls by lines down and pixels right, kept inside what the text holds.
+void DlgEditScroll(DlgControl* c, int lines, int pixels);
 
 // Painting the whole dialog into 32-bit pixels (0xAARRGGBB, width x height).
 class DlgPainter {
  public:
   // False when no font could be loaded.
   bool Open();
-  ~DlgPainter();
-  void Paint(const Dialog& d, uint32_t* pixels);
+  void Paint(Dialog& d, uint32_t* pixels);  // also notes what a multi-line text holds
 
  private:
-  void* library_ = nullptr;
-  void* face_ = nullptr;
+  paint::Font font_;
 };
 
 }  // namespace plat

@@ -23,6 +23,7 @@
 #include "Screens/Splash.h"
 #include "Services/Users.h"
 #include "Tests/Support/GlDrivers.h"
+#include "Tests/Support/LoopbackHttpServer.h"
 #include "Tests/Support/TestSupport.h"
 
 namespace {
@@ -58,6 +59,9 @@ class ProgramStart : public ::testing::Test {
     return tess::test::ReadFile(home_.path() + "/Quorvane/Tessaron/LogFile.txt");
   }
   tess::test::TempDir home_;
+  // The first PLAY's internet test reads the version-check script of the tests' own.
+  tess::test::LoopbackHttpServer web_{200, "Tessaron 1.60 is the latest version."};
+  tess::test::ScopedEnv webServer_{"TESSARON_WEB_SERVER", web_.url("").c_str()};
 };
 
 TEST_F(ProgramStart, AFailingInitShowsErrorRunningProgram) {
@@ -95,7 +99,9 @@ class CountedProgram : public Program {
 TEST_F(ProgramStart, TheFirstFramesAreDarkThenTheUsersScreenShows) {
   if (!tess::test::LoadAndPinGlDrivers()) GTEST_SKIP() << "no video or no GL";
   EXPECT_EQ(ProgramRunMain(CountedProgram::Make, ""), 0);
-  EXPECT_TRUE(g_boxes.empty());
+  // The first start's internet test, its three boxes answered by the test.
+  EXPECT_EQ(g_boxes, (std::vector<std::string>(3, "Internet Test")));
+  EXPECT_EQ(web_.requests(), 1);
   EXPECT_FALSE(CountedProgram::startedAtFirstFrame) << "0.2 s of black frames first";
   EXPECT_TRUE(CountedProgram::startedAtLast);
   EXPECT_NE(CountedProgram::gameTypeAtLast, GAME_COMPUTER) << "no game before a player is chosen";

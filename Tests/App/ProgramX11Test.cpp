@@ -247,6 +247,11 @@ TEST(ProgramX11, AGameAgainstTheComputerIsPlayedToItsEndWithTheMouse) {
   if (!run.skipped.empty()) GTEST_SKIP() << run.skipped;
   EXPECT_EQ(run.dialogFailure, "");
   EXPECT_TRUE(run.dialogWindowed) << "the start-up dialog's Windowed button took the click";
+  EXPECT_EQ(run.boxes, (std::vector<std::string>{
+                           "Preforming an internet test in order to enable network games.",
+                           "If your firewall system pops up a message, be sure to choose   ALLOW  ",
+                           "Internet Test Completed"}))
+      << "the first PLAY's internet test";
   ASSERT_TRUE(g_outcome.made);
   std::printf("%d actions, %d zooms, %d tiles laid by the mouse, %d on the board; result: %s\n",
               g_outcome.script.actions, g_outcome.script.zooms, g_outcome.placed,

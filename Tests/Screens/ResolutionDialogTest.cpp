@@ -1,6 +1,9 @@
 // The start-up dialog driven as a player would, over the start-up settings of a temporary
 // per-user folder: what it lists and preselects, what its choices store, its web pages and help.
+#include <arpa/inet.h>
 #include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <unistd.h>
 
 #include <cstring>
 #include <string>
@@ -9,10 +12,15 @@
 #include "Engine/Core/EngFile.h"
 #include "Engine/Window/EngProgram.h"
 #include "Engine/Window/EngResModes.h"
+#include "Engine/MWin/SWin.h"
+#include "Multiplayer/MpSystemMain.h"
 #include "Platform/NativeUi/PlatDialog.h"
+#include "Platform/NativeUi/PlatNativeWindow.h"
+#include "Platform/PlatTime.h"
 #include "Platform/PlatShell.h"
 #include "Screens/ResolutionDialog.h"
 #include "Services/Resolution.h"
+#include "Tests/Support/LoopbackHttpServer.h"
 #include "Tests/Support/ResolutionFixture.h"
 #include "Tests/Support/TestSupport.h"
 
@@ -22,7 +30,7 @@ using tess::test::LogCapture;
 enum : int {
   kPlay = 1000, kFullscreen = 1001, kWindowed = 1002, kModes = 1003, kAntiAliasing = 1006,
   kAntiAliasingHelp = 1018, kVersion = 1024, kMouseSync = 1025, kCursor = 1027,
-  kForums = 1035, kBoardGame = 1039, kHomePage = 1047,
+  kCheckVersion = 1034, kForums = 1035, kBoardGame = 1039, kHomePage = 1047,
 };
 
 // What the scripted player saw and did; the script runs as the dialog's responder.
@@ -52,6 +60,8 @@ class ResolutionDialog : public tess::test::ResolutionFolder {
  protected:
   void SetUp() override {
     ResolutionFolder::SetUp();
+    // PLAY on a new settings file runs the internet test: its game server stays on loopback.
+    MpSystemMainGetState()->bindHost = htonl(INADDR_LOOPBACK);
     g_script = nullptr;
     plat::test::SetDialogResponder([](plat::Dialog* d) {
       Look(d);
@@ -60,6 +70,7 @@ class ResolutionDialog : public tess::test::ResolutionFolder {
   }
   void TearDown() override {
     plat::test::SetDialogResponder(nullptr);
+    MpSystemMainGetState()->bindHost = ENET_HOST_ANY;
     ResolutionFolder::TearDown();
   }
 };
@@ -157,19 +168,93 @@ TEST_F(ResolutionDialog, LinkAndHelpButtons) {
   EXPECT_EQ(boxes[0].icon, plat::kIconNone);
 }
 
-// A file of another program version makes the first-run internet test due again.
-TEST_F(ResolutionDialog, AnOlderProgramsFileMakesTheInternetTestDue) {
-  ResolutionGet()->internetTest[0] = RESOLUTION_TEST_DONE;
-  ResolutionSaveSettings();
+// The internet test runs at the first PLAY of a new settings file, not at the next start, and
+// again once a file of another program version was loaded. Its boxes come in their order, it
+// reads the version-check script once, binds the game port and searches for the test address
+// (all on the loopback network here).
+TEST_F(ResolutionDialog, TheInternetTestRunsOnceAndAgainAfterAnOlderProgramsFile) {
+  tess::test::LoopbackHttpServer script(200, "Tessaron 1.60 is the latest version.");
+  tess::test::ScopedEnv web("TESSARON_WEB_SERVER", script.url("").c_str());
+  tess::test::ScopedEnv address("TESSARON_INTERNET_TEST_ADDRESS", "127.0.0.1");
+  const std::string port = std::to_string(22000 + getpid() % 20000);
+  tess::test::ScopedEnv portEnv("TESSARON_INTERNET_TEST_PORT", port.c_str());
+  g_script = [](plat::Dialog* d) { plat::test::Click(d, kPlay); };
+  LogCapture log;
+  EXPECT_EQ(ResolutionDoDialog(), 1);
+  std::vector<std::string> texts;
+  for (const auto& b : boxes) {
+    EXPECT_EQ(b.title, "Internet Test");
+    texts.push_back(b.text);
+  }
+  EXPECT_EQ(texts, (std::vector<std::string>{
+                       "Preforming an internet test in order to enable network games.",
+                       "If your firewall system pops up a message, be sure to choose   ALLOW  ",
+                       "Internet Test Completed"}));
+  EXPECT_EQ(script.requests(), 1);
+  EXPECT_NE(script.lastRequest().find("GET /cgi-bin/common/updater/CheckVersionV2.cgi HTTP"),
+            std::string::npos);
+  EXPECT_TRUE(log.Contains("Internet test: Internet Test Ok"));
+  EXPECT_TRUE(log.Contains("MPSM> Created server"));
+  EXPECT_TRUE(log.Contains("MPSM> Client disconnecting client search peer"));
+  EXPECT_FALSE(MpSystemMainIsInit());
+  EXPECT_EQ(At<u8>(ReadBack(), 312), RESOLUTION_TEST_DONE);
+
+  boxes.clear();
+  EXPECT_EQ(ResolutionDoDialog(), 1);
+  EXPECT_TRUE(boxes.empty());
+  EXPECT_EQ(script.requests(), 1);
+
   std::string f = ReadBack();
   const f32 older = 1.5f;
   memcpy(&f[4], &older, sizeof older);
   tess::test::WriteFile(File(), f);
+  EXPECT_EQ(ResolutionDoDialog(), 1);
+  EXPECT_EQ(boxes.size(), 3u);
+  EXPECT_EQ(script.requests(), 2);
+  EXPECT_EQ(At<u8>(ReadBack(), 312), RESOLUTION_TEST_DONE);
+}
+
+// The other program types keep their state in the second byte; a failed read is only logged,
+// and without a test address the client's search is left out.
+TEST_F(ResolutionDialog, TheInternetTestOfAnotherProgramTypeAndAFailedRead) {
+  ResolutionSetup(8, 2, 1.6f, 1.5f, tess::test::ResolutionLink, 0, 0, 0, 0);
   g_script = [](plat::Dialog* d) { plat::test::Click(d, kPlay); };
   LogCapture log;
   EXPECT_EQ(ResolutionDoDialog(), 1);
-  EXPECT_EQ(At<u8>(ReadBack(), 312), 0xFF);
-  EXPECT_TRUE(log.Contains("Internet test not built yet"));
+  EXPECT_TRUE(log.Contains("Internet test: Could not read result from the URL"));
+  EXPECT_FALSE(log.Contains("search"));
+  const std::string f = ReadBack();
+  EXPECT_EQ(At<u8>(f, 312), 0xFF);
+  EXPECT_EQ(At<u8>(f, 313), RESOLUTION_TEST_DONE);
+}
+
+// Check New Version asks the version script with the module's program, version and type, and
+// shows its answer in the updater's window while the dialog waits.
+TEST_F(ResolutionDialog, CheckNewVersionAsksTheScript) {
+  tess::test::LoopbackHttpServer script(200, "Tessaron 1.60 is the latest version.");
+  tess::test::ScopedEnv web("TESSARON_WEB_SERVER", script.url("").c_str());
+  plat::test::FakeClock clock;
+  plat::test::SetClock(&clock);
+  static std::vector<std::string> shown;
+  shown.clear();
+  plat::test::SetNativeWindowHook([](plat::WinId) {
+    char text[64];
+    if (g_SWin.GetButtonText(0, text, sizeof text) && (shown.empty() || shown.back() != text))
+      shown.push_back(text);
+  });
+  g_script = [](plat::Dialog* d) {
+    plat::test::Click(d, kCheckVersion);
+    plat::test::Key(d, plat::VK_ESCAPE);
+  };
+  EXPECT_EQ(ResolutionDoDialog(), -1);
+  plat::test::SetNativeWindowHook(nullptr);
+  plat::test::SetClock(nullptr);
+  EXPECT_NE(script.lastRequest().find("GET /cgi-bin/common/updater/CheckVersionV2.cgi?platform=PC"
+                                      "&program=Tessaron&program_type=full&version=1.600 HTTP"),
+            std::string::npos);
+  EXPECT_EQ(shown, (std::vector<std::string>{"Checking for updates ...",
+                                             "No new version exists at this time."}));
+  EXPECT_FALSE(g_SWin.IsCreated());
 }
 
 TEST_F(ResolutionDialog, NotSetUpNothingRuns) {

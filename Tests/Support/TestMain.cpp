@@ -2,7 +2,13 @@
 // tests running side by side never share "ErrorLog.txt".
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <cstdlib>
+#include <string>
+
 #include "Engine/Core/Debug.h"
+#include "Tests/Support/LoopbackHttpServer.h"
 #include "Tests/Support/TestSupport.h"
 
 int main(int argc, char** argv) {
@@ -10,5 +16,12 @@ int main(int argc, char** argv) {
   tess::test::TempDir logDir;
   std::string log = logDir.file("ErrorLog.txt");
   DebugSetLogFilename(log.c_str(), true);
+  // What the program reaches on the internet stays on the loopback network in tests: the
+  // maker's web server is a port where nothing listens, the first-run internet test searches
+  // for no host and binds a port of the process's own.
+  const std::string web = "http://127.0.0.1:" + std::to_string(tess::test::LoopbackHttpServer::ClosedPort());
+  setenv("TESSARON_WEB_SERVER", web.c_str(), 0);
+  setenv("TESSARON_INTERNET_TEST_ADDRESS", "", 0);
+  setenv("TESSARON_INTERNET_TEST_PORT", std::to_string(20000 + getpid() % 20000).c_str(), 0);
   return RUN_ALL_TESTS();
 }

@@ -14,11 +14,13 @@
 #include "Game/View/GameCamera.h"
 #include "Game/View/GameView.h"
 #include "Platform/NativeUi/PlatDialog.h"
+#include "Platform/PlatMsgBox.h"
 #include "Platform/PlatWindow.h"
 #include "Screens/MenuLayout.h"
 #include "Screens/Screens.h"
 #include "Screens/UserScreens.h"
 #include "Tests/Support/GlDrivers.h"
+#include "Tests/Support/LoopbackHttpServer.h"
 #include "Tests/Support/TestSupport.h"
 #include "Tests/Support/XTestInput.h"
 
@@ -108,6 +110,16 @@ WindowRun RunInWindow(ProgramMakeFn make, const char* keptFile, bool realDialog)
   // The locale the Country screen preselects the player's country from.
   setenv("LANG", "en_US.UTF-8", 1);
   unsetenv("LC_ALL");
+  // The first PLAY's internet test reads a script of the tests' own and its boxes are answered
+  // here, not shown.
+  LoopbackHttpServer web(200, "Tessaron 1.60 is the latest version.");
+  ScopedEnv webServer("TESSARON_WEB_SERVER", web.url("").c_str());
+  static WindowRun* boxesOf = nullptr;
+  boxesOf = &run;
+  plat::test::SetMsgBoxResponder([](const plat::test::MsgBoxCall& call) -> int {
+    boxesOf->boxes.push_back(call.text);
+    return plat::IDOK;
+  });
   if (LoadAndPinGlDrivers()) {
     DialogWalk walk;
     walk.run = &run;
@@ -126,6 +138,7 @@ WindowRun RunInWindow(ProgramMakeFn make, const char* keptFile, bool realDialog)
   } else {
     run.skipped = "no GL on the X display";
   }
+  plat::test::SetMsgBoxResponder(nullptr);
   setenv("SDL_VIDEODRIVER", "offscreen", 1);
   return run;
 }

@@ -6,6 +6,7 @@
 #pragma once
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "App/Program.h"
 #include "Game/Rules/GameLayout.h"
@@ -34,6 +35,7 @@ struct WindowRun {
   std::string kept;  // keptFile as the run left it
   std::string dialogFailure;     // what went wrong with the shown dialog
   bool dialogWindowed = false;   // the click on Windowed checked it and emptied the mode list
+  std::vector<std::string> boxes;  // the message boxes' texts, answered OK by the test
 };
 WindowRun RunInWindow(ProgramMakeFn make, const char* keptFile = nullptr, bool realDialog = false);
 
