@@ -12,6 +12,8 @@
 #include "Engine/Window/EngProgram.h"
 #include "Engine/Window/EngScreen.h"
 #include "Engine/Window/EngWindow.h"
+#include "Screens/DirectClientControl.h"
+#include "Screens/DirectServerControl.h"
 #include "Screens/MpPreGameControl.h"
 #include "Screens/NetworkScreens.h"
 #include "Screens/UserScreens.h"
@@ -153,8 +155,10 @@ void ScreensReserveMpScreens() {
   ScreensAdd(&g_ScreenNetwork, NetworkCreateCB, nullptr, nullptr);
   ScreensAdd(&g_ScreenMpPreGame, MpPreGameCreateCB, MpPreGameStartingCB, MpPreGameControlTickCB);
   ScreensAdd(&g_ScreenMpPaused, MpPausedCreateCB, nullptr, nullptr);
-  ScreensAdd(&g_ScreenDirectServer, DirectServerCreateCB, nullptr, nullptr);
-  ScreensAdd(&g_ScreenDirectClient, DirectClientCreateCB, nullptr, nullptr);
+  ScreensAdd(&g_ScreenDirectServer, DirectServerCreateCB, DirectServerControlStartingCB,
+             DirectServerControlTickCB);
+  ScreensAdd(&g_ScreenDirectClient, DirectClientCreateCB, DirectClientControlStartingCB,
+             DirectClientControlTickCB);
 }
 
 bool ScreensSetFirstScreen() {

@@ -137,8 +137,9 @@ TEST_F(ScreensTest, ButtonsStandWhereTheDesignPutsThem) {
        "Main", " You can also see your Internet IP address from:", 2, 0.8f, 1.0f, 0.7f},
       {&g_ScreenDirectServer, "DirectServer", "MainWin", "Title", 1, 0, 0, 640, 30, "Back1",
        "Main", "Manual Connection - Host Game", 1, 1.3f, 1.3f, 0.7f},
+      // The screen's start fills the list (here the empty list's row).
       {&g_ScreenDirectClient, "DirectClient", "MainWin", "IpList", 5, 160, 115, 320, 30, "Panel",
-       "Main", "First Panel Entry 1", 1, 0.9f, 1.2f, 0.7f},
+       "Main", "No entries in list", 1, 0.9f, 1.2f, 0.7f},
       {&g_ScreenDirectClient, "DirectClient", "MainWin", "IpDel", 1, 495, 115, 80, 30, "Panel",
        "Main", "Remove From List", 1, 0.6f, 1.0f, 0.7f},
   };

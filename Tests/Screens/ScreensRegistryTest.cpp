@@ -25,7 +25,7 @@ TEST_F(ScreensTest, IdsAndCallbacksInTheirOrder) {
       {&g_ScreenUserNew, true, true, true},        {&g_ScreenCountry, true, true, true},
       {&g_ScreenOnline, true, false, false},       {&g_ScreenNetwork, true, false, false},
       {&g_ScreenMpPreGame, true, true, true},      {&g_ScreenMpPaused, true, false, false},
-      {&g_ScreenDirectServer, true, false, false}, {&g_ScreenDirectClient, true, false, false},
+      {&g_ScreenDirectServer, true, true, true},   {&g_ScreenDirectClient, true, true, true},
       {&g_ScreenMain, true, true, true},           {&g_ScreenOptions, true, true, false},
       {&g_ScreenGraphics, true, true, true},       {&g_ScreenControls, true, true, true},
       {&g_ScreenAbout, true, true, true},          {&g_ScreenPause, true, true, true},
