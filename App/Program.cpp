@@ -29,6 +29,7 @@
 #include "Multiplayer/MpSystemControl.h"
 #include "Platform/PlatMsg.h"
 #include "Platform/PlatSettings.h"
+#include "Screens/NetworkControl.h"
 #include "Screens/ResolutionDialog.h"
 #include "Screens/Splash.h"
 #include "Screens/TessaronMWinFont.h"
@@ -85,7 +86,7 @@ void WriteBanner() {
 void ProgramRenderGame() {
   TessaronRender();
   MpMainRenderChat(false);
-  MpSystemControlRender();
+  NetworkControlRender();
 }
 
 void GameTick() {
@@ -96,7 +97,7 @@ void GameTick() {
     TessaronLeaveGameScreen();
     return;
   }
-  MpSystemControlTick();
+  NetworkControlTick();
   TessaronPlayDueTurnSound();
   ComputerTick();
   EffectsTick();
@@ -175,7 +176,7 @@ bool Program::Tick() {
   }
   if (ProgramScreensOn()) {
     ProgramScreensTick();
-    MpSystemControlTick();
+    NetworkControlTick();
   } else {
     GameTick();
   }
@@ -229,6 +230,7 @@ bool Program::Input(i32 code, i32 a, i32 b) {
 void Program::DisplaySizeChanged() {
   if (!g_EngDeviceCurrent) return;
   GameResetView();
+  NetworkControlUpdateLayout();
   if (window) {
     if (window->cursorShown) {
       window->ShowCursor();

@@ -10,6 +10,7 @@
 #include "Screens/GameAdsPanel.h"
 #include "Screens/GameMenus.h"
 #include "Screens/MpPreGameControl.h"
+#include "Screens/NetworkControl.h"
 #include "Screens/Screens.h"
 #include "Screens/SmallMenusControl.h"
 #include "Screens/Splash.h"
@@ -21,8 +22,15 @@ namespace {
 MWin* s_mw = nullptr;
 
 // Black behind the menus, the player's background colour behind the game.
-void AfterScreenStart(i32 screen) { GameSetClearColour(screen >= 0); }
-void AfterStop() { GameSetClearColour(false); }
+// The lobby panel is laid out again after every change.
+void AfterScreenStart(i32 screen) {
+  GameSetClearColour(screen >= 0);
+  NetworkControlUpdateLayout();
+}
+void AfterStop() {
+  GameSetClearColour(false);
+  NetworkControlUpdateLayout();
+}
 }  // namespace
 
 bool ProgramScreensCreate(EngFont* uiFont) {
@@ -103,7 +111,7 @@ void ProgramScreensRender() {
     MpPreGameRender();
   else
     MpMainRenderChat(false);
-  MpSystemControlRender();
+  NetworkControlRender();
 }
 
 bool ProgramScreensInput(i32 code, i32 a, i32 b) { return s_mw->HandleInput(code, a, b); }

@@ -6,6 +6,8 @@
 #include "Engine/MWin/MWin.h"
 #include "Multiplayer/MpSystemControl.h"
 #include "Screens/MenuLayout.h"
+#include "Screens/MpScreens.h"
+#include "Screens/NetworkControl.h"
 #include "Screens/Screens.h"
 #include "Screens/SmallMenusControl.h"
 #include "Screens/TessaronMWinSkin.h"
@@ -29,10 +31,7 @@ bool GameAddScreens() {
   return ScreensSetFirstScreen();
 }
 
-void GameMenusSayNetworkNotBuilt(const char* where, const char* logText) {
-  DebugError(where, "%s", logText);
-  if (MWin* mw = ScreensGetToolkit()) mw->PopupOKNoTitle(kNetworkNotBuiltNotice);
-}
+
 
 void GameMenusClearButtons() { MainClearMainWindowButtons(); }
 
@@ -41,10 +40,10 @@ void GameSetupScreens(ScreensIdCallback afterStart, ScreensCallback afterStop) {
   // lobby panel's Network-screen buttons among them.
   auto forgetButtons = [] {
     TessaronMWinResetScreensButtons();
-    MpSystemControlForgetButtons();
+    NetworkControlResetButtons();
   };
   ScreensSetup(1, [] { GameAddScreens(); }, nullptr, forgetButtons, afterStart, afterStop,
-               ScreensReserveMpScreens, 0);
+               ScreensAddMpScreens, 0);
   UsersHooks hooks;
   hooks.lastPlayerChanged = [](const char* name) {
     UsersControlSetLastPlayer(name);

@@ -12,10 +12,6 @@
 #include "Engine/Window/EngProgram.h"
 #include "Engine/Window/EngScreen.h"
 #include "Engine/Window/EngWindow.h"
-#include "Screens/DirectClientControl.h"
-#include "Screens/DirectServerControl.h"
-#include "Screens/MpPreGameControl.h"
-#include "Screens/NetworkScreens.h"
 #include "Screens/UserScreens.h"
 
 i32 g_ScreenUsers = -1;
@@ -148,17 +144,6 @@ bool ScreensAddUserScreens() {
   ScreensAdd(&g_ScreenUserLoad, UserLoadCreateCB, UserLoadControlStartingCB, nullptr);
   ScreensAdd(&g_ScreenUserNew, UserNewCreateCB, UserNewControlStartingCB, UserNewControlTickCB);
   return ScreensAdd(&g_ScreenCountry, CountryCreateCB, CountryControlStartingCB, DoNothing);
-}
-
-void ScreensReserveMpScreens() {
-  ScreensAdd(&g_ScreenOnline, OnlineCreateCB, nullptr, nullptr);
-  ScreensAdd(&g_ScreenNetwork, NetworkCreateCB, nullptr, nullptr);
-  ScreensAdd(&g_ScreenMpPreGame, MpPreGameCreateCB, MpPreGameStartingCB, MpPreGameControlTickCB);
-  ScreensAdd(&g_ScreenMpPaused, MpPausedCreateCB, nullptr, nullptr);
-  ScreensAdd(&g_ScreenDirectServer, DirectServerCreateCB, DirectServerControlStartingCB,
-             DirectServerControlTickCB);
-  ScreensAdd(&g_ScreenDirectClient, DirectClientCreateCB, DirectClientControlStartingCB,
-             DirectClientControlTickCB);
 }
 
 bool ScreensSetFirstScreen() {
