@@ -54,5 +54,10 @@ void GameSetupScreens(ScreensIdCallback afterStart, ScreensCallback afterStop) {
 }
 
 void GameLeaveGameScreen(GameLeaveTarget target) {
-  ScreensSetCurrentAndStart(target == GAME_LEAVE_PAUSE ? g_ScreenPause : g_ScreenMain);
+  switch (target) {
+    case GAME_LEAVE_MP_PAUSED: ScreensSetCurrentAndStart(g_ScreenMpPaused); break;
+    case GAME_LEAVE_MP_PREGAME: ScreensSetCurrentAndStart(g_ScreenMpPreGame); break;
+    case GAME_LEAVE_PAUSE: ScreensSetCurrentAndStart(g_ScreenPause); break;
+    default: ScreensSetCurrentAndStart(g_ScreenMain); break;
+  }
 }
