@@ -1,6 +1,7 @@
 // Every back-call table of the program, filled in one place at start-up. The users' table is
-// set with the screens (GameSetupScreens), the toolkit's sounds by the sounds' own loading
-// (SoundInit).
+// set with the screens (GameSetupScreens) and the screens' after-start and after-stop table with
+// the screens' share of the frame (ProgramScreensStart), the toolkit's sounds by the sounds' own
+// loading (SoundInit), the advertisements' and the splash's by the screens that show them.
 #include "App/Program.h"
 #include "Engine/Core/Debug.h"
 #include "Engine/Core/EngInternet.h"
@@ -23,6 +24,8 @@
 #include "Multiplayer/MpMainChat.h"
 #include "Multiplayer/MpMessages.h"
 #include "Multiplayer/MpPreGame.h"
+#include "Multiplayer/MpPreGameResume.h"
+#include "Multiplayer/MpSaveGame.h"
 #include "Multiplayer/MpSystemControl.h"
 #include "Screens/GameMenus.h"
 #include "Screens/MpInterface.h"
@@ -78,8 +81,7 @@ void PopupOk(const char* text) {
 }
 
 // The game's callbacks for the multiplayer system: the network control's six, the pre-game's
-// game slots with its neighbours (the MpPreGame screen, the chat; the saved games join them
-// here), and the envelope's messages to the pre-game, which hands the game's on.
+// game slots with its neighbours (the MpPreGame screen, the chat, the saved games), and the envelope's messages to the pre-game, which hands the game's on.
 void MpInterfaceSetup() {
   NetworkControlCallbacks network{};
   MpInterfaceFillNetworkCallbacks(&network);
@@ -88,6 +90,7 @@ void MpInterfaceSetup() {
   MpInterfaceFillPreGameHooks(&pregame);
   MpPreGameFillScreenHooks(&pregame);
   pregame.resetChat = MpMainResetChat;
+  MpPreGameFillResumeHooks(&pregame);
   MpPreGameSetHooks(&pregame);
   MpPreGameSetup(MP_INTERFACE_VERSION, UserProfile.name);
   MpMessagesHooks messages = MpMessagesGetHooks();
@@ -119,6 +122,7 @@ void ProgramSetHooks() {
   ComputerFillGameHooks(&game);
   TutorialFillGameHooks(&game);
   TessaronNetFillGameHooks(&game);
+  game.deleteSavedGamesWithOpponent = MpSaveGameDeleteAllSavedGamesForCurrentOpponent;
   GameSetHooks(&game);
 
   EngWindowHooks window;
@@ -131,6 +135,7 @@ void ProgramSetHooks() {
   net.resetPreGameFlags = MpPreGameResetPlayerFlags;
   net.showPreGameScreen = MpInterfaceShowPreGameScreen;
   net.popupOk = PopupOk;
+  net.saveGame = MpSaveGameSaveCurrentGame;
   TessaronNetSetHooks(&net);
 
   MpMainChatHooks chat;

@@ -77,7 +77,11 @@ void ProgramScreensDestroyGraphics() {
 }
 
 bool ProgramScreensStart() {
-  GameSetupScreens(AfterScreenStart, AfterStop);
+  GameMenusHooks hooks;
+  hooks.afterScreenStart = AfterScreenStart;
+  hooks.afterStop = AfterStop;
+  GameMenusSetHooks(&hooks);
+  GameSetupScreens();
   if (!ScreensInit()) return false;
   ScreensStart();
   return true;

@@ -72,7 +72,8 @@ class MainMenu {
     mw->GetFonts()->AddUserFontPointer("Main", &font_);
     if (withDevice) mw->CreateGraphicsObjects();
     ScreensSetToolkit(mw);
-    GameSetupScreens(nullptr, nullptr);
+    GameMenusSetHooks(nullptr);
+    GameSetupScreens();
     ScreensInit();
     UserProfile = UserProfileRecord{};
     strcpy(UserProfile.name, "Bench");

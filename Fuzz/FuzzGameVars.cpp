@@ -31,7 +31,7 @@ TESS_FUZZ_TARGET(gamevars) {
   StonesCalcBoardScore(1);
   StonesCheckForNewClosedGroups(false);
   static CompPlayMove moves[kCompMaxMoves];
-  for (i8 p = 0; p < 2; p++) ComputerGenerateMoves(moves, p, false);
+  for (i8 p = 0; p < 2; p++) ComputerGenerateMoves(moves, p);
   FUZZ_REQUIRE(!FuzzLogHas("Internal Error"), "a checked record made an internal error");
   FUZZ_REQUIRE(!FuzzLogHas("NOT IMPLEMENTED"), "a checked record reached a missing branch");
   return 0;

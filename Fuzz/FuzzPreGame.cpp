@@ -1,9 +1,17 @@
 #include "Fuzz/FuzzPreGame.h"
 
+#include <cstdlib>
+
 #include "Engine/Core/EngMisc.h"
+#include "Fuzz/FuzzGame.h"
+#include "Fuzz/FuzzTarget.h"
+#include "Game/Net/TessaronNet.h"
+#include "Game/Net/TessaronNetForm.h"
 #include "Multiplayer/MpMain.h"
 #include "Multiplayer/MpMainChat.h"
 #include "Multiplayer/MpPreGame.h"
+#include "Multiplayer/MpPreGameResume.h"
+#include "Services/PrefFolder.h"
 
 namespace {
 
@@ -19,10 +27,36 @@ void InitSettings(u8 isServer, i32 opponents, i8* players, u8* starter) {
   *starter = isServer ? 1 : 255;
 }
 
+int g_answer = 1;
+
+void SetUpFolder() {
+  static bool done = false;
+  if (done) return;
+  done = true;
+  setenv("XDG_DATA_HOME", FuzzTempFolder(), 1);
+  PrefFolderSetup("Tessaron", 0, nullptr);
+}
+
 }  // namespace
 
-void FuzzPreGameStart(bool asServer, FuzzGameMessages gameMessages) {
+void FuzzPreGameStart(bool asServer, FuzzGameMessages gameMessages, int answer) {
+  SetUpFolder();
+  FuzzGameSetUp();
+  MpPreGameForgetSavedGames();
+  g_answer = answer;
   MpPreGameHooks hooks;
+  MpPreGameFillResumeHooks(&hooks);
+  hooks.savedGameQuery = [](u32* id, f32* version, u32* size) {
+    *id = kFuzzLocalUserId;
+    *version = kSavedGameVersion;
+    *size = kSavedGameBytes;
+    return true;
+  };
+  hooks.convertSavedGame = TessaronMpConvertSavedGameCB;
+  hooks.verifySavedGame = TessaronMpVerifySavedGameOkCB;
+  hooks.popupYesNo = [](const char*, void (*answerCB)(int)) { answerCB(g_answer); };
+  // Leaving keeps the (absent) transport as it is and forgets the saved games.
+  hooks.leaveNetworkGame = MpPreGameForgetSavedGames;
   if (gameMessages) hooks.incomingGameMessage = gameMessages;
   hooks.initSettings = InitSettings;
   hooks.fillLocalPlayer = FillLocal;

@@ -1,5 +1,6 @@
 #include "Fuzz/FuzzSeeds.h"
 
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -12,12 +13,17 @@
 #include "Fuzz/FuzzGame.h"
 #include "Fuzz/FuzzPreGame.h"
 #include "Fuzz/FuzzTarget.h"
+#include "Game/Net/TessaronNet.h"
 #include "Game/Net/TessaronNetForm.h"
 #include "Game/Rules/TessaronStones.h"
 #include "Multiplayer/MpLobbyMessages.h"
+#include "Multiplayer/MpPreGame.h"
 #include "Multiplayer/MpPreGameRecords.h"
+#include "Multiplayer/MpSaveGame.h"
 #include "Multiplayer/MpSystemStun.h"
 #include "Platform/PlatSettings.h"
+#include "Platform/PlatTime.h"
+#include "Services/PrefFolder.h"
 #include "Services/UserProfile.h"
 #include "Services/Users.h"
 #include "Tests/Support/ImageFiles.h"
@@ -170,6 +176,21 @@ void PreGameSeeds(Writer* w) {
   Append(&asServer, Message(88, {1}));
   w->Put("pregame", "server", asServer);
   w->Put("pregame", "mismatch", Cat({0}, Message(84)));
+  // The peer asks to resume and sends its saved game (in its network form), the player agrees.
+  MpSavedGameData saved;
+  const GameVars base = FuzzGameBase();
+  TessaronWriteSavedGame(kSavedGameVersion, false, "Bob", 1, &base, &saved);
+  TessaronMpConvertSavedGameCB(saved.bytes, kSavedGameBytes, true);
+  const Bytes wire(saved.bytes, saved.bytes + kSavedGameBytes);
+  Bytes resumeAsClient = asClient;
+  resumeAsClient[0] = 2;
+  for (const Bytes& m : {Message(87), Message(85, wire), Message(86, {1})}) Append(&resumeAsClient, m);
+  w->Put("pregame", "client-resume", resumeAsClient);
+  Bytes resumeAsServer = {3};
+  for (u8 id : {96, 95}) Append(&resumeAsServer, Message(id));
+  Append(&resumeAsServer, Message(92, Image(client)));
+  for (const Bytes& m : {Message(87), Message(85, wire)}) Append(&resumeAsServer, m);
+  w->Put("pregame", "server-resume", resumeAsServer);
 
   w->Put("envelope", "game-details", Cat({0, 0, 93}, Image(details)));
   w->Put("envelope", "my-details", Cat({1, 0, 92}, Image(client)));
@@ -186,6 +207,43 @@ void PreGameSeeds(Writer* w) {
     Append(&chat, {1, static_cast<u8>(c)});
   Append(&chat, {2, 13, 3, 255, 3, 80, 2, 40, 2, 27});
   w->Put("chat", "lines", chat);
+}
+
+Bytes FileBytes(const char* path) {
+  std::ifstream in(path, std::ios::binary);
+  return Bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+// Alice's game against Bob as the saved-game module writes it, after one save and after two.
+void SavedGameFileSeeds(Writer* w) {
+  setenv("XDG_DATA_HOME", FuzzTempFolder(), 1);
+  PrefFolderSetup("Tessaron", 0, nullptr);
+  const plat::LocalTime started = {2026, 12, 24, 16, 35, 22};
+  plat::test::SetLocalTime(&started);
+  MpPreGameState pregame{};
+  MpSaveGameState saves{};
+  MpPreGameUseState(&pregame);
+  MpSaveGameUseState(&saves);
+  pregame.details.players = 2;
+  pregame.details.player[1] = Player(1, 202, "Bob");
+  pregame.details.player[1].country = 34;
+  FuzzGameSetUp();
+  const GameVars base = FuzzGameBase();
+  MpSavedGameData saved;
+  TessaronWriteSavedGame(kSavedGameVersion, true, kFuzzLocalName, base.localPlayer, &base, &saved);
+  const char* path = PrefFolderGetSubFolder(MP_SAVED_GAMES_FOLDER, "101_24_12_2026_16_35_22.game");
+  bool ok = MpSaveGameSetup(kFuzzLocalUserId, kSavedGameVersion, kSavedGameBytes);
+  MpSaveGameIsSavedGameAvailableForMpOpponent(1);
+  ok = ok && MpSaveGameInitNewSavedGame() && MpSaveGameSaveCurrentGame(saved.bytes, kSavedGameBytes);
+  w->Put("savedgamefile", "saved", FileBytes(path));
+  ok = ok && MpSaveGameSaveCurrentGame(saved.bytes, kSavedGameBytes);
+  w->Put("savedgamefile", "saved-twice", FileBytes(path));
+  w->ok = w->ok && ok;
+  MpSaveGameDeleteAllSavedGamesForCurrentOpponent();
+  MpSaveGameExit();
+  MpSaveGameUseState(nullptr);
+  MpPreGameUseState(nullptr);
+  plat::test::SetLocalTime(nullptr);
 }
 
 void ProfileSeeds(Writer* w) {
@@ -223,11 +281,11 @@ void LanguageSeeds(Writer* w, const char* sourceDir) {
 }
 
 void WavSeeds(Writer* w) {
-  tess::test::WavSpec mono;
+  tess::test::WavFields mono;
   mono.data = tess::test::Pcm16({0, 1000, -1000, 32767, -32768, 0});
   const std::string a = tess::test::MakeWav(mono);
   w->Put("wav", "mono16", Bytes(a.begin(), a.end()));
-  tess::test::WavSpec stereo;
+  tess::test::WavFields stereo;
   stereo.channels = 2;
   stereo.bits = 8;
   stereo.fmtSize = 18;
@@ -366,6 +424,7 @@ bool FuzzWriteSeeds(const char* outDir, const char* sourceDir) {
   Writer w{outDir};
   GameSeeds(&w);
   PreGameSeeds(&w);
+  SavedGameFileSeeds(&w);
   ProfileSeeds(&w);
   LanguageSeeds(&w, sourceDir);
   WavSeeds(&w);

@@ -87,6 +87,17 @@ struct MpPreGameHooks {
   bool (*incomingResumeMessage)(int opp, i32 id, const u8* payload, u32 len) =
       [](int, i32, const u8*, u32) { return false; };
   void (*resumeGame)() = [] {};  // the start step when a resume is ready
+  // The toolkit's popups and the screen machine. Without them nothing is shown, so a question
+  // is never answered.
+  void (*popupYesNo)(const char* text, void (*answer)(int yes)) = [](const char*, void (*)(int)) {};
+  void (*popupOk)(const char* text) = [](const char*) {};
+  void (*popupForSeconds)(const char* text, f64 seconds) = [](const char*, f64) {};
+  void (*closePopup)() = [] {};
+  // Whether the toolkit is on and the current screen's id, for the log.
+  void (*screenInfo)(i32* toolkitOn, i32* screen) = [](i32* on, i32* screen) {
+    *on = 0;
+    *screen = -1;
+  };
   // Resume data, saved games, the whole network with the lobby (the chat's name the pre-game
   // clears itself).
   void (*leaveNetworkGame)() = MpPreGameShutDownNetwork;
@@ -116,6 +127,11 @@ struct MpPreGameState {
   u8 startUnseen;
   i32 resumeState;
   u8 declined;
+  // The saved game both sides resume from (a heap copy), kept by the resume exchange.
+  u8* resumeData;
+  u32 resumeSize;
+  u8 resumeOwn = 255;  // 1 this side's own saved game, 0 received, 255 none
+  f64 resendTime;      // of the resume exchange's next resend
   f64 lastDetailsAnswer;                 // client: when 91 was last answered
   f64 presenceTimer[MP_MAX_PLAYERS];     // server: 97 per client
   f64 gameDetailsTimer[MP_MAX_PLAYERS];  // server: 93 per client

@@ -9,3 +9,5 @@ bool MpPreGameScreenShown();
 void MpPreGameUpdateStatus();
 void MpPreGameUpdatePanel();
 void MpPreGameLookForResumableGame(i32 player);
+// The resumption state, with the status line brought up to date.
+void MpPreGameResumeTo(i32 state);

@@ -10,17 +10,30 @@ bool NameTerminated(const u8* in) {
   return memchr(in + offsetof(pl_vars, name), 0, MP_PLAYER_NAME_SIZE) != nullptr;
 }
 
-// The fields in their order: every multi-byte field big-endian.
-void WritePlayer(EngByteWriter& put, const pl_vars& rec) {
+enum class Order { kNet, kHost };
+
+void PutU16(EngByteWriter& put, u16 v, Order order) {
+  if (order == Order::kNet)
+    put.U16BE(v);
+  else
+    put.U16LE(v);
+}
+
+u16 GetU16(EngByteReader& get, Order order) {
+  return order == Order::kNet ? get.U16BE() : get.U16LE();
+}
+
+// The fields in their order: the user id and the country in the order asked for.
+void WritePlayer(EngByteWriter& put, const pl_vars& rec, Order order = Order::kNet) {
   put.U8(static_cast<u8>(rec.playerNum));
   put.U8(rec.serverOwn);
   put.U8(rec.inMenu);
   put.U8(rec.detailsOk);
   put.Bytes(rec.lacks, sizeof(rec.lacks));
   put.U8(rec.reserved9);
-  put.U16BE(rec.userId);
+  PutU16(put, rec.userId, order);
   put.Bytes(rec.name, sizeof(rec.name));
-  put.U16BE(static_cast<u16>(rec.country));
+  PutU16(put, static_cast<u16>(rec.country), order);
   put.U8(static_cast<u8>(rec.platform));
   put.U8(static_cast<u8>(rec.wins));
   put.Bytes(rec.reserved80, sizeof(rec.reserved80));
@@ -29,16 +42,16 @@ void WritePlayer(EngByteWriter& put, const pl_vars& rec) {
   put.Bytes(rec.reserved86, sizeof(rec.reserved86));
 }
 
-void ReadPlayer(EngByteReader& get, pl_vars* rec) {
+void ReadPlayer(EngByteReader& get, pl_vars* rec, Order order = Order::kNet) {
   rec->playerNum = static_cast<i8>(get.U8());
   rec->serverOwn = get.U8();
   rec->inMenu = get.U8();
   rec->detailsOk = get.U8();
   get.Bytes(rec->lacks, sizeof(rec->lacks));
   rec->reserved9 = get.U8();
-  rec->userId = get.U16BE();
+  rec->userId = GetU16(get, order);
   get.Bytes(rec->name, sizeof(rec->name));
-  rec->country = static_cast<i16>(get.U16BE());
+  rec->country = static_cast<i16>(GetU16(get, order));
   rec->platform = static_cast<char>(get.U8());
   rec->wins = static_cast<i8>(get.U8());
   get.Bytes(rec->reserved80, sizeof(rec->reserved80));
@@ -58,6 +71,18 @@ bool MpPreGamePlayerVarsFromNetOrder(const u8 in[MP_PL_VARS_SIZE], pl_vars* rec)
   if (!NameTerminated(in)) return false;
   EngByteReader get(in, MP_PL_VARS_SIZE);
   ReadPlayer(get, rec);
+  return true;
+}
+
+void MpPreGamePlayerVarsToHostOrder(const pl_vars* rec, u8 out[MP_PL_VARS_SIZE]) {
+  EngByteWriter put(out, MP_PL_VARS_SIZE);
+  WritePlayer(put, *rec, Order::kHost);
+}
+
+bool MpPreGamePlayerVarsFromHostOrder(const u8 in[MP_PL_VARS_SIZE], pl_vars* rec) {
+  if (!NameTerminated(in)) return false;
+  EngByteReader get(in, MP_PL_VARS_SIZE);
+  ReadPlayer(get, rec, Order::kHost);
   return true;
 }
 

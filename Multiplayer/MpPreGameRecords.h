@@ -52,6 +52,10 @@ static_assert(offsetof(GameDetails, starter) == 452);
 void MpPreGamePlayerVarsToNetOrder(const pl_vars* rec, u8 out[MP_PL_VARS_SIZE]);
 // False (and the record unchanged) when the name is not terminated within its 64 bytes.
 bool MpPreGamePlayerVarsFromNetOrder(const u8 in[MP_PL_VARS_SIZE], pl_vars* rec);
+// The in-memory image, every field little-endian: the opponent's record inside a saved network
+// game. False (and the record unchanged) when the name is not terminated.
+void MpPreGamePlayerVarsToHostOrder(const pl_vars* rec, u8 out[MP_PL_VARS_SIZE]);
+bool MpPreGamePlayerVarsFromHostOrder(const u8 in[MP_PL_VARS_SIZE], pl_vars* rec);
 void MpPreGameGameDetailsToNetOrder(const GameDetails* rec, u8 out[MP_GAME_DETAILS_SIZE]);
 // False (and the record unchanged) when one of the five names is not terminated.
 bool MpPreGameGameDetailsFromNetOrder(const u8 in[MP_GAME_DETAILS_SIZE], GameDetails* rec);

@@ -60,17 +60,18 @@ void GameAdsCreateGraphics(u8 onlyIfMissing) {
   if (onlyIfMissing && g_GameAdsPictures[0].IsCreated()) return;
   GameAdsDestroyGraphics();
   const GameAdsValues& v = g_GameAdsValues;
-  if (!v.picFilename) {
+  const char* first = nullptr;
+  if (!g_GameAdsHooks.picFilename(v.current, 0, &first)) {
     DebugError("GameAdsCreateGraphics", "No pic filename callback specified");
     return;
   }
-  const char* first = v.picFilename(v.current, 0);
   if (!first) {
     DebugError("GameAdsCreateGraphics", "No pic filename for pic %d:%d", v.current, 0);
     return;
   }
   if (!g_GameAdsPictures[0].LoadFromFile(first, 0, 0)) return;
-  if (const char* second = v.picFilename(v.current, 1))
+  const char* second = nullptr;
+  if (g_GameAdsHooks.picFilename(v.current, 1, &second) && second)
     g_GameAdsPictures[1].LoadFromFile(second, 0, 0);
 }
 

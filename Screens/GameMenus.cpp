@@ -35,15 +35,24 @@ bool GameAddScreens() {
 
 void GameMenusClearButtons() { MainClearMainWindowButtons(); }
 
-void GameSetupScreens(ScreensIdCallback afterStart, ScreensCallback afterStop) {
-  // Before every screen start the old collection goes: no cached button may outlive it, the
-  // lobby panel's Network-screen buttons among them.
-  auto forgetButtons = [] {
-    TessaronMWinResetScreensButtons();
-    NetworkControlResetButtons();
-  };
-  ScreensSetup(1, [] { GameAddScreens(); }, nullptr, forgetButtons, afterStart, afterStop,
-               ScreensAddMpScreens, 0);
+namespace {
+GameMenusHooks g_hooks;
+
+// Before every screen start the old collection goes: no cached button may outlive it, the
+// lobby panel's Network-screen buttons among them.
+void ForgetButtons() {
+  TessaronMWinResetScreensButtons();
+  NetworkControlResetButtons();
+}
+}  // namespace
+
+void GameMenusSetHooks(const GameMenusHooks* hooks) { g_hooks = hooks ? *hooks : GameMenusHooks{}; }
+
+void GameSetupScreens() {
+  ScreensSetup(
+      1, [] { GameAddScreens(); }, nullptr, ForgetButtons,
+      [](i32 screenId) { g_hooks.afterScreenStart(screenId); }, [] { g_hooks.afterStop(); },
+      ScreensAddMpScreens, 0);
   UsersHooks hooks;
   hooks.lastPlayerChanged = [](const char* name) {
     UsersControlSetLastPlayer(name);

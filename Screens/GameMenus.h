@@ -78,11 +78,20 @@ namespace main_control_test {
 void Reset();
 }
 
+// What the game's screens tell the program above them: a screen has started (its id, or -1
+// when the toolkit is off), and the menus have stopped. The empty answers do nothing.
+struct GameMenusHooks {
+  void (*afterScreenStart)(i32 screenId) = [](i32) {};
+  void (*afterStop)() = [] {};
+};
+// Replaces the live table with a copy of hooks; nullptr restores the empty answers.
+void GameMenusSetHooks(const GameMenusHooks* hooks);
+
 // The game's set-up of the screen registry: user screens on, the game screens, the network
-// screens' ids held, the screens' button caches cleared before every start, fades off; the
-// program's after-start and after-stop calls (null for none). Also links the profiles to the
-// screens: a load goes to the Main screen, and the last player is the one loaded or saved.
-void GameSetupScreens(ScreensIdCallback afterStart, ScreensCallback afterStop);
+// screens' ids held, the screens' button caches cleared before every start, fades off; after
+// each start and stop the program is told through GameMenusHooks. Also links the profiles to
+// the screens: a load goes to the Main screen, and the last player is the one loaded or saved.
+void GameSetupScreens();
 
 // Leaving the game view for the menus: a running local game pauses on the Pause screen;
 // everything else, the network games' ways out too until their screens exist, goes to the

@@ -141,7 +141,12 @@ const char* MainControlGetGameAdsPicFilenameCB(i32 ad, i32 picture) {
 }
 
 void MainControlSetupAds() {
-  GameAdsSetPicFilenameCallback(MainControlGetGameAdsPicFilenameCB);
+  GameAdsHooks hooks;
+  hooks.picFilename = [](i32 ad, i32 picture, const char** name) {
+    *name = MainControlGetGameAdsPicFilenameCB(ad, picture);
+    return true;
+  };
+  GameAdsSetHooks(&hooks);
   char server[GAME_ADS_LINKS_PATH_SIZE - sizeof kAdsLinksFolder];
   char links[GAME_ADS_LINKS_PATH_SIZE];
   if (!plat::SettingGet("WEB_SERVER", server, sizeof server)) server[0] = 0;

@@ -42,6 +42,24 @@ bool ScreenCurrent() {
 void MpPreGameFillScreenHooks(MpPreGameHooks* hooks) {
   hooks->isScreenCurrent = ScreenCurrent;
   hooks->updateStatusLine = MpPreGameUpdateStatusBar;
+  // The resume exchange's questions and messages, without titles.
+  hooks->popupYesNo = [](const char* text, void (*answer)(int)) {
+    if (MWin* mw = ScreensGetToolkit()) mw->PopupYesNo(nullptr, text, answer);
+  };
+  hooks->popupOk = [](const char* text) {
+    if (MWin* mw = ScreensGetToolkit()) mw->PopupOK(nullptr, text, nullptr);
+  };
+  hooks->popupForSeconds = [](const char* text, f64 seconds) {
+    if (MWin* mw = ScreensGetToolkit()) mw->PopupMessageForSeconds(nullptr, text, seconds);
+  };
+  hooks->closePopup = [] {
+    if (MWin* mw = ScreensGetToolkit()) mw->PopupCloseIfOpen();
+  };
+  hooks->screenInfo = [](i32* toolkitOn, i32* screen) {
+    MWin* mw = ScreensGetToolkit();
+    *toolkitOn = mw && mw->IsOn() ? 1 : 0;
+    *screen = ScreensGetCurrent();
+  };
 }
 
 void MpPreGameStartingCB() {

@@ -17,5 +17,6 @@ void MpPreGameAfterQuitMsg(i32 answer);
 void MpPreGameUpdateStatusBar();
 // Every frame while the screen is current, after the toolkit.
 void MpPreGameRender();
-// The screen's slots of the pre-game's table: whether the screen is current, the status line.
+// The screen's slots of the pre-game's table: whether the screen is current, the status line,
+// the popups of the resume exchange and the screen's state for its log lines.
 void MpPreGameFillScreenHooks(MpPreGameHooks* hooks);

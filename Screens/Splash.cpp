@@ -16,11 +16,8 @@
 namespace {
 
 constexpr f32 kFadeInMs = 1600.0f;  // after a black start of half that
-constexpr f64 kHoldSeconds = 2.0;   // without a hold callback
 constexpr f32 kFadeOutMs = 1500.0f;
 constexpr i32 kEffectAmount = 100;
-// The line drawn when a font but no text callback is given.
-constexpr char kDefaultLine[] = "Tessaron";
 
 struct SplashVars {
   u8 setUp;
@@ -39,9 +36,6 @@ struct SplashVars {
   EngFont* font;
   f32 textScaleX = 1.3f;
   f32 textScaleY = 1.2f;
-  SplashTextFn text;
-  SplashHoldFn hold;
-  SplashDoneFn done;
   f32 rect[4];
   i8 logoState;  // 0 not started, 1 growing, 2 grown
   f32 logoScale;
@@ -54,6 +48,7 @@ struct SplashVars {
 };
 
 SplashVars g{};
+SplashHooks g_hooks;
 EngTexture g_pictures[4];
 EngTexture g_logo;
 EngTexture g_effect;
@@ -101,8 +96,7 @@ void AdvanceStates(f64 now) {
     }
   }
   if (g.state == SPLASH_HOLD) {
-    const bool over = g.hold ? g.hold(g_EngMiscCurrentTime - g.stateStart)
-                             : now >= g.stateStart + kHoldSeconds;
+    const bool over = g_hooks.hold(now - g.stateStart);
     if (over) {
       g.state = SPLASH_FADE_OUT;
       g.stateStart = now;
@@ -149,7 +143,7 @@ void Draw() {
   if (g.textOn && g.font) {
     g.font->SetScale(g.textScaleX, g.textScaleY);
     g.font->SetColour(1.0f, 1.0f, 1.0f, 1.0f);
-    g.font->DrawStringAligned(320.0f, 450.0f, 1, 1, g.text ? g.text() : kDefaultLine, 1);
+    g.font->DrawStringAligned(320.0f, 450.0f, 1, 1, g_hooks.text(), 1);
     g.font->SetScale(1.0f, 1.0f);
   }
   if (g.effectOn && g_effect.IsCreated()) {
@@ -167,10 +161,11 @@ void Draw() {
 
 }  // namespace
 
+void SplashSetHooks(const SplashHooks* hooks) { g_hooks = hooks ? *hooks : SplashHooks{}; }
+
 bool SplashSetup(const char* picture1, const char* picture2, const char* picture3,
                  const char* picture4, const char* effectTexture, const char* logo,
-                 const char* sound, EngFont* textFont, f32 textScaleX, f32 textScaleY,
-                 SplashTextFn text, SplashHoldFn hold, SplashDoneFn done) {
+                 const char* sound, EngFont* textFont, f32 textScaleX, f32 textScaleY) {
   if (!picture1) {
     DebugError("SplashSetup", "Parameter error");
     return false;
@@ -213,9 +208,6 @@ bool SplashSetup(const char* picture1, const char* picture2, const char* picture
     if (textScaleY > 0.0f) g.textScaleY = textScaleY;
     g.textOn = 1;
   }
-  g.text = text;
-  g.hold = hold;
-  g.done = done;
   g.setUp = 1;
   return true;
 }
@@ -299,7 +291,7 @@ void SplashStop() {
   SplashReleaseTextures();
   g.on = 0;
   g.firstTick = -1;
-  if (g.done) g.done();
+  g_hooks.done();
 }
 
 bool SplashLoadTextures() {
@@ -376,7 +368,7 @@ const EngParticleSystem* Effect() { return &g.system; }
 const f32* Area() { return g.area; }
 const f32* EffectMatrix() { return g.effectMatrix.m; }
 void Reset() {
-  g.done = nullptr;
+  SplashSetHooks(nullptr);
   SplashStop();
   g = SplashVars{};
 }

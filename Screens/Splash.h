@@ -20,18 +20,30 @@ constexpr f32 SPLASH_EFFECT_SCALE[3] = {0.184211f, 0.065789f, 1.0f};
 // States while on.
 enum : i8 { SPLASH_FADE_IN = 1, SPLASH_HOLD = 2, SPLASH_FADE_OUT = 3, SPLASH_STOPPING = 4 };
 
-using SplashTextFn = const char* (*)();
-// Answers true to end the hold, given the seconds held so far.
-using SplashHoldFn = bool (*)(f64 secondsHeld);
-using SplashDoneFn = void (*)();
+// Without a hold of the screen's own, the splash is held this long.
+constexpr f64 SPLASH_HOLD_SECONDS = 2.0;
+
+// What the splash asks of the screen that shows it. The empty answers: the game's name as the
+// line of text, a hold of SPLASH_HOLD_SECONDS, nothing done when it stops.
+struct SplashHooks {
+  // The line drawn under the pictures when a font is set up.
+  const char* (*text)() = [] { return "Tessaron"; };
+  // True to end the hold, given the seconds held so far.
+  bool (*hold)(f64 secondsHeld) = [](f64 secondsHeld) {
+    return secondsHeld >= SPLASH_HOLD_SECONDS;
+  };
+  // The splash has stopped.
+  void (*done)() = [] {};
+};
+// Replaces the live table with a copy of hooks; nullptr restores the empty answers.
+void SplashSetHooks(const SplashHooks* hooks);
 
 // Checks and stores the set-up (only picture 1 is required; every other argument may be
 // null). A given file must exist and its name be shorter than SPLASH_NAME_SIZE; names copied
 // before a failing check stay copied. A text scale of 0 or below keeps the stored one.
 bool SplashSetup(const char* picture1, const char* picture2, const char* picture3,
                  const char* picture4, const char* effectTexture, const char* logo,
-                 const char* sound, EngFont* textFont, f32 textScaleX, f32 textScaleY,
-                 SplashTextFn text, SplashHoldFn hold, SplashDoneFn done);
+                 const char* sound, EngFont* textFont, f32 textScaleX, f32 textScaleY);
 // Starts in the fade-in; needs the set-up and a device. A picture that cannot be loaded keeps
 // the splash off; an effect that cannot be made only drops the effect.
 bool SplashStart();

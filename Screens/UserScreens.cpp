@@ -54,12 +54,14 @@ bool HoldUntilStopped(f64) { return false; }
 
 void StartSplash() {
   if (!UsersGetSetupBlock()->splash) return;
-  if (!SplashIsOn() &&
-      SplashSetup("Data/1200.dat", "Data/1201.dat", "Data/1202.dat", "Data/1203.dat",
-                  "Data/1204.dat", nullptr, nullptr, nullptr, 0.0f, 0.0f, nullptr,
-                  HoldUntilStopped, nullptr) &&
-      SplashStart()) {
-    SplashSkipFadeIn();
+  if (!SplashIsOn()) {
+    SplashHooks hooks;
+    hooks.hold = HoldUntilStopped;
+    SplashSetHooks(&hooks);
+    if (SplashSetup("Data/1200.dat", "Data/1201.dat", "Data/1202.dat", "Data/1203.dat",
+                    "Data/1204.dat", nullptr, nullptr, nullptr, 0.0f, 0.0f) &&
+        SplashStart())
+      SplashSkipFadeIn();
   }
   SplashSetRect(210.0f, 115.0f, 220.0f, 240.0f);
 }

@@ -67,9 +67,12 @@ GameAdsValues GameAdsInitialValues() {
 
 GameAdsValues g_GameAdsValues = GameAdsInitialValues();
 
-void GameAdsSetPicFilenameCallback(GameAdsPicFilenameFn callback) {
-  g_GameAdsValues.picFilename = callback;
-}
+namespace {
+GameAdsHooks g_hooks;
+}  // namespace
+const GameAdsHooks& g_GameAdsHooks = g_hooks;
+
+void GameAdsSetHooks(const GameAdsHooks* hooks) { g_hooks = hooks ? *hooks : GameAdsHooks{}; }
 
 void GameAdsSetInternetLinksPath(const char* linksPath, const char* fromProgram,
                                  const char* userName) {
@@ -179,5 +182,8 @@ void GameAdsTellFriendCB() {
 }
 
 namespace game_ads_test {
-void Reset() { g_GameAdsValues = GameAdsInitialValues(); }
+void Reset() {
+  g_GameAdsValues = GameAdsInitialValues();
+  GameAdsSetHooks(nullptr);
+}
 }  // namespace game_ads_test

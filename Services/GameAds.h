@@ -25,9 +25,19 @@ extern const GameAdRecord g_GameAds[GAME_ADS_COUNT];
 const char* GameAdsPageKey(i32 ad);
 const char* GameAdsRecommendName(i32 ad);
 
-// The file name of picture 0 or 1 of an advertisement, or null for none.
-using GameAdsPicFilenameFn = const char* (*)(i32 ad, i32 picture);
-void GameAdsSetPicFilenameCallback(GameAdsPicFilenameFn callback);
+// What the advertisements ask of the screens that show them. The empty answer knows no file
+// names, so no picture is loaded.
+struct GameAdsHooks {
+  // The file name of picture 0 or 1 of an advertisement into *name (null for none); false when
+  // no one names the pictures.
+  bool (*picFilename)(i32 ad, i32 picture, const char** name) = [](i32, i32, const char**) {
+    return false;
+  };
+};
+// Replaces the live table with a copy of hooks; nullptr restores the empty answers.
+void GameAdsSetHooks(const GameAdsHooks* hooks);
+// The live table, always complete.
+extern const GameAdsHooks& g_GameAdsHooks;
 // Checks and stores the base of the advertisement pages (ending in "/"), the program's own name
 // and the player's name; a failure logs and changes nothing.
 void GameAdsSetInternetLinksPath(const char* linksPath, const char* fromProgram,
@@ -56,6 +66,6 @@ void GameAdsHomePageCB();
 void GameAdsTellFriendCB();
 
 namespace game_ads_test {
-// Every value back to its start.
+// Every value and the hooks back to their start.
 void Reset();
 }  // namespace game_ads_test

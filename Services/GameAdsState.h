@@ -8,7 +8,6 @@ class EngFont;
 struct GameAdsValues {
   i32 current = 0;
   u32* store = nullptr;  // the profile's current advertisement, when bound
-  GameAdsPicFilenameFn picFilename = nullptr;
   char linksPath[GAME_ADS_LINKS_PATH_SIZE] = "";
   char fromProgram[GAME_ADS_FROM_PROG_SIZE] = "Unknown";
   char userName[GAME_ADS_USER_NAME_SIZE] = "";

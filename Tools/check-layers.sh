@@ -1,52 +1,129 @@
 #!/usr/bin/env bash
-# Fails when a library includes a header of a library it may not see (one above it or beside it),
-# when a file of the rules (Game/Rules) includes another room of the game, or when an engine file that is
-# not a back end includes Platform/ directly. Run by ./test.sh before the builds.
+# The layer rule lives in one place, the libraries' declared dependencies: the DEPS of each
+# tess_library(...) call in the program's CMakeLists.txt files. This check reads them and fails
+# when a file includes a header of a library that its own library does not depend on (directly
+# or through others), or when an engine file that is not a back end includes Platform/ directly.
+# A file belongs to the library of the deepest folder holding it (Game/Rules/x.cpp to
+# tess_game_rules, Game/View/y.cpp to tess_game). Run by ./test.sh before the builds.
+#   Tools/check-layers.sh          the check
+#   Tools/check-layers.sh --table  the layer table the check enforces, as docs/ARCHITECTURE.md
+#                                  shows it between its "layers" markers (the check fails when
+#                                  the page's copy differs)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-# Each folder and the folders its files may include (its own first).
-declare -A may=(
-  [Platform]="Platform"
-  [Engine]="Engine Platform"
-  [Services]="Services Engine Platform"
-  [Game]="Game Services Engine Platform"
-  [Multiplayer]="Multiplayer Services Engine Platform"
-  [Screens]="Screens Game Multiplayer Services Engine Platform"
-  [App]="App Screens Game Multiplayer Services Engine Platform"
-)
+# The folders whose CMakeLists.txt declare the program's libraries.
+roots="Platform Engine Services Game Multiplayer Screens App"
 # The program's entry point, above every library: it may include anything.
 top="App/WinMain.cpp"
 # The engine's back ends: the only engine files that call Platform/ directly.
-backEnds="Engine/Window/ComDxWin.cpp Engine/Window/ComDxWin.h Engine/Core/DirList.h Engine/Core/EngEncryption.cpp
-  Engine/Core/EngFile.cpp Engine/Font/EngFontDX9.cpp Engine/Core/EngMisc.cpp Engine/Window/EngMiscWindow.cpp
-  Engine/Core/EngMisc_PC.cpp Engine/Device/EngParticlesDX9.cpp Engine/Window/EngProgram.cpp Engine/Window/EngResModes.cpp
-  Engine/Texture/EngTextureDX9.cpp Engine/Texture/EngTextureDX9.h Engine/Window/EngWindow.cpp Engine/Window/EngWindow.h
-  Engine/Device/EngDeviceDX9.cpp Engine/Device/EngDeviceDX9.h Engine/Device/EngDeviceEnumDX9.h
-  Engine/Device/EngDeviceHost.h Engine/Device/EngDeviceWindowHolder.cpp Engine/Device/EngUtilsDX9.cpp
+backEnds="Engine/Window/ComDxWin.cpp Engine/Window/ComDxWin.h Engine/Core/DirList.h
+  Engine/Core/EngEncryption.cpp Engine/Core/EngFile.cpp Engine/Font/EngFontDX9.cpp
+  Engine/Core/EngMisc.cpp Engine/Window/EngMiscWindow.cpp Engine/Core/EngMisc_PC.cpp
+  Engine/Device/EngParticlesDX9.cpp Engine/Window/EngProgram.cpp Engine/Window/EngResModes.cpp
+  Engine/Texture/EngTextureDX9.cpp Engine/Texture/EngTextureDX9.h Engine/Window/EngWindow.cpp
+  Engine/Window/EngWindow.h Engine/Device/EngDeviceDX9.cpp Engine/Device/EngDeviceDX9.h
+  Engine/Device/EngDeviceEnumDX9.h Engine/Device/EngDeviceHost.h
+  Engine/Device/EngDeviceWindowHolder.cpp Engine/Device/EngUtilsDX9.cpp
   Engine/Device/EngUtilsDX9.h Engine/Device/EngVertexBufferDX9.h Engine/Sound/EngSound.h
   Engine/Sound/EngSoundDX.cpp Engine/Core/EngInternet.cpp Engine/MWin/SWin.cpp"
 
+declare -A dirOf deps
+libs=()
+# Each tess_library(NAME ${CMAKE_CURRENT_SOURCE_DIR} ... DEPS ...) call, joined onto one line.
+while IFS= read -r cml; do
+  call=$(awk '/tess_library\(/{on=1} on{printf "%s ", $0} on&&/\)/{on=0; print ""}' "$cml")
+  [[ -n $call ]] || continue
+  read -r -a words <<<"${call//[()]/ }"
+  name=${words[1]}
+  libs+=("$name")
+  dirOf[$name]=$(dirname "$cml")
+  list=""
+  on=0
+  for w in "${words[@]:2}"; do
+    [[ $w == DEPS ]] && { on=1; continue; }
+    [[ $on == 1 && $w == tess_* ]] && list+=" $w"
+  done
+  deps[$name]=$list
+done < <(find $roots -name CMakeLists.txt | sort)
+
+# The libraries name sees: itself and every library it depends on, through others too.
+declare -A seen
+sees() {
+  local name=$1 out=" $1 " queue=$1 d
+  while [[ -n $queue ]]; do
+    set -- $queue
+    queue=${*:2}
+    for d in ${deps[$1]}; do
+      [[ $out == *" $d "* ]] && continue
+      out+="$d "
+      queue+=" $d"
+    done
+  done
+  echo "$out"
+}
+for name in "${libs[@]}"; do seen[$name]=$(sees "$name"); done
+# From the bottom up: a library after every library it sees.
+mapfile -t libs < <(for name in "${libs[@]}"; do
+  set -- ${seen[$name]}
+  echo "$# $name"
+done | sort -k1,1n -k2,2 | cut -d' ' -f2)
+
+# The library of a path: the one whose folder is the longest prefix of it.
+libOf() {
+  local path=$1 best="" name
+  for name in "${libs[@]}"; do
+    local d=${dirOf[$name]}
+    if [[ $path == "$d"/* && ${#d} -gt ${#best} ]]; then best=$d; fi
+  done
+  for name in "${libs[@]}"; do [[ ${dirOf[$name]} == "$best" ]] && { echo "$name"; return; }; done
+}
+
+table() {
+  echo "| library | folder | may include (itself and) |"
+  echo "|---|---|---|"
+  local name d folders i
+  for name in "${libs[@]}"; do
+    folders=""
+    for ((i = ${#libs[@]} - 1; i >= 0; i--)); do
+      d=${libs[i]}
+      [[ $d == "$name" || ${seen[$name]} != *" $d "* ]] && continue
+      folders+="${folders:+, }\`${dirOf[$d]}/\`"
+    done
+    echo "| \`$name\` | \`${dirOf[$name]}/\` | ${folders:--} |"
+  done
+}
+
+if [[ ${1:-} == --table ]]; then
+  table
+  exit 0
+fi
+
 failed=0
-for folder in "${!may[@]}"; do
-  while IFS= read -r file; do
-    [[ " $top " == *" $file "* ]] && continue
-    while IFS= read -r line; do
-      included=${line#*\"}
-      included=${included%%\"*}
-      layer=${included%%/*}
-      [[ -d $layer && $included == */* ]] || continue
-      if [[ " ${may[$folder]} " != *" $layer "* ]]; then
-        echo "$file: includes $included, which $folder may not see (it sees ${may[$folder]})"
-        failed=1
-      elif [[ $file == Game/Rules/* && $included == Game/* && $included != Game/Rules/* ]]; then
-        echo "$file: includes $included, but the rules see only Game/Rules of the game"
-        failed=1
-      elif [[ $folder == Engine && $layer == Platform && " $(echo $backEnds) " != *" $file "* ]]; then
-        echo "$file: includes $included but is not one of the engine's back ends"
-        failed=1
-      fi
-    done < <(grep -E '^[[:space:]]*#[[:space:]]*include[[:space:]]*"' "$file" || true)
-  done < <(find "$folder" -type f \( -name '*.cpp' -o -name '*.h' \) | sort)
-done
+page=$(sed -n '/<!-- layers: begin/,/<!-- layers: end/p' docs/ARCHITECTURE.md | sed '1d;$d')
+if [[ $page != "$(table)" ]]; then
+  echo "docs/ARCHITECTURE.md: its layer table is not the one the build declares; put in the"
+  echo "output of Tools/check-layers.sh --table between its layers markers"
+  failed=1
+fi
+while IFS= read -r file; do
+  [[ " $top " == *" $file "* ]] && continue
+  own=$(libOf "$file")
+  while IFS= read -r line; do
+    included=${line#*\"}
+    included=${included%%\"*}
+    [[ -d ${included%%/*} && $included == */* ]] || continue
+    lib=$(libOf "$included")
+    if [[ -z $lib ]]; then
+      echo "$file: includes $included, which is no library's"
+      failed=1
+    elif [[ ${seen[$own]} != *" $lib "* ]]; then
+      echo "$file: includes $included of $lib, which $own does not depend on (it sees${seen[$own]})"
+      failed=1
+    elif [[ $own == tess_engine && $lib == tess_platform && " $(echo $backEnds) " != *" $file "* ]]; then
+      echo "$file: includes $included but is not one of the engine's back ends"
+      failed=1
+    fi
+  done < <(grep -E '^[[:space:]]*#[[:space:]]*include[[:space:]]*"' "$file" || true)
+done < <(find $roots -type f \( -name '*.cpp' -o -name '*.h' \) | sort)
 exit $failed

@@ -1,10 +1,15 @@
-# tess_library(NAME DIR [EXCLUDE file...] DEPS dep...)
-# Every .cpp below DIR belongs to the library, so adding a module needs no edit here.
+# tess_library(NAME DIR [EXCLUDE file...] [EXCLUDE_DIRS folder...] DEPS dep...)
+# Every .cpp below DIR belongs to the library (but those below an excluded folder, which is a
+# library of its own), so adding a module needs no edit here. DEPS is the layer rule: a library
+# sees the headers of those it depends on and nothing else (Tools/check-layers.sh reads it).
 function(tess_library name dir)
-  cmake_parse_arguments(ARG "" "" "EXCLUDE;DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "" "" "EXCLUDE;EXCLUDE_DIRS;DEPS" ${ARGN})
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${dir}/*.cpp)
   foreach(ex IN LISTS ARG_EXCLUDE)
     list(REMOVE_ITEM sources ${dir}/${ex})
+  endforeach()
+  foreach(ex IN LISTS ARG_EXCLUDE_DIRS)
+    list(FILTER sources EXCLUDE REGEX "^${dir}/${ex}/")
   endforeach()
   if(sources)
     add_library(${name} STATIC ${sources})

@@ -63,9 +63,10 @@ i32 ComputerGetState();
 
 bool ComputerTakeRandomPieceFromStackToHandOrStack(StackRecord* stack, StackLayout* stackLayout,
                                                    i8 handPlayer, i8 corePlayer);
-i32 ComputerGenerateMoves(CompPlayMove* moves, i8 player, bool withStones);
+// The legal placements of player's hand over the whole board (the search places no stones).
+i32 ComputerGenerateMoves(CompPlayMove* moves, i8 player);
 void ComputerInitNode(CompNode* node);
-i32 EvaluateNode(const CompNode* node, i32 depthArg, i32 moveIndex, i32 tiles, i32 extra);
+i32 EvaluateNode(const CompNode* node, i32 moveIndex, i32 tiles, i32 extra);
 
 // The search as the rules describe it: every node lists every move and is copied whole.
 // It is kept as the reference that the fast search must agree with.

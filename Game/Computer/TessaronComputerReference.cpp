@@ -23,21 +23,16 @@ void CopyNode(CompNode* dst, const CompNode* src) {
 
 }  // namespace
 
-i32 ComputerGenerateMoves(CompPlayMove* moves, i8 player, bool withStones) {
-  if (withStones) {
-    DebugError("Comp", "NOT IMPLEMENTED");
-    return 0;
-  }
+i32 ComputerGenerateMoves(CompPlayMove* moves, i8 player) {
   return CompListMovesFullScan(moves, player);
 }
 
 void ComputerInitNode(CompNode* node) {
   node->vars = gvars;
-  node->count = ComputerGenerateMoves(node->moves, gvars.playerToMove, false);
+  node->count = ComputerGenerateMoves(node->moves, gvars.playerToMove);
 }
 
-i32 EvaluateNode(const CompNode* node, i32 depthArg, i32 moveIndex, i32 tiles, i32 extra) {
-  (void)depthArg;
+i32 EvaluateNode(const CompNode* node, i32 moveIndex, i32 tiles, i32 extra) {
   if (moveIndex < 0) {
     DebugError("EvaluateNode", "Internal Error");
     return 0;
@@ -51,10 +46,10 @@ i32 EvaluateNode(const CompNode* node, i32 depthArg, i32 moveIndex, i32 tiles, i
 
 i32 AlphaBeta(CompNode* node, i32 depth, i32 alpha, i32 beta, i32 moveIndex, i32 tiles,
               i32 extra) {
-  if (depth <= 0) return EvaluateNode(node, 0, moveIndex, tiles, extra);
+  if (depth <= 0) return EvaluateNode(node, moveIndex, tiles, extra);
   // A position where the mover has nothing to place is worth what the move into it was worth.
   if (node->count == 0) {
-    return moveIndex < 0 ? alpha : EvaluateNode(node, 0, moveIndex, tiles, extra);
+    return moveIndex < 0 ? alpha : EvaluateNode(node, moveIndex, tiles, extra);
   }
   CompNode* saved = &s_saved[depth];
   CopyNode(saved, node);

@@ -4,20 +4,15 @@
 
 #include "Game/Rules/TessaronStones.h"
 
-GameScreenLayout g_GameScreen = {
+const GameScreenLayout g_GameScreen = {
     {0, 0, 640, 380},   {0, 380, 640, 100}, {20, 410, 310, 42},  {20, 40, 310, 42},
     {2, 385, 341, 90},  {260, 385, 80, 20}, {499, 402, 129, 39}, {493, 386, 142, 57},
     {353, 416, 129, 56}, {346, 419, 142, 55}, {353, 392, 129, 22}, {60, 2, 520, 25},
     {8, 386, 48, 12},
 };
-GamePointer g_GamePointer;
 HandLayout g_HandLayouts[2];
 StackLayout g_MainCoreLayout;
 StackLayout g_CoreLayouts[2];
-
-void GameLayoutSetScreenAreas(GameScreenLayout* layout) {
-  if (layout) g_GameScreen = *layout;
-}
 
 HandLayout* HandsLayoutFor(const HandRecord* hand) {
   for (i32 p = 0; p < 2; p++) {
@@ -49,13 +44,11 @@ void HandsUpdateHandsVars(const HandRecord* hand, HandLayout* layout) {
   layout->rowBottom = cy + size / 2.0f;
 }
 
-bool HandsUpdateMouseOver(const HandRecord* hand, HandLayout* layout) {
+bool HandsUpdateMouseOver(const HandRecord* hand, HandLayout* layout, f32 px, f32 py) {
   if (!hand || !layout) return false;
   layout->hovered = 0;
   layout->hoveredSlot = -1;
   if (!layout->hoverEnabled) return false;
-  f32 px = g_GamePointer.vx;
-  f32 py = g_GamePointer.vy;
   if (!GameRectContains(layout->area, px, py)) return false;
   for (i32 i = 0; i < hand->count && i < kHandSlots; i++) {
     if (GameRectContains(layout->slot[i], px, py)) {
@@ -93,14 +86,12 @@ void StacksUpdateStacksVars(StackRecord* stack, StackLayout* layout) {
   }
 }
 
-bool StacksUpdateMouseOver(const StackRecord* stack, StackLayout* layout) {
+bool StacksUpdateMouseOver(const StackRecord* stack, StackLayout* layout, f32 px, f32 py) {
   if (!stack || !layout) return false;
   layout->hovered = 0;
   layout->hoveredPile = -1;
   layout->hoveredPos = -1;
   if (!layout->hoverEnabled) return false;
-  f32 px = g_GamePointer.vx;
-  f32 py = g_GamePointer.vy;
   if (!GameRectContains(layout->hoverBounds, px, py)) return false;
   f32 best = 0.0f;
   for (i32 p = 0; p < stack->numPiles && p < kNumPiles; p++) {

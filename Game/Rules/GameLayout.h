@@ -1,5 +1,5 @@
 // Where the hands and the cores lie on the game screen (virtual 640 x 480 units, y down) and
-// which slot or tile position lies under the pointer. Pure arithmetic on the records: the
+// which slot or tile position lies under a point the turn flow gives (the pointer's). Pure arithmetic on the records: the
 // rules lay a hand or a stack out again after every change, and the view draws from it.
 // Laying out leaves the hover as it was; only the hover tests (on a pointer move, or where
 // the rules look again) change it, and a take checks that the hovered place is still filled.
@@ -17,7 +17,7 @@ inline bool GameRectContains(const GameRect& r, f32 px, f32 py) {
   return px >= r.x && px < r.x + r.w && py >= r.y && py < r.y + r.h;
 }
 
-// The game screen's areas.
+// The game screen's areas, fixed in the 640 x 480 virtual screen.
 struct GameScreenLayout {
   GameRect boardView;
   GameRect panel;  // its top is the panel top of the turn flow
@@ -33,18 +33,8 @@ struct GameScreenLayout {
   GameRect helpLine;
   GameRect menuButton;
 };
-extern GameScreenLayout g_GameScreen;
-void GameLayoutSetScreenAreas(GameScreenLayout* layout);
+extern const GameScreenLayout g_GameScreen;
 inline f32 GameLayoutPanelTop() { return g_GameScreen.panel.y; }
-
-// The pointer: in virtual units and on the board plane.
-struct GamePointer {
-  f32 vx;
-  f32 vy;
-  f32 boardX;
-  f32 boardY;
-};
-extern GamePointer g_GamePointer;
 
 struct HandLayout {
   GameRect area;
@@ -76,9 +66,10 @@ HandLayout* HandsLayoutFor(const HandRecord* hand);
 StackLayout* StacksLayoutFor(const StackRecord* stack);
 
 void HandsUpdateHandsVars(const HandRecord* hand, HandLayout* layout);
-bool HandsUpdateMouseOver(const HandRecord* hand, HandLayout* layout);
+// The slot under (px, py), in virtual units.
+bool HandsUpdateMouseOver(const HandRecord* hand, HandLayout* layout, f32 px, f32 py);
 void StacksUpdateStacksVars(StackRecord* stack, StackLayout* layout);
-bool StacksUpdateMouseOver(const StackRecord* stack, StackLayout* layout);
+bool StacksUpdateMouseOver(const StackRecord* stack, StackLayout* layout, f32 px, f32 py);
 
 // Gives every hand, core and stone reserve its area for the current seats and lays it out.
 void TessaronUpdateLayoutVars();

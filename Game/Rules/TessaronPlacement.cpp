@@ -43,11 +43,6 @@ bool IsTessaronType(i32 type) { return type == PART_BLACK || type == PART_WHITE;
 
 bool HasCatalyst(const Side& s) { return s.tiles > 0 || s.extra; }
 
-void RelookLocalHandHover() {
-  i32 local = gvars.localPlayer == 1 ? 1 : 0;
-  HandsUpdateMouseOver(&gvars.hands[local], &g_HandLayouts[local]);
-}
-
 }  // namespace
 
 bool TessaronGetCornerNeighbour(i32 contact, i32 corner, i32 x, i32 y, i32 tile, i32* nx, i32* ny,
@@ -153,7 +148,6 @@ void TessaronEvaluatePlacement(i32 x, i32 y, i8 mode, i32* tilesOut, i8* extraOu
     gvars.lastExtraMove = 0;
     TessaronPassTurn();
   }
-  if (mode == kEvalPlay) RelookLocalHandHover();
 }
 
 void TessaronPassTurn() {

@@ -127,12 +127,10 @@ bool StonesRemoveReserveStone(StonesRecord* stones, StonesLayout* layout, i32 in
   return true;
 }
 
-bool StonesUpdateMouseOver(StonesRecord* stones, StonesLayout* layout) {
+bool StonesUpdateMouseOver(StonesRecord* stones, StonesLayout* layout, f32 px, f32 py) {
   if (!stones || !layout) return false;
   layout->hovered = 0;
   layout->hoveredIndex = -1;
-  f32 px = g_GamePointer.vx;
-  f32 py = g_GamePointer.vy;
   GameRect area = {layout->area.x, layout->area.y, layout->area.w, layout->area.h};
   if (!GameRectContains(area, px, py)) return false;
   for (i32 i = 0; i < stones->inReserve && i < kStonesPerPlayer; i++) {

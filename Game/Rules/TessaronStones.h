@@ -38,7 +38,8 @@ void StonesUpdateStonesVars(StonesRecord* stones, StonesLayout* layout);
 void StonesUpdateLayout();
 bool StonesAddStoneToReserve(StonesRecord* stones, StonesLayout* layout);
 bool StonesRemoveReserveStone(StonesRecord* stones, StonesLayout* layout, i32 index);
-bool StonesUpdateMouseOver(StonesRecord* stones, StonesLayout* layout);
+// The reserve stone under (px, py), in virtual units.
+bool StonesUpdateMouseOver(StonesRecord* stones, StonesLayout* layout, f32 px, f32 py);
 bool StonesTakeMouseOverStone(StonesRecord* stones, StonesLayout* layout);
 
 // The board-plane position of a tile corner.

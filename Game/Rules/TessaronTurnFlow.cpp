@@ -13,6 +13,7 @@
 #include "Game/Rules/TessaronPlacement.h"
 #include "Game/Rules/TessaronStones.h"
 
+GamePointer g_GamePointer;
 TessaronHeldPos g_TessaronHeld;
 
 namespace {
@@ -66,19 +67,21 @@ bool MainCoreHovered() { return g_MainCoreLayout.hovered != 0; }
 // or the reserve stones, at the pointer's present position.
 void TestHovers() {
   const i32 local = Local();
+  const f32 px = g_GamePointer.vx;
+  const f32 py = g_GamePointer.vy;
   switch (gvars.playState) {
     case PS_FIRST_TILES:
-      StacksUpdateMouseOver(&gvars.mainCore, &g_MainCoreLayout);
+      StacksUpdateMouseOver(&gvars.mainCore, &g_MainCoreLayout, px, py);
       break;
     case PS_NORMAL:
-      HandsUpdateMouseOver(LocalHand(), LocalHandLayout());
+      HandsUpdateMouseOver(LocalHand(), LocalHandLayout(), px, py);
       if (LocalToMove()) {
-        StacksUpdateMouseOver(&gvars.cores[local], &g_CoreLayouts[local]);
-        StonesUpdateMouseOver(LocalStones(), LocalStonesLayout());
+        StacksUpdateMouseOver(&gvars.cores[local], &g_CoreLayouts[local], px, py);
+        StonesUpdateMouseOver(LocalStones(), LocalStonesLayout(), px, py);
       }
       break;
     case PS_TAKING_OWED:
-      if (LocalToMove()) StacksUpdateMouseOver(&gvars.mainCore, &g_MainCoreLayout);
+      if (LocalToMove()) StacksUpdateMouseOver(&gvars.mainCore, &g_MainCoreLayout, px, py);
       break;
     default:
       break;
@@ -124,7 +127,7 @@ void ClickNormal() {
 void ClickOwedTile() {
   if (!LocalToMove() || !MainCoreHovered()) return;
   if (!TessaronTakeOwedTile(g_MainCoreLayout.hoveredPile, g_MainCoreLayout.hoveredPos)) return;
-  HandsUpdateMouseOver(LocalHand(), LocalHandLayout());
+  HandsUpdateMouseOver(LocalHand(), LocalHandLayout(), g_GamePointer.vx, g_GamePointer.vy);
   g_GameHooks.sendStateSnapshot(SNAPSHOT_TILE_MOVED);
   TessaronCheckForGameOver(false);
   Save();
@@ -327,6 +330,9 @@ bool TessaronDropPieceOnGrid(i32 tile, i32 x, i32 y) {
   gvars.grid[x][y] = static_cast<i8>(tile);
   gvars.pieces[tile].location = LOC_BOARD;
   TessaronEvaluatePlacement(x, y, kEvalPlay, nullptr, nullptr, false);
+  // A move that owes no tiles leaves the hand under the pointer with a slot fewer.
+  if (gvars.playState == PS_NORMAL)
+    HandsUpdateMouseOver(LocalHand(), LocalHandLayout(), g_GamePointer.vx, g_GamePointer.vy);
   TessaronCheckForNewEffectsFromLastGameVars();
   TessaronCheckForGameOver(false);
   return true;
@@ -386,14 +392,14 @@ void TessaronUpdateMouseOver(i32 px, i32 py) {
 
 void TessaronPutHeldTileBack() {
   if (!HandsAddPieceToHand(LocalHand(), LocalHandLayout(), gvars.heldPiece, false)) return;
-  HandsUpdateMouseOver(LocalHand(), LocalHandLayout());
+  HandsUpdateMouseOver(LocalHand(), LocalHandLayout(), g_GamePointer.vx, g_GamePointer.vy);
   gvars.playState = PS_NORMAL;
   g_GameHooks.sendStateSnapshot(SNAPSHOT_TILE_PUT_BACK);
 }
 
 void TessaronPutHeldStoneBack() {
   if (!StonesAddStoneToReserve(LocalStones(), LocalStonesLayout())) return;
-  StonesUpdateMouseOver(LocalStones(), LocalStonesLayout());
+  StonesUpdateMouseOver(LocalStones(), LocalStonesLayout(), g_GamePointer.vx, g_GamePointer.vy);
   gvars.stoneDropOk = 0;
   gvars.playState = PS_NORMAL;
   g_GameHooks.sendStateSnapshot(SNAPSHOT_STONE_PUT_BACK);

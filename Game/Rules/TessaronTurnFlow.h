@@ -6,6 +6,16 @@
 #pragma once
 #include "Game/Rules/TessaronGameVars.h"
 
+// The pointer, in virtual units and on the board plane: the turn flow follows it and hands it
+// to the rules' hover tests; the view and the tutorial read it.
+struct GamePointer {
+  f32 vx;
+  f32 vy;
+  f32 boardX;
+  f32 boardY;
+};
+extern GamePointer g_GamePointer;
+
 // The held item's position on the board plane (kept outside the record).
 struct TessaronHeldPos {
   f32 x;

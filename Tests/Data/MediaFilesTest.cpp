@@ -8,12 +8,15 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <iterator>
 #include <string>
+#include <vector>
 
 #include "Engine/Core/EngFile.h"
 #include "Engine/Core/EngLanguages.h"
 #include "Game/Rules/TessaronGameVars.h"
 #include "Game/Rules/TessaronPlacement.h"
+#include "Screens/TessaronMWinSkinAtlas.h"
 #include "Tests/Data/MediaFiles.h"
 #include "Tests/Support/TestSupport.h"
 #include "Tools/Media/MediaScene.h"
@@ -246,7 +249,7 @@ TEST(MediaFiles, StonesAreTwoDifferentSquares) {
   EXPECT_GT(std::hypot(a[0] - b[0], a[1] - b[1], a[2] - b[2]), 120.0);  // told apart by colour
 }
 
-// A picture region (u0, v0, u1, v1) as the skin tables give it, and the least alpha of its
+// A picture region (u0, v0, u1, v1) as the panels' tables give it, and the least alpha of its
 // middle; kClear: a frame whose middle is left clear for what shows through.
 constexpr int kClear = -1;
 struct Region {
@@ -256,22 +259,6 @@ struct Region {
 };
 
 constexpr Region kRegions[] = {
-    // UI skin: Back1, Back2, Back3, Main's four looks, Panel's first three, the arrows, the
-    // list's (see-through) selection, the two halves of the title button picture.
-    {101, 0.001, 0.001, 0.499, 0.499, 200},
-    {101, 0.033, 0.035, 0.468, 0.468, 200},
-    {101, 0, 0.503, 0.498, 0.624, 200},
-    {101, 0.501, 0.005, 0.999, 0.124, 200},
-    {101, 0.501, 0.129, 0.999, 0.249, 200},
-    {101, 0.501, 0.254, 0.999, 0.374, 200},
-    {101, 0.501, 0.379, 0.999, 0.499, 200},
-    {101, 0.503, 0.503, 0.996, 0.624, 200},
-    {101, 0.503, 0.625, 1, 0.751, 200},
-    {101, 0.503, 0.752, 1, 0.879, 200},
-    {101, 0.755, 0.878, 0.874, 0.998, 200},
-    {101, 0.879, 0.877, 0.996, 0.996, 200},
-    {101, 0, 0.709, 0.504, 0.865, 80},
-    {100, 0, 0, 1, 0.499, 200},
     // Lobby panel: status bar, button, button under the mouse, boxes.
     {1050, 0, 0, 0.5, 0.25, 200},
     {1050, 0, 0.25, 0.5, 0.5, 200},
@@ -284,8 +271,28 @@ constexpr Region kRegions[] = {
     {1330, 0.7815, 0.156, 0.968, 0.279, kClear},
 };
 
+// The looks of the UI skin's atlas table whose middle is drawn, with its least alpha: the
+// list's selection is see-through, the rest solid. The logo (letters on a clear ground), the
+// list's thin top and bottom rims and the panel's disabled look (left clear in the picture)
+// are not.
+std::vector<Region> SkinRegions() {
+  std::vector<Region> out;
+  auto add = [&](const std::string& id, const char* image, const SkinLook& l) {
+    if (id == "QvLogo" || id == "StdListOpenTop" || id == "StdListOpenBot") return;
+    out.push_back({SkinImageNumber(image), l.u0, l.v0, l.u1, l.v1,
+                   id == "StdListOpenSel" ? 80 : 200});
+  };
+  for (const SkinNamedTexBut& n : kSkinNamed)
+    for (int i = 0; i < n.looks; i++)
+      if (!(std::string(n.id) == "Panel" && i == 3)) add(n.id, n.image, n.look[i]);
+  for (const SkinStandardTexBut& s : kSkinStandard) add(s.id, kSkinStandardImage, s.look);
+  return out;
+}
+
 TEST(MediaFiles, SkinAtlasesHaveEveryRegionWhereTheTablesPlaceIt) {
-  for (const Region& r : kRegions) {
+  std::vector<Region> regions = SkinRegions();
+  regions.insert(regions.end(), std::begin(kRegions), std::end(kRegions));
+  for (const Region& r : regions) {
     SCOPED_TRACE(testing::Message() << r.number << " (" << r.u0 << ", " << r.v0 << ")");
     Picture p;
     ASSERT_TRUE(ReadPicture(Numbered(r.number), p));

@@ -5,7 +5,7 @@
 #include <tuple>
 
 #include "Engine/Core/EngMisc.h"
-#include "Tests/Multiplayer/MpLinkFixture.h"
+#include "Tests/Support/MpLinkFixture.h"
 
 using namespace mptest;
 

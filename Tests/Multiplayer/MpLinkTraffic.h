@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "Tests/Multiplayer/MpLinkFixture.h"
+#include "Tests/Support/MpLinkFixture.h"
 
 namespace mptest {
 

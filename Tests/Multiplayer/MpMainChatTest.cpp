@@ -3,9 +3,9 @@
 #include <cstring>
 #include <string>
 
-#include "Engine/Window/ComDxWin.h"
 #include "Engine/Core/EngMisc.h"
-#include "Tests/Multiplayer/MpLinkFixture.h"
+#include "Engine/Window/ComDxWin.h"
+#include "Tests/Support/MpLinkFixture.h"
 
 using namespace mptest;
 

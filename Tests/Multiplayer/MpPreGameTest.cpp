@@ -4,62 +4,13 @@
 
 #include "Engine/Core/EngBytes.h"
 #include "Engine/Core/EngMisc.h"
-#include "Tests/Multiplayer/MpLinkFixture.h"
+#include "Tests/Multiplayer/MpPreGameFixture.h"
 #include "Tests/Support/LossRelay.h"
+#include "Tests/Support/MpLinkFixture.h"
 
 using namespace mptest;
 
 namespace {
-
-void FillLocal(pl_vars* rec) {
-  rec->userId = Current()->userId;
-  EngSafeStrcpy(rec->name, Current()->name.c_str(), sizeof(rec->name));
-  rec->country = Current()->country;
-  rec->platform = 'W';
-}
-
-void InitSettings(u8 isServer, i32 opponents, i8* players, u8* starter) {
-  *players = static_cast<i8>(isServer ? opponents + 1 : 0);
-  *starter = isServer ? 1 : 255;
-}
-
-void CopySetting(u8* playerStarter, const u8* gameStarter) { *playerStarter = *gameStarter; }
-
-// The game view takes over from the MpPreGame screen.
-void StartGame(u8 isServer) {
-  ++Current()->started;
-  Current()->startedAs = isServer;
-  Current()->screenShown = false;
-}
-
-bool ScreenShown() { return Current()->screenShown; }
-
-void PlayerEnded(i32 player) { Current()->playersEnded.push_back(player); }
-
-MpPreGameHooks Hooks() {
-  MpPreGameHooks cb;
-  cb.incomingGameMessage = RecordGameMessage;
-  cb.initSettings = InitSettings;
-  cb.fillLocalPlayer = FillLocal;
-  cb.copyGameSetting = CopySetting;
-  cb.startGame = StartGame;
-  cb.playerEnded = PlayerEnded;
-  cb.connectionLost = RecordConnectionLost;
-  cb.dataCorruption = RecordDataCorruption;
-  cb.isScreenCurrent = ScreenShown;
-  return cb;
-}
-
-pl_vars Player(i8 num, u16 userId, const char* name, i16 country) {
-  pl_vars p{};
-  p.playerNum = num;
-  p.userId = userId;
-  EngSafeStrcpy(p.name, name, sizeof(p.name));
-  p.country = country;
-  p.platform = 'W';
-  p.detailsOk = 1;
-  return p;
-}
 
 // Game details of version 1.6 for two players, Alice the server.
 GameDetails TwoPlayerDetails() {
@@ -82,77 +33,6 @@ std::vector<u8> Image(const GameDetails& d) {
   MpPreGameGameDetailsToNetOrder(&d, out.data());
   return out;
 }
-
-class PreGameTest : public LinkTest {
- protected:
-  void SetUp() override {
-    LinkTest::SetUp();
-    server.userId = 101;
-    server.name = "Alice";
-    server.country = 12;
-    client.userId = 202;
-    client.name = "Bob";
-    client.country = 34;
-  }
-
-  void Prepare(Side& side, f32 version) {
-    side.Use();
-    const MpPreGameHooks hooks = Hooks();
-    MpPreGameSetHooks(&hooks);
-    MpPreGameSetup(version, side.name.c_str());
-  }
-
-  // A client's pre-game without a link, fed envelopes directly.
-  void StartClientAlone() {
-    Prepare(client, 1.6f);
-    client.screenShown = false;
-    MpPreGameStartAsClient(false);
-  }
-
-  // Both programs connect as the manual connection does, then start the pre-game.
-  void StartLink(f32 serverVersion = 1.6f, f32 clientVersion = 1.6f) {
-    perRound = nullptr;
-    server.screenShown = client.screenShown = true;
-    Prepare(server, serverVersion);
-    Prepare(client, clientVersion);
-    Connect();
-    server.Use();
-    MpPreGameStartAsServer(1, false);
-    client.Use();
-    MpPreGameStartAsClient(false);
-  }
-
-  // Each frame: the exchange, and Start pressed as soon as it may be.
-  void DriveExchange(bool pressStart) {
-    perRound = [pressStart] {
-      if (!Current()->screenShown) return;
-      MpPreGameTickExchange();
-      bool enabled = false;
-      MpPreGameGetStatusText(&enabled);
-      if (pressStart && enabled) MpPreGamePressStart();
-    };
-  }
-
-  static std::string Status(Side& side) {
-    side.Use();
-    return MpPreGameGetStatusText(nullptr);
-  }
-
-  // The packets that reach the receiver while the action runs on the sender.
-  std::vector<Packet> Capture(Side& receiver, Side& sender, const std::function<void()>& action,
-                              size_t count) {
-    receiver.Use();
-    receiver.packets.clear();
-    SetTransport(RecordPacket);
-    sender.Use();
-    action();
-    EXPECT_TRUE(Pump([&] { return receiver.packets.size() >= count; }));
-    Settle(10);
-    receiver.Use();
-    SetTransport(MpMessagesIncomingMessageCB);
-    return receiver.packets;
-  }
-};
 
 }  // namespace
 
@@ -384,13 +264,6 @@ TEST_F(PreGameTest, AClientAnswersADetailsRequestAtMostEveryTwoSeconds) {
 }
 
 namespace {
-
-// One envelope as it arrives from opponent 0.
-void Arrive(i32 id, const std::vector<u8>& payload) {
-  std::vector<u8> envelope{0, static_cast<u8>(id)};
-  envelope.insert(envelope.end(), payload.begin(), payload.end());
-  MpMessagesIncomingMessage(0, envelope.data(), static_cast<u32>(envelope.size()));
-}
 
 struct Mutation {
   const char* what;

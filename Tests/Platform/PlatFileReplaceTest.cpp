@@ -3,9 +3,11 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "Tests/Support/TestSupport.h"
 
@@ -63,5 +65,34 @@ TEST(PlatFileReplace, SimultaneousWritersEachLeaveAWholeFile) {
   EXPECT_EQ(bad, 0);
   std::string last = ReadFile(path);
   EXPECT_TRUE(last == a || last == b);
+  EXPECT_EQ(EntriesIn(dir.path()), 1u);
+}
+
+namespace {
+std::vector<std::string> g_seenWhileWriting;
+std::string g_folderWritten;
+}  // namespace
+
+// While the data is written, the folder holds the file and a hidden temporary file that starts
+// and ends unlike it, so that a listing of the folder's own files never takes it for one.
+TEST(PlatFileReplace, TheTemporaryFileIsHiddenAndNamedApart) {
+  tess::test::TempDir dir;
+  std::string path = dir.file("7_game.dat");
+  WriteFile(path, "old");
+  g_folderWritten = dir.path();
+  g_seenWhileWriting.clear();
+  plat::test::SetReplaceStepHook([](plat::test::ReplaceStep step) {
+    if (step != plat::test::ReplaceStep::kTempClosed) return;
+    for (const auto& e : std::filesystem::directory_iterator(g_folderWritten))
+      g_seenWhileWriting.push_back(e.path().filename());
+  });
+  EXPECT_EQ(plat::ReplaceFileDurably(path.c_str(), "new", 3), plat::ReplaceResult::kOk);
+  plat::test::SetReplaceStepHook(nullptr);
+  ASSERT_EQ(g_seenWhileWriting.size(), 2u);
+  std::sort(g_seenWhileWriting.begin(), g_seenWhileWriting.end());
+  EXPECT_EQ(g_seenWhileWriting[1], "7_game.dat");
+  const std::string& temp = g_seenWhileWriting[0];
+  EXPECT_EQ(temp.rfind(".7_game.dat.", 0), 0u) << temp;
+  EXPECT_EQ(temp.size(), std::string(".7_game.dat.").size() + 6) << temp;
   EXPECT_EQ(EntriesIn(dir.path()), 1u);
 }

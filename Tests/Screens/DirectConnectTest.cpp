@@ -24,7 +24,7 @@
 #include "Screens/NetworkScreens.h"
 #include "Screens/Screens.h"
 #include "Services/UserProfile.h"
-#include "Tests/Multiplayer/MpLinkFixture.h"
+#include "Tests/Support/MpLinkFixture.h"
 #include "Tests/Screens/ScreensFixture.h"
 #include "Tests/Support/LoopbackHttpServer.h"
 

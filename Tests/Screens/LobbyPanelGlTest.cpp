@@ -55,7 +55,7 @@ void LobbyPanelGl::SetUp() {
   mw_->GetFonts()->AddUserFontPointer("Main", &font_);
   ASSERT_TRUE(mw_->CreateGraphicsObjects());
   ScreensSetToolkit(mw_);
-  GameSetupScreens(nullptr, nullptr);
+  GameSetupScreens();
   ASSERT_TRUE(ScreensInit());
   tess::test::NetworkScreenWithoutItsControl();
   ScreensSetCurrentAndStart(g_ScreenNetwork);

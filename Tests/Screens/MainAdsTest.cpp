@@ -228,11 +228,16 @@ TEST_F(MainAds, FramesAndMissingPictures) {
 TEST_F(MainAds, PicturesThatCannotBeNamedAreLogged) {
   StartMain();
   LogCapture log;
-  GameAdsSetPicFilenameCallback(nullptr);
+  GameAdsSetHooks(nullptr);
   GameAdsCreateGraphics(0);
   EXPECT_TRUE(log.Contains("( GameAdsCreateGraphics )    No pic filename callback specified"));
   EXPECT_FALSE(GameAdsGetPicture0()->IsCreated()) << "released before the failed load";
-  GameAdsSetPicFilenameCallback([](i32, i32) -> const char* { return nullptr; });
+  GameAdsHooks unnamed;
+  unnamed.picFilename = [](i32, i32, const char** name) {
+    *name = nullptr;
+    return true;
+  };
+  GameAdsSetHooks(&unnamed);
   GameAdsSetCurGameAd(6);
   GameAdsCreateGraphics(0);
   EXPECT_TRUE(log.Contains("( GameAdsCreateGraphics )    No pic filename for pic 6:0"));

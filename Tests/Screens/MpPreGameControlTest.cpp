@@ -14,8 +14,8 @@
 #include "Screens/MpPreGameControl.h"
 #include "Screens/NetworkScreens.h"
 #include "Screens/Screens.h"
-#include "Tests/Multiplayer/MpLinkFixture.h"
 #include "Tests/Screens/ScreensFixture.h"
+#include "Tests/Support/MpLinkFixture.h"
 
 namespace {
 
@@ -329,4 +329,30 @@ TEST_F(PreGameScreen, ACorruptionTheGameClosesOnLeavesTheNetworkGame) {
   EXPECT_EQ(link.server.dataCorruption, (std::vector<int>{0}));
   EXPECT_FALSE(MpMainHasChatName());
   EXPECT_FALSE(MpSystemMainIsInit());
+}
+
+namespace {
+int g_answers = 0;
+}  // namespace
+
+// The resume exchange asks and tells through the toolkit's popups; closing a question gives no
+// answer.
+TEST_F(PreGameScreen, TheResumeQuestionsArePopupsOfTheToolkit) {
+  ServerAlone();
+  const MpPreGameHooks& hooks = link.server.pregame.hooks;
+  MWin* mw = ScreensGetToolkit();
+  ASSERT_NE(mw, nullptr);
+  g_answers = 0;
+  hooks.popupYesNo("Do you wish to resume a previously played game ?", [](int) { ++g_answers; });
+  EXPECT_TRUE(mw->IsPopupOpen());
+  hooks.closePopup();
+  EXPECT_FALSE(mw->IsPopupOpen());
+  hooks.popupOk("There was a problem with the incoming game details.");
+  EXPECT_TRUE(mw->IsPopupOpen());
+  hooks.closePopup();
+  EXPECT_EQ(g_answers, 0);
+  i32 on = 0, screen = -1;
+  hooks.screenInfo(&on, &screen);
+  EXPECT_EQ(on, 1);
+  EXPECT_EQ(screen, g_ScreenMpPreGame);
 }

@@ -95,7 +95,7 @@ TEST_F(ScreensTest, LobbyPanelForgetsTheNetworkButtons) {
   s.port = 4088;
   s.connected = [](u8, i32) {};
   ASSERT_TRUE(MpSystemControlSetup(&s));
-  GameSetupScreens(nullptr, nullptr);
+  GameSetupScreens();
   ASSERT_TRUE(ScreensInit());
   tess::test::NetworkScreenWithoutItsControl();
   ScreensStart();

@@ -30,7 +30,8 @@ void ScreensTest::SetUp() {
   }
   TessaronMWinSetupLayoutMetrics(mw);
   ScreensSetToolkit(mw);
-  GameSetupScreens(nullptr, nullptr);
+  GameMenusSetHooks(nullptr);
+  GameSetupScreens();
   ASSERT_TRUE(ScreensInit());
 }
 

@@ -100,7 +100,11 @@ TEST_F(ScreensTest, StopLeavesTheMenusAndStartComesBack) {
   stops = 0;
   static i32 n;
   n = 0;
-  GameSetupScreens([](i32 id) { afterStart[n++ & 3] = id; }, [] { ++stops; });
+  GameMenusHooks hooks;
+  hooks.afterScreenStart = [](i32 id) { afterStart[n++ & 3] = id; };
+  hooks.afterStop = [] { ++stops; };
+  GameMenusSetHooks(&hooks);
+  GameSetupScreens();
   ASSERT_TRUE(ScreensInit());
   ScreensStart();
   EXPECT_EQ(afterStart[0], g_ScreenUsers);

@@ -43,10 +43,14 @@ class Splash : public tess::test::RecordingDeviceTest {
     RecordingDeviceTest::TearDown();
   }
   std::string File(const std::string& name) const { return dir.file(name + ".tga"); }
-  bool SetUpFour(SplashHoldFn hold, const char* logo = nullptr) {
+  // The four quarters and the effect, held by hold (null: the splash's own hold).
+  bool SetUpFour(bool (*hold)(f64), const char* logo = nullptr) {
+    SplashHooks hooks;
+    if (hold) hooks.hold = hold;
+    hooks.done = [] { ++g_doneCalls; };
+    SplashSetHooks(&hooks);
     return SplashSetup(File("1").c_str(), File("2").c_str(), File("3").c_str(),
-                       File("4").c_str(), File("fx").c_str(), logo, nullptr, nullptr, 0, 0,
-                       nullptr, hold, [] { ++g_doneCalls; });
+                       File("4").c_str(), File("fx").c_str(), logo, nullptr, nullptr, 0, 0);
   }
   // Frames of 1/60 s on the clock until the time has passed.
   void TickFor(f64 seconds) {
@@ -94,8 +98,8 @@ TEST_F(Splash, SetUpRefusesWhatItCannotShow) {
   };
   for (const auto& r : rows) {
     log.Clear();
-    EXPECT_FALSE(SplashSetup(r.p1, nullptr, r.p3, nullptr, r.effect, nullptr, r.sound, nullptr, 0,
-                             0, nullptr, nullptr, nullptr));
+    EXPECT_FALSE(
+        SplashSetup(r.p1, nullptr, r.p3, nullptr, r.effect, nullptr, r.sound, nullptr, 0, 0));
     EXPECT_EQ(log.Lines(), std::vector<std::string>{" <ERROR>  " + r.line});
   }
   EXPECT_FALSE(SplashStart()) << "no set-up succeeded yet";

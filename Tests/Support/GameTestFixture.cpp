@@ -6,6 +6,7 @@
 #include "Game/Rules/TessaronCores.h"
 #include "Game/Rules/TessaronEndOfGame.h"
 #include "Game/Rules/TessaronStones.h"
+#include "Game/Rules/TessaronTurnFlow.h"
 
 namespace tess::test {
 

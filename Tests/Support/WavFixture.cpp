@@ -18,7 +18,7 @@ void Chunk(std::string* s, const char* id, const std::string& body, uint32_t siz
 }
 }  // namespace
 
-std::string MakeWav(const WavSpec& w) {
+std::string MakeWav(const WavFields& w) {
   std::string fmt;
   uint16_t align = uint16_t(w.channels * w.bits / 8);
   Put16(&fmt, w.tag);

@@ -6,7 +6,7 @@
 
 namespace tess::test {
 
-struct WavSpec {
+struct WavFields {
   uint16_t tag = 1;  // PCM
   uint16_t channels = 1;
   uint32_t rate = 22050;
@@ -19,7 +19,7 @@ struct WavSpec {
   uint32_t cutBytes = 0;            // removed from the end of the file
 };
 
-std::string MakeWav(const WavSpec& spec);
+std::string MakeWav(const WavFields& fields);
 // Little-endian 16-bit samples as bytes.
 std::vector<uint8_t> Pcm16(const std::vector<int16_t>& samples);
 

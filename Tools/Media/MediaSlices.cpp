@@ -7,29 +7,30 @@
 #include <cmath>
 #include <cstdio>
 
+#include "Screens/TessaronMWinSkinAtlas.h"
 #include "Tools/Media/MediaDraw.h"
 
 namespace {
 
+// A look of the skin's atlas table drawn at a size of the menu layouts.
 struct SlicedLook {
   const char* name;
-  double u0, v0, u1, v1;  // in the atlas
-  double ux, bx, uy, by;  // UV border (fraction of the look) and border in virtual units
-  double w, h;            // size drawn, virtual units
+  const char* id;  // in the skin's atlas table
+  int look;        // 0 normal, 1 mouse over, 2 pressed, 3 disabled
+  double w, h;     // size drawn, virtual units
 };
 
-// From the skin's texture-button table, at sizes of the menu layouts.
 constexpr SlicedLook kLooks[] = {
-    {"Back1 300x323", 0.001, 0.001, 0.499, 0.499, 0.19, 10, 0.19, 10, 300, 323},
-    {"Back2 220x120", 0.033, 0.035, 0.468, 0.468, 0.1, 6, 0.11, 6, 220, 120},
-    {"TitleBack 262x60", 0.033, 0.022, 0.47, 0.447, 0.13, 7, 0.11, 4, 262, 60},
-    {"Back3 223x38", 0, 0.503, 0.498, 0.624, 0.15, 7, 0.15, 3, 223, 38},
-    {"Main 140x35", 0.501, 0.005, 0.999, 0.124, 0.09, 6, 0.25, 5, 140, 35},
-    {"Main over 140x35", 0.501, 0.129, 0.999, 0.249, 0.09, 6, 0.25, 5, 140, 35},
-    {"Main pressed 100x30", 0.501, 0.254, 0.999, 0.374, 0.09, 6, 0.25, 5, 100, 30},
-    {"Main disabled 100x30", 0.501, 0.379, 0.999, 0.499, 0.09, 6, 0.25, 5, 100, 30},
-    {"Panel 301x323", 0.503, 0.503, 0.996, 0.624, 0.09, 5, 0.31, 7, 301, 323},
-    {"Panel over 200x40", 0.503, 0.625, 1, 0.751, 0.09, 5, 0.31, 7, 200, 40},
+    {"Back1 300x323", "Back1", 0, 300, 323},
+    {"Back2 220x120", "Back2", 0, 220, 120},
+    {"TitleBack 262x60", "TitleBack", 0, 262, 60},
+    {"Back3 223x38", "Back3", 0, 223, 38},
+    {"Main 140x35", "Main", 0, 140, 35},
+    {"Main over 140x35", "Main", 1, 140, 35},
+    {"Main pressed 100x30", "Main", 2, 100, 30},
+    {"Main disabled 100x30", "Main", 3, 100, 30},
+    {"Panel 301x323", "Panel", 0, 301, 323},
+    {"Panel over 200x40", "Panel", 1, 200, 40},
 };
 
 void DrawPiece(cairo_t* cr, cairo_surface_t* atlas, double sx, double sy, double sw, double sh,
@@ -51,10 +52,13 @@ void DrawPiece(cairo_t* cr, cairo_surface_t* atlas, double sx, double sy, double
 
 void DrawSliced(cairo_t* cr, cairo_surface_t* atlas, const SlicedLook& l, double x, double y,
                 double scale) {
+  const SkinNamedTexBut& n = *SkinFindNamed(l.id);
+  const SkinLook& uv = n.look[l.look];
+  const SkinDrawStyle& st = n.style;
   double aw = cairo_image_surface_get_width(atlas), ah = cairo_image_surface_get_height(atlas);
-  double tx = l.u0 * aw, ty = l.v0 * ah, tw = (l.u1 - l.u0) * aw, th = (l.v1 - l.v0) * ah;
-  double w = l.w * scale, h = l.h * scale, bx = l.bx * scale, by = l.by * scale;
-  const double su[4] = {0, l.ux, 1 - l.ux, 1}, sv[4] = {0, l.uy, 1 - l.uy, 1};
+  double tx = uv.u0 * aw, ty = uv.v0 * ah, tw = (uv.u1 - uv.u0) * aw, th = (uv.v1 - uv.v0) * ah;
+  double w = l.w * scale, h = l.h * scale, bx = st.pixelX * scale, by = st.pixelY * scale;
+  const double su[4] = {0, st.uvX, 1 - st.uvX, 1}, sv[4] = {0, st.uvY, 1 - st.uvY, 1};
   const double dx[4] = {0, bx, w - bx, w}, dy[4] = {0, by, h - by, h};
   for (int r = 0; r < 3; r++) {
     for (int c = 0; c < 3; c++) {

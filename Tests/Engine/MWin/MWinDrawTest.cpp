@@ -11,6 +11,7 @@
 #include "Engine/MWin/MWinFonts.h"
 #include "Engine/MWin/MWinTextures.h"
 #include "Tests/Engine/MWin/MWinFixture.h"
+#include "Tests/Engine/MWin/ToolkitDrawFixture.h"
 #include "Tests/Support/DeviceFixture.h"
 #include "Tests/Support/FontFixture.h"
 #include "Tests/Support/ImageFiles.h"
@@ -126,17 +127,12 @@ TEST(MWinTexButSliceTest, TheNineSliceRuleAsATableOfQuads) {
 }
 
 // A toolkit on the recording device with the game's UI font as "Main" and one skin image.
-class MWinDrawTest : public RecordingDeviceTest {
+class MWinDrawTest : public RecordingToolkitTest {
  protected:
   void SetUp() override {
-    RecordingDeviceTest::SetUp();
-    EngFontSetLogMissingChars(0);
-    ASSERT_TRUE(CreateUiFont(&font));
-    WriteFile(dir.file("skin.png"), PngBytes(PatternImage(64, 64, true), PngKind::kRgba));
-    mw = new MWin();
-    ASSERT_EQ(mw->GetFonts()->AddUserFontPointer("Main", &font), 0);
+    RecordingToolkitTest::SetUp();
+    if (HasFatalFailure()) return;
     MWinTextures* t = mw->GetTextures();
-    ASSERT_TRUE(t->AddTexture("Skin", dir.file("skin.png").c_str(), 1, 2));
     // A sliced look with only its normal state, and a plain one.
     ASSERT_TRUE(t->AddTextureButton("Sliced", "Skin", 0, 0, 0.5f, 0.5f, "", 0, 0, 0, 0, "", 0, 0, 0,
                                     0, "", 0, 0, 0, 0));
@@ -152,27 +148,14 @@ class MWinDrawTest : public RecordingDeviceTest {
     log.Clear();
   }
   void TearDown() override {
-    delete mw;
-    font.Destroy();
     EngDimDestroyGraphics();  // the dim's quad goes with the device in the program
-    EngFontSetLogMissingChars(1);
-    RecordingDeviceTest::TearDown();
+    RecordingToolkitTest::TearDown();
   }
   MWinButton* Add(const char* look, const char* text) {
     MWinButton* b = window->AddButton("B", MWIN_BUTTON_BASIC, look, text, 100, 100, 120, 40);
     b->SetFont("Main");
     return b;
   }
-  // Quads drawn by one render.
-  int Rendered() {
-    rec.Clear();
-    mw->Render();
-    return rec.Count("DrawPrimitive");
-  }
-  TempDir dir;
-  EngFont font;
-  MWin* mw = nullptr;
-  MWinWindow* window = nullptr;
 };
 
 TEST_F(MWinDrawTest, ASlicedButtonIsNineQuadsAndItsDisabledLookFallsBackToNormal) {

@@ -13,6 +13,8 @@
 #include "Engine/Font/EngFont.h"
 #include "Engine/MWin/MWinFonts.h"
 #include "Engine/MWin/MWinTextures.h"
+#include "Screens/TessaronMWinSkinAtlas.h"
+#include "Tests/Engine/MWin/ToolkitDrawFixture.h"
 #include "Tests/Engine/MWin/MWinFixture.h"
 #include "Tests/Support/FontFixture.h"
 #include "Tests/Support/GlDeviceFixture.h"
@@ -21,73 +23,24 @@
 namespace tess::test {
 namespace {
 
-constexpr int kScreenW = 640, kScreenH = 480;
 
-struct Look {
-  const char* id;
-  const char* texture;
-  f32 uv[4][4];  // normal, mouse over, pressed, disabled; a zero rectangle is undefined
-  i32 slicesX;
-  f32 uvX, pixelX;
-  i32 slicesY;
-  f32 uvY, pixelY;
-};
+// The skin's looks as the skin defines them, from its atlas table.
+bool DefineNamed(MWinTextures* t, const SkinNamedTexBut& n) {
+  const SkinLook* l = n.look;
+  auto tex = [&](i32 s) { return s < n.looks ? n.image : ""; };
+  const SkinDrawStyle& d = n.style;
+  return t->AddTextureButton(n.id, tex(0), l[0].u0, l[0].v0, l[0].u1, l[0].v1, tex(1), l[1].u0,
+                             l[1].v0, l[1].u1, l[1].v1, tex(2), l[2].u0, l[2].v0, l[2].u1,
+                             l[2].v1, tex(3), l[3].u0, l[3].v0, l[3].u1, l[3].v1) != nullptr &&
+         t->SetTexButDrawStyle(n.id, d.slicesX, d.uvX, d.pixelX, d.slicesY, d.uvY, d.pixelY);
+}
 
-// The skin's named looks.
-const Look kLooks[] = {
-    {"Back1", "Buttons.tga", {{0.001f, 0.001f, 0.499f, 0.499f}}, 2, 0.19f, 10, 2, 0.19f, 10},
-    {"Back2", "Buttons.tga", {{0.033f, 0.035f, 0.468f, 0.468f}}, 2, 0.1f, 6, 2, 0.11f, 6},
-    {"Back3", "Buttons.tga", {{0, 0.503f, 0.498f, 0.624f}}, 2, 0.15f, 7, 2, 0.15f, 3},
-    {"Main",
-     "Buttons.tga",
-     {{0.501f, 0.005f, 0.999f, 0.124f},
-      {0.501f, 0.129f, 0.999f, 0.249f},
-      {0.501f, 0.254f, 0.999f, 0.374f},
-      {0.501f, 0.379f, 0.999f, 0.499f}},
-     2, 0.09f, 6, 2, 0.25f, 5},
-    {"Panel",
-     "Buttons.tga",
-     {{0.503f, 0.503f, 0.996f, 0.624f},
-      {0.503f, 0.625f, 1, 0.751f},
-      {0.503f, 0.752f, 1, 0.879f},
-      {0.503f, 0.878f, 1, 1}},
-     2, 0.09f, 5, 2, 0.31f, 7},
-    {"TitleBack", "Buttons.tga", {{0.033f, 0.022f, 0.47f, 0.447f}}, 2, 0.13f, 7, 2, 0.11f, 4},
-    {"QvLogo", "TitleButton", {{0, 0.505f, 1, 0.995f}}, 0, 0, 0, 0, 0, 0},
-};
-
-struct StandardLook {
-  i32 slot;
-  Look look;
-};
-
-// The skin's standard looks, normal only.
-const StandardLook kStandard[] = {
-    {7, {"StdUpArrow", "Buttons.tga", {{0.755f, 0.878f, 0.874f, 0.998f}}, 0, 0, 0, 0, 0, 0}},
-    {8, {"StdDownArrow", "Buttons.tga", {{0.879f, 0.877f, 0.996f, 0.996f}}, 0, 0, 0, 0, 0, 0}},
-    {9, {"StdScrollButton", "Buttons.tga", {{0.501f, 0.126f, 1, 0.249f}}, 0, 0, 0, 0, 0, 0}},
-    {11, {"StdVScrollButton", "Buttons.tga", {{0.501f, 0.131f, 0.999f, 0.244f}}, 0, 0, 0, 2, 0.49f, 5}},
-    {12, {"StdVScrollBack", "Buttons.tga", {{0.001f, 0.001f, 0.499f, 0.499f}}, 0, 0, 0, 2, 0.1f, 4}},
-    {13, {"StdListOpenMain", "Buttons.tga", {{0, 0.027f, 0.504f, 0.478f}}, 0, 0, 0, 0, 0, 0}},
-    {14, {"StdListOpenTop", "Buttons.tga", {{0, 0, 0.504f, 0.028f}}, 0, 0, 0, 0, 0, 0}},
-    {15, {"StdListOpenBot", "Buttons.tga", {{0, 0.466f, 0.504f, 0.499f}}, 0, 0, 0, 0, 0, 0}},
-    {16, {"StdListOpenSel", "Buttons.tga", {{0, 0.709f, 0.504f, 0.865f}}, 0, 0, 0, 0, 0, 0}},
-    {17, {"StdCheckButton", "Buttons.tga", {{0.506f, 0.252f, 1, 0.372f}}, 0, 0, 0, 0, 0, 0}},
-    {18, {"StdUnCheckButton", "Buttons.tga", {{0.505f, 0.377f, 1, 0.497f}}, 0, 0, 0, 0, 0, 0}},
-};
-
-bool Define(MWinTextures* t, const Look& l, i32 slot) {
-  const f32(*uv)[4] = l.uv;
-  auto tex = [&](i32 s) { return uv[s][2] > 0 ? l.texture : ""; };
-  const bool made =
-      slot < 0 ? t->AddTextureButton(l.id, tex(0), uv[0][0], uv[0][1], uv[0][2], uv[0][3], tex(1),
-                                     uv[1][0], uv[1][1], uv[1][2], uv[1][3], tex(2), uv[2][0],
-                                     uv[2][1], uv[2][2], uv[2][3], tex(3), uv[3][0], uv[3][1],
-                                     uv[3][2], uv[3][3]) != nullptr
-               : t->AddStandardTextureButton(slot, l.id, tex(0), uv[0][0], uv[0][1], uv[0][2],
-                                             uv[0][3], "", 0, 0, 0, 0, "", 0, 0, 0, 0, "", 0, 0,
-                                             0, 0);
-  return made && t->SetTexButDrawStyle(l.id, l.slicesX, l.uvX, l.pixelX, l.slicesY, l.uvY, l.pixelY);
+bool DefineStandard(MWinTextures* t, const SkinStandardTexBut& s) {
+  const SkinLook& l = s.look;
+  const SkinDrawStyle& d = s.style;
+  return t->AddStandardTextureButton(s.slot, s.id, kSkinStandardImage, l.u0, l.v0, l.u1, l.v1,
+                                     "", 0, 0, 0, 0, "", 0, 0, 0, 0, "", 0, 0, 0, 0) &&
+         t->SetTexButDrawStyle(s.id, d.slicesX, d.uvX, d.pixelX, d.slicesY, d.uvY, d.pixelY);
 }
 
 // The skin's layout metrics of layout 0.
@@ -113,39 +66,24 @@ struct Area {
   f32 x, y, w, h;  // on the screen
 };
 
-class MWinEveryKindGlTest : public GlDeviceTest {
+class MWinEveryKindGlTest : public GlToolkitTest {
  protected:
-  explicit MWinEveryKindGlTest(bool shown = false) : GlDeviceTest(kScreenW, kScreenH, shown) {}
+  explicit MWinEveryKindGlTest(bool shown = false) : GlToolkitTest(shown) {}
   void SetUp() override {
-    GlDeviceTest::SetUp();
-    if (IsSkipped()) return;
-    ASSERT_TRUE(device_->Create(1, kScreenW, kScreenH, 32, 60));
-    EngFontSetLogMissingChars(0);
-    EngFontEffects effects = UiFontEffects();
-    font_.SetEffects(&effects);
-    ASSERT_TRUE(CreateUiFont(&font_));
-    EngFontSetLogMissingChars(1);
-    mw_ = new MWin();
-    mw_->GetFonts()->AddUserFontPointer("Main", &font_);
+    GlToolkitTest::SetUp();
+    if (!Ready()) return;
     MWinTextures* t = mw_->GetTextures();
-    ASSERT_TRUE(t->AddTexture("Buttons.tga", TESS_DATA_DIR "/0101.dat", 1, 2));
-    ASSERT_TRUE(t->AddTexture("TitleButton", TESS_DATA_DIR "/0100.dat", 1, 2));
-    for (const Look& l : kLooks) ASSERT_TRUE(Define(t, l, -1)) << l.id;
-    for (const StandardLook& s : kStandard) ASSERT_TRUE(Define(t, s.look, s.slot)) << s.look.id;
+    for (const SkinImage& i : kSkinImages) {
+      const std::string file = std::string(TESS_DATA_DIR "/") + (i.file + strlen("Data/"));
+      ASSERT_TRUE(t->AddTexture(i.id, file.c_str(), 1, 2)) << file;
+    }
+    for (const SkinNamedTexBut& n : kSkinNamed) ASSERT_TRUE(DefineNamed(t, n)) << n.id;
+    for (const SkinStandardTexBut& s : kSkinStandard) ASSERT_TRUE(DefineStandard(t, s)) << s.id;
     SkinMetrics(mw_);
-    MWinSettings s;
-    mw_->GetSettings(&s);
-    s.backgroundMode = 2;
-    mw_->SetSettings(&s);
     mw_->PopupSetStyle("Back2", "TitleBack", "Main", "Panel", "Main", 0, 0, 0, 0.7f, 1, 1.4f, 1, 1,
                        1, 0.4f, 1.1f, 1.6f, 1);
     mw_->Startup();
     Build();
-  }
-  void TearDown() override {
-    delete mw_;
-    font_.Destroy();
-    GlDeviceTest::TearDown();
   }
   MWinButton* Add(const char* id, i32 kind, const char* look, const char* text, f32 x, f32 y,
                   f32 w, f32 h) {
@@ -236,8 +174,6 @@ class MWinEveryKindGlTest : public GlDeviceTest {
     }
   }
   TempDir dir_;
-  EngFont font_;
-  MWin* mw_ = nullptr;
   MWinWindow* screen_ = nullptr;
   std::vector<Area> areas_;
   LogCapture log_;

@@ -11,6 +11,7 @@
 #include "Engine/MWin/MWinFonts.h"
 #include "Engine/MWin/MWinTextures.h"
 #include "Tests/Engine/MWin/MWinFixture.h"
+#include "Tests/Engine/MWin/ToolkitDrawFixture.h"
 #include "Tests/Support/DeviceFixture.h"
 #include "Tests/Support/FontFixture.h"
 #include "Tests/Support/ImageFiles.h"
@@ -19,17 +20,12 @@
 namespace tess::test {
 namespace {
 
-class MWinKindsDrawTest : public RecordingDeviceTest {
+class MWinKindsDrawTest : public RecordingToolkitTest {
  protected:
   void SetUp() override {
-    RecordingDeviceTest::SetUp();
-    EngFontSetLogMissingChars(0);
-    ASSERT_TRUE(CreateUiFont(&font));
-    WriteFile(dir.file("skin.png"), PngBytes(PatternImage(64, 64, true), PngKind::kRgba));
-    mw = new MWin();
-    ASSERT_EQ(mw->GetFonts()->AddUserFontPointer("Main", &font), 0);
+    RecordingToolkitTest::SetUp();
+    if (HasFatalFailure()) return;
     MWinTextures* t = mw->GetTextures();
-    ASSERT_TRUE(t->AddTexture("Skin", dir.file("skin.png").c_str(), 1, 2));
     // Every standard slot a kind draws with: one quad each.
     for (i32 slot = 3; slot <= 18; ++slot) {
       const std::string id = "Std" + std::to_string(slot);
@@ -43,21 +39,10 @@ class MWinKindsDrawTest : public RecordingDeviceTest {
     rec.Clear();
     log.Clear();
   }
-  void TearDown() override {
-    delete mw;
-    font.Destroy();
-    EngFontSetLogMissingChars(1);
-    RecordingDeviceTest::TearDown();
-  }
   MWinButton* Add(const char* id, i32 kind, f32 x, f32 y, f32 w, f32 h, const char* text = "") {
     MWinButton* b = window->AddButton(id, kind, "MWIN_TEXBUT_DEFAULT", text, x, y, w, h);
     b->SetFont("Main");
     return b;
-  }
-  int Rendered() {
-    rec.Clear();
-    mw->Render();
-    return rec.Count("DrawPrimitive");
   }
   // A vertex of a triangle list, back in virtual units.
   static void Corner(EngTriangleList* l, u32 vertex, f32* x, f32* y) {
@@ -69,10 +54,6 @@ class MWinKindsDrawTest : public RecordingDeviceTest {
     *x = (clip[0] + 1) * 320;
     *y = (1 - clip[1]) * 240;
   }
-  TempDir dir;
-  EngFont font;
-  MWin* mw = nullptr;
-  MWinWindow* window = nullptr;
 };
 
 TEST_F(MWinKindsDrawTest, AGaugeDrawsThreeRingsAndItsArcIsValueOverMaximumOfATurn) {

@@ -14,6 +14,8 @@
 #include "Engine/Font/EngFont.h"
 #include "Engine/MWin/MWinFonts.h"
 #include "Engine/MWin/MWinTextures.h"
+#include "Screens/TessaronMWinSkinAtlas.h"
+#include "Tests/Engine/MWin/ToolkitDrawFixture.h"
 #include "Tests/Engine/MWin/MWinFixture.h"
 #include "Tests/Support/FontFixture.h"
 #include "Tests/Support/GlDeviceFixture.h"
@@ -23,7 +25,6 @@
 namespace tess::test {
 namespace {
 
-constexpr int kScreenW = 640, kScreenH = 480;
 constexpr int kCell = 16;    // the atlas' border in texels, a quarter of its 64
 constexpr f32 kBorder = 12;  // the same border on the screen, in virtual units (pixels here)
 
@@ -60,32 +61,21 @@ constexpr Placed kButtons[] = {
     {"Large", 40, 200, 420, 160, "Large"},
 };
 
-// The skin's main look: borders of 6 and 5 units.
-constexpr f32 kSkinBorderX = 6, kSkinBorderY = 5;
+// The skin's main look's borders in units.
+constexpr f32 kSkinBorderX = SkinFindNamed("Main")->style.pixelX;
+constexpr f32 kSkinBorderY = SkinFindNamed("Main")->style.pixelY;
 constexpr Placed kSkinButtons[] = {
     {"Small", 60, 60, 60, 20, ""},
     {"Medium", 60, 110, 140, 35, "Medium"},
     {"Large", 60, 280, 420, 100, "Large, under the pointer"},
 };
 
-class MWinSlicedGlTest : public GlDeviceTest {
+class MWinSlicedGlTest : public GlToolkitTest {
  protected:
-  explicit MWinSlicedGlTest(bool shown = false) : GlDeviceTest(kScreenW, kScreenH, shown) {}
+  explicit MWinSlicedGlTest(bool shown = false) : GlToolkitTest(shown) {}
   void SetUp() override {
-    GlDeviceTest::SetUp();
-    if (IsSkipped()) return;
-    ASSERT_TRUE(device_->Create(1, kScreenW, kScreenH, 32, 60));
-    EngFontSetLogMissingChars(0);
-    EngFontEffects effects = UiFontEffects();
-    font_.SetEffects(&effects);
-    ASSERT_TRUE(CreateUiFont(&font_));
-    EngFontSetLogMissingChars(1);
-    mw_ = new MWin();
-    mw_->GetFonts()->AddUserFontPointer("Main", &font_);
-    MWinSettings s;
-    mw_->GetSettings(&s);
-    s.backgroundMode = 2;
-    mw_->SetSettings(&s);
+    GlToolkitTest::SetUp();
+    if (!Ready()) return;
   }
   // The test atlas' frame look on three buttons over the whole screen.
   void BuildTestAtlasScene() {
@@ -107,13 +97,20 @@ class MWinSlicedGlTest : public GlDeviceTest {
   void BuildSkinScene() {
     MWinTextures* t = mw_->GetTextures();
     ASSERT_TRUE(t->AddTexture("Skin", TESS_DATA_DIR "/0101.dat", 1, 2));
-    ASSERT_TRUE(t->AddTextureButton("Back1", "Skin", 0.001f, 0.001f, 0.499f, 0.499f, "", 0, 0, 0, 0,
-                                    "", 0, 0, 0, 0, "", 0, 0, 0, 0));
-    ASSERT_TRUE(t->SetTexButDrawStyle("Back1", 3, 0.19f, 10, 3, 0.19f, 10));
-    ASSERT_TRUE(t->AddTextureButton("Main", "Skin", 0.501f, 0.005f, 0.999f, 0.124f, "Skin", 0.501f,
-                                    0.129f, 0.999f, 0.249f, "Skin", 0.501f, 0.254f, 0.999f, 0.374f,
-                                    "Skin", 0.501f, 0.379f, 0.999f, 0.499f));
-    ASSERT_TRUE(t->SetTexButDrawStyle("Main", 3, 0.09f, kSkinBorderX, 3, 0.25f, kSkinBorderY));
+    const SkinLook& back = SkinFindNamed("Back1")->look[0];
+    const SkinDrawStyle& backStyle = SkinFindNamed("Back1")->style;
+    ASSERT_TRUE(t->AddTextureButton("Back1", "Skin", back.u0, back.v0, back.u1, back.v1, "", 0, 0,
+                                    0, 0, "", 0, 0, 0, 0, "", 0, 0, 0, 0));
+    ASSERT_TRUE(t->SetTexButDrawStyle("Back1", 3, backStyle.uvX, backStyle.pixelX, 3,
+                                      backStyle.uvY, backStyle.pixelY));
+    const SkinLook* main = SkinFindNamed("Main")->look;
+    const SkinDrawStyle& mainStyle = SkinFindNamed("Main")->style;
+    ASSERT_TRUE(t->AddTextureButton("Main", "Skin", main[0].u0, main[0].v0, main[0].u1, main[0].v1,
+                                    "Skin", main[1].u0, main[1].v0, main[1].u1, main[1].v1, "Skin",
+                                    main[2].u0, main[2].v0, main[2].u1, main[2].v1, "Skin",
+                                    main[3].u0, main[3].v0, main[3].u1, main[3].v1));
+    ASSERT_TRUE(t->SetTexButDrawStyle("Main", 3, mainStyle.uvX, kSkinBorderX, 3, mainStyle.uvY,
+                                      kSkinBorderY));
     mw_->Startup();
     MWinWindowInfo info = WindowInfo(20, 20, 600, 440);
     strcpy(info.windowTexBut, "Back1");
@@ -125,11 +122,6 @@ class MWinSlicedGlTest : public GlDeviceTest {
   void Label(MWinButton* b) {
     b->SetFont("Main");
     b->SetTextColour(1, 1, 0.9f, 1);
-  }
-  void TearDown() override {
-    delete mw_;
-    font_.Destroy();
-    GlDeviceTest::TearDown();
   }
   void DrawFrame() {
     EngDeviceSetClearColour(0.3f, 0.31f, 0.38f);
@@ -161,8 +153,6 @@ class MWinSlicedGlTest : public GlDeviceTest {
     }
   }
   TempDir dir_;
-  EngFont font_;
-  MWin* mw_ = nullptr;
 };
 
 // The corners of the skin's look are the same texels drawn at the same scale at every size:
@@ -170,7 +160,7 @@ class MWinSlicedGlTest : public GlDeviceTest {
 // pixel (the large one is drawn in its mouse-over look).
 void ExpectSameCorners(const std::vector<unsigned char>& rgb, int stride) {
   auto pixel = [&](int x, int y, int c) {
-    return int(rgb[(size_t(y) * kScreenW + size_t(x)) * size_t(stride) + size_t(c)]);
+    return int(rgb[(size_t(y) * GlToolkitScreenW + size_t(x)) * size_t(stride) + size_t(c)]);
   };
   const Placed& a = kSkinButtons[0];
   const Placed& b = kSkinButtons[1];

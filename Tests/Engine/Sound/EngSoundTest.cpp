@@ -22,9 +22,9 @@ class EngSoundTest : public ::testing::Test {
     EngSoundRelease();
     plat::test::SoundUseNullDevice(false);
   }
-  std::string Write(const std::string& name, const WavSpec& spec) {
+  std::string Write(const std::string& name, const WavFields& fields) {
     std::string path = dir_.file(name);
-    WriteFile(path, MakeWav(spec));
+    WriteFile(path, MakeWav(fields));
     return path;
   }
   // The first rendered frame (left, right) of the sound played alone.
@@ -41,7 +41,7 @@ class EngSoundTest : public ::testing::Test {
 TEST_F(EngSoundTest, ReadsTheWaveFilesItShould) {
   struct Case {
     const char* name;
-    WavSpec spec;
+    WavFields fields;
     float left, right;  // the first frame as played
   };
   std::vector<uint8_t> mono16 = Pcm16({16384, 0, 0, 0});
@@ -66,15 +66,15 @@ TEST_F(EngSoundTest, ReadsTheWaveFilesItShould) {
   };
   for (Case& c : cases) {
     SCOPED_TRACE(c.name);
-    EngSound s(Write("ok.wav", c.spec).c_str(), false);
+    EngSound s(Write("ok.wav", c.fields).c_str(), false);
     ASSERT_TRUE(s.loaded);
-    EXPECT_EQ(s.format.channels, c.spec.channels);
-    EXPECT_EQ(s.format.rate, c.spec.rate);
-    EXPECT_EQ(s.format.bits, c.spec.bits);
+    EXPECT_EQ(s.format.channels, c.fields.channels);
+    EXPECT_EQ(s.format.rate, c.fields.rate);
+    EXPECT_EQ(s.format.bits, c.fields.bits);
     EXPECT_EQ(s.format.cbSize, 0);
-    EXPECT_EQ(s.baseFrequency, c.spec.rate);
-    EXPECT_FLOAT_EQ(s.duration, float(c.spec.data.size()) /
-                                    float(c.spec.rate * c.spec.channels * c.spec.bits / 8));
+    EXPECT_EQ(s.baseFrequency, c.fields.rate);
+    EXPECT_FLOAT_EQ(s.duration, float(c.fields.data.size()) /
+                                    float(c.fields.rate * c.fields.channels * c.fields.bits / 8));
     std::vector<float> frame = FirstFrame(s);
     EXPECT_NEAR(frame[0], c.left, 1e-6);
     EXPECT_NEAR(frame[1], c.right, 1e-6);
@@ -86,7 +86,7 @@ TEST_F(EngSoundTest, RefusesTheWaveFilesItShould) {
   std::vector<uint8_t> mono16 = Pcm16({1, 2, 3, 4});
   struct Case {
     const char* name;
-    WavSpec spec;
+    WavFields fields;
   } cases[] = {
       {"not PCM", {.tag = 3, .data = mono16}},
       {"no channels", {.channels = 0, .data = mono16}},
@@ -98,7 +98,7 @@ TEST_F(EngSoundTest, RefusesTheWaveFilesItShould) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     log_.Clear();
-    std::string path = Write("bad.wav", c.spec);
+    std::string path = Write("bad.wav", c.fields);
     EngSound s(path.c_str(), false);
     EXPECT_FALSE(s.loaded);
     EXPECT_EQ(s.buffer, nullptr);

@@ -227,17 +227,13 @@ TEST(Cores, HandLayoutAndHover) {
   EXPECT_FLOAT_EQ(layout->slot[1].x - layout->slot[0].x, 46.2f);
   EXPECT_FLOAT_EQ(layout->slot[0].y, 410.0f);
   EXPECT_FLOAT_EQ(layout->slot[0].w, 42.0f);
-  g_GamePointer.vx = layout->slot[2].x + 5.0f;
-  g_GamePointer.vy = 420.0f;
-  EXPECT_TRUE(HandsUpdateMouseOver(hand, layout));
+  EXPECT_TRUE(HandsUpdateMouseOver(hand, layout, layout->slot[2].x + 5.0f, 420.0f));
   EXPECT_EQ(layout->hoveredSlot, 2);
   EXPECT_EQ(HandsTakeMouseOverPiece(hand, layout), 32);
   // Between slots nothing is hovered; the opponent's hand never is.
-  g_GamePointer.vx = layout->slot[0].x + 43.0f;
-  EXPECT_FALSE(HandsUpdateMouseOver(hand, layout));
+  EXPECT_FALSE(HandsUpdateMouseOver(hand, layout, layout->slot[0].x + 43.0f, 420.0f));
   EXPECT_EQ(HandsTakeMouseOverPiece(hand, layout), -1);
-  g_GamePointer = {30.0f, 50.0f, 0.0f, 0.0f};
-  EXPECT_FALSE(HandsUpdateMouseOver(&gvars.hands[1], &g_HandLayouts[1]));
+  EXPECT_FALSE(HandsUpdateMouseOver(&gvars.hands[1], &g_HandLayouts[1], 30.0f, 50.0f));
 }
 
 TEST(Cores, StackLayoutAndHoverTakeTheNearestTile) {
@@ -252,14 +248,13 @@ TEST(Cores, StackLayoutAndHoverTakeTheNearestTile) {
   EXPECT_FLOAT_EQ(l.pileX[1], 521.0f);
   EXPECT_FLOAT_EQ(l.pos[1][3].y, 402.0f + 39.0f * 4.0f / 8.0f);  // the newest on top
   EXPECT_FLOAT_EQ(l.pos[1][0].y + l.pos[1][0].h, 441.0f);
-  g_GamePointer = {525.0f, l.pos[1][0].y + 1.0f, 0.0f, 0.0f};
-  EXPECT_TRUE(StacksUpdateMouseOver(&s, &g_MainCoreLayout));
+  EXPECT_TRUE(StacksUpdateMouseOver(&s, &g_MainCoreLayout, 525.0f, l.pos[1][0].y + 1.0f));
   EXPECT_EQ(l.hoveredPile, 1);
   EXPECT_EQ(l.hoveredPos, 0);
   EXPECT_EQ(StacksTakeMouseOverPiece(&s, &g_MainCoreLayout), 11);
   EXPECT_EQ(s.total, 3);
-  g_GamePointer = {480.0f, 420.0f, 0.0f, 0.0f};  // outside the hover bounds
-  EXPECT_FALSE(StacksUpdateMouseOver(&s, &g_MainCoreLayout));
+  // Outside the hover bounds.
+  EXPECT_FALSE(StacksUpdateMouseOver(&s, &g_MainCoreLayout, 480.0f, 420.0f));
   EXPECT_EQ(StacksTakeMouseOverPiece(&s, &g_MainCoreLayout), -1);
 }
 

@@ -203,8 +203,7 @@ TEST(Stones, ReserveLayoutHoverAndTaking) {
   EXPECT_FLOAT_EQ(s->reserve[0].x, 340.0f - 20.0f * 1.03f);
   EXPECT_FLOAT_EQ(s->reserve[2].x, 340.0f - 20.0f * 1.03f * 3.0f);
   EXPECT_FLOAT_EQ(s->reserve[1].y, 385.0f);
-  g_GamePointer = {s->reserve[1].x + 2.0f, 390.0f, 0.0f, 0.0f};
-  EXPECT_TRUE(StonesUpdateMouseOver(s, l));
+  EXPECT_TRUE(StonesUpdateMouseOver(s, l, s->reserve[1].x + 2.0f, 390.0f));
   EXPECT_EQ(l->hoveredIndex, 1);
   EXPECT_TRUE(StonesTakeMouseOverStone(s, l));
   EXPECT_EQ(s->inReserve, 2);

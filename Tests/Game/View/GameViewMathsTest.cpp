@@ -94,9 +94,9 @@ TEST_P(GameViewPointer, HandHoverFollowsThePixelsOfEachSlot) {
   };
   for (const auto& c : kCases) {
     SCOPED_TRACE(testing::Message() << c.vx << "," << c.vy);
-    g_GamePointer.vx = static_cast<f32>(Px(c.vx)) * g_EngMiscInvRatioX;
-    g_GamePointer.vy = static_cast<f32>(Py(c.vy)) * g_EngMiscInvRatioY;
-    EXPECT_EQ(HandsUpdateMouseOver(&gvars.hands[gvars.localPlayer], layout), c.slot >= 0);
+    const f32 vx = static_cast<f32>(Px(c.vx)) * g_EngMiscInvRatioX;
+    const f32 vy = static_cast<f32>(Py(c.vy)) * g_EngMiscInvRatioY;
+    EXPECT_EQ(HandsUpdateMouseOver(&gvars.hands[gvars.localPlayer], layout, vx, vy), c.slot >= 0);
     EXPECT_EQ(layout->hoveredSlot, c.slot);
   }
 }
@@ -120,9 +120,9 @@ TEST_P(GameViewPointer, CoreHoverIsTheNearestTilePosition) {
   };
   for (const auto& c : kCases) {
     SCOPED_TRACE(testing::Message() << c.vx << "," << c.vy);
-    g_GamePointer.vx = static_cast<f32>(Px(c.vx)) * g_EngMiscInvRatioX;
-    g_GamePointer.vy = static_cast<f32>(Py(c.vy)) * g_EngMiscInvRatioY;
-    StacksUpdateMouseOver(&core, &g_MainCoreLayout);
+    const f32 vx = static_cast<f32>(Px(c.vx)) * g_EngMiscInvRatioX;
+    const f32 vy = static_cast<f32>(Py(c.vy)) * g_EngMiscInvRatioY;
+    StacksUpdateMouseOver(&core, &g_MainCoreLayout, vx, vy);
     EXPECT_EQ(g_MainCoreLayout.hoveredPile, c.pile);
     EXPECT_EQ(g_MainCoreLayout.hoveredPos, c.pos);
   }

@@ -44,8 +44,8 @@ class GameSounds : public ::testing::Test {
     ASSERT_EQ(chdir(cwd_), 0);
   }
   void WriteFixture(i32 n) {
-    WavSpec spec{.rate = RateOf(n), .data = Pcm16({8000, 8000, 8000, 8000})};
-    WriteFile(dir_.file("Data/" + std::to_string(n) + ".dat"), MakeWav(spec));
+    WavFields fields{.rate = RateOf(n), .data = Pcm16({8000, 8000, 8000, 8000})};
+    WriteFile(dir_.file("Data/" + std::to_string(n) + ".dat"), MakeWav(fields));
   }
   bool Playing(i32 slot) {
     const EngSound& s = SoundGetSlot(slot);

@@ -1,4 +1,4 @@
-#include "Tests/Multiplayer/MpLinkFixture.h"
+#include "Tests/Support/MpLinkFixture.h"
 
 #include <unistd.h>
 
@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "Engine/Core/EngMisc.h"
+#include "Multiplayer/MpPreGameResume.h"
 
 namespace mptest {
 
@@ -13,7 +14,7 @@ namespace {
 Side* g_current = nullptr;
 }
 
-Side::Side() : transport{}, messages{}, link{}, pregame{}, chat{} {
+Side::Side() : transport{}, messages{}, link{}, pregame{}, savedGames{}, chat{} {
   transport.waitLimitMs = 20;
   transport.bindHost = Loopback();
 }
@@ -24,6 +25,7 @@ void Side::Use() {
   MpMessagesUseState(&messages);
   MpMainUseState(&link);
   MpPreGameUseState(&pregame);
+  MpSaveGameUseState(&savedGames);
   MpMainChatUseState(&chat);
 }
 
@@ -101,11 +103,13 @@ void LinkTest::TearDown() {
   for (Side* side : {&third, &client, &server}) {
     side->Use();
     MpSystemMainShutdown();
+    MpPreGameForgetSavedGames();
   }
   MpSystemMainUseState(nullptr);
   MpMessagesUseState(nullptr);
   MpMainUseState(nullptr);
   MpPreGameUseState(nullptr);
+  MpSaveGameUseState(nullptr);
   MpMainChatUseState(nullptr);
   g_current = nullptr;
   plat::test::SetClock(nullptr);

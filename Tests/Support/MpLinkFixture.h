@@ -1,6 +1,7 @@
 // Two ends of a network link in one test process over the loopback network: each side has its
-// own records of the transport, the envelope, the link state and the pre-game, and the fixture
-// switches between them as it services one side or the other. The program clock is a fake one.
+// own records of the transport, the envelope, the link state, the pre-game and the saved games,
+// and the fixture switches between them as it services one side or the other. The program
+// clock is a fake one.
 #pragma once
 #include <enet/enet.h>
 #include <gtest/gtest.h>
@@ -13,6 +14,7 @@
 #include "Multiplayer/MpMainChat.h"
 #include "Multiplayer/MpMessages.h"
 #include "Multiplayer/MpPreGame.h"
+#include "Multiplayer/MpSaveGame.h"
 #include "Multiplayer/MpSystemMain.h"
 #include "Platform/PlatTime.h"
 #include "Tests/Support/TestSupport.h"
@@ -35,6 +37,7 @@ struct Side {
   MpMessagesState messages;
   MpMainState link;
   MpPreGameState pregame;
+  MpSaveGameState savedGames;
   MpMainChatState chat;
   // What reached this side's game.
   std::vector<Message> gameMessages;
