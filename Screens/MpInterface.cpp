@@ -16,6 +16,7 @@
 #include "Multiplayer/MpMain.h"
 #include "Multiplayer/MpMainChat.h"
 #include "Multiplayer/MpPreGame.h"
+#include "Multiplayer/MpSaveGame.h"
 #include "Multiplayer/MpSystemControl.h"
 #include "Multiplayer/MpSystemMain.h"
 #include "Screens/GameMenus.h"
@@ -298,13 +299,17 @@ void MpInterfaceConnectionLostCB() {
   gvars.gameType = kLocalGame;
   TessaronInitForNewGame(true);
   const bool inPreGame = MenusOn() && ScreensGetCurrent() == g_ScreenMpPreGame;
+  const i32 opponent = MpPreGameIsServer() ? 1 : 0;  // its number in the pre-game's records
   MpSystemControlDestroyGraphics();
   Show(g_ScreenMain);
-  // (The hint that a saved game waits for this opponent comes with the saved network games.)
-  const char* text = inPreGame || gameOver
-                         ? "The network connection has been lost."
-                         : "The network connection has been lost.\n\nYou may be able to resume "
-                           "the game by re-connecting to your opponent.";
+  const char* text =
+      "The network connection has been lost.\n\nYou may be able to resume the game by "
+      "re-connecting to your opponent.";
+  if (inPreGame || gameOver)
+    text = "The network connection has been lost.";
+  else if (MpSaveGameIsSetup() && MpSaveGameIsSavedGameAvailableForMpOpponent(opponent))
+    text = "The network connection has been lost.\n\nConnect to your opponent again to resume "
+           "your previous game.";
   if (MWin* mw = Toolkit()) mw->PopupOK(nullptr, text, ScheduleAutoLoginIfAsked);
   ScheduleAutoLoginIfAsked();
 }
