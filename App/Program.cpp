@@ -85,6 +85,7 @@ void WriteBanner() {
 // The board, then the chat over it.
 void ProgramRenderGame() {
   TessaronRender();
+  MpSystemControlRender();
   MpMainRenderChat(false);
   NetworkControlRender();
 }
@@ -200,8 +201,8 @@ void Program::Render() {
 
 bool Program::Input(i32 code, i32 a, i32 b) {
   if (!window) return false;
-  // The lobby panel over the menus and the game takes its mouse events first; then the
-  // toolkit; what it leaves goes to the game (in the menus only the keys and typed
+  // The lobby panel over the menus and the game takes its mouse events first, then the
+  // toolkit; what they leave goes to the game (in the menus only the keys and typed
   // characters, which the chat may take).
   if (MpSystemControlInput(code, a, b)) return true;
   const bool menus = ProgramScreensOn();

@@ -3,8 +3,10 @@
 // the screens' share of the frame (ProgramScreensStart), the toolkit's sounds by the sounds' own
 // loading (SoundInit), the advertisements' and the splash's by the screens that show them.
 #include "App/Program.h"
+#include "App/ProgramScreens.h"
 #include "Engine/Core/Debug.h"
 #include "Engine/Core/EngInternet.h"
+#include "Engine/Core/EngMisc.h"
 #include "Engine/Device/EngDeviceObjects.h"
 #include "Engine/Device/EngDeviceWindowHolder.h"
 #include "Engine/MWin/MWin.h"
@@ -26,6 +28,7 @@
 #include "Multiplayer/MpPreGame.h"
 #include "Multiplayer/MpPreGameResume.h"
 #include "Multiplayer/MpSaveGame.h"
+#include "Multiplayer/MpSystem.h"
 #include "Multiplayer/MpSystemControl.h"
 #include "Screens/GameMenus.h"
 #include "Screens/MpInterface.h"
@@ -53,6 +56,18 @@ bool PopupOkCancel(const char* text, void (*result)(i32)) {
 }
 
 bool MainWindowExists() { return g_EngMainWindow != nullptr; }
+
+// The join's status texts: a message popup without title, drawn in two frames the join shows
+// while it goes on, then closed.
+bool ShowJoinMessage(const char* text) {
+  MWin* mw = ProgramScreensToolkit();
+  if (!mw || !mw->IsOn() || mw->IsPopupOpen()) return false;
+  mw->PopupMessage("", text);
+  EngMiscDrawFrame(true, false);
+  EngMiscDrawFrame(true, false);
+  mw->PopupCloseIfOpen();
+  return true;
+}
 
 // The lobby panel's flags come from the country table's atlas, loaded when first needed and
 // released with the player screens' graphics.
@@ -152,6 +167,12 @@ void ProgramSetHooks() {
   panel.drawFlag = DrawPanelFlag;
   panel.setupAndLogin = NetworkControlSetupMpSystemControlAndLogin;
   MpSystemControlSetHooks(&panel);
+
+  MpSystemHooks lobbyJoin;
+  lobbyJoin.showMessage = ShowJoinMessage;
+  lobbyJoin.logoutAfterJoin = MpSystemControlLogoutAfterJoin;
+  lobbyJoin.shutdown = MpSystemControlShutdown;
+  MpSystemSetHooks(&lobbyJoin);
 
   EngInternetHooks internet;
   internet.isInternetAvailable = ProgramIsInternetAvailable;

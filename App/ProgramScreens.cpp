@@ -110,12 +110,15 @@ void ProgramScreensRender() {
   else if (!splash && screen == g_ScreenCountry)
     CountryControlRenderFlags();
   s_mw->Render();
-  // The MpPreGame screen draws the chat under its players panel; elsewhere it goes on top.
-  if (screen == g_ScreenMpPreGame)
+  // The MpPreGame screen draws the chat under its players panel; elsewhere it goes on top,
+  // over the lobby panel.
+  if (screen == g_ScreenMpPreGame) {
     MpPreGameRender();
-  else
+    NetworkControlRender();
+  } else {
+    NetworkControlRender();
     MpMainRenderChat(false);
-  NetworkControlRender();
+  }
 }
 
 bool ProgramScreensInput(i32 code, i32 a, i32 b) { return s_mw->HandleInput(code, a, b); }

@@ -55,13 +55,13 @@ class MainMenu {
  public:
   MainMenu(bool withDevice, plat::gfx::WindowHandle window, const i32* screen = &g_ScreenMain) {
     if (chdir(TESS_PROGRAM_DIR) != 0) return;
-    g_EngMiscScreenWidth = 640;
-    g_EngMiscScreenHeight = 480;
+    g_EngMiscScreenWidth = 1024;
+    g_EngMiscScreenHeight = 768;
     if (withDevice) {
       host_.sdlWindow = window;
       host_.Install();
       device_ = new EngDevice(host_);
-      if (!device_->Create(1, 640, 480, 32, 60)) return;
+      if (!device_->Create(1, 1024, 768, 32, 60)) return;
       EngFontSetLogMissingChars(0);
       tess::test::CreateUiFont(&font_);
       EngParticleSystemCreateGraphics();
@@ -213,7 +213,7 @@ void OnGlOffscreen(benchmark::State& state, void (*frame)(MainMenu& menu),
   plat::MultisampleQualityLevels(plat::gfx::FMT_X8R8G8B8, 2);
   plat::gfx::PrepareGlWindowAttributes(0, 24, 8);
   SDL_Window* window =
-      SDL_CreateWindow("menu bench", 0, 0, 640, 480, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
+      SDL_CreateWindow("menu bench", 0, 0, 1024, 768, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
   if (window) {
     MainMenu menu(true, window, screen);
     NetworkLobby lobby;

@@ -413,6 +413,7 @@ void RegressionSeeds(Writer* w, const char* sourceDir) {
 // The list file as the program writes it, and one with each kind of line it must pass over.
 void IpListSeeds(Writer* w) {
   auto text = [](const std::string& s) { return Bytes(s.begin(), s.end()); };
+  w->Put("iplist", "empty", Bytes{});
   w->Put("iplist", "saved",
          text("192.168.1.20\n4088\n_10.0.0.7_ _Home_ 4088\n_203.0.113.9_ __ 5000\n"));
   w->Put("iplist", "damaged",

@@ -81,7 +81,9 @@ bool DirectClientGetIpListFilename(const char* playerName, char* out, i32 outSiz
 }
 
 bool DirectClientLoadIpList(const char* path) {
+  const i32 port = g_list.currentPort;
   DirectClientClearIpList();
+  g_list.currentPort = port;
   EngFile file;
   if (!file.OpenForReadingIfExists(path, true)) return true;
   char line[DIRECTCLIENT_LINE_MAX + 2];
@@ -103,7 +105,7 @@ bool DirectClientLoadIpList(const char* path) {
 bool DirectClientSaveIpList(const char* path) {
   std::string text;
   char line[DIRECTCLIENT_IP_SIZE + DIRECTCLIENT_NAME_SIZE + 32];
-  snprintf(line, sizeof line, "%s\n%d\n", g_list.currentIp, g_list.currentPort);
+  snprintf(line, sizeof line, "%s\n%d\n", g_list.currentIp, DirectClientCheckPort(g_list.currentPort));
   text += line;
   for (i32 i = 0; i < g_list.count; i++) {
     const IpListEntry& e = g_list.entries[i];

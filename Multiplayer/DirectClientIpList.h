@@ -39,10 +39,12 @@ void DirectClientClearIpList();
 // The list file of the given player. False (and a log line) when the name is not a valid,
 // non-empty player name or the path does not fit.
 bool DirectClientGetIpListFilename(const char* playerName, char* out, i32 outSize);
-// Reads the file into the list (a missing file leaves it empty and is no failure). Lines that
-// cannot be read are logged as "Error in file at line <...>" and skipped.
+// Reads the file into the list (a missing file leaves it empty and is no failure); the current
+// port stays as it was unless the file names one. Lines that cannot be read are logged as
+// "Error in file at line <...>" and skipped.
 bool DirectClientLoadIpList(const char* path);
-// Writes the list; failure: "Could not write to file <path>". The old file stays whole.
+// Writes the list, its current port kept in range; failure: "Could not write to file <path>".
+// The old file stays whole.
 bool DirectClientSaveIpList(const char* path);
 
 // "[ ip : port ]", or "name   [ ip : port ]" for a named entry; "XXX" outside the list. The

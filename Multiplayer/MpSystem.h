@@ -10,6 +10,7 @@
 #include <enet/enet.h>
 
 #include "Engine/Core/EngTypes.h"
+#include "Multiplayer/MpLobbyMessages.h"
 
 constexpr int MPSYSTEM_MAX_PLAYERS = 100;
 constexpr int MPSYSTEM_NAME_SIZE = 64;
@@ -19,6 +20,8 @@ constexpr int MPSYSTEM_ERROR_SIZE = 512;  // every errorText argument
 constexpr int MPSYSTEM_SERVER_ADDRESS_SIZE = 16;
 constexpr u16 MPSYSTEM_NO_TABLE_ID = 65535;
 constexpr int MPSYSTEM_MAX_STUN_TRIES = 2;
+constexpr int MPSYSTEM_MAX_OPPONENTS = 4;
+constexpr int MPSYSTEM_JOIN_KINDS = 3;  // local, net, STUN
 
 // One other player online.
 struct MpSystemPlayer {
@@ -35,6 +38,71 @@ struct MpSystemPlayerInfo {
   i32 country;
   u8 platform;
 };
+
+// One opponent of a join: this side's ids towards it, its ids and its three addresses.
+struct MpSystemJoinOpponent {
+  u16 ownTableId;
+  u16 ownUserId;
+  u16 opponentTableId;
+  u16 opponentUserId;
+  MpLobbyAddresses addresses;  // net (public), local, STUN
+};
+
+// The one pending incoming play request.
+struct MpSystemIncomingRequest {
+  u16 requesterTableId;
+  u16 requesterUserId;
+  MpLobbyAddresses requesterAddresses;
+  u16 ownTableId;
+  u16 ownUserId;
+  char requesterName[MPSYSTEM_NAME_SIZE];
+  i32 requesterCountry;
+  i32 requesterPlatform;
+};
+
+// Outgoing slot states and incoming request states.
+enum : u8 {
+  MPSYSTEM_SLOT_NONE = 0,
+  MPSYSTEM_SLOT_WAITING = 1,
+  MPSYSTEM_SLOT_ACCEPTED = 2,
+  MPSYSTEM_SLOT_ALL_READY = 3
+};
+enum : u8 {
+  MPSYSTEM_INCOMING_NONE = 0,
+  MPSYSTEM_INCOMING_PENDING = 1,
+  MPSYSTEM_INCOMING_ACCEPTED = 2
+};
+
+// The join's roles and kinds of address.
+enum : u8 { MPSYSTEM_ROLE_SERVER = 0, MPSYSTEM_ROLE_CLIENT = 1 };
+enum : i8 {
+  MPSYSTEM_JOIN_UNKNOWN = -1,
+  MPSYSTEM_JOIN_LOCAL = 0,
+  MPSYSTEM_JOIN_NET = 1,
+  MPSYSTEM_JOIN_STUN = 2
+};
+
+struct MpSystemJoinDescriptor {
+  u8 role;
+  i32 opponentCount;
+  MpSystemJoinOpponent opponents[MPSYSTEM_MAX_OPPONENTS];
+};
+
+// LOGOUT for the logged-in player without cancelling anything: the lobby's part of the log-out
+// after a successful join (the join has taken the requests over).
+bool MpSystemLogoutAfterJoin();
+void MpSystemCleanUp();
+
+// What the join reaches above the lobby client. The empty answers: no toolkit shows a status
+// text (false), the log-out after a join is the lobby's own (LOGOUT without cancelling) and the
+// shut-down after a failed one the lobby client's clean-up.
+struct MpSystemHooks {
+  bool (*showMessage)(const char* text) = [](const char*) { return false; };
+  void (*logoutAfterJoin)() = [] { MpSystemLogoutAfterJoin(); };
+  void (*shutdown)() = [] { MpSystemCleanUp(); };
+};
+// Replaces the module's table with a copy of hooks; nullptr restores the empty answers.
+void MpSystemSetHooks(const MpSystemHooks* hooks);
 
 using MpSystemPlayersChangedFn = void (*)();
 using MpSystemConnectionResponseFn = void (*)(int slot, u8 status, const char* text);
@@ -79,7 +147,34 @@ const MpSystemPlayer* MpSystemGetPlayer(int index);  // nullptr outside the list
 int MpSystemTick(u16 userId, MpSystemPlayerInfo* out);
 // The event handler (the frame poll's, and the blocking waits' with user id 0 and no out).
 int MpSystemTick(const ENetEvent* event, bool cleanUpOnLogout, u16 userId, MpSystemPlayerInfo* out);
-void MpSystemCleanUp();
+
+// Play requests. The requester sends one request per opponent and waits for the server's
+// acknowledgements; the answers arrive through the tick (the connection-response callback).
+bool MpSystemRequestConnections(u16 ownTableId, u16 ownUserId, int count,
+                                const MpSystemPlayer* opponents[], char* errorText);
+void MpSystemCancelWaitingForConnection(u16 ownTableId, u16 ownUserId, int slot,
+                                        u16 opponentTableId, u16 opponentUserId);
+void MpSystemCancelConnectionRequests();
+void MpSystemSendAllPlayersReadyMessage(u16 ownTableId, u16 ownUserId, int slot,
+                                        u16 opponentTableId, u16 opponentUserId);
+void MpSystemSendAllPlayersReadyMessages();
+bool MpSystemAcceptCurrentConnectionRequest();
+void MpSystemCancelCurrentConnectionRequest(bool timedOut);
+void MpSystemClearIncomingRequest();
+int MpSystemGetRequestCount();
+u8 MpSystemGetSlotState(int slot);
+// The held incoming request, its state and its arrival (program clock).
+const MpSystemIncomingRequest* MpSystemGetIncomingRequest(u8* state, f64* arrival);
+
+// The join: both sides connect directly and hand the host to the game transport.
+bool MpSystemConnectToOpponents(u8* role, char* errorText);
+bool MpSystemJoinAtQVServer();
+int MpSystemHandleHostPeerJoinMsg(const u8* message, u32 length);
+bool MpSystemSetupMpMainAfterSuccesfullJoin();
+void MpSystemSetJoinType(const char* ip, i8 kind);
+i8 MpSystemGetJoinType();
+void MpSystemJoinShowMessage(const char* text);
+const MpSystemJoinDescriptor* MpSystemGetJoinDescriptor();
 
 void MpSystemSafeDisconnectPeerNow(ENetPeer* peer);
 bool MpSystemSendMessageToPeer(ENetPeer* peer, const u8* data, u32 length);

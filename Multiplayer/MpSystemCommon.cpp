@@ -12,8 +12,25 @@
 MpSystemState g_mps = [] {
   MpSystemState s{};
   s.tableId = MPSYSTEM_NO_TABLE_ID;
+  s.joinType = MPSYSTEM_JOIN_UNKNOWN;
   return s;
 }();
+MpSystemHooks g_mpsHooks{};
+
+void MpSystemSetHooks(const MpSystemHooks* hooks) { g_mpsHooks = hooks ? *hooks : MpSystemHooks{}; }
+
+bool MpSystemSendLobbyMessage(const MpLobbyMessage& m) {
+  u8 wire[MP_LOBBY_MAX_MESSAGE];
+  u32 n = MpLobbyMessageWrite(&m, wire, sizeof wire);
+  return n != 0 && MpSystemSendMessageToServer(wire, n);
+}
+
+void MpSystemClearRequests() {
+  g_mps.requestCount = 0;
+  memset(g_mps.slotState, 0, sizeof g_mps.slotState);
+  memset(&g_mps.incoming, 0, sizeof g_mps.incoming);
+  g_mps.incomingState = MPSYSTEM_INCOMING_NONE;
+}
 
 namespace {
 constexpr f64 kStrangerReportSeconds = 1.0;

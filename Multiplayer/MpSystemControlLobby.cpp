@@ -6,6 +6,7 @@
 #include "Engine/Core/Debug.h"
 #include "Engine/Core/EngMisc.h"
 #include "Engine/MWin/MWinButton.h"
+#include "Multiplayer/MpSaveGame.h"
 #include "Multiplayer/MpSystem.h"
 #include "Multiplayer/MpSystemControlInternal.h"
 #include "Multiplayer/MpSystemMain.h"
@@ -181,6 +182,7 @@ void MpSystemControlShutdown() {
   MpSystemControlLogout();
   MpSystemControlReset(true, true);
   MpSystemCleanUp();
+  MpSaveGameExit();
 }
 
 void MpSystemControlReset(bool resetState, bool resetList) {

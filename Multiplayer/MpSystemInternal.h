@@ -29,6 +29,27 @@ struct MpSystemState {
   // Packets from peers other than the server's, dropped since the last report.
   u32 strangerPackets;
   f64 strangerReportTime;
+
+  // Outgoing play requests, one slot per opponent asked.
+  i32 requestCount;
+  u8 slotState[MPSYSTEM_MAX_OPPONENTS];
+  u16 slotOwnUserId[MPSYSTEM_MAX_OPPONENTS];
+  u16 slotOpponentUserId[MPSYSTEM_MAX_OPPONENTS];
+  u16 slotOpponentTableId[MPSYSTEM_MAX_OPPONENTS];
+  MpSystemJoinOpponent accepted[MPSYSTEM_MAX_OPPONENTS];
+  // The one incoming request.
+  MpSystemIncomingRequest incoming;
+  u8 incomingState;
+  f64 incomingTime;
+
+  // The join.
+  MpSystemJoinDescriptor join;
+  ENetPeer* joinPeers[MPSYSTEM_MAX_OPPONENTS][MPSYSTEM_JOIN_KINDS];
+  ENetPeer* joinConnected[MPSYSTEM_MAX_OPPONENTS][MPSYSTEM_JOIN_KINDS];
+  bool connectedKinds[MPSYSTEM_MAX_OPPONENTS][MPSYSTEM_JOIN_KINDS];
+  f64 lastJoinSent[MPSYSTEM_MAX_OPPONENTS];
+  f64 lastJoinDoneSent[MPSYSTEM_MAX_OPPONENTS];
+  i8 joinType;
 };
 
 extern MpSystemState g_mps;
@@ -63,3 +84,19 @@ int MpSystemWaitEvent(ENetEvent* event, u32 waitMs, u32 deadlineMs);
 u32 MpSystemStepDeadline(u32 waitMs, u32 waits);
 void MpSystemReadPlayer(const MpLobbyPlayer& in, MpSystemPlayer* out);
 void MpSystemFillInfo(const MpSystemPlayer& player, MpSystemPlayerInfo* out);
+// Writes and sends one lobby message to the server.
+bool MpSystemSendLobbyMessage(const MpLobbyMessage& m);
+// The request slots and the incoming request are emptied (no message is sent).
+void MpSystemClearRequests();
+// The event handler's rules for a play request and for an answer.
+int MpSystemHandleConnectionRequested(const MpLobbyConnectionRequested& m, u16 userId,
+                                      MpSystemPlayerInfo* out);
+int MpSystemHandleConnectionResponse(const MpLobbyConnectionResponse& m, u16 userId,
+                                     MpSystemPlayerInfo* out);
+extern MpSystemHooks g_mpsHooks;
+// Disconnects and forgets every join peer and join connected peer.
+void MpSystemDropJoinPeers();
+// The join's connections (MpSystemJoinPeers.cpp).
+bool MpSystemJoinMatchConnect(ENetPeer* peer, int* opp, int* kind);
+bool MpSystemJoinForgetPeer(const ENetPeer* peer);
+bool MpSystemJoinOpponentConnected(int opp);

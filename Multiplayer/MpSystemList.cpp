@@ -84,6 +84,9 @@ bool MpSystemGetListOfPlayersOnline(const char* game, u16 userId, const char* ow
       if (!anyResponse) g_mps.playerCount = 0;
       enet_packet_destroy(event.packet);
       return true;
+    } else if (id == MP_LOBBY_CONNECTION_REQUESTED) {
+      // A request that finds this side in a blocking wait is answered busy at once.
+      MpSystemHandleConnectionRequested(m.requested, 0, nullptr);
     } else if (id == MP_LOBBY_PLAYER_JOINED || id == MP_LOBBY_PLAYER_LEFT) {
       DebugInfo("MPSYSTEM> Got player joined/left while getting list");
       g_mps.playerCount = 0;

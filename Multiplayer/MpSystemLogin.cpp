@@ -24,12 +24,6 @@ constexpr u32 kWaitsPerStep = 2;
 
 u32 StepWaitMs() { return MpSystemSettingMs("LOBBY_STEP_WAIT_MS", 6000); }
 
-bool SendMessage(const MpLobbyMessage& m) {
-  u8 wire[MP_LOBBY_MAX_MESSAGE];
-  u32 n = MpLobbyMessageWrite(&m, wire, sizeof wire);
-  return n != 0 && MpSystemSendMessageToServer(wire, n);
-}
-
 bool CheckArguments(const char* game, const char* serverAddress, u16 userId, const char* name,
                     const char* country, u16 port) {
   auto within = [](const char* text, size_t limit) {
@@ -39,9 +33,16 @@ bool CheckArguments(const char* game, const char* serverAddress, u16 userId, con
          within(country, MP_LOBBY_TEXT_SIZE) && serverAddress && userId != 0 && port >= 1024;
 }
 
+// On the injected local address when one is set (so that what the host sends leaves from the
+// address the lobby gives other players), else on every address.
 bool CreateHost(u16 port) {
   ENetAddress address;
   address.host = ENET_HOST_ANY;
+  char local[MPSYSTEM_ADDRESS_SIZE] = "";
+  ENetAddress injected;
+  if (plat::SettingGet("LOCAL_ADDRESS", local, sizeof local) && local[0] &&
+      MpSystemMainParseIpv4(local, &injected))
+    address.host = injected.host;
   address.port = port;
   g_mps.host = enet_host_create(&address, kHostPeers, kChannelLimit, 0, 0);
   if (g_mps.host) return true;
@@ -234,7 +235,7 @@ u16 LogInOnConnection(const char* game, f32 version, const char* name, const cha
   MpLobbyMessage m{};
   m.id = MP_LOBBY_INIT_REQUEST;
   m.init.userId = g_mps.userId;
-  if (!SendMessage(m))
+  if (!MpSystemSendLobbyMessage(m))
     return Fail(errorText, "Problem communicating with the Quorvane Server (IR).");
   StepResult init = AwaitAnswer("IR", TakeInitResponse);
   if (init == kDisconnected)
@@ -291,6 +292,7 @@ u16 MpSystemLoginAtQuorvaneServer(const char* game, f32 version, char* serverAdd
     return 0;
   }
   g_mps.playersChanged = playersChanged;
+  MpSystemClearRequests();
   g_mps.connectionResponse = connectionResponse;
   g_mps.loggedOut = loggedOut;
   g_mps.userId = userId;
@@ -324,7 +326,8 @@ u16 MpSystemLoginAtQuorvaneServer(const char* game, f32 version, char* serverAdd
 
 bool MpSystemLogoutAtQuorvaneServer(u16 tableId, u16 userId, bool cancelRequests,
                                     bool disconnectPeers) {
-  (void)cancelRequests;  // no play request is held yet
+  if (cancelRequests) MpSystemCancelConnectionRequests();
+  MpSystemClearRequests();
   g_mps.loggedIn = false;
   g_mps.playersChanged = nullptr;
   g_mps.connectionResponse = nullptr;
@@ -344,9 +347,14 @@ bool MpSystemLogoutAtQuorvaneServer(u16 tableId, u16 userId, bool cancelRequests
   MpLobbyMessage m{};
   m.id = MP_LOBBY_LOGOUT;
   m.ids = {tableId, userId};
-  if (!SendMessage(m)) {
+  if (!MpSystemSendLobbyMessage(m)) {
     DebugError(where, "Could not send LOGOUT message (S)");
     return false;
   }
   return true;
+}
+
+bool MpSystemLogoutAfterJoin() {
+  u16 tableId = g_mps.tableId;
+  return MpSystemLogoutAtQuorvaneServer(tableId, g_mps.userId, false, false);
 }

@@ -63,17 +63,21 @@ bool MpSystemSendMessageToServer(const u8* data, u32 length) {
 }
 
 void MpSystemCleanUp() {
+  MpSystemClearRequests();
   g_mps.loggedIn = false;
   g_mps.playersChanged = nullptr;
   g_mps.connectionResponse = nullptr;
   g_mps.loggedOut = nullptr;
   if (g_mps.host) {
+    MpSystemDropJoinPeers();
     if (g_mps.connectPeer && g_mps.connectPeer != g_mps.serverPeer)
       MpSystemSafeDisconnectPeerNow(g_mps.connectPeer);
     if (g_mps.serverPeer) MpSystemSafeDisconnectPeerNow(g_mps.serverPeer);
   }
   g_mps.connectPeer = nullptr;
   g_mps.serverPeer = nullptr;
+  memset(g_mps.joinPeers, 0, sizeof g_mps.joinPeers);
+  memset(g_mps.joinConnected, 0, sizeof g_mps.joinConnected);
   if (g_mps.host) enet_host_destroy(g_mps.host);
   g_mps.host = nullptr;
   bool transportStarted = MpSystemMainIsInit();

@@ -9,6 +9,7 @@ const char* const kWhere = "MpSystemTick";
 // The server is gone: the log-in ends, with the logged-out callback (which clean-up clears).
 int LoggedOut(bool cleanUp) {
   MpSystemLoggedOutFn loggedOut = g_mps.loggedOut;
+  MpSystemCancelConnectionRequests();
   if (cleanUp) MpSystemCleanUp();
   if (loggedOut) loggedOut();
   return MPSYSTEM_LOGGED_OUT;
@@ -107,6 +108,12 @@ int Receive(ENetPacket* packet, bool cleanUp, u16 userId, MpSystemPlayerInfo* ou
     case MP_LOBBY_LIST_END:
       enet_packet_destroy(packet);
       return MPSYSTEM_NOTHING;
+    case MP_LOBBY_CONNECTION_REQUESTED:
+      enet_packet_destroy(packet);
+      return MpSystemHandleConnectionRequested(m.requested, userId, out);
+    case MP_LOBBY_CONNECTION_RESPONSE:
+      enet_packet_destroy(packet);
+      return MpSystemHandleConnectionResponse(m.response, userId, out);
     default:
       return MPSYSTEM_NOT_TAKEN;
   }

@@ -1,6 +1,10 @@
 #include "Platform/PlatModes.h"
 
 #include <SDL.h>
+#include <SDL_opengl.h>
+
+#include <algorithm>
+#include <vector>
 
 #include "Platform/PlatCore.h"
 
@@ -42,7 +46,8 @@ uint32_t FormatOf(Uint32 sdl) {
   return kFmtX8R8G8B8;
 }
 
-// Asks for a visual with the count and keeps it only when the visual has exactly that many.
+// Without the query below: asks for a visual with the count and keeps it only when the visual
+// has exactly that many (a hidden window and context for each count).
 bool ProbeSamples(int count) {
   SDL_GL_ResetAttributes();
   SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
@@ -61,10 +66,39 @@ bool ProbeSamples(int count) {
   return ok;
 }
 
+// The exact sample counts the driver gives a multisampled colour buffer, asked of one
+// hidden context (the counts its visuals offer too). False when the context cannot be had
+// or the driver cannot be asked.
+bool QuerySampleCounts() {
+  SDL_GL_ResetAttributes();
+  SDL_Window* w = SDL_CreateWindow("", 0, 0, 16, 16, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
+  if (!w) return false;
+  bool asked = false;
+  if (SDL_GLContext ctx = SDL_GL_CreateContext(w)) {
+    auto query = reinterpret_cast<PFNGLGETINTERNALFORMATIVPROC>(
+        SDL_GL_GetProcAddress("glGetInternalformativ"));
+    if (query && SDL_GL_ExtensionSupported("GL_ARB_internalformat_query")) {
+      GLint n = 0;
+      query(GL_RENDERBUFFER, GL_RGBA8, GL_NUM_SAMPLE_COUNTS, 1, &n);
+      std::vector<GLint> counts(size_t(std::clamp(n, 0, 64)));
+      if (!counts.empty())
+        query(GL_RENDERBUFFER, GL_RGBA8, GL_SAMPLES, GLsizei(counts.size()), counts.data());
+      for (GLint c : counts)
+        if (c >= 2 && c <= 16) g.samples[c] = true;
+      asked = true;
+    }
+    SDL_GL_DeleteContext(ctx);
+  }
+  SDL_DestroyWindow(w);
+  SDL_GL_ResetAttributes();
+  return asked;
+}
+
 void ProbeOnce() {
   if (g.probed) return;
   g.probed = true;
   if (!VideoInit()) return;
+  if (QuerySampleCounts()) return;
   for (int count = 2; count <= 16; count++) g.samples[count] = ProbeSamples(count);
 }
 }  // namespace

@@ -267,6 +267,7 @@ void DirectClientControlTickCB() {
   if (!s_client.found && MpSystemMainClientDidSearchFindHost() == 1) {
     SaveList();
     s_client.found = true;
+    MpSystemSetJoinType(DirectClientGetIpList()->currentIp, MPSYSTEM_JOIN_NET);
     DirectClientClearMainWinWindowButtons();
     MpPreGameStartAsClient(false);
     ScreensGoto(g_ScreenMpPreGame);

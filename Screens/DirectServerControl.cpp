@@ -176,6 +176,7 @@ void DirectServerControlTickCB() {
   MpSystemMainTick();
   if (!s_server.clientConnected && MpSystemMainServerIsClientConnected() == 1) {
     s_server.clientConnected = true;
+    MpSystemSetJoinType(MpSystemMainGetClientIp(0), MPSYSTEM_JOIN_NET);
     DirectServerClearMainWinWindowButtons();
     MpPreGameStartAsServer(1, false);
     ScreensGoto(g_ScreenMpPreGame);

@@ -17,6 +17,7 @@
 #include "Multiplayer/MpMainChat.h"
 #include "Multiplayer/MpPreGame.h"
 #include "Multiplayer/MpSaveGame.h"
+#include "Multiplayer/MpSystem.h"
 #include "Multiplayer/MpSystemControl.h"
 #include "Multiplayer/MpSystemMain.h"
 #include "Screens/GameMenus.h"
@@ -41,6 +42,7 @@ constexpr char kLoginInfo[] =
 constexpr i32 kLocalGame = 1;
 constexpr i32 kNetworkGame = 5;
 constexpr i32 kLocalJoinSendRate = 99;
+constexpr i32 kInternetSendRate = 50;
 
 // The players box's name and wins buttons, kept from the screen's start.
 MWinButton* s_names[2] = {};
@@ -173,9 +175,8 @@ bool MpInterfaceOnInitCB(i32) {
   }
   TessaronInitForNewGame(true);
   MpMainResetChat(UserGetProfile()->name, false);
-  // Every link counts as a local join: the lobby's join, which tells the others apart, is
-  // not part of this program yet.
-  UserGetProfile()->sendRate = kLocalJoinSendRate;
+  UserGetProfile()->sendRate =
+      MpSystemGetJoinType() == MPSYSTEM_JOIN_LOCAL ? kLocalJoinSendRate : kInternetSendRate;
   return MpSystemControlCreateGraphics(false, kPanelTexture);
 }
 

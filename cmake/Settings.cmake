@@ -64,7 +64,11 @@ set(TESSARON_LOBBY_STEP_WAIT_MS "6000" CACHE STRING "Wait of each lobby log-in s
 set(TESSARON_LOBBY_LIST_WAIT_MS "10000" CACHE STRING "Wait of the lobby's players list (ms)")
 set(TESSARON_LOBBY_KEEP_ALIVE_MS "35000" CACHE STRING
   "Time without a keep-alive from the lobby server after which the client logs out (ms)")
-foreach(wait LOBBY_STEP_WAIT_MS LOBBY_LIST_WAIT_MS LOBBY_KEEP_ALIVE_MS)
+# The play requests' wait for the server's acknowledgements, and the peer join's whole length.
+set(TESSARON_LOBBY_ACK_WAIT_MS "5000" CACHE STRING "Wait for the play requests' acknowledgements (ms)")
+set(TESSARON_LOBBY_JOIN_MS "16000" CACHE STRING "Longest peer join between two players (ms)")
+foreach(wait LOBBY_STEP_WAIT_MS LOBBY_LIST_WAIT_MS LOBBY_KEEP_ALIVE_MS LOBBY_ACK_WAIT_MS
+    LOBBY_JOIN_MS)
   if(NOT TESSARON_${wait} MATCHES "^[1-9][0-9]*$")
     message(FATAL_ERROR "TESSARON_${wait} must be a number of milliseconds")
   endif()

@@ -51,6 +51,7 @@ void EngFont::Reset() {
   sheetTextures = nullptr;
   charQuads = nullptr;
   charPlacements = nullptr;
+  glyphRun = nullptr;
   sheetFormat = 0;
   twoChannels = 0;
   sheetPixels = nullptr;
@@ -74,6 +75,8 @@ static void FreeLists(EngFont* f) {
     delete[] f->sheetTextures;
   }
   delete[] f->sheetPixels;
+  if (f->glyphRun) f->glyphRun->Release();
+  f->glyphRun = nullptr;
   f->sheetNumbers = nullptr;
   f->charPlacements = nullptr;
   f->charQuads = nullptr;
@@ -84,7 +87,7 @@ static void FreeLists(EngFont* f) {
 
 void EngFont::Destroy() {
   if (!created && !sheetNumbers && !sheetTextures && !charQuads && !charPlacements &&
-      !sheetPixels)
+      !sheetPixels && !glyphRun)
     return;
   FreeLists(this);
   Reset();

@@ -10,6 +10,8 @@ constexpr i32 ENG_FONT_SHEET_SIDE = 512;
 constexpr i32 ENG_FONT_MAX_CHARS = 256;
 // The longest line part the word wrap draws in one go.
 constexpr i32 ENG_FONT_MAX_LINE_PART = 255;
+// The most glyphs drawn in one call; a longer run of one sheet takes more calls.
+constexpr i32 ENG_FONT_RUN_GLYPHS = 128;
 
 // The glyph effects of the next Create: sixteen 32-bit words, all zero for none.
 struct EngFontEffects {
@@ -97,6 +99,9 @@ class EngFont {
   plat::gfx::Texture** sheetTextures;    // one per sheet
   EngVertexBufferDX9* charQuads;         // one per character code
   EngFontCharPlacement* charPlacements;  // one per character code
+  // The glyph quads of a string that share a sheet, placed and drawn in one call; made at
+  // the first drawing.
+  plat::gfx::VertexBuffer* glyphRun;
   u32 sheetFormat;
   u8 twoChannels;
   u8* sheetPixels;  // the sheet being filled; exists only during Create

@@ -55,6 +55,16 @@ void EngFontCopySheetDataToTexture(EngFont* font, i32 sheet);
 void EngFontDX9_SetTextProjection(EngDeviceDX9* device, u8 mode);
 void EngFontDX9_SetDiffuseFromMaterial(u8 fromMaterial);
 void EngFontDX9_SetTextMaterial(const f32* rgba);
+// A glyph of a string as it is to be drawn: its character and its placement (the glyph's
+// translation and the string's, as a matrix applied to its quad's vertices).
+struct EngFontPlacedGlyph {
+  i32 c;
+  f32 placement[16];
+};
+// Draws the glyphs with the world matrix of the string: each sheet's glyphs (in the string's
+// order) in one call, the sheets in the order the string first uses them. Glyphs of a string
+// lie side by side, so the order between sheets changes at most how their rims blend.
+void EngFontDX9_DrawGlyphs(EngFont* font, const EngFontPlacedGlyph* glyphs, i32 count);
 // Bytes per sheet pixel: 1, or 2 with two channels.
 inline i32 EngFontChannels(const EngFont* font) { return font->twoChannels ? 2 : 1; }
 

@@ -189,3 +189,89 @@ void EngFontDX9_SetTextMaterial(const f32* rgba) {
   m.power = 0.0f;
   g_EngD3DDevice->SetMaterial(&m);
 }
+
+namespace {
+constexpr const char* kRun = "EngFont::DrawString";
+constexpr i32 kQuadVertices = 4;
+constexpr i32 kGlyphVertices = 6;
+// The two triangles of a quad's strip, in the order a strip gives them.
+constexpr i32 kStripAsList[kGlyphVertices] = {0, 1, 2, 2, 1, 3};
+
+const EngVertexTypeInfo& RunType() { return *EngVertexTypeGetInfo(EVBT_POS_COL_TEX); }
+
+// The run buffer, made at the first drawing, locked for writing; nullptr (logged) when it
+// cannot be had.
+u8* LockRun(EngFont* f) {
+  const EngVertexTypeInfo& type = RunType();
+  const u32 bytes = u32(ENG_FONT_RUN_GLYPHS * kGlyphVertices) * type.stride;
+  if (!f->glyphRun &&
+      !EngUtilsDX9_CheckResult(kRun, "CreateVertexBuffer",
+                               g_EngD3DDevice->CreateVertexBuffer(bytes, USAGE_WRITEONLY, type.fvf,
+                                                                  POOL_MANAGED, &f->glyphRun,
+                                                                  nullptr))) {
+    f->glyphRun = nullptr;
+    return nullptr;
+  }
+  void* data = nullptr;
+  if (!EngUtilsDX9_CheckResult(kRun, type.lockName, f->glyphRun->Lock(0, bytes, &data, 0)))
+    return nullptr;
+  return static_cast<u8*>(data);
+}
+
+// Writes the glyph's two triangles, its quad's vertices moved by the placement; false when
+// the quad cannot be read.
+bool PlaceGlyph(EngFont* f, const EngFontPlacedGlyph& g, u8* out) {
+  const EngVertexTypeInfo& type = RunType();
+  VertexBuffer* quad = f->charQuads[g.c].vertexBuffer;
+  void* data = nullptr;
+  if (!EngUtilsDX9_CheckResult(kRun, type.lockName,
+                               quad->Lock(0, kQuadVertices * type.stride, &data, 0)))
+    return false;
+  const u8* corners = static_cast<const u8*>(data);
+  const f32* m = g.placement;
+  for (i32 i = 0; i < kGlyphVertices; i++, out += type.stride) {
+    const u8* in = corners + kStripAsList[i] * type.stride;
+    memcpy(out, in, type.stride);
+    f32 p[3];
+    memcpy(p, in, sizeof p);
+    // Row vector times the placement.
+    const f32 moved[3] = {p[0] * m[0] + p[1] * m[4] + p[2] * m[8] + m[12],
+                          p[0] * m[1] + p[1] * m[5] + p[2] * m[9] + m[13],
+                          p[0] * m[2] + p[1] * m[6] + p[2] * m[10] + m[14]};
+    memcpy(out, moved, sizeof moved);
+  }
+  quad->Unlock();
+  return true;
+}
+
+// One sheet's glyphs, from first on, in one call.
+void DrawSheet(EngFont* f, const EngFontPlacedGlyph* glyphs, i32 first, i32 count) {
+  Texture* sheet = f->charQuads[glyphs[first].c].texture;
+  u8* vertices = LockRun(f);
+  if (!vertices) return;
+  const EngVertexTypeInfo& type = RunType();
+  i32 written = 0;
+  for (i32 i = first; i < count; i++) {
+    if (f->charQuads[glyphs[i].c].texture != sheet) continue;
+    if (PlaceGlyph(f, glyphs[i], vertices + size_t(written) * kGlyphVertices * type.stride))
+      written++;
+  }
+  f->glyphRun->Unlock();
+  if (written == 0) return;
+  g_EngD3DDevice->SetTexture(0, sheet);
+  g_EngD3DDevice->SetFVF(type.fvf);
+  g_EngD3DDevice->SetStreamSource(0, f->glyphRun, 0, type.stride);
+  g_EngD3DDevice->DrawPrimitive(PT_TRIANGLELIST, 0, u32(written * 2));
+  g_EngD3DDevice->SetTexture(0, nullptr);
+}
+}  // namespace
+
+void EngFontDX9_DrawGlyphs(EngFont* f, const EngFontPlacedGlyph* glyphs, i32 count) {
+  if (!g_EngD3DDevice) return;
+  for (i32 i = 0; i < count; i++) {
+    Texture* sheet = f->charQuads[glyphs[i].c].texture;
+    bool drawn = false;
+    for (i32 j = 0; j < i && !drawn; j++) drawn = f->charQuads[glyphs[j].c].texture == sheet;
+    if (!drawn) DrawSheet(f, glyphs, i, count);
+  }
+}

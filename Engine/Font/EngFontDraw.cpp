@@ -82,8 +82,9 @@ void EngFont::DrawString(f32 x, f32 y, const char* text, i32 maxChars, f32 maxWi
   i32 n = i32(strlen(text));
   if (maxChars > 0 && maxChars < n) n = maxChars;
 
-  // Row vectors: the glyph's translation applies first, then the string's, then the world's.
-  EngMatrix stringMatrix, glyph, world, saved;
+  // Row vectors: the glyph's translation applies first, then the string's (both to the
+  // vertices), then the world's.
+  EngMatrix stringMatrix, glyph, placement;
   stringMatrix.SetTranslation(x, EngFontDrawingY(y), 0.0f);
   if (scaled) {
     EngMatrix scaling;
@@ -91,11 +92,12 @@ void EngFont::DrawString(f32 x, f32 y, const char* text, i32 maxChars, f32 maxWi
     stringMatrix.PreMultiply(&scaling);
   }
   if (colourSet) EngFontDX9_SetTextMaterial(colour);
-  d->GetTransformMatrix(saved.m);
 
   // The pen as drawn: scaled only when the font counts as scaled.
   const f32 penScale = scaled ? scaleX : 1.0f;
   f32 pen = 0.0f;
+  EngFontPlacedGlyph glyphs[ENG_FONT_RUN_GLYPHS];
+  i32 placed = 0;
   for (i32 i = 0; i < n; ++i) {
     const i32 c = Code(text[i]);
     const f32 scaledPen = pen * penScale;
@@ -104,12 +106,17 @@ void EngFont::DrawString(f32 x, f32 y, const char* text, i32 maxChars, f32 maxWi
     if (maxWidth > 0.0f && scaledPen >= maxWidth) continue;
     const EngFontCharPlacement& place = charPlacements[c];
     glyph.SetTranslation(pen + place.xOffset, place.yOffset, 0.0f);
-    world.CopyFrom(&saved)->PreMultiply(&stringMatrix)->PreMultiply(&glyph);
-    d->SetTransformMatrixToDxMatrix(world.m);
-    charQuads[c].Draw();
-    d->SetTransformMatrixToDxMatrix(saved.m);
+    placement.CopyFrom(&stringMatrix)->PreMultiply(&glyph);
+    if (placed == ENG_FONT_RUN_GLYPHS) {
+      EngFontDX9_DrawGlyphs(this, glyphs, placed);
+      placed = 0;
+    }
+    glyphs[placed].c = c;
+    memcpy(glyphs[placed].placement, placement.m, sizeof placement.m);
+    placed++;
     pen += advances[c];
   }
+  EngFontDX9_DrawGlyphs(this, glyphs, placed);
   if (s_trackedIndex == n) s_trackedX = x + pen * penScale;
   if (colourSet) d->SetMaterialToDefault();
 }

@@ -3,18 +3,25 @@
 // clip depth 0..1, clockwise front faces, top-left viewport and scissor origin, clears
 // limited to the viewport, unlit pre-transformed vertices, ARGB vertex colours, the texture
 // stage's alpha operations, emissive colour under lighting without lights, linear filtering.
+// The state calls only record what is asked; a draw is sent when something it depends on
+// changes (or the frame is cleared, ended, presented, fenced or a texture it uses is
+// written), together with the following draws of the same state, and only what differs
+// from what the context was last told is sent with it.
 #include "Platform/Gfx/GlDevice.h"
 
 #include <SDL2/SDL.h>
 #include <SDL2/SDL_opengl.h>
 
 #include <algorithm>
-#include <array>
 #include <cstring>
 #include <set>
 #include <vector>
 
 #include "Platform/Gfx/GfxPixels.h"
+#include "Platform/Gfx/GlAlpha.h"
+#include "Platform/Gfx/GlBatch.h"
+#include "Platform/Gfx/GlDrawState.h"
+#include "Platform/Gfx/GlState.h"
 
 namespace plat::gfx::gl {
 
@@ -28,6 +35,9 @@ struct SyncFunctions {
   PFNGLDELETESYNCPROC deleteSync = nullptr;
   bool Available() const { return fenceSync && clientWaitSync && deleteSync; }
 };
+
+// The longest a wait on a fence blocks before it answers that the GPU is not done yet.
+constexpr GLuint64 kFenceWaitNs = 1000000000ull;
 
 struct Upload {
   GLint internal;
@@ -97,6 +107,14 @@ GLenum BlendFactor(uint32_t b) {
 
 class GlDevice;
 
+// A clear's rectangle in GL's window coordinates.
+struct GlClearRect {
+  GLint x = 0, y = 0, w = 0, h = 0;
+  bool operator==(const GlClearRect& o) const {
+    return x == o.x && y == o.y && w == o.w && h == o.h;
+  }
+};
+
 // A resource knows its device until the device goes; afterwards releasing it only frees
 // its memory.
 class GlResource {
@@ -120,25 +138,32 @@ class GlTexture final : public Texture, public GlResource {
     *d = pixels_.Desc();
     return kOk;
   }
-  Result LockRect(uint32_t level, LockedRect* l, const Rect*, uint32_t) override {
-    return level == 0 ? pixels_.Lock(l) : kErrInvalidCall;
-  }
+  Result LockRect(uint32_t level, LockedRect* l, const Rect*, uint32_t) override;
   Result UnlockRect(uint32_t level) override {
     Result r = level == 0 ? pixels_.Unlock() : kErrInvalidCall;
-    if (r == kOk) dirty_ = true;
+    if (r == kOk) dirty_ = alphaDirty_ = true;
     return r;
+  }
+  // The alpha of all its texels, found again after each change.
+  AlphaKind Alpha() {
+    if (alphaDirty_) {
+      alpha_ = TexelAlpha(pixels_.Desc().format, pixels_.Data(), pixels_.Size());
+      alphaDirty_ = false;
+    }
+    return alpha_;
   }
   void Orphan() override {
     DeleteName();
     GlResource::Orphan();
   }
   // Binds the texture on unit 0, uploading the CPU copy when it changed.
-  void Bind(GLint filterMag, GLint filterMin) {
+  void Bind(GlState& state, GLint filterMag, GLint filterMin) {
     if (!name_) {
       glGenTextures(1, &name_);
       dirty_ = true;
+      mag_ = min_ = -1;
     }
-    glBindTexture(GL_TEXTURE_2D, name_);
+    state.BindTexture(name_);
     if (dirty_) {
       Upload u;
       const SurfaceDesc& desc = pixels_.Desc();
@@ -152,18 +177,21 @@ class GlTexture final : public Texture, public GlResource {
       }
       dirty_ = false;
     }
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filterMag);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filterMin);
+    // The filters belong to the texture object.
+    if (mag_ != filterMag) glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filterMag);
+    if (min_ != filterMin) glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filterMin);
+    mag_ = filterMag;
+    min_ = filterMin;
   }
 
  private:
-  void DeleteName() {
-    if (name_) glDeleteTextures(1, &name_);
-    name_ = 0;
-  }
+  void DeleteName();
   PixelStore pixels_;
   bool dirty_ = true;
+  bool alphaDirty_ = true;
+  AlphaKind alpha_ = AlphaKind::kMixed;
   GLuint name_ = 0;
+  GLint mag_ = -1, min_ = -1;
 };
 
 // A resource that keeps a fence of the GPU work issued before it (when the context has
@@ -246,10 +274,11 @@ class GlDevice final : public Device {
         reinterpret_cast<PFNGLCLIENTWAITSYNCPROC>(SDL_GL_GetProcAddress("glClientWaitSync"));
     sync_.deleteSync = reinterpret_cast<PFNGLDELETESYNCPROC>(SDL_GL_GetProcAddress("glDeleteSync"));
     if (!SDL_GL_ExtensionSupported("GL_ARB_sync")) sync_ = SyncFunctions{};
-    material_.diffuse = {1, 1, 1, 1};
-    for (Matrix* m : {&world_, &view_, &projection_}) *m = Identity();
-    viewport_ = Viewport{0, 0, width, height, 0.0f, 1.0f};
-    scissor_ = Rect{0, 0, int32_t(width), int32_t(height)};
+    cur_.material.diffuse = {1, 1, 1, 1};
+    for (Matrix* m : {&cur_.world, &cur_.view, &cur_.projection}) *m = Identity();
+    cur_.viewport = Viewport{0, 0, width, height, 0.0f, 1.0f};
+    cur_.scissor = Rect{0, 0, int32_t(width), int32_t(height)};
+    cur_.multisampleOn = pp.multiSampleType >= 2;
     SetDirect3DDefaults();
   }
 
@@ -259,6 +288,13 @@ class GlDevice final : public Device {
     if (SDL_GL_GetCurrentContext() != context_) SDL_GL_MakeCurrent(window_, context_);
   }
   const SyncFunctions& Sync() const { return sync_; }
+  GlState& State() { return state_; }
+  // Sends the gathered draws.
+  void Flush();
+  // Sends them first when they use the texture, which is about to change or go.
+  void FlushIfUses(const GlTexture* t) {
+    if (!batch_.Empty() && batch_.Texture() == t) Flush();
+  }
 
   uint32_t Release() override {
     MakeCurrent();
@@ -290,32 +326,34 @@ class GlDevice final : public Device {
   }
 
   Result SetRenderState(uint32_t state, uint32_t value) override;
+  // The state calls only record the state: each draw compares what it sees with the
+  // gathered draws' state.
   Result SetTextureStageState(uint32_t stage, uint32_t type, uint32_t value) override {
-    if (stage == 0 && type == TSS_ALPHAOP) alphaOp_ = value;
+    if (stage == 0 && type == TSS_ALPHAOP) cur_.alphaOp = value;
     return kOk;
   }
   Result SetSamplerState(uint32_t sampler, uint32_t type, uint32_t value) override {
     if (sampler != 0) return kOk;
     GLint filter = value == TEXF_POINT ? GL_NEAREST : GL_LINEAR;
-    if (type == SAMP_MAGFILTER) magFilter_ = filter;
-    if (type == SAMP_MINFILTER) minFilter_ = filter;
+    if (type == SAMP_MAGFILTER) cur_.magFilter = filter;
+    if (type == SAMP_MINFILTER) cur_.minFilter = filter;
     return kOk;
   }
   Result SetTransform(uint32_t state, const Matrix* m) override {
     if (!m) return kErrInvalidCall;
     if (state == TS_WORLD)
-      world_ = *m;
+      cur_.world = *m;
     else if (state == TS_VIEW)
-      view_ = *m;
+      cur_.view = *m;
     else if (state == TS_PROJECTION)
-      projection_ = *m;
+      cur_.projection = *m;
     else
       return kErrInvalidCall;
     return kOk;
   }
   Result SetMaterial(const Material* m) override {
     if (!m) return kErrInvalidCall;
-    material_ = *m;
+    cur_.material = *m;
     return kOk;
   }
   Result SetTexture(uint32_t stage, Texture* t) override {
@@ -324,16 +362,12 @@ class GlDevice final : public Device {
   }
   Result SetViewport(const Viewport* v) override {
     if (!v) return kErrInvalidCall;
-    viewport_ = *v;
-    MakeCurrent();
-    ApplyViewport();
+    cur_.viewport = *v;
     return kOk;
   }
   Result SetScissorRect(const Rect* r) override {
     if (!r) return kErrInvalidCall;
-    scissor_ = *r;
-    MakeCurrent();
-    ApplyScissor();
+    cur_.scissor = *r;
     return kOk;
   }
   Result Clear(uint32_t count, const Rect* rects, uint32_t flags, Colour colour, float z,
@@ -346,9 +380,11 @@ class GlDevice final : public Device {
   Result EndScene() override {
     if (!inScene_) return kErrInvalidCall;
     inScene_ = false;
+    Flush();
     return kOk;
   }
   Result Present(const Rect*, const Rect*, WindowHandle, const void*) override {
+    Flush();
     MakeCurrent();
     SDL_GL_SwapWindow(window_);
     return kOk;
@@ -367,6 +403,7 @@ class GlDevice final : public Device {
   }
   Result ColorFill(Surface* s, const Rect*, Colour colour) override {
     if (!s) return kErrInvalidCall;
+    Flush();
     MakeCurrent();
     static_cast<GlSurface*>(s)->Fill(colour);
     return kOk;
@@ -399,6 +436,7 @@ class GlDevice final : public Device {
   Result DrawPrimitive(uint32_t type, uint32_t start, uint32_t count) override;
 
   void ForgetTexture(GlTexture* t) {
+    FlushIfUses(t);
     if (texture_ == t) texture_ = nullptr;
   }
   void ForgetStream(GlVertexBuffer* vb) {
@@ -421,50 +459,61 @@ class GlDevice final : public Device {
       }
     return r;
   }
-  void SetDirect3DDefaults();
-  void ApplyViewport() {
-    glViewport(GLint(viewport_.x), GLint(height_) - GLint(viewport_.y) - GLint(viewport_.height),
-               GLsizei(viewport_.width), GLsizei(viewport_.height));
-    glDepthRange(viewport_.minZ, viewport_.maxZ);
+  GlTexture* BatchTexture() const {
+    return static_cast<GlTexture*>(const_cast<void*>(drawn_.texture));
   }
-  void ApplyScissor() {
-    glScissor(scissor_.left, GLint(height_) - scissor_.bottom, scissor_.right - scissor_.left,
-              scissor_.bottom - scissor_.top);
+  void SetDirect3DDefaults();
+  void ApplyViewport(const GlDrawState& s) {
+    state_.Viewport(GLint(s.viewport.x),
+                    GLint(height_) - GLint(s.viewport.y) - GLint(s.viewport.height),
+                    GLsizei(s.viewport.width), GLsizei(s.viewport.height), s.viewport.minZ,
+                    s.viewport.maxZ);
+  }
+  void ApplyScissor(const GlDrawState& s) {
+    state_.Scissor(s.scissor.left, GLint(height_) - s.scissor.bottom,
+                   s.scissor.right - s.scissor.left, s.scissor.bottom - s.scissor.top);
   }
   // Direct3D limits clears and pre-transformed draws to the viewport (and the scissor
   // rectangle when that test is on); GL limits them through its scissor.
-  void ScissorToViewport() {
-    int32_t l = int32_t(viewport_.x), t = int32_t(viewport_.y);
-    int32_t r = l + int32_t(viewport_.width), b = t + int32_t(viewport_.height);
-    if (scissorOn_) {
-      l = std::max(l, scissor_.left);
-      t = std::max(t, scissor_.top);
-      r = std::min(r, scissor_.right);
-      b = std::min(b, scissor_.bottom);
+  GlClearRect ClearRect(const GlDrawState& s) const {
+    int32_t l = int32_t(s.viewport.x), t = int32_t(s.viewport.y);
+    int32_t r = l + int32_t(s.viewport.width), b = t + int32_t(s.viewport.height);
+    if (s.scissorOn) {
+      l = std::max(l, s.scissor.left);
+      t = std::max(t, s.scissor.top);
+      r = std::min(r, s.scissor.right);
+      b = std::min(b, s.scissor.bottom);
     }
-    glEnable(GL_SCISSOR_TEST);
-    glScissor(l, GLint(height_) - b, std::max(0, r - l), std::max(0, b - t));
+    return {l, GLint(height_) - b, std::max(0, r - l), std::max(0, b - t)};
   }
-  void RestoreScissor() {
-    ApplyScissor();
-    if (!scissorOn_) glDisable(GL_SCISSOR_TEST);
+  void ScissorTo(const GlClearRect& rect) {
+    state_.Switch(SW_SCISSOR_TEST, true);
+    state_.Scissor(rect.x, rect.y, rect.w, rect.h);
   }
-  void ApplyBlendFunc() {
+  void ClearDepthNow();
+  void ApplyBlendFunc(const GlDrawState& s) {
     // SRCALPHASAT exists only as a source factor; as a destination ONE stands in.
-    uint32_t dst = destBlend_ == BLEND_SRCALPHASAT ? uint32_t(BLEND_ONE) : destBlend_;
-    glBlendFunc(BlendFactor(srcBlend_), BlendFactor(dst));
+    uint32_t dst = s.destBlend == BLEND_SRCALPHASAT ? uint32_t(BLEND_ONE) : s.destBlend;
+    state_.BlendFunc(BlendFactor(s.srcBlend), BlendFactor(dst));
   }
-  void ApplyCull() {
-    if (cullMode_ == CULL_NONE) {
-      glDisable(GL_CULL_FACE);
-      return;
-    }
-    glEnable(GL_CULL_FACE);
-    glCullFace(GL_BACK);
-    glFrontFace(cullMode_ == CULL_CCW ? GL_CW : GL_CCW);
+  void ApplyCull(const GlDrawState& s) {
+    state_.Switch(SW_CULL_FACE, s.cullMode != CULL_NONE);
+    if (s.cullMode != CULL_NONE) state_.FrontFace(s.cullMode == CULL_CCW ? GL_CW : GL_CCW);
   }
+  // The alpha the gathered draws' fragments all get, when it is one value.
+  AlphaKind BatchAlpha();
+  // The switches the render states set, which every draw depends on; blending is left off
+  // for a draw that covers what lies under it whole.
+  void ApplyRenderStates(const GlDrawState& s, AlphaKind alpha) {
+    state_.Switch(SW_DEPTH_TEST, s.depthOn);
+    state_.Switch(SW_BLEND, s.blendOn && alpha != AlphaKind::kOne);
+    if (s.blendOn) ApplyBlendFunc(s);
+    ApplyCull(s);
+    state_.Switch(SW_MULTISAMPLE, s.multisampleOn);
+  }
+  void ApplyTransform();
   void ApplyTextureStage();
-  void ApplyMaterial();
+  void ApplyArrays();
 
   WindowHandle window_;
   SDL_GLContext context_;
@@ -472,18 +521,17 @@ class GlDevice final : public Device {
   uint32_t adapter_;
   uint32_t width_, height_;
   SyncFunctions sync_;
+  GlState state_;
+  struct {
+    bool pending = false;
+    GlClearRect rect;
+    float z = 1.0f;
+  } depthClear_;
+  // The state the calls left, and the state of the gathered draws as they saw it.
+  GlDrawState cur_;
+  GlDrawState drawn_;
+  GlBatch batch_;
   std::set<GlResource*> children_;
-  Matrix world_, view_, projection_;
-  Material material_{};
-  Viewport viewport_;
-  Rect scissor_;
-  bool scissorOn_ = false;
-  bool lighting_ = true;
-  uint32_t diffuseSource_ = MCS_COLOR1;
-  uint32_t srcBlend_ = BLEND_ONE, destBlend_ = BLEND_ZERO;
-  uint32_t cullMode_ = CULL_CCW;
-  uint32_t alphaOp_ = TOP_SELECTARG1;
-  GLint magFilter_ = GL_NEAREST, minFilter_ = GL_NEAREST;
   GlTexture* texture_ = nullptr;
   GlVertexBuffer* stream_ = nullptr;
   uint32_t stride_ = 0;
@@ -496,6 +544,20 @@ GlResource::GlResource(GlDevice* owner) : owner_(owner) { owner_->Add(this); }
 void GlResource::Drop() {
   if (owner_) owner_->Remove(this);
   owner_ = nullptr;
+}
+
+void GlTexture::DeleteName() {
+  if (!name_) return;
+  glDeleteTextures(1, &name_);
+  if (owner_) owner_->State().TextureDeleted(name_);
+  name_ = 0;
+}
+
+Result GlTexture::LockRect(uint32_t level, LockedRect* l, const Rect*, uint32_t) {
+  if (level != 0) return kErrInvalidCall;
+  // Draws gathered with the texture read it as it was.
+  if (owner_) owner_->FlushIfUses(this);
+  return pixels_.Lock(l);
 }
 
 uint32_t GlTexture::Release() {
@@ -550,7 +612,7 @@ Result GlSurface::LockRect(LockedRect* l, const Rect*, uint32_t) {
     owner_->MakeCurrent();
     if (fence_) {
       // Waiting for the fill of a frame ago keeps the CPU at most one frame ahead.
-      owner_->Sync().clientWaitSync(fence_, GL_SYNC_FLUSH_COMMANDS_BIT, 1000000000ull);
+      owner_->Sync().clientWaitSync(fence_, GL_SYNC_FLUSH_COMMANDS_BIT, kFenceWaitNs);
       DeleteFence();
     } else if (!owner_->Sync().Available()) {
       glFinish();
@@ -562,6 +624,7 @@ Result GlSurface::LockRect(LockedRect* l, const Rect*, uint32_t) {
 Result GlQuery::Issue(uint32_t flags) {
   if (!owner_) return kErrDeviceLost;
   if (!(flags & ISSUE_END)) return kErrInvalidCall;
+  owner_->Flush();
   owner_->MakeCurrent();
   issued_ = true;
   PlaceFence();
@@ -577,87 +640,79 @@ Result GlQuery::GetData(void*, uint32_t, uint32_t flags) {
     glFinish();
     return kOk;
   }
-  GLenum r = owner_->Sync().clientWaitSync(
-      fence_, (flags & GETDATA_FLUSH) ? GL_SYNC_FLUSH_COMMANDS_BIT : 0, 0);
+  // Asked to flush, the answer waits on the fence (a second at most) rather than coming at
+  // once: a caller that waits for the GPU in a loop then sleeps in the driver instead of
+  // spinning, and gets the same answer.
+  const bool flush = (flags & GETDATA_FLUSH) != 0;
+  GLenum r = owner_->Sync().clientWaitSync(fence_, flush ? GL_SYNC_FLUSH_COMMANDS_BIT : 0,
+                                           flush ? kFenceWaitNs : 0);
   if (r == GL_TIMEOUT_EXPIRED) return kFalse;
   return r == GL_WAIT_FAILED ? kErrFail : kOk;
 }
 
 void GlDevice::SetDirect3DDefaults() {
   MakeCurrent();
+  state_.Forget();
+  // What no call of the device changes afterwards.
   glDisable(GL_DITHER);
-  glEnable(GL_DEPTH_TEST);
   glDepthFunc(GL_LEQUAL);
   glDepthMask(GL_TRUE);
   glDisable(GL_ALPHA_TEST);
   glDisable(GL_FOG);
-  glDisable(GL_SCISSOR_TEST);
-  glDisable(GL_BLEND);
-  ApplyBlendFunc();
-  ApplyCull();
   const GLfloat black[4] = {0, 0, 0, 0};
   glLightModelfv(GL_LIGHT_MODEL_AMBIENT, black);
-  glLightModeli(GL_LIGHT_MODEL_LOCAL_VIEWER, 0);
   for (GLenum light = GL_LIGHT0; light < GL_LIGHT0 + 8; ++light) glDisable(light);
   glShadeModel(GL_SMOOTH);
   glEnable(GL_NORMALIZE);
-  if (pp_.multiSampleType >= 2) glEnable(GL_MULTISAMPLE);
-  glClearColor(0, 0, 0, 1);
-  glClearDepth(1.0);
-  glClearStencil(0);
-  ApplyViewport();
-  ApplyScissor();
+  glCullFace(GL_BACK);
+  glColorMaterial(GL_FRONT_AND_BACK, GL_DIFFUSE);
+  glActiveTexture(GL_TEXTURE1);
+  glDisable(GL_TEXTURE_2D);
+  glActiveTexture(GL_TEXTURE0);
+  glClientActiveTexture(GL_TEXTURE0);
+  state_.Switch(SW_SCISSOR_TEST, false);
+  state_.LocalViewer(false);
+  ApplyRenderStates(cur_, AlphaKind::kMixed);
+  ApplyBlendFunc(cur_);
+  state_.ClearColour(0xFF000000u);
+  state_.ClearDepth(1.0);
+  state_.ClearStencil(0);
+  ApplyViewport(cur_);
+  ApplyScissor(cur_);
 }
 
 Result GlDevice::SetRenderState(uint32_t state, uint32_t value) {
-  MakeCurrent();
   switch (state) {
     case RS_ZENABLE:
-      if (value)
-        glEnable(GL_DEPTH_TEST);
-      else
-        glDisable(GL_DEPTH_TEST);
+      cur_.depthOn = value != 0;
       return kOk;
     case RS_SRCBLEND:
-      srcBlend_ = value;
-      ApplyBlendFunc();
+      cur_.srcBlend = value;
       return kOk;
     case RS_DESTBLEND:
-      destBlend_ = value;
-      ApplyBlendFunc();
+      cur_.destBlend = value;
       return kOk;
     case RS_ALPHABLENDENABLE:
-      if (value)
-        glEnable(GL_BLEND);
-      else
-        glDisable(GL_BLEND);
+      cur_.blendOn = value != 0;
       return kOk;
     case RS_CULLMODE:
       if (value < CULL_NONE || value > CULL_CCW) return kErrInvalidCall;
-      cullMode_ = value;
-      ApplyCull();
+      cur_.cullMode = value;
       return kOk;
     case RS_SCISSORTESTENABLE:
-      scissorOn_ = value != 0;
-      if (scissorOn_)
-        glEnable(GL_SCISSOR_TEST);
-      else
-        glDisable(GL_SCISSOR_TEST);
+      cur_.scissorOn = value != 0;
       return kOk;
     case RS_LIGHTING:
-      lighting_ = value != 0;
+      cur_.lighting = value != 0;
       return kOk;
     case RS_LOCALVIEWER:
-      glLightModeli(GL_LIGHT_MODEL_LOCAL_VIEWER, value ? 1 : 0);
+      cur_.localViewer = value != 0;
       return kOk;
     case RS_DIFFUSEMATERIALSOURCE:
-      diffuseSource_ = value;
+      cur_.diffuseSource = value;
       return kOk;
     case RS_MULTISAMPLEANTIALIAS:
-      if (value)
-        glEnable(GL_MULTISAMPLE);
-      else
-        glDisable(GL_MULTISAMPLE);
+      cur_.multisampleOn = value != 0;
       return kOk;
     case RS_SPECULARENABLE:
       // Nothing is lit by a light, so there is no specular term to switch.
@@ -669,75 +724,119 @@ Result GlDevice::SetRenderState(uint32_t state, uint32_t value) {
 
 Result GlDevice::Clear(uint32_t, const Rect*, uint32_t flags, Colour colour, float z,
                        uint32_t stencil) {
+  Flush();
   MakeCurrent();
   GLbitfield mask = 0;
   if (flags & CLEAR_TARGET) {
-    glClearColor(((colour >> 16) & 0xFF) / 255.0f, ((colour >> 8) & 0xFF) / 255.0f,
-                 (colour & 0xFF) / 255.0f, ((colour >> 24) & 0xFF) / 255.0f);
+    state_.ClearColour(colour);
     mask |= GL_COLOR_BUFFER_BIT;
   }
-  if (flags & CLEAR_ZBUFFER) {
-    glClearDepth(z);
-    glDepthMask(GL_TRUE);
-    mask |= GL_DEPTH_BUFFER_BIT;
-  }
   if (flags & 4) {
-    glClearStencil(GLint(stencil));
+    state_.ClearStencil(GLint(stencil));
     mask |= GL_STENCIL_BUFFER_BIT;
   }
-  ScissorToViewport();
+  const GlClearRect rect = ClearRect(cur_);
+  if (flags & CLEAR_ZBUFFER) {
+    // The depth buffer is only ever seen through depth-tested draws: its clear waits for
+    // the first of them, and a frame that draws none never writes it.
+    if (depthClear_.pending && !(depthClear_.rect == rect)) ClearDepthNow();
+    depthClear_ = {true, rect, z};
+  }
+  if (!mask) return kOk;
+  ScissorTo(rect);
   glClear(mask);
-  RestoreScissor();
   return kOk;
 }
 
-void GlDevice::ApplyMaterial() {
-  auto v = [](const ColourValue& c) { return std::array<GLfloat, 4>{c.r, c.g, c.b, c.a}; };
-  glMaterialfv(GL_FRONT_AND_BACK, GL_DIFFUSE, v(material_.diffuse).data());
-  glMaterialfv(GL_FRONT_AND_BACK, GL_AMBIENT, v(material_.ambient).data());
-  glMaterialfv(GL_FRONT_AND_BACK, GL_SPECULAR, v(material_.specular).data());
-  glMaterialfv(GL_FRONT_AND_BACK, GL_EMISSION, v(material_.emissive).data());
-  glMaterialf(GL_FRONT_AND_BACK, GL_SHININESS, std::min(128.0f, std::max(0.0f, material_.power)));
+void GlDevice::ClearDepthNow() {
+  if (!depthClear_.pending) return;
+  depthClear_.pending = false;
+  state_.ClearDepth(depthClear_.z);
+  ScissorTo(depthClear_.rect);
+  glClear(GL_DEPTH_BUFFER_BIT);
+}
+
+// Where each part of a vertex of the format lies (-1: absent), and its size.
+struct VertexLayout {
+  int32_t normalAt = -1, colourAt = -1, texAt = -1;
+  uint32_t size = 0;
+};
+
+VertexLayout LayoutOf(uint32_t fvf) {
+  VertexLayout l;
+  uint32_t offset = (fvf & FVF_XYZRHW) ? 16 : 12;
+  if (fvf & FVF_NORMAL) {
+    l.normalAt = int32_t(offset);
+    offset += 12;
+  }
+  if (fvf & FVF_DIFFUSE) {
+    l.colourAt = int32_t(offset);
+    offset += 4;
+  }
+  if (fvf & FVF_SPECULAR) offset += 4;
+  if (fvf & FVF_TEX1) {
+    l.texAt = int32_t(offset);
+    offset += 8;
+  }
+  l.size = offset;
+  return l;
+}
+
+void GlDevice::ApplyTransform() {
+  const GlDrawState& s = drawn_;
+  if (s.fvf & FVF_XYZRHW) {
+    // Pixels with centres on integers, z straight into depth 0..1, never lit.
+    state_.PixelProjection(width_, height_);
+    state_.Viewport(0, 0, GLsizei(width_), GLsizei(height_), 0.0, 1.0);
+    ScissorTo(ClearRect(s));
+    state_.Switch(SW_LIGHTING, false);
+    return;
+  }
+  // Direct3D's clip depth runs 0..w, GL's -w..w: z' = 2z - w.
+  Matrix zfix = Identity();
+  zfix.m[10] = 2.0f;
+  zfix.m[14] = -1.0f;
+  state_.Matrices(Multiply(s.projection, zfix), Multiply(s.world, s.view));
+  ApplyViewport(s);
+  ApplyScissor(s);
+  state_.Switch(SW_SCISSOR_TEST, s.scissorOn);
+  state_.Switch(SW_LIGHTING, s.lighting);
+  if (s.lighting) {
+    state_.ApplyMaterial(s.material);
+    state_.LocalViewer(s.localViewer);
+  }
 }
 
 void GlDevice::ApplyTextureStage() {
-  glActiveTexture(GL_TEXTURE1);
-  glDisable(GL_TEXTURE_2D);
-  glActiveTexture(GL_TEXTURE0);
-  if (!texture_ || !(fvf_ & FVF_TEX1)) {
-    glDisable(GL_TEXTURE_2D);
+  GlTexture* texture = BatchTexture();
+  if (!texture) {
+    state_.Switch(SW_TEXTURE_2D, false);
     return;
   }
-  glEnable(GL_TEXTURE_2D);
-  texture_->Bind(magFilter_, minFilter_);
-  glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_COMBINE);
-  glTexEnvi(GL_TEXTURE_ENV, GL_COMBINE_RGB, GL_MODULATE);
-  glTexEnvi(GL_TEXTURE_ENV, GL_SOURCE0_RGB, GL_TEXTURE);
-  glTexEnvi(GL_TEXTURE_ENV, GL_OPERAND0_RGB, GL_SRC_COLOR);
-  glTexEnvi(GL_TEXTURE_ENV, GL_SOURCE1_RGB, GL_PRIMARY_COLOR);
-  glTexEnvi(GL_TEXTURE_ENV, GL_OPERAND1_RGB, GL_SRC_COLOR);
-  if (alphaOp_ == TOP_BLENDTEXTUREALPHA) {
-    // diffuse x texture alpha + texture alpha x (1 - texture alpha)
-    glTexEnvi(GL_TEXTURE_ENV, GL_COMBINE_ALPHA, GL_INTERPOLATE);
-    glTexEnvi(GL_TEXTURE_ENV, GL_SOURCE0_ALPHA, GL_PRIMARY_COLOR);
-    glTexEnvi(GL_TEXTURE_ENV, GL_OPERAND0_ALPHA, GL_SRC_ALPHA);
-    glTexEnvi(GL_TEXTURE_ENV, GL_SOURCE1_ALPHA, GL_TEXTURE);
-    glTexEnvi(GL_TEXTURE_ENV, GL_OPERAND1_ALPHA, GL_SRC_ALPHA);
-    glTexEnvi(GL_TEXTURE_ENV, GL_SOURCE2_ALPHA, GL_TEXTURE);
-    glTexEnvi(GL_TEXTURE_ENV, GL_OPERAND2_ALPHA, GL_SRC_ALPHA);
-  } else if (alphaOp_ == TOP_DISABLE || alphaOp_ == TOP_SELECTARG1) {
-    // Direct3D's own default takes the texture's alpha.
-    glTexEnvi(GL_TEXTURE_ENV, GL_COMBINE_ALPHA, GL_REPLACE);
-    glTexEnvi(GL_TEXTURE_ENV, GL_SOURCE0_ALPHA,
-              alphaOp_ == TOP_SELECTARG1 ? GL_TEXTURE : GL_PRIMARY_COLOR);
-    glTexEnvi(GL_TEXTURE_ENV, GL_OPERAND0_ALPHA, GL_SRC_ALPHA);
-  } else {
-    glTexEnvi(GL_TEXTURE_ENV, GL_COMBINE_ALPHA, GL_MODULATE);
-    glTexEnvi(GL_TEXTURE_ENV, GL_SOURCE0_ALPHA, GL_PRIMARY_COLOR);
-    glTexEnvi(GL_TEXTURE_ENV, GL_OPERAND0_ALPHA, GL_SRC_ALPHA);
-    glTexEnvi(GL_TEXTURE_ENV, GL_SOURCE1_ALPHA, GL_TEXTURE);
-    glTexEnvi(GL_TEXTURE_ENV, GL_OPERAND1_ALPHA, GL_SRC_ALPHA);
-  }
+  state_.Switch(SW_TEXTURE_2D, true);
+  texture->Bind(state_, drawn_.magFilter, drawn_.minFilter);
+  state_.Combiner(drawn_.alphaOp);
+}
+
+void GlDevice::ApplyArrays() {
+  const VertexLayout l = LayoutOf(drawn_.fvf);
+  const GLsizei stride = GLsizei(batch_.Stride());
+  const uint8_t* base = batch_.Data();
+  state_.Switch(SW_VERTEX_ARRAY, true);
+  glVertexPointer(3, GL_FLOAT, stride, base);
+  state_.Switch(SW_NORMAL_ARRAY, l.normalAt >= 0);
+  if (l.normalAt >= 0)
+    glNormalPointer(GL_FLOAT, stride, base + l.normalAt);
+  else
+    glNormal3f(0, 0, 1);
+  state_.Switch(SW_COLOR_ARRAY, l.colourAt >= 0);
+  if (l.colourAt >= 0)
+    // Direct3D colours are ARGB words: B, G, R, A in memory.
+    glColorPointer(GL_BGRA, GL_UNSIGNED_BYTE, stride, base + l.colourAt);
+  else
+    glColor4f(1, 1, 1, 1);
+  state_.Switch(SW_TEXTURE_COORD_ARRAY, l.texAt >= 0);
+  if (l.texAt >= 0) glTexCoordPointer(2, GL_FLOAT, stride, base + l.texAt);
 }
 
 Result GlDevice::DrawPrimitive(uint32_t type, uint32_t start, uint32_t count) {
@@ -754,104 +853,66 @@ Result GlDevice::DrawPrimitive(uint32_t type, uint32_t start, uint32_t count) {
     return kErrInvalidCall;
   }
   if ((size_t(start) + vertices) * stride_ > stream_->Size()) return kErrInvalidCall;
-
-  const bool pretransformed = (fvf_ & FVF_XYZRHW) != 0;
-  uint32_t offset = pretransformed ? 16 : 12;
-  int32_t normalAt = -1, colourAt = -1, texAt = -1;
-  if (fvf_ & FVF_NORMAL) {
-    normalAt = int32_t(offset);
-    offset += 12;
-  }
-  if (fvf_ & FVF_DIFFUSE) {
-    colourAt = int32_t(offset);
-    offset += 4;
-  }
-  if (fvf_ & FVF_SPECULAR) offset += 4;
-  if (fvf_ & FVF_TEX1) {
-    texAt = int32_t(offset);
-    offset += 8;
-  }
   // A stride shorter than the format's vertex would read the last vertices past the buffer.
-  if (offset > stride_) return kErrInvalidCall;
-  MakeCurrent();
-
-  const uint8_t* base = stream_->Data();
-  glMatrixMode(GL_PROJECTION);
-  if (pretransformed) {
-    // Pixels with centres on integers, z straight into depth 0..1, never lit.
-    glLoadIdentity();
-    glOrtho(-0.5, double(width_) - 0.5, double(height_) - 0.5, -0.5, 0.0, -1.0);
-    glMatrixMode(GL_MODELVIEW);
-    glLoadIdentity();
-    glViewport(0, 0, GLsizei(width_), GLsizei(height_));
-    glDepthRange(0.0, 1.0);
-    ScissorToViewport();
-    glDisable(GL_LIGHTING);
-  } else {
-    // Direct3D's clip depth runs 0..w, GL's -w..w: z' = 2z - w.
-    Matrix zfix = Identity();
-    zfix.m[10] = 2.0f;
-    zfix.m[14] = -1.0f;
-    Matrix p = Multiply(projection_, zfix);
-    glLoadMatrixf(p.m);
-    glMatrixMode(GL_MODELVIEW);
-    Matrix mv = Multiply(world_, view_);
-    glLoadMatrixf(mv.m);
-    if (lighting_) {
-      glEnable(GL_LIGHTING);
-      ApplyMaterial();
-    } else {
-      glDisable(GL_LIGHTING);
-    }
+  if (LayoutOf(fvf_).size > stride_) return kErrInvalidCall;
+  const uint8_t* first = stream_->Data() + size_t(start) * stride_;
+  cur_.fvf = fvf_;
+  cur_.texture = texture_;
+  const GlDrawState seen = Seen(cur_);
+  if (!batch_.Empty() && batch_.Stride() == stride_ && SameDraw(seen, drawn_)) {
+    batch_.Add(mode, first, vertices);
+    return kOk;
   }
-  bool colourMaterial =
-      lighting_ && !pretransformed && colourAt >= 0 && diffuseSource_ == MCS_COLOR1;
-  if (colourMaterial) {
-    glColorMaterial(GL_FRONT_AND_BACK, GL_DIFFUSE);
-    glEnable(GL_COLOR_MATERIAL);
-  } else {
-    glDisable(GL_COLOR_MATERIAL);
-  }
-  ApplyTextureStage();
-
-  glEnableClientState(GL_VERTEX_ARRAY);
-  glVertexPointer(3, GL_FLOAT, GLsizei(stride_), base);
-  if (normalAt >= 0) {
-    glEnableClientState(GL_NORMAL_ARRAY);
-    glNormalPointer(GL_FLOAT, GLsizei(stride_), base + normalAt);
-  } else {
-    glDisableClientState(GL_NORMAL_ARRAY);
-    glNormal3f(0, 0, 1);
-  }
-  if (colourAt >= 0) {
-    glEnableClientState(GL_COLOR_ARRAY);
-    // Direct3D colours are ARGB words: B, G, R, A in memory.
-    glColorPointer(GL_BGRA, GL_UNSIGNED_BYTE, GLsizei(stride_), base + colourAt);
-  } else {
-    glDisableClientState(GL_COLOR_ARRAY);
-    glColor4f(1, 1, 1, 1);
-  }
-  if (texAt >= 0) {
-    glClientActiveTexture(GL_TEXTURE0);
-    glEnableClientState(GL_TEXTURE_COORD_ARRAY);
-    glTexCoordPointer(2, GL_FLOAT, GLsizei(stride_), base + texAt);
-  } else {
-    glDisableClientState(GL_TEXTURE_COORD_ARRAY);
-  }
-  glDrawArrays(mode, GLint(start), GLsizei(vertices));
-  glDisableClientState(GL_VERTEX_ARRAY);
-  glDisableClientState(GL_NORMAL_ARRAY);
-  glDisableClientState(GL_COLOR_ARRAY);
-  glDisableClientState(GL_TEXTURE_COORD_ARRAY);
-  if (colourMaterial) glDisable(GL_COLOR_MATERIAL);
-  if (pretransformed) {
-    ApplyViewport();
-    RestoreScissor();
-  }
+  Flush();
+  drawn_ = seen;
+  batch_.Start(fvf_, stride_, seen.texture, mode, first, vertices);
   return kOk;
 }
 
+AlphaKind GlDevice::BatchAlpha() {
+  const GlDrawState& s = drawn_;
+  if (!s.blendOn || s.srcBlend != BLEND_SRCALPHA || s.destBlend != BLEND_INVSRCALPHA)
+    return AlphaKind::kMixed;
+  // Lit colours come from the material and the lighting.
+  if (s.lighting) return AlphaKind::kMixed;
+  const VertexLayout l = LayoutOf(s.fvf);
+  const AlphaKind vertex = l.colourAt >= 0 ? VertexAlpha(batch_.Data(), batch_.Vertices(),
+                                                         batch_.Stride(), uint32_t(l.colourAt))
+                                           : AlphaKind::kOne;
+  GlTexture* texture = BatchTexture();
+  return FragmentAlpha(vertex, texture != nullptr,
+                       texture ? texture->Alpha() : AlphaKind::kOne, s.alphaOp);
+}
+
+void GlDevice::Flush() {
+  if (batch_.Empty()) return;
+  MakeCurrent();
+  const GlDrawState& s = drawn_;
+  const AlphaKind alpha = BatchAlpha();
+  if (alpha == AlphaKind::kZero && !s.depthOn) {
+    // Blended away whole and writing no depth: the draws change no pixel.
+    batch_.Clear();
+    return;
+  }
+  if (s.depthOn) ClearDepthNow();
+  ApplyRenderStates(s, alpha);
+  ApplyTransform();
+  const bool colourMaterial = s.lighting && (s.fvf & FVF_DIFFUSE) &&
+                              s.diffuseSource == MCS_COLOR1;
+  state_.Switch(SW_COLOR_MATERIAL, colourMaterial);
+  ApplyTextureStage();
+  ApplyArrays();
+  glDrawArrays(batch_.Mode(), 0, GLsizei(batch_.Vertices()));
+  // The vertex colours went into the material's diffuse colour.
+  if (colourMaterial) state_.MaterialChanged();
+  batch_.Clear();
+}
+
 }  // namespace
+
+void FlushToGl(Device* device) {
+  if (auto* gl = dynamic_cast<GlDevice*>(device)) gl->Flush();
+}
 
 Result CreateDevice(uint32_t adapter, WindowHandle window, PresentParameters* pp, Device** out) {
   if (!(SDL_GetWindowFlags(window) & SDL_WINDOW_OPENGL)) return kErrNotAvailable;

@@ -12,4 +12,9 @@ constexpr uint32_t kMaxTextureSize = 8192;
 // kErrNotAvailable otherwise.
 Result CreateDevice(uint32_t adapter, WindowHandle window, PresentParameters* params, Device** out);
 
+// The GL device gathers draws and sends them when the frame is ended, presented or fenced;
+// this sends them at once, for a reader of GL's own pixels (the tests' pixel checks). Nothing
+// for a device of another implementation.
+void FlushToGl(Device* device);
+
 }  // namespace plat::gfx::gl

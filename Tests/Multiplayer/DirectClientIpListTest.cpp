@@ -116,10 +116,18 @@ TEST_F(DirectClientFile, ReadsWhatItCanAndLogsTheRest) {
   EXPECT_STREQ(DirectClientIpListRowText(-1), "XXX");
 }
 
-TEST_F(DirectClientFile, AMissingFileIsAnEmptyList) {
+TEST_F(DirectClientFile, AMissingFileIsAnEmptyListWithTheCallersPort) {
+  list_->currentPort = 4088;  // the profile's port, set before the file is read
   EXPECT_TRUE(DirectClientLoadIpList(dir_.file("none.txt").c_str()));
   EXPECT_EQ(list_->count, 0);
   EXPECT_STREQ(list_->currentIp, "");
+  EXPECT_EQ(list_->currentPort, 4088);
+}
+
+TEST_F(DirectClientFile, AnEmptyFileSavesAPortInRange) {
+  Load("");
+  ASSERT_TRUE(DirectClientSaveIpList(path_.c_str()));
+  EXPECT_EQ(ReadFile(path_), "\n1024\n");
 }
 
 TEST_F(DirectClientFile, StopsAtTheListsSize) {

@@ -3,10 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <iterator>
 #include <chrono>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "Engine/Core/EngMisc.h"
@@ -16,7 +19,9 @@
 #include "Engine/MWin/MWinCollection.h"
 #include "Engine/MWin/MWinDesktop.h"
 #include "Engine/MWin/MWinWindow.h"
+#include "Multiplayer/MpLobbyMessages.h"
 #include "Multiplayer/MpSystemControlInternal.h"
+#include "Multiplayer/MpSystemMain.h"
 #include "Tests/Support/OnFakeClock.h"
 #include "Tests/Multiplayer/MpSystemFixture.h"
 #include "Tests/Support/Lobby/Processes.h"
@@ -26,6 +31,7 @@ namespace {
 
 std::vector<i32> g_sounds;
 std::vector<bool> g_loginStates;
+std::vector<std::pair<u8, i32>> g_connected;
 
 class LobbyPanel : public MpSystemFixture {
  protected:
@@ -48,6 +54,11 @@ class LobbyPanel : public MpSystemFixture {
                             224, 36);
     status_ = w->AddButton("Status", 1, "MWIN_TEXBUT_NONE", "Status: OK", 66, 400, 508, 26);
     MpSystemControlSetToolkit(mw_);
+    // The join's reach above the lobby, as the program wires it.
+    MpSystemHooks join;
+    join.logoutAfterJoin = MpSystemControlLogoutAfterJoin;
+    join.shutdown = MpSystemControlShutdown;
+    MpSystemSetHooks(&join);
     strcpy(settings_.game, kGame);
     settings_.version = 1.6f;
     settings_.serverAddress = serverAddress_;
@@ -57,7 +68,10 @@ class LobbyPanel : public MpSystemFixture {
     settings_.port = clientPort_;
     settings_.minOpponents = settings_.maxOpponents = 1;
     settings_.showJoined = settings_.showLeft = 1;
-    settings_.connected = [](u8, i32) {};
+    g_connected.clear();
+    settings_.connected = [](u8 isServer, i32 opponents) {
+      g_connected.push_back({isServer, opponents});
+    };
     settings_.loginState = [](bool loggedOut) { g_loginStates.push_back(loggedOut); };
     settings_.sound = [](i32 event) { g_sounds.push_back(event); };
     settings_.playersList = list_;
@@ -71,6 +85,7 @@ class LobbyPanel : public MpSystemFixture {
   }
   void TearDown() override {
     MpSystemControlShutdown();
+    MpSystemSetHooks(nullptr);
     mpsystem_control_test::Reset();
     delete mw_;
     MpSystemFixture::TearDown();
@@ -79,7 +94,10 @@ class LobbyPanel : public MpSystemFixture {
   void Ticks(int ms) {
     auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
     while (std::chrono::steady_clock::now() < until) {
-      clock_.Advance(1.0 / 60);
+      if (clock_)
+        clock_->Advance(1.0 / 60);
+      else
+        EngMiscUpdateTime();
       MpSystemControlTick();
       std::this_thread::sleep_for(std::chrono::milliseconds(2));
     }
@@ -92,14 +110,17 @@ class LobbyPanel : public MpSystemFixture {
     }
     return false;
   }
-  // The players from headless clients, logged in and listed by the panel.
-  void AddPlayers(const std::vector<std::string>& names, double seconds = 30) {
+  // The players from headless clients, logged in and listed by the panel; with a mode, each
+  // asks this player for a game or accepts its request.
+  void AddPlayers(const std::vector<std::string>& names, double seconds = 30,
+                  const char* mode = nullptr) {
     for (size_t i = 0; i < names.size(); ++i)
-      ASSERT_TRUE(players_.Add(TESS_LOBBY_CLIENT, u16(100 + i), names[i], seconds));
+      ASSERT_TRUE(players_.Add(TESS_LOBBY_CLIENT, u16(100 + i), names[i], seconds, mode,
+                               mode ? kName : "(nobody)"));
     ASSERT_TRUE(server_->WaitForLoggedIn(int(names.size()) + 1, 15000));
   }
 
-  OnFakeClock clock_;
+  std::unique_ptr<OnFakeClock> clock_ = std::make_unique<OnFakeClock>();
   MWin* mw_ = nullptr;
   MWinButton* list_ = nullptr;
   MWinButton* connect_ = nullptr;
@@ -153,28 +174,6 @@ TEST_F(LobbyPanel, JoinedAndLeftLines) {
   EXPECT_FALSE(m.lines[m.lineCount - 1].joined);
   EXPECT_NE(std::find(g_sounds.begin(), g_sounds.end(), MPSC_SOUND_LEFT), g_sounds.end());
   EXPECT_STREQ(status_->GetTextP(), "No Other Players Online");
-}
-
-// When the requester asked about leaves the lobby, the box closes with its message.
-TEST_F(LobbyPanel, RequesterWhoLeavesClosesTheBox) {
-  StartServer();
-  u8 tooOld = 0;
-  ASSERT_TRUE(MpSystemControlLoginUser(&tooOld));
-  AddPlayers({"Bjorn"});
-  ASSERT_TRUE(TicksUntilPlayers(1, 10000));
-  MpscState& m = Mpsc();
-  const MpSystemPlayer* bjorn = MpSystemGetPlayer(0);
-  m.state = MPSC_ASKING;
-  m.requesterTableId = bjorn->tableId;
-  m.requesterUserId = bjorn->userId;
-  m.answerDeadline = g_EngMiscCurrentTime + MPSC_ANSWER_SECONDS;
-  m.messageShown = false;
-  players_.Kill(0);
-  for (int waited = 0; waited < 10000 && m.state == MPSC_ASKING; waited += 50) Ticks(50);
-  EXPECT_EQ(m.state, MPSC_IDLE);
-  ASSERT_TRUE(m.messageShown);
-  EXPECT_STREQ(m.messageLines[0], "The opponent is not");
-  EXPECT_STREQ(m.messageLines[1], "online anymore");
 }
 
 // A failed log-in shows why; a refusal of the version says so too.
@@ -283,6 +282,149 @@ TEST_F(LobbyPanel, AcceptDoesNothingWhileAMessageShows) {
   EXPECT_EQ(m.state, MPSC_ASKING);
   EXPECT_FALSE(log.Contains("MpscAcceptRequest"));
   g_EngMainWindow = nullptr;
+}
+
+// The answers this player sent to play requests, by their status.
+std::vector<u8> AnswersSent(const LobbyServer& server) {
+  std::vector<u8> statuses;
+  for (const LobbyReceived& r : server.Received())
+    if (r.bytes.size() > 208 && r.bytes[0] == MP_LOBBY_CONNECTION_RESPONSE && r.client == 0)
+      statuses.push_back(r.bytes[208]);
+  return statuses;
+}
+
+// A request that arrives shows from the next tick on and, unanswered, is refused with "no
+// answer" 30 s later.
+TEST_F(LobbyPanel, RequestShowsAtTheNextTickAndTimesOut) {
+  StartServer();
+  u8 tooOld = 0;
+  ASSERT_TRUE(MpSystemControlLoginUser(&tooOld));
+  MpscState& m = Mpsc();
+  // The list is fetched first, so the requester is known when its request comes.
+  MpSystemControlTick();
+  ASSERT_TRUE(m.listFetched);
+  AddPlayers({"Bjorn"}, 30, "--request");
+  for (int i = 0; i < 5000 && m.state != MPSC_REQUEST_ARRIVED; ++i) {
+    MpSystemControlTick();
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  }
+  ASSERT_EQ(m.state, MPSC_REQUEST_ARRIVED);
+  EXPECT_EQ(g_sounds.back(), MPSC_SOUND_REQUEST);
+  const f64 shown = g_EngMiscCurrentTime;
+  MpSystemControlTick();
+  ASSERT_EQ(m.state, MPSC_ASKING);
+  EXPECT_STREQ(m.requesterName, "Bjorn");
+  EXPECT_EQ(m.requesterPlatform, 'W');
+  EXPECT_DOUBLE_EQ(m.answerDeadline, shown + 30.0);
+  clock_->Advance(29.9);
+  MpSystemControlTick();
+  EXPECT_EQ(m.state, MPSC_ASKING);
+  clock_->Advance(0.2);
+  MpSystemControlTick();
+  EXPECT_EQ(m.state, MPSC_IDLE);
+  ASSERT_TRUE(server_->WaitFor(MP_LOBBY_CONNECTION_RESPONSE, 1, 5000));
+  EXPECT_EQ(AnswersSent(*server_), std::vector<u8>{4});
+}
+
+// Connect asks the only player when none is marked; its acceptance starts the join at the
+// next tick, and the joined panel tells the network control that a game can start.
+TEST_F(LobbyPanel, ConnectAskAcceptAndJoin) {
+  clock_.reset();  // the join's own waits run on the real clock
+  StartServer();
+  settings_.maxOpponents = 2;  // the marked rows decide
+  u8 tooOld = 0;
+  ASSERT_TRUE(MpSystemControlLoginUser(&tooOld));
+  ASSERT_TRUE(MpSystemControlBindButtons());
+  AddPlayers({"Bjorn"}, 30, "--accept");
+  ASSERT_TRUE(TicksUntilPlayers(1, 10000));
+  MpSystemControlConnectCB();
+  MpscState& m = Mpsc();
+  ASSERT_EQ(m.state, MPSC_REQUESTING);
+  EXPECT_FALSE(connect_->enabled);
+  for (int waited = 0; waited < 20000 && g_connected.empty(); waited += 50) Ticks(50);
+  ASSERT_EQ(g_connected.size(), 1u);
+  EXPECT_EQ(g_connected[0], (std::pair<u8, i32>{1, 1}));
+  EXPECT_EQ(m.state, MPSC_OFFLINE);
+  EXPECT_EQ(g_sounds.back(), MPSC_SOUND_JOIN_OK);
+  EXPECT_TRUE(MpSystemMainIsInit());
+}
+
+// When the requester asked about leaves the lobby, the box closes with its message.
+TEST_F(LobbyPanel, RequesterWhoLeavesClosesTheBox) {
+  StartServer();
+  u8 tooOld = 0;
+  ASSERT_TRUE(MpSystemControlLoginUser(&tooOld));
+  MpscState& m = Mpsc();
+  MpSystemControlTick();
+  ASSERT_TRUE(m.listFetched);
+  AddPlayers({"Bjorn"}, 30, "--request");
+  auto tickUntil = [&m](i32 state, int ms) {
+    for (int waited = 0; waited < ms && m.state != state; waited += 2) {
+      MpSystemControlTick();
+      std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+  };
+  tickUntil(MPSC_ASKING, 10000);
+  ASSERT_EQ(m.state, MPSC_ASKING);
+  players_.Kill(0);
+  tickUntil(MPSC_IDLE, 15000);
+  EXPECT_EQ(m.state, MPSC_IDLE);
+  ASSERT_TRUE(m.messageShown);
+  EXPECT_STREQ(m.messageLines[0], "The opponent is not");
+  EXPECT_STREQ(m.messageLines[1], "online anymore");
+}
+
+// Accept and Reject in the request box answer the request with their status.
+TEST_F(LobbyPanel, AcceptAndRejectAnswerTheRequest) {
+  const struct {
+    bool accept;
+    i32 state;
+    u8 answer;
+  } cases[] = {{true, MPSC_ACCEPTED, 1}, {false, MPSC_IDLE, 2}};
+  StartServer();
+  u8 tooOld = 0;
+  ASSERT_TRUE(MpSystemControlLoginUser(&tooOld));
+  MpscState& m = Mpsc();
+  MpSystemControlTick();
+  g_EngMainWindow = reinterpret_cast<EngWindow*>(1);
+  g_EngMiscScreenWidth = 640;
+  g_EngMiscScreenHeight = 480;
+  for (size_t i = 0; i < std::size(cases); ++i) {
+    SCOPED_TRACE(cases[i].accept ? "Accept" : "Reject");
+    ASSERT_TRUE(players_.Add(TESS_LOBBY_CLIENT, u16(300 + i), "Bjorn" + std::to_string(i), 30,
+                             "--request", kName));
+    for (int waited = 0; waited < 10000 && m.state != MPSC_ASKING; waited += 2) {
+      MpSystemControlTick();
+      std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    ASSERT_EQ(m.state, MPSC_ASKING);
+    m.messageShown = false;
+    const MpscRect r = cases[i].accept ? m.layout.accept : m.layout.reject;
+    MpSystemControlInput(MWIN_EVENT_MOUSE_MOVE, i32(r.x + 5), i32(r.y + 5));
+    EXPECT_TRUE(m.hover[cases[i].accept ? MPSC_HOVER_ACCEPT : MPSC_HOVER_REJECT]);
+    EXPECT_TRUE(MpSystemControlInput(MWIN_EVENT_MOUSE_BUTTON, 1, 1));
+    EXPECT_EQ(m.state, MPSC_ASKING);  // the action comes with the release
+    EXPECT_TRUE(MpSystemControlInput(MWIN_EVENT_MOUSE_BUTTON, 1, 0));
+    EXPECT_EQ(m.state, cases[i].state);
+    for (int waited = 0; waited < 5000 && AnswersSent(*server_).size() < i + 1; waited += 10)
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    ASSERT_EQ(AnswersSent(*server_).size(), i + 1);
+    EXPECT_EQ(AnswersSent(*server_).back(), cases[i].answer);
+    players_.Kill(i);
+    MpSystemControlReset(false, false);
+    m.state = MPSC_IDLE;
+    MpSystemClearIncomingRequest();
+  }
+  g_EngMainWindow = nullptr;
+}
+
+// An answer that comes when no request of this side waits is logged and ignored.
+TEST_F(LobbyPanel, UnexpectedAnswerIsIgnored) {
+  LogCapture log;
+  MpSystemControlConnectionResponseCB(0, 1, "Connection Accepted");
+  EXPECT_TRUE(log.Contains("Got a connection response when not expecting one"));
+  EXPECT_EQ(MpSystemControlGetState(), MPSC_OFFLINE);
+  EXPECT_FALSE(Mpsc().joinDue);
 }
 
 }  // namespace

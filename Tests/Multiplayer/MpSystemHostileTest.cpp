@@ -82,7 +82,9 @@ TEST_F(MpSystemHostile, AStrangersPacketsOnThePlayersPortAreDropped) {
   ENetAddress bind{htonl(0x7F000001), 0};
   ENetHost* stranger = enet_host_create(&bind, 1, 1, 0, 0);
   ASSERT_NE(stranger, nullptr);
-  ENetAddress to{htonl(0x7F000001), clientPort_};
+  ENetAddress to{};
+  enet_address_set_host_ip(&to, kLocalAddress);
+  to.port = clientPort_;
   ENetPeer* peer = enet_host_connect(stranger, &to, 1, 0);
   ASSERT_NE(peer, nullptr);
   LogCapture log;

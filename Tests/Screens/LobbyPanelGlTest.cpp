@@ -180,7 +180,7 @@ using tess::test::StunServer;
 
 // The real lobby client logged in at the tests' lobby server with three players of the
 // headless clients: the list with their flags and platform icons, the status bar with the
-// count, and a request box from the first of them.
+// count, and the request box of the one who asks for a game.
 TEST_F(LobbyPanelGl, LoggedInWithThreePlayers) {
   StunServer stun;
   ASSERT_TRUE(stun.Start(FreePortPair()));
@@ -203,23 +203,26 @@ TEST_F(LobbyPanelGl, LoggedInWithThreePlayers) {
   u8 tooOld = 0;
   ASSERT_TRUE(MpSystemControlLoginUser(&tooOld));
   HeadlessPlayers players;
-  const char* names[] = {"Bjorn", "Chiara", "Dmitri"};
-  for (u16 i = 0; i < 3; ++i) ASSERT_TRUE(players.Add(TESS_LOBBY_CLIENT, u16(200 + i), names[i], 30));
-  ASSERT_TRUE(server.WaitForLoggedIn(4, 15000));
   MpscState& m = Mpsc();
-  for (int i = 0; i < 2000 && !(MpSystemGetPlayerCount() == 3 && m.listFetched); ++i) {
-    EngMiscUpdateTime();
-    MpSystemControlTick();
-    SDL_Delay(5);
-  }
+  auto tickUntil = [&m](bool (*done)(const MpscState&)) {
+    for (int i = 0; i < 3000 && !done(m); ++i) {
+      EngMiscUpdateTime();
+      MpSystemControlTick();
+      SDL_Delay(5);
+    }
+  };
+  ASSERT_TRUE(players.Add(TESS_LOBBY_CLIENT, 200, "Chiara", 30));
+  ASSERT_TRUE(players.Add(TESS_LOBBY_CLIENT, 201, "Dmitri", 30));
+  ASSERT_TRUE(server.WaitForLoggedIn(3, 15000));
+  tickUntil([](const MpscState& s) { return MpSystemGetPlayerCount() == 2 && s.listFetched; });
+  ASSERT_EQ(MpSystemGetPlayerCount(), 2);
+  // The third player asks this one for a game: the request box shows it from the next tick.
+  ASSERT_TRUE(players.Add(TESS_LOBBY_CLIENT, 202, "Bjorn", 30, "--request", "Ada"));
+  tickUntil([](const MpscState& s) { return s.state == MPSC_ASKING; });
+  ASSERT_EQ(m.state, MPSC_ASKING);
   ASSERT_EQ(MpSystemGetPlayerCount(), 3);
   ASSERT_TRUE(MpSystemControlIsLoggedIn());
-  // A request from the first player, as the request box shows it.
-  const MpSystemPlayer* first = MpSystemGetPlayer(0);
-  m.state = MPSC_ASKING;
-  snprintf(m.requesterName, sizeof m.requesterName, "%s", first->name);
-  m.requesterCountry = first->country;
-  m.requesterPlatform = first->platform;
+  EXPECT_STREQ(m.requesterName, "Bjorn");
   m.messageShown = false;
   const std::string pixels = Frame(MpSystemControlRender);
   f32 row[4];
@@ -228,7 +231,7 @@ TEST_F(LobbyPanelGl, LoggedInWithThreePlayers) {
   EXPECT_GT(Distinct(pixels, m.layout.requestFlag), 4);
   EXPECT_STREQ(m.countText, "3");
   EXPECT_STREQ(settings_.statusButton->GetTextP(), "3 Other Players Online");
-  EXPECT_EQ(first->country, CountryGetPosFromName("Norway"));
+  EXPECT_EQ(m.requesterCountry, CountryGetPosFromName("Norway"));
   MpSystemControlShutdown();
   MpLobbySetHooks(nullptr);
 }

@@ -181,19 +181,28 @@ TEST_F(MainAds, ThePanelIsDrawnWhereTheAdButtonStands) {
     EXPECT_NEAR(q.w, expected[i].w, 0.01f);
     EXPECT_NEAR(q.h, expected[i].h, 0.01f);
   }
-  // The title's glyphs, one draw each, centred on the panel's middle on the strip's band.
+  // The title's glyphs, a draw for each sheet they use, centred on the panel's middle on
+  // the strip's band: each draw's first glyph's top-left corner (its second vertex) lies
+  // where that glyph was placed.
   const char* title = g_GameAds[GameAdsGetCurGameAd()].title;
   const f32 width = font.GetStringWidth(title);
-  EXPECT_EQ(draws.size() - 6, size_t(std::count_if(title, title + strlen(title), [](char c) {
+  u32 triangles = 0;
+  f32 leftmost = 640;
+  for (size_t i = 6; i < draws.size(); ++i) {
+    SCOPED_TRACE(i);
+    triangles += draws[i].primitiveCount;
+    ASSERT_GE(draws[i].positions.size(), 2u);
+    const auto [x, y] = draws[i].positions[1];
+    leftmost = std::min(leftmost, x);
+    EXPECT_LT(x, 320 + width / 2);
+    const f32 top = 480 - y;  // text is placed from the bottom
+    EXPECT_GT(top, 374.91f);
+    EXPECT_LT(top, 374.91f + 20);
+  }
+  EXPECT_EQ(triangles / 2, u32(std::count_if(title, title + strlen(title), [](char c) {
               return c != ' ';
             })));
-  EXPECT_NEAR(draws[6].world.m[12], 320 - width / 2, 8) << "the first glyph";
-  EXPECT_LT(draws.back().world.m[12], 320 + width / 2) << "the last glyph";
-  for (size_t i = 6; i < draws.size(); ++i) {
-    const f32 top = 480 - draws[i].world.m[13];  // text is placed from the bottom
-    EXPECT_GT(top, 374.91f) << i;
-    EXPECT_LT(top, 374.91f + 20) << i;
-  }
+  EXPECT_NEAR(leftmost, 320 - width / 2, 8) << "the first glyph";
   // Text drawing and the 2-D set-up are undone; blending is off.
   EXPECT_FALSE(EngDeviceIsPreparedFor2D());
   u8 on = 1;

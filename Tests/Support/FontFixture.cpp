@@ -21,6 +21,16 @@ bool CreateUiFont(EngFont* font, const char* file) {
                       0.015f, 0.0f, 0.0f, 1);
 }
 
+int DrawnQuadsAndGlyphs(const std::vector<plat::gfx::RecordedDraw>& draws, const EngFont& font) {
+  int drawn = 0;
+  for (const plat::gfx::RecordedDraw& d : draws) {
+    bool sheet = false;
+    for (i32 i = 0; i < font.sheetCount && !sheet; i++) sheet = d.texture == font.sheetTextures[i];
+    drawn += sheet ? int(d.primitiveCount / 2) : 1;
+  }
+  return drawn;
+}
+
 }  // namespace tess::test
 
 namespace tess::test {

@@ -1,7 +1,10 @@
 // The game's UI font as the tests make it: the real DejaVu file the build copies into the
 // data folder, created with the game's arguments and effects.
 #pragma once
+#include <vector>
+
 #include "Engine/Font/EngFont.h"
+#include "Platform/Gfx/GfxRecording.h"
 
 namespace tess::test {
 
@@ -12,6 +15,10 @@ EngFontEffects UiFontEffects();
 // EngFont::Create with the game's arguments: size 64, characters 32 to 127, scales 0.3 and
 // 0.1, offsets 1.68 and 6.44.
 bool CreateUiFont(EngFont* font, const char* file = kUiFontFile);
+
+// What recorded draws put on the screen: one for each draw, except that a draw from one of
+// the font's sheets counts its glyphs (two triangles each).
+int DrawnQuadsAndGlyphs(const std::vector<plat::gfx::RecordedDraw>& draws, const EngFont& font);
 
 }  // namespace tess::test
 

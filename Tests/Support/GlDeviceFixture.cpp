@@ -13,6 +13,7 @@
 #include "Platform/PlatModes.h"
 #include "Platform/PlatMsgBox.h"
 #include "Tests/Support/GlDrivers.h"
+#include "Platform/Gfx/GlDevice.h"
 
 using namespace plat::gfx;
 
@@ -55,6 +56,7 @@ void GlDeviceTest::TearDown() {
 
 void GlDeviceTest::ExpectPixel(int x, int y, int r, int g, int b, const std::string& what) {
   unsigned char p[4] = {};
+  plat::gfx::gl::FlushToGl(g_EngD3DDevice);
   glReadPixels(x, height_ - 1 - y, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, p);
   EXPECT_NEAR(p[0], r, 2) << what << " at " << x << "," << y;
   EXPECT_NEAR(p[1], g, 2) << what << " at " << x << "," << y;
@@ -65,6 +67,7 @@ std::string GlDeviceTest::ReadPixels() {
   const size_t row = size_t(width_) * 4;
   std::string flipped(row * size_t(height_), '\0'), pixels(flipped.size(), '\0');
   glPixelStorei(GL_PACK_ALIGNMENT, 1);
+  plat::gfx::gl::FlushToGl(g_EngD3DDevice);
   glReadPixels(0, 0, width_, height_, GL_RGBA, GL_UNSIGNED_BYTE, flipped.data());
   for (int y = 0; y < height_; ++y)
     flipped.copy(pixels.data() + size_t(y) * row, row, size_t(height_ - 1 - y) * row);

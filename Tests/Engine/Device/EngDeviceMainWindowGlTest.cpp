@@ -18,6 +18,7 @@
 #include "Tests/Support/GlDeviceFixture.h"
 #include "Tests/Support/GlDrivers.h"
 #include "Tests/Support/TestSupport.h"
+#include "Platform/Gfx/GlDevice.h"
 
 namespace {
 
@@ -50,6 +51,7 @@ TEST_P(EngDeviceMainWindowGl, StartsDrawsAndClosesWithNothingLeft) {
   EngDeviceSetViewportFullScreen();
   EngDeviceClearScreenAndZBuffer();
   unsigned char p[4] = {};
+  plat::gfx::gl::FlushToGl(g_EngD3DDevice);
   glReadPixels(48, 32, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, p);
   EXPECT_EQ(p[0], 255);
   EXPECT_EQ(p[1], 127);

@@ -57,7 +57,8 @@ class FontDrawTest : public RecordingDeviceTest {
     EngFontTrackCharXPos(-1);
     RecordingDeviceTest::TearDown();
   }
-  int Drawn() const { return rec.Count("DrawPrimitive"); }
+  // Glyphs drawn: a draw from a sheet counts its glyphs.
+  int Drawn() const { return tess::test::DrawnQuadsAndGlyphs(rec.draws, font); }
   EngFont font;
 };
 
@@ -163,7 +164,7 @@ TEST_F(FontDrawTest, DrawingNeedsSceneTwoDAndPreparation) {
   ASSERT_TRUE(EngDeviceBeginRendering());
 }
 
-TEST_F(FontDrawTest, OneDrawPerCharacterWithinTheLimits) {
+TEST_F(FontDrawTest, EveryCharacterWithinTheLimitsIsDrawn) {
   EngFontPrepareForDrawing(1);
   const f32 adv = font.advances[u8('H')];
   ASSERT_GT(adv, 0.0f);
@@ -189,6 +190,39 @@ TEST_F(FontDrawTest, OneDrawPerCharacterWithinTheLimits) {
     font.DrawString(0, 0, r.text, r.maxChars, r.maxWidth);
     EXPECT_EQ(Drawn(), r.draws) << r.what;
   }
+  EngFontRestoreAfterDrawing();
+}
+
+// A line's glyphs go to the device in one draw per sheet they use, each glyph's quad moved
+// to its place in the vertices: the world matrix stays the one in force.
+TEST_F(FontDrawTest, ALineIsOneDrawPerSheetWithTheGlyphsPlacedInTheirVertices) {
+  EngFontPrepareForDrawing(1);
+  const char* text = "Hello world, HELLO WORLD 0123456789";
+  i32 sheets = 0;
+  for (i32 i = 0; i < font.sheetCount; i++) {
+    bool used = false;
+    for (const char* t = text; *t; t++)
+      used = used || font.charQuads[u8(*t)].texture == font.sheetTextures[i];
+    sheets += used;
+  }
+  rec.Clear();
+  font.DrawString(100, 50, text, 0, 0);
+  EXPECT_EQ(rec.Count("DrawPrimitive"), sheets);
+  EXPECT_EQ(rec.Count("SetTransform"), 0);
+  EXPECT_EQ(Drawn(), i32(strlen(text)));
+
+  // One glyph lands where its placement puts its quad: the pen at the line's x plus the
+  // glyph's own offset; the second of two the advance further on.
+  rec.Clear();
+  font.DrawString(100, 50, "HH", 0, 0);
+  ASSERT_EQ(rec.draws.size(), 1u);
+  ASSERT_EQ(rec.draws[0].primitiveCount, 4u);
+  const f32 left = rec.draws[0].positions[0].first;
+  EXPECT_FLOAT_EQ(left, 100 + font.charPlacements[u8('H')].xOffset);
+  rec.Clear();
+  font.DrawString(100 + font.advances[u8('H')], 50, "H", 0, 0);
+  ASSERT_EQ(rec.draws.size(), 1u);
+  EXPECT_FLOAT_EQ(rec.draws[0].positions[0].first, left + font.advances[u8('H')]);
   EngFontRestoreAfterDrawing();
 }
 

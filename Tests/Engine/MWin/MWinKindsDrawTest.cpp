@@ -110,7 +110,7 @@ TEST_F(MWinKindsDrawTest, AnOpenListIsDrawnOverTheButtonsAddedAfterIt) {
   static plat::gfx::Recorder* recorder;
   recorder = &rec;
   Add("Later", MWIN_BUTTON_TEXT, 100, 120, 120, 20)->SetDrawCallback(
-      [](MWinButton*, f32*, i32) { laterDrawnAt = recorder->calls.size(); });
+      [](MWinButton*, f32*, i32) { laterDrawnAt = recorder->draws.size(); });
   const int closed = Rendered();
   EXPECT_GE(closed, 1 + 2 + 3 + 1);  // background, the two halves of the mark, "One", the later button
   mw->HandleInput(MWIN_EVENT_MOUSE_MOVE, 150, 130);
@@ -118,9 +118,9 @@ TEST_F(MWinKindsDrawTest, AnOpenListIsDrawnOverTheButtonsAddedAfterIt) {
   ASSERT_TRUE(list->ListIsOpen());
   rec.Clear();
   mw->Render();
-  int afterLater = 0;
-  for (size_t i = laterDrawnAt; i < rec.calls.size(); ++i)
-    afterLater += rec.calls[i].rfind("DrawPrimitive", 0) == 0;
+  const std::vector<plat::gfx::RecordedDraw> later(rec.draws.begin() + long(laterDrawnAt),
+                                                    rec.draws.end());
+  const int afterLater = tess::test::DrawnQuadsAndGlyphs(later, font);
   // Body, top and bottom caps, the highlighted row, and the three entries' letters.
   EXPECT_EQ(afterLater, 4 + 3 + 3 + 5);
 }

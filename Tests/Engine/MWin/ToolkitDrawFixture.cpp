@@ -28,7 +28,7 @@ void RecordingToolkitTest::TearDown() {
 int RecordingToolkitTest::Rendered() {
   rec.Clear();
   mw->Render();
-  return rec.Count("DrawPrimitive");
+  return DrawnQuadsAndGlyphs(rec.draws, font);
 }
 
 void GlToolkitTest::SetUp() {

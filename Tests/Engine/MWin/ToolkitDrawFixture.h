@@ -18,7 +18,7 @@ class RecordingToolkitTest : public RecordingDeviceTest {
  protected:
   void SetUp() override;
   void TearDown() override;
-  // Quads drawn by one render.
+  // Quads drawn by one render, each glyph of a text counted as one.
   int Rendered();
 
   TempDir dir;

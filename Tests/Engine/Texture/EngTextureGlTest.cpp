@@ -20,6 +20,7 @@
 #include "Tests/Support/GlDeviceFixture.h"
 #include "Tests/Support/GlDrivers.h"
 #include "Tests/Support/ImageFiles.h"
+#include "Platform/Gfx/GlDevice.h"
 
 using tess::test::TestImage;
 
@@ -167,6 +168,7 @@ TEST(GlTextureCursor, IsDrawnWithItsHotSpotOnThePointerAndGoesWithTheDevice) {
   ComDxWinDrawTextureCursor(window);
   auto expect = [](int x, int y, int r, int g, int b) {
     unsigned char p[4] = {};
+    plat::gfx::gl::FlushToGl(g_EngD3DDevice);
     glReadPixels(x, 64 - 1 - y, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, p);
     EXPECT_NEAR(p[0], r, 2) << x << "," << y;
     EXPECT_NEAR(p[1], g, 2) << x << "," << y;

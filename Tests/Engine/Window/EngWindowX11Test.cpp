@@ -16,6 +16,8 @@
 #include "Platform/PlatMsgBox.h"
 #include "Platform/PlatWindow.h"
 #include "Tests/Support/X11Screenshot.h"
+#include "Engine/Device/EngDeviceDX9.h"
+#include "Platform/Gfx/GlDevice.h"
 
 #if defined(__SANITIZE_ADDRESS__)
 #include <sanitizer/lsan_interface.h>
@@ -115,6 +117,7 @@ TEST(EngWindowX11, ARealWindowHasTheAskedClientSizeTitleAndPointer) {
   EXPECT_EQ(PixelsNotOf(shot, 51, 102, 76), 0u);
   unsigned char pixel[4] = {};
   program->Render();
+  plat::gfx::gl::FlushToGl(g_EngD3DDevice);
   glReadPixels(320, 200, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, pixel);
   EXPECT_NEAR(pixel[0], 51, 1);
   EXPECT_NEAR(pixel[1], 102, 1);

@@ -10,6 +10,7 @@
 #include "Platform/Gfx/Gfx.h"
 #include "Platform/Gfx/GfxMath.h"
 #include "Tests/Support/GlDrivers.h"
+#include "Platform/Gfx/GlDevice.h"
 
 using namespace plat::gfx;
 
@@ -80,6 +81,7 @@ class GlDeviceTest : public ::testing::Test {
   // The pixel at (x, y) counted from the top left, as Direct3D counts.
   Rgb Pixel(int x, int y) {
     unsigned char p[4] = {};
+    gl::FlushToGl(device_);
     glReadPixels(x, int(H) - 1 - y, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, p);
     return {p[0], p[1], p[2]};
   }
@@ -378,6 +380,59 @@ TEST_F(GlDeviceTest, LightingWithoutLightsShowsTheEmissiveColour) {
   ExpectPixel(32, 24, {0, 0, 255}, "emissive");
 }
 
+// Draws of one state go to GL together, yet each shows as drawn in its turn: the later of two
+// overlapping quads covers the earlier, a texture written between two draws shows its old
+// texels in the first and its new ones in the second, and a matrix changed between two draws
+// moves only the second.
+TEST_F(GlDeviceTest, GatheredDrawsShowAsDrawnInTheirTurn) {
+  Texture* tex = nullptr;
+  ASSERT_EQ(device_->CreateTexture(1, 1, 1, 0, FMT_X8R8G8B8, POOL_MANAGED, &tex, nullptr), kOk);
+  auto fill = [&](uint32_t bgrx) {
+    LockedRect lr{};
+    ASSERT_EQ(tex->LockRect(0, &lr, nullptr, 0), kOk);
+    memcpy(lr.bits, &bgrx, 4);
+    tex->UnlockRect(0);
+  };
+  device_->SetRenderState(RS_CULLMODE, CULL_NONE);
+  device_->Clear(0, nullptr, CLEAR_TARGET, 0xFF000000u, 1.0f, 0);
+  fill(0x00FF0000u);
+  device_->SetTexture(0, tex);
+  DrawColourQuad(-1, -1, 0, 1, 0.5f, 0xFFFFFFFFu);
+  DrawColourQuad(-0.5f, -1, 0, 1, 0.5f, 0xFF00FF00u);  // the same state: gathered
+  fill(0x000000FFu);
+  DrawColourQuad(0, -1, 1, 1, 0.5f, 0xFFFFFFFFu);
+  Matrix moved;
+  MatrixTranslation(&moved, 0, -2.0f, 0);
+  device_->SetTransform(TS_WORLD, &moved);
+  DrawColourQuad(0, 1, 1, 2, 0.5f, 0xFF00FF00u);  // lands on the lower half of the right
+  device_->SetTexture(0, nullptr);
+  ExpectPixel(4, 24, {255, 0, 0}, "the first quad with the old texel", 0);
+  ExpectPixel(28, 24, {0, 0, 0}, "the second quad over it, green times red", 0);
+  ExpectPixel(40, 4, {0, 0, 255}, "the texel written later", 0);
+  ExpectPixel(40, 44, {0, 0, 0}, "the moved quad, green times blue", 0);
+  tex->Release();
+}
+
+// Over the usual blend, a quad whose every fragment has alpha 1 covers what lies beneath
+// exactly, and one with alpha 0 leaves it exactly; a depth clear still holds for the first
+// depth-tested draw however many draws without the test came between.
+TEST_F(GlDeviceTest, OpaqueAndInvisibleBlendsAndADeferredDepthClear) {
+  device_->SetRenderState(RS_CULLMODE, CULL_NONE);
+  device_->SetRenderState(RS_ALPHABLENDENABLE, 1);
+  device_->SetRenderState(RS_SRCBLEND, BLEND_SRCALPHA);
+  device_->SetRenderState(RS_DESTBLEND, BLEND_INVSRCALPHA);
+  device_->Clear(0, nullptr, CLEAR_TARGET | CLEAR_ZBUFFER, 0xFF804020u, 0.25f, 0);
+  DrawColourQuad(-1, -1, 0, 1, 0.5f, 0x00FFFFFFu);
+  DrawColourQuad(0, -1, 1, 1, 0.5f, 0xFF336699u);
+  ExpectPixel(10, 24, {0x80, 0x40, 0x20}, "alpha 0 everywhere", 0);
+  ExpectPixel(50, 24, {0x33, 0x66, 0x99}, "alpha 1 everywhere", 0);
+  device_->SetRenderState(RS_ZENABLE, 1);
+  DrawColourQuad(-1, -1, 1, 1, 0.5f, 0xFFFFFFFFu);  // behind the cleared depth of 0.25
+  ExpectPixel(10, 24, {0x80, 0x40, 0x20}, "depth-tested against the clear", 0);
+  DrawColourQuad(-1, -1, 1, 1, 0.0f, 0xFF00FF00u);
+  ExpectPixel(10, 24, {0, 255, 0}, "in front of the cleared depth", 0);
+}
+
 TEST_F(GlDeviceTest, QueriesAndSurfacesWaitForTheGpu) {
   Query* q = nullptr;
   ASSERT_EQ(device_->CreateQuery(QUERYTYPE_EVENT, &q), kOk);
@@ -386,6 +441,7 @@ TEST_F(GlDeviceTest, QueriesAndSurfacesWaitForTheGpu) {
   int polls = 0;
   while ((r = q->GetData(nullptr, 0, GETDATA_FLUSH)) == kFalse && polls < 1000000) ++polls;
   EXPECT_EQ(r, kOk);
+  EXPECT_EQ(polls, 0) << "a flushing wait blocks until the GPU is done instead of polling";
   Surface* s = nullptr;
   ASSERT_EQ(device_->CreateOffscreenPlainSurface(16, 16, FMT_A8R8G8B8, POOL_DEFAULT, &s, nullptr),
             kOk);

@@ -296,12 +296,14 @@ void LobbyServer::Relay(Client& c, const MpLobbyMessage& m, const u8* data, u32 
   switch (m.id) {
     case MP_LOBBY_REQUEST_CONNECT: {
       Client* to = ByIds(m.pair.to.tableId, m.pair.to.userId);
+      if (options_.requestAcks == 0) return;
+      if (options_.requestAcks > 0) --options_.requestAcks;
       MpLobbyMessage ack{};
       ack.id = MP_LOBBY_GOT_REQUEST_CONNECT;
       ack.gotRequest.requester = m.pair.from;
       ack.gotRequest.unread = m.pair.to.tableId;
       ack.gotRequest.opponentUserId = m.pair.to.userId;
-      ack.gotRequest.result = to ? 1 : 0;
+      ack.gotRequest.result = to || options_.passUnknownRequests ? 1 : 0;
       Send(c, ack);
       if (!to) return;
       MpLobbyMessage request{};

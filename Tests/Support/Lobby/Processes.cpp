@@ -51,12 +51,13 @@ HeadlessPlayers::~HeadlessPlayers() {
 }
 
 bool HeadlessPlayers::Add(const char* client, u16 userId, const std::string& name,
-                          double seconds) {
-  // The client stays until it sees a player of this name, which never comes.
-  pid_t pid = Spawn({client, "--port", std::to_string(FreePortPair()), "--user",
-                     std::to_string(userId), "--name", name, "--expect", "(nobody)", "--seconds",
-                     std::to_string(seconds)},
-                    nullptr);
+                          double seconds, const char* mode, const std::string& other) {
+  // Without a mode the client stays until it sees other, by default a name that never comes.
+  std::vector<std::string> args = {client, "--port", std::to_string(FreePortPair()), "--user",
+                                   std::to_string(userId), "--name", name, "--expect", other,
+                                   "--seconds", std::to_string(seconds)};
+  if (mode) args.push_back(mode);
+  pid_t pid = Spawn(args, nullptr);
   pids_.push_back(pid);
   return pid > 0;
 }

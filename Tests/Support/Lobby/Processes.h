@@ -24,8 +24,10 @@ class HeadlessPlayers {
   ~HeadlessPlayers();
   HeadlessPlayers(const HeadlessPlayers&) = delete;
   HeadlessPlayers& operator=(const HeadlessPlayers&) = delete;
-  // One player; false when the client could not start.
-  bool Add(const char* client, u16 userId, const std::string& name, double seconds);
+  // One player; false when the client could not start. With a mode ("--request" or
+  // "--accept") it asks the player named other for a game, or accepts other's request.
+  bool Add(const char* client, u16 userId, const std::string& name, double seconds,
+           const char* mode = nullptr, const std::string& other = "(nobody)");
   // The player ends its client (its log-out is not waited for).
   void Kill(size_t index);
 

@@ -1,0 +1,166 @@
+#include "Bench/BenchProgram.h"
+
+#include <time.h>
+#include <unistd.h>
+
+#include <SDL2/SDL_opengl.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "Engine/Core/EngMisc.h"
+#include "Engine/MWin/MWinButton.h"
+#include "Engine/Window/EngWindow.h"
+#include "Platform/NativeUi/PlatDialog.h"
+#include "Platform/PlatTime.h"
+#include "Screens/Screens.h"
+#include "Screens/Splash.h"
+#include "Services/Users.h"
+
+namespace tess::bench {
+
+namespace {
+
+f64 Seconds(clockid_t clock) {
+  timespec t;
+  clock_gettime(clock, &t);
+  return static_cast<f64>(t.tv_sec) + static_cast<f64>(t.tv_nsec) * 1e-9;
+}
+
+// The start-up dialog's Windowed check box and PLAY button.
+constexpr int kDialogWindowed = 1002;
+constexpr int kDialogPlay = 1000;
+
+f64 g_dialogAt = 0.0;
+
+void PlayWindowed(plat::Dialog* dialog) {
+  g_dialogAt = WallSeconds();
+  plat::test::Click(dialog, kDialogWindowed);
+  plat::test::Click(dialog, kDialogPlay);
+}
+
+plat::test::FakeClock g_shotClock;
+
+f64 Percentile(std::vector<f64> values, size_t percent) {
+  std::sort(values.begin(), values.end());
+  return values[std::min(values.size() - 1, values.size() * percent / 100)];
+}
+
+}  // namespace
+
+f64 ThreadSeconds() { return Seconds(CLOCK_THREAD_CPUTIME_ID); }
+f64 ProcessSeconds() { return Seconds(CLOCK_PROCESS_CPUTIME_ID); }
+f64 WallSeconds() { return Seconds(CLOCK_MONOTONIC); }
+
+void ProgramEnvironment(bool x11) {
+  setenv("SDL_VIDEODRIVER", x11 ? "x11" : "offscreen", 1);
+  setenv("SDL_AUDIODRIVER", "dummy", 1);
+  const std::string home = "/tmp/tessaron-bench-" + std::to_string(getpid());
+  setenv("XDG_DATA_HOME", home.c_str(), 1);
+  if (chdir(TESS_PROGRAM_DIR) != 0) std::abort();
+  plat::test::SetDialogResponder(PlayWindowed);
+  if (ShotsWanted()) {
+    g_shotClock.seconds = 1000.0;
+    plat::test::SetClock(&g_shotClock);
+  }
+}
+
+f64 DialogShownAt() { return g_dialogAt; }
+
+bool ShotsWanted() { return getenv("TESS_BENCH_SHOTS") != nullptr; }
+
+void AdvanceShotClock() {
+  if (ShotsWanted()) g_shotClock.seconds += 1.0 / 60;
+}
+
+void SaveFrameShot(Program* program, const char* name) {
+  AdvanceShotClock();
+  EngMiscUpdateTime();
+  program->DoTick();
+  program->Render();
+  const i32 w = g_EngMiscScreenWidth, h = g_EngMiscScreenHeight;
+  std::vector<u8> rows(static_cast<size_t>(w) * h * 3);
+  glPixelStorei(GL_PACK_ALIGNMENT, 1);
+  glReadPixels(0, 0, w, h, GL_RGB, GL_UNSIGNED_BYTE, rows.data());
+  const std::string path = std::string(getenv("TESS_BENCH_SHOTS")) + "/" + name + ".ppm";
+  if (FILE* f = fopen(path.c_str(), "wb")) {
+    fprintf(f, "P6\n%d %d\n255\n", w, h);
+    for (i32 y = h - 1; y >= 0; y--) fwrite(&rows[static_cast<size_t>(y) * w * 3], 3, w, f);
+    fclose(f);
+  }
+}
+
+Program* StartProgram(Program* (*make)()) {
+  ProgramSetHooks();
+  Program* program = make ? make() : new Program();
+  if (program->Start(nullptr, "") <= 0) {
+    delete program;
+    return nullptr;
+  }
+  EngWindowSettings settings = g_EngWindowDefaultSettings;
+  EngSafeStrcpy(settings.className, "TessaronClass", sizeof settings.className);
+  u8 result = 0;
+  EngWindow* window = program->CreateMainWindow("Tessaron", settings, &result);
+  if (!window || !window->CreateGraphicsDevice()) {
+    StopProgram(program);
+    return nullptr;
+  }
+  return program;
+}
+
+void StopProgram(Program* program) {
+  program->Close();
+  delete program;
+}
+
+void ProgramFrame(Program* program) {
+  AdvanceShotClock();
+  EngMiscUpdateTime();
+  if (program->window) program->window->DoFrameStep();
+  program->DoTick();
+  program->DoDraw();
+}
+
+void ProgramPastFadeIn(Program* program) {
+  for (i32 i = 0; i < 30 || !program->started ||
+                  g_EngMiscCurrentTime < program->startTime + kProgramFadeInSeconds;
+       i++)
+    ProgramFrame(program);
+}
+
+bool EnterMainMenu() {
+  if (!UserNew("Bench", "Scotland")) return false;
+  if (SplashIsOn()) SplashStop();
+  ScreensGoto(g_ScreenMain);
+  return ScreensGetCurrent() == g_ScreenMain;
+}
+
+bool PressMainButton(MainButton which) {
+  MWinButton* button = MainGetButton(which);
+  if (!button) return false;
+  MWinCallbackInfo info;
+  button->InitCallbackInfo(&info);
+  button->CallCallback(&info);
+  return true;
+}
+
+void ReportFrames(benchmark::State& state, std::vector<FrameCost> frames) {
+  if (frames.empty()) return;
+  std::vector<f64> thread, process, wall;
+  for (const FrameCost& f : frames) {
+    thread.push_back(f.thread * 1e3);
+    process.push_back(f.process * 1e3);
+    wall.push_back(f.wall * 1e3);
+  }
+  state.counters["thread_ms"] = Percentile(thread, 50);
+  state.counters["thread_p99_ms"] = Percentile(thread, 99);
+  state.counters["process_ms"] = Percentile(process, 50);
+  state.counters["process_p99_ms"] = Percentile(process, 99);
+  state.counters["wall_ms"] = Percentile(wall, 50);
+  state.counters["wall_p99_ms"] = Percentile(wall, 99);
+}
+
+}  // namespace tess::bench

@@ -1,0 +1,57 @@
+// The program as the player runs it, for the benchmarks: its real start-up with the start-up
+// dialog answered (Windowed, PLAY: a 1024 x 768 window), its frames as the frame loop runs
+// them, and the ways from the Users screen to the main menu and into a game. Each frame's
+// cost is taken three ways: the main thread's CPU time, the whole process's (the software
+// renderer draws on threads of its own) and the wall time.
+#pragma once
+#include <benchmark/benchmark.h>
+
+#include <vector>
+
+#include "App/Program.h"
+#include "Screens/GameMenus.h"
+
+namespace tess::bench {
+
+f64 ThreadSeconds();
+f64 ProcessSeconds();
+f64 WallSeconds();
+
+// The offscreen video driver (or X11 when x11 is true and a display is named), silent sound,
+// a per-user folder of the process's own, the built Data folder as the working folder, and
+// the dialog's answer.
+void ProgramEnvironment(bool x11);
+// When the start-up dialog was last shown (the wall clock), to be answered at once.
+f64 DialogShownAt();
+// The entry point's steps up to a running program with its window and device (the program
+// object from make, a Program when null); nullptr when it did not start. The program draws
+// from its first frame on.
+Program* StartProgram(Program* (*make)() = nullptr);
+void StopProgram(Program* program);
+// One frame as the constant-rate loop runs it, without the sleep to the frame's end.
+void ProgramFrame(Program* program);
+// Frames until the designed black frames and the fade-in are over.
+void ProgramPastFadeIn(Program* program);
+
+// A new player made on the Users screen, which stops the splash and goes to the main menu.
+bool EnterMainMenu();
+// A button of the main menu pressed as the toolkit presses it.
+bool PressMainButton(MainButton which);
+
+struct FrameCost {
+  f64 thread;
+  f64 process;
+  f64 wall;
+};
+// The frames as pictures, when the environment names a folder (TESS_BENCH_SHOTS): the clock
+// is then the settable one, moved on by a 60th of a second each frame, so that two builds
+// draw the same frames and their pictures can be compared pixel by pixel.
+bool ShotsWanted();
+void AdvanceShotClock();
+// Ticks and draws the next frame and writes its back buffer as "<folder>/<name>.ppm".
+void SaveFrameShot(Program* program, const char* name);
+
+// The frames' median and 99th percentile of each measure, in milliseconds.
+void ReportFrames(benchmark::State& state, std::vector<FrameCost> frames);
+
+}  // namespace tess::bench
