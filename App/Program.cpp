@@ -37,6 +37,7 @@
 #include "Services/PrefFolder.h"
 #include "Services/Resolution.h"
 #include "Services/Users.h"
+#include "Services/Various.h"
 
 namespace {
 
@@ -282,6 +283,8 @@ i32 ProgramRunMain(ProgramMakeFn make, const char* commandLine) {
   program->Close();
   delete program;
   s_program = nullptr;
+  // A web page or the rules the program ended for open now that it is gone.
+  VariousOpenUrlIfExiting();
   if (!ok) EngMiscShowErrorRunningProgram();
   return ok ? 0 : 1;
 }

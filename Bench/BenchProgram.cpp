@@ -15,6 +15,7 @@
 #include "Engine/MWin/MWinButton.h"
 #include "Engine/Window/EngWindow.h"
 #include "Platform/NativeUi/PlatDialog.h"
+#include "Platform/PlatMsgBox.h"
 #include "Platform/PlatTime.h"
 #include "Screens/Screens.h"
 #include "Screens/Splash.h"
@@ -60,6 +61,13 @@ void ProgramEnvironment(bool x11) {
   setenv("SDL_AUDIODRIVER", "dummy", 1);
   const std::string home = "/tmp/tessaron-bench-" + std::to_string(getpid());
   setenv("XDG_DATA_HOME", home.c_str(), 1);
+  // The first start's internet test reads and searches nothing beyond this machine, on a port
+  // of its own, and its boxes are answered here.
+  setenv("TESSARON_WEB_SERVER", "http://127.0.0.1:1", 0);
+  setenv("TESSARON_WEB_SCRIPTS_SERVER", "http://127.0.0.1:1", 0);
+  setenv("TESSARON_INTERNET_TEST_ADDRESS", "", 0);
+  setenv("TESSARON_INTERNET_TEST_PORT", std::to_string(20000 + getpid() % 20000).c_str(), 0);
+  plat::test::SetMsgBoxResponder([](const plat::test::MsgBoxCall&) { return int{plat::IDOK}; });
   if (chdir(TESS_PROGRAM_DIR) != 0) std::abort();
   plat::test::SetDialogResponder(PlayWindowed);
   if (ShotsWanted()) {

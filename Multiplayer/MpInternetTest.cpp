@@ -1,7 +1,7 @@
 #include "Multiplayer/MpInternetTest.h"
 
-#include "Engine/Core/Debug.h"
 #include "Multiplayer/MpMain.h"
+#include "Multiplayer/MpSystem.h"
 #include "Multiplayer/MpSystemMain.h"
 
 namespace {
@@ -11,8 +11,10 @@ constexpr i32 kServerChannels = 1;
 void MpInternetTestRun(const char* address, u16 port) {
   MpMainSetup();
   if (MpMainInit()) {
-    // The lobby client's address look-up belongs here too; it is not built yet.
-    DebugInfo("Internet test: the local and public address look-up is not built yet");
+    // Asking the web script for the public address is part of what the firewall should see.
+    char internet[MPSYSTEM_ADDRESS_SIZE], local[MPSYSTEM_ADDRESS_SIZE], host[MPSYSTEM_HOST_NAME_SIZE],
+        error[MPSYSTEM_ERROR_SIZE] = "";
+    MpSystemGetIpAddresses(internet, local, host, error);
     // A port already in use is logged by the transport and passed over.
     MpSystemMainCreateServer(kServerChannels, port);
     MpSystemMainShutdown();

@@ -92,14 +92,17 @@ struct MpSystemJoinDescriptor {
 // after a successful join (the join has taken the requests over).
 bool MpSystemLogoutAfterJoin();
 void MpSystemCleanUp();
+// The lobby's shut-down after a failed join: the lobby host and the transport (the clean-up)
+// and the saved network game's state.
+void MpSystemShutdownAfterFailedJoin();
 
 // What the join reaches above the lobby client. The empty answers: no toolkit shows a status
 // text (false), the log-out after a join is the lobby's own (LOGOUT without cancelling) and the
-// shut-down after a failed one the lobby client's clean-up.
+// shut-down after a failed one the lobby's own (MpSystemShutdownAfterFailedJoin).
 struct MpSystemHooks {
   bool (*showMessage)(const char* text) = [](const char*) { return false; };
   void (*logoutAfterJoin)() = [] { MpSystemLogoutAfterJoin(); };
-  void (*shutdown)() = [] { MpSystemCleanUp(); };
+  void (*shutdown)() = [] { MpSystemShutdownAfterFailedJoin(); };
 };
 // Replaces the module's table with a copy of hooks; nullptr restores the empty answers.
 void MpSystemSetHooks(const MpSystemHooks* hooks);
@@ -166,7 +169,8 @@ u8 MpSystemGetSlotState(int slot);
 // The held incoming request, its state and its arrival (program clock).
 const MpSystemIncomingRequest* MpSystemGetIncomingRequest(u8* state, f64* arrival);
 
-// The join: both sides connect directly and hand the host to the game transport.
+// The join: both sides connect directly and hand the host to the game transport. A failure's
+// error text is the reason the log gives ("Final part of join did not complete.").
 bool MpSystemConnectToOpponents(u8* role, char* errorText);
 bool MpSystemJoinAtQVServer();
 int MpSystemHandleHostPeerJoinMsg(const u8* message, u32 length);

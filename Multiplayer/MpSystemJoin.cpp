@@ -5,6 +5,7 @@
 
 #include "Engine/Core/Debug.h"
 #include "Engine/Core/EngMisc.h"
+#include "Multiplayer/MpSaveGame.h"
 #include "Multiplayer/MpSystemInternal.h"
 
 namespace {
@@ -12,6 +13,14 @@ const char* const kWhere = "MpSystemJoinAtQVServer";
 constexpr f64 kResendSeconds = 1.0;
 constexpr f64 kFinalSeconds = 1.0;
 constexpr u32 kServiceMs = 500;
+
+// Why the last join failed, in the words of its log line, for the caller's error text.
+const char* g_failure = "";
+
+bool Fail(const char* reason) {
+  g_failure = reason;
+  return false;
+}
 
 struct JoinFlags {
   bool peerJoin[MPSYSTEM_MAX_OPPONENTS];
@@ -161,6 +170,7 @@ EventResult JoinEvent(ENetEvent& event, JoinFlags* f) {
 
 bool MpSystemJoinAtQVServer() {
   g_mps.joinType = MPSYSTEM_JOIN_UNKNOWN;
+  g_failure = "The connection to the other player could not be set up.";
   if (Count() < 1 || Count() > MPSYSTEM_MAX_OPPONENTS) {
     DebugError(kWhere, "Bad num opponents %d", Count());
     return false;
@@ -193,26 +203,29 @@ bool MpSystemJoinAtQVServer() {
     ENetEvent event;
     int rc = enet_host_service(g_mps.host, &event, wait);
     if (rc <= 0) continue;
-    if (JoinEvent(event, &f) == kLoggedOut) return false;
-    if (!EngMiscWaitAndProcessMessages(0.01)) return false;
+    if (JoinEvent(event, &f) == kLoggedOut) return Fail("User was logged out");
+    if (!EngMiscWaitAndProcessMessages(0.01)) return Fail("The program is closing.");
   }
   if (!All(f.peerJoin)) {
     DebugError(kWhere, "Host did not join to all");
-    return false;
+    return Fail("Host did not join to all");
   }
   if (!f.gotComplete) {
     DebugInfo("MPSYSTEM> Final part of join did not complete.");
-    return false;
+    return Fail("Final part of join did not complete.");
   }
   bool connected = AllConnected(), done = All(f.done);
   if (connected && done) return MpSystemSetupMpMainAfterSuccesfullJoin();
-  if (connected)
+  if (connected) {
     DebugInfo("MPSYSTEM> We connected, but peer did not.");
-  else if (done)
+    return Fail("We connected, but peer did not.");
+  }
+  if (done) {
     DebugInfo("MPSYSTEM> Peer connected, but we did not.");
-  else
-    DebugError(kWhere, "Neither parties connected");
-  return false;
+    return Fail("Peer connected, but we did not.");
+  }
+  DebugError(kWhere, "Neither parties connected");
+  return Fail("Neither parties connected");
 }
 
 bool MpSystemConnectToOpponents(u8* role, char* errorText) {
@@ -252,7 +265,14 @@ bool MpSystemConnectToOpponents(u8* role, char* errorText) {
     return true;
   }
   DebugError(where, "MpSystemJoinAtQVServer() failed.");
+  // The failure's popup names the reason the log gives.
+  MpSystemSetError(errorText, g_failure);
   MpSystemDropJoinPeers();
   g_mpsHooks.shutdown();
   return false;
+}
+
+void MpSystemShutdownAfterFailedJoin() {
+  MpSystemCleanUp();
+  MpSaveGameExit();
 }

@@ -37,9 +37,12 @@ void MpSystemSafeDisconnectPeerNow(ENetPeer* peer) {
       DebugError(where, "peer in invalid state (%d,%lu)\n", static_cast<int>(peer->state),
                  static_cast<unsigned long>(peer->channelCount));
     peer->state = ENET_PEER_STATE_DISCONNECTED;
+    peer->data = nullptr;
     return;
   }
   MpSystemMainDisconnectPeer(g_mps.host, peer, kDisconnectWaitMs);
+  // The slot may come back as another peer's: its tag goes with this one.
+  peer->data = nullptr;
 }
 
 bool MpSystemSendMessageToPeer(ENetPeer* peer, const u8* data, u32 length) {

@@ -23,8 +23,6 @@ const char* Question(const char* given, const char* token, const char* fallback)
   return text && text[0] ? text : fallback;
 }
 
-// Run as the program ends.
-void ExitCallback() { VariousOpenUrl(); }
 }  // namespace
 
 void VariousSetHooks(const VariousHooks* hooks) { g_hooks = hooks ? *hooks : VariousHooks{}; }
@@ -68,9 +66,12 @@ void VariousExitAndOpenUrl(i32 result) {
     return;
   }
   // The answer arrives inside the toolkit's own call: the program ends when this frame is
-  // over, and the target opens as it ends.
-  g_EngProgram->SetExitCallback(ExitCallback);
+  // over, and the target opens as it ends (VariousOpenUrlIfExiting).
   g_EngProgram->SetQuitFlag();
+}
+
+void VariousOpenUrlIfExiting() {
+  if (g_exiting) VariousOpenUrl();
 }
 
 void VariousOpenUrlIfOkCB(i32 result) {

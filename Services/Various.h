@@ -25,6 +25,8 @@ void VariousGoOnline(const char* question, const char* target, u8 askFullScreen,
 bool VariousOpenUrl();
 // result 1: the program ends, and the target opens as it ends (at once without a program).
 void VariousExitAndOpenUrl(i32 result);
+// Called by the program's end, once its window is gone: opens the target it ended for.
+void VariousOpenUrlIfExiting();
 // result 1: the target opens now.
 void VariousOpenUrlIfOkCB(i32 result);
 

@@ -62,6 +62,7 @@ class ProgramStart : public ::testing::Test {
   // The first PLAY's internet test reads the version-check script of the tests' own.
   tess::test::LoopbackHttpServer web_{200, "Tessaron 1.60 is the latest version."};
   tess::test::ScopedEnv webServer_{"TESSARON_WEB_SERVER", web_.url("").c_str()};
+  tess::test::ScopedEnv scriptsServer_{"TESSARON_WEB_SCRIPTS_SERVER", web_.url("").c_str()};
 };
 
 TEST_F(ProgramStart, AFailingInitShowsErrorRunningProgram) {
@@ -101,7 +102,7 @@ TEST_F(ProgramStart, TheFirstFramesAreDarkThenTheUsersScreenShows) {
   EXPECT_EQ(ProgramRunMain(CountedProgram::Make, ""), 0);
   // The first start's internet test, its three boxes answered by the test.
   EXPECT_EQ(g_boxes, (std::vector<std::string>(3, "Internet Test")));
-  EXPECT_EQ(web_.requests(), 1);
+  EXPECT_EQ(web_.requests(), 2) << "the version script and the public address";
   EXPECT_FALSE(CountedProgram::startedAtFirstFrame) << "0.2 s of black frames first";
   EXPECT_TRUE(CountedProgram::startedAtLast);
   EXPECT_NE(CountedProgram::gameTypeAtLast, GAME_COMPUTER) << "no game before a player is chosen";

@@ -10,6 +10,7 @@
 
 #include "Multiplayer/MpMain.h"
 #include "Multiplayer/MpSystemMain.h"
+#include "Tests/Support/LoopbackHttpServer.h"
 #include "Tests/Support/TestSupport.h"
 
 namespace {
@@ -34,8 +35,13 @@ class InternetTest : public ::testing::Test {
 };
 
 TEST_F(InternetTest, TheServerBindsTheGamePortAndTheClientSearches) {
+  tess::test::LoopbackHttpServer scripts(200, "127.0.0.9");
+  tess::test::ScopedEnv web("TESSARON_WEB_SCRIPTS_SERVER", scripts.url("").c_str());
   LogCapture log;
   MpInternetTestRun("127.0.0.1", Port(1));
+  EXPECT_EQ(scripts.requests(), 1) << "the public address asked of the web script";
+  EXPECT_NE(scripts.lastRequest().find("GET /cgi-bin/common/GetIPAddress.cgi HTTP"),
+            std::string::npos);
   EXPECT_TRUE(log.Contains("MPSM> Created server"));
   EXPECT_FALSE(log.Contains("enet_host_create() failed"));
   EXPECT_TRUE(log.Contains("MPSM> Client disconnecting client search peer"));

@@ -5,8 +5,8 @@
 #include <string>
 
 #include "Multiplayer/MpLobbyMessages.h"
-#include "Platform/PlatTime.h"
 #include "Tests/Multiplayer/MpSystemFixture.h"
+#include "Tests/Support/OnFakeClock.h"
 
 namespace tess::test {
 namespace {
@@ -147,9 +147,7 @@ TEST_F(MpSystemList, KeepAlivesAreEchoedForTheOwnIdOnly) {
 
 TEST_F(MpSystemList, ThirtyFiveSecondsWithoutKeepAliveLogOut) {
   StartServer();
-  plat::test::FakeClock clock;
-  clock.seconds = 1000.0;
-  plat::test::SetClock(&clock);
+  OnFakeClock clock;
   static int loggedOut;
   loggedOut = 0;
   u16 table = MpSystemLoginAtQuorvaneServer(
@@ -158,22 +156,24 @@ TEST_F(MpSystemList, ThirtyFiveSecondsWithoutKeepAliveLogOut) {
   EXPECT_EQ(table, 1);
   f64 start = mpsystem_test::LastKeepAlive();
   MpSystemPlayerInfo info{};
-  clock.seconds += 35.0;
+  // 35 s (less what the clock's ticks cannot tell apart) is not yet more than 35 s.
+  constexpr f64 kJustUnder = 35.0 - 1e-6;
+  clock.Advance(kJustUnder);
   EXPECT_EQ(MpSystemTick(kUser, &info), MPSYSTEM_NOTHING);
   // An echoed keep-alive moves the time stamp.
   server_->SendRaw(0, LobbyServer::Ids(MP_LOBBY_KEEP_ALIVE, 1, kUser));
-  for (int i = 0; i < 1000 && mpsystem_test::LastKeepAlive() == start; ++i) {
+  // Up to 10 s of real time: on a loaded machine the server's thread may be slow to send.
+  for (int i = 0; i < 5000 && mpsystem_test::LastKeepAlive() == start; ++i) {
     MpSystemTick(kUser, &info);
     usleep(2000);
   }
-  EXPECT_DOUBLE_EQ(mpsystem_test::LastKeepAlive(), start + 35.0);
-  clock.seconds += 35.0;
+  EXPECT_NEAR(mpsystem_test::LastKeepAlive(), start + 35.0, 1e-3);
+  clock.Advance(kJustUnder);
   EXPECT_EQ(MpSystemTick(kUser, &info), MPSYSTEM_NOTHING);
-  clock.seconds += 0.01;
+  clock.Advance(0.01);
   EXPECT_EQ(MpSystemTick(kUser, &info), MPSYSTEM_LOGGED_OUT);
   EXPECT_EQ(loggedOut, 1);
   EXPECT_EQ(mpsystem_test::Host(), nullptr);
-  plat::test::SetClock(nullptr);
 }
 
 TEST_F(MpSystemList, TheServersGoingLogsOut) {

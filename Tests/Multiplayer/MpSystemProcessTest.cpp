@@ -17,6 +17,7 @@
 #include "Tests/Support/Lobby/Processes.h"
 #include "Tests/Support/Lobby/StunFixture.h"
 #include "Tests/Support/LoopbackHttpServer.h"
+#include "Tests/Support/LossRelay.h"
 #include "Tests/Support/TestSupport.h"
 
 namespace tess::test {
@@ -33,9 +34,11 @@ std::string ReadLine(int fd, int ms) {
 // The lobby server program and the settings every client process inherits.
 class LobbyProcesses {
  public:
-  bool Start() {
+  bool Start(const std::vector<std::string>& serverArgs = {}) {
     if (!stun_.Start(FreePortPair())) return false;
-    server_ = Spawn({TESS_LOBBY_SERVER, "--port", "0", "--keep-alive", "1"}, &out_);
+    std::vector<std::string> args = {TESS_LOBBY_SERVER, "--port", "0", "--keep-alive", "1"};
+    args.insert(args.end(), serverArgs.begin(), serverArgs.end());
+    server_ = Spawn(args, &out_);
     std::string line = server_ > 0 ? ReadLine(out_, 5000) : "";
     if (line.rfind("PORT ", 0) != 0) return false;
     Set("TESSARON_LOBBY_PORT", line.substr(5));
@@ -57,8 +60,7 @@ class LobbyProcesses {
     env_.push_back(std::make_unique<ScopedEnv>(name, value.c_str()));
   }
   // A client at its own local address; its output lines come back through *out.
-  pid_t Client(const std::string& local, u16 port, const std::vector<std::string>& args,
-               int* out) {
+  pid_t Client(const std::string& local, u16 port, const std::vector<std::string>& args, int* out) {
     ScopedEnv address("TESSARON_LOCAL_ADDRESS", local.c_str());
     std::vector<std::string> all = {TESS_LOBBY_CLIENT, "--port", std::to_string(port)};
     all.insert(all.end(), args.begin(), args.end());
@@ -121,17 +123,16 @@ class Stranger {
 // Anna asks Bert for a game and Bert accepts; both join and talk over the game link. A stranger
 // keeps knocking at Anna's port all the while when asked.
 JoinRun RunJoin(LobbyProcesses& lobby, const std::string& localA, const std::string& localB,
-                bool stranger = false) {
+                bool stranger = false, u16 portA = FreePortPair(), u16 portB = FreePortPair()) {
   TempDir dir;
   int outA = -1, outB = -1;
-  u16 portA = FreePortPair();
   std::unique_ptr<Stranger> knocking;
   if (stranger) knocking = std::make_unique<Stranger>(localA, portA);
   pid_t a = lobby.Client(localA, portA,
                          {"--user", "11", "--name", "Anna", "--expect", "Bert", "--seconds", "15",
                           "--request", "--log", dir.file("a.log")},
                          &outA);
-  pid_t b = lobby.Client(localB, FreePortPair(),
+  pid_t b = lobby.Client(localB, portB,
                          {"--user", "12", "--name", "Bert", "--expect", "Anna", "--seconds", "15",
                           "--accept", "--log", dir.file("b.log")},
                          &outB);
@@ -167,10 +168,45 @@ TEST(MpSystemProcess, TwoPlayersJoinAndTalkOverTheGameLink) {
   EXPECT_TRUE(Has(run.logA, "MPSM> --- OVERWRITE VARS FOR SERVER ---"));
   EXPECT_TRUE(Has(run.logB, "MPSM> --- OVERWRITE VARS FOR CLIENT ---"));
   // The stranger was refused in the lobby and in the join, and the link refuses it after.
-  EXPECT_TRUE(Has(run.logA, "MPSYSTEM> Refusing a connection from"));
+  EXPECT_TRUE(Has(run.logA, "MPSYSTEM> Refusing a connection from")) << run.logA;
+  EXPECT_TRUE(Has(run.logA, "MPSYSTEM> JOIN got connect for unknown peer [127.0.0.30:"));
+  // The lobby's peers keep no tag once gone: a stranger on a reused peer is no "server".
+  EXPECT_FALSE(Has(run.logA, "(MPS QV SERVER)."));
   // Without a toolkit the join's status texts are only logged.
   EXPECT_TRUE(Has(run.logA, "MPSYSTEM> * Connected OK *"));
   EXPECT_TRUE(Has(run.logA, "Cannot show message"));
+}
+
+// Each player's public address is a router of the loss relay (10 % lost each way): both the
+// local and the public connections stand, the local one is kept and the public one dropped.
+TEST(MpSystemProcess, BothKindsConnectAndTheLocalOneIsKept) {
+  u16 portA = FreePortPair(), portB = FreePortPair();
+  LossRelay routers(0x7F000015, 0x7F000016, 0x7F00000B, portA, 7);  // 127.0.0.21/.22 -> .11
+  ASSERT_TRUE(routers.ok());
+  routers.SetLoss(0.1, 0.1);
+  routers.Start();
+  LobbyProcesses lobby;
+  ASSERT_TRUE(
+      lobby.Start({"--public-of", "11=127.0.0.21:" + std::to_string(routers.port()), "--public-of",
+                   "12=127.0.0.22:" + std::to_string(routers.upstreamPort())}));
+  JoinRun run = RunJoin(lobby, "127.0.0.11", "127.0.0.12", false, portA, portB);
+  EXPECT_EQ(run.exitA, 0) << run.outA;
+  EXPECT_EQ(run.exitB, 0) << run.outB;
+  EXPECT_TRUE(Has(run.outA, "GOT hello from Bert")) << run.outA;
+  EXPECT_TRUE(Has(run.outB, "GOT hello from Anna")) << run.outB;
+  EXPECT_TRUE(Has(run.logA, "Using net address: 127.0.0.22"));
+  EXPECT_TRUE(Has(run.logB, "Using net address: 127.0.0.21"));
+  for (const std::string* log : {&run.logA, &run.logB}) {
+    EXPECT_TRUE(Has(*log, "Local connection successful!"));
+    EXPECT_TRUE(Has(*log, "NET JOIN"));  // the public connection stood as well
+  }
+  // The public connection goes at the hand-over.
+  EXPECT_TRUE(Has(run.logA, "MPSM> Disconnecting peer <MPS.S OPP 1 NET JOIN>") ||
+              Has(run.logA, "MPSM> Disconnecting peer <MPS.S JOIN PEER NET 1>"))
+      << run.logA;
+  LossRelay::Counts counts = routers.counts();
+  EXPECT_GT(counts.forwarded[0], 0u);
+  EXPECT_GT(counts.forwarded[1], 0u);
 }
 
 // Bert's only addresses are 127.0.0.1: Anna never connects to it, and Bert's own connection
@@ -187,6 +223,7 @@ TEST(MpSystemProcess, OnlyTheLoopbackAddressOfferedFailsTheJoin) {
     EXPECT_FALSE(Has(*log, "User was logged out"));
   }
   EXPECT_FALSE(Has(run.logA, "Join peer [0:0] Using local address"));
+  EXPECT_TRUE(Has(run.outA, "JOIN FAILED: Final part of join did not complete.")) << run.outA;
   EXPECT_TRUE(Has(run.logA, "MPSYSTEM> JOIN got connect for unknown peer"));
 }
 

@@ -57,19 +57,28 @@ void TakeShot(plat::WinId win, const char* name) {
   g_walk.shots.push_back(s);
 }
 
-// The window manager's close: the WM_DELETE_WINDOW message a close box sends.
+// The window manager's close: the WM_DELETE_WINDOW message a close box sends, through a
+// connection of the test's own (what Xlib keeps for it goes with it).
 void AskToClose(SDL_Window* window) {
   SDL_SysWMinfo info;
   SDL_VERSION(&info.version);
   void* x11 = dlopen("libX11.so.6", RTLD_NOW | RTLD_NOLOAD);
   if (!x11 || !SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) return;
+  using OpenFn = Display* (*)(const char*);
+  using CloseFn = int (*)(Display*);
   using AtomFn = Atom (*)(Display*, const char*, Bool);
   using SendFn = Status (*)(Display*, Window, Bool, long, XEvent*);
   using SyncFn = int (*)(Display*, Bool);
+  auto open = reinterpret_cast<OpenFn>(dlsym(x11, "XOpenDisplay"));
+  auto close = reinterpret_cast<CloseFn>(dlsym(x11, "XCloseDisplay"));
   auto atom = reinterpret_cast<AtomFn>(dlsym(x11, "XInternAtom"));
   auto send = reinterpret_cast<SendFn>(dlsym(x11, "XSendEvent"));
   auto sync = reinterpret_cast<SyncFn>(dlsym(x11, "XSync"));
-  Display* d = info.info.x11.display;
+  Display* d = open ? open(nullptr) : nullptr;
+  if (!d) {
+    dlclose(x11);
+    return;
+  }
   XEvent e{};
   e.xclient.type = ClientMessage;
   e.xclient.window = info.info.x11.window;
@@ -79,12 +88,13 @@ void AskToClose(SDL_Window* window) {
   e.xclient.data.l[1] = CurrentTime;
   send(d, info.info.x11.window, False, NoEventMask, &e);
   sync(d, False);
+  close(d);
   dlclose(x11);
 }
 
 void ClickAt(plat::WinId win, plat::NwHandle control) {
   tess::test::XTestInput input;
-  if (!input.Open(Sdl(win))) return;
+  if (!input.Open(Sdl(win), true)) return;
   int wx = 0, wy = 0, x, y, w, h;
   SDL_GetWindowPosition(Sdl(win), &wx, &wy);
   plat::test::ControlRect(control, &x, &y, &w, &h);
@@ -95,7 +105,7 @@ void ClickAt(plat::WinId win, plat::NwHandle control) {
 
 void PressEscape(plat::WinId win) {
   tess::test::XTestInput input;
-  if (!input.Open(Sdl(win))) return;
+  if (!input.Open(Sdl(win), true)) return;
   SDL_RaiseWindow(Sdl(win));
   input.Key(tess::test::XTestInput::kEscape, true);
   input.Key(tess::test::XTestInput::kEscape, false);

@@ -13,19 +13,20 @@ namespace tess::test {
 
 namespace {
 
-sockaddr_in Loopback(uint16_t port) {
+sockaddr_in Loopback(uint16_t port, uint32_t ip = INADDR_LOOPBACK) {
   sockaddr_in address{};
   address.sin_family = AF_INET;
-  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  address.sin_addr.s_addr = htonl(ip);
   address.sin_port = htons(port);
   return address;
 }
 
-// A UDP socket bound to 127.0.0.1 on a port of the system's choosing; its port in *port.
-int BoundSocket(uint16_t* port) {
+// A UDP socket bound to ip (127.0.0.1 by default) on a port of the system's choosing; its port
+// in *port.
+int BoundSocket(uint16_t* port, uint32_t ip = INADDR_LOOPBACK) {
   int fd = socket(AF_INET, SOCK_DGRAM | SOCK_NONBLOCK, 0);
   if (fd < 0) return -1;
-  sockaddr_in address = Loopback(0);
+  sockaddr_in address = Loopback(0, ip);
   socklen_t size = sizeof(address);
   if (bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof(address)) != 0 ||
       getsockname(fd, reinterpret_cast<sockaddr*>(&address), &size) != 0) {
@@ -58,7 +59,15 @@ bool SendDatagrams(uint16_t port, int count, size_t size) {
 LossRelay::LossRelay(uint16_t targetPort, uint32_t seed, double maxSeconds)
     : target_(targetPort), maxSeconds_(maxSeconds), random_(seed * 2654435761u + 1) {
   listen_ = BoundSocket(&port_);
-  upstream_ = BoundSocket(nullptr);
+  upstream_ = BoundSocket(&upstreamPort_);
+}
+
+LossRelay::LossRelay(uint32_t listenIp, uint32_t upstreamIp, uint32_t targetIp,
+                     uint16_t targetPort, uint32_t seed, double maxSeconds)
+    : target_(targetPort), targetIp_(targetIp), maxSeconds_(maxSeconds),
+      random_(seed * 2654435761u + 1) {
+  listen_ = BoundSocket(&port_, listenIp);
+  upstream_ = BoundSocket(&upstreamPort_, upstreamIp);
 }
 
 LossRelay::~LossRelay() {
@@ -93,7 +102,7 @@ bool LossRelay::Dropped(int way) {
 
 void LossRelay::Run() {
   const int64_t end = MonotonicUs() + static_cast<int64_t>(maxSeconds_ * 1e6);
-  const sockaddr_in host = Loopback(target_);
+  const sockaddr_in host = Loopback(target_, targetIp_);
   sockaddr_in client{};
   bool haveClient = false;
   char buffer[65536];

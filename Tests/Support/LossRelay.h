@@ -16,12 +16,19 @@ namespace tess::test {
 class LossRelay {
  public:
   LossRelay(uint16_t targetPort, uint32_t seed, double maxSeconds = 600.0);
+  // The same between other addresses of the loopback network (host order): it listens on
+  // listenIp, forwards from a socket on upstreamIp, to targetIp:targetPort. Two players' routers
+  // in one: the client sees the host at the listening address, the host the client at the
+  // upstream one.
+  LossRelay(uint32_t listenIp, uint32_t upstreamIp, uint32_t targetIp, uint16_t targetPort,
+            uint32_t seed, double maxSeconds = 600.0);
   ~LossRelay();
   LossRelay(const LossRelay&) = delete;
   LossRelay& operator=(const LossRelay&) = delete;
 
   bool ok() const { return listen_ >= 0 && upstream_ >= 0; }
   uint16_t port() const { return port_; }
+  uint16_t upstreamPort() const { return upstreamPort_; }
   void Start();
   // Fractions 0..1 of the datagrams dropped toward the host and toward the client.
   void SetLoss(double towardHost, double towardClient);
@@ -41,7 +48,9 @@ class LossRelay {
   int listen_ = -1;
   int upstream_ = -1;
   uint16_t port_ = 0;
+  uint16_t upstreamPort_ = 0;
   uint16_t target_ = 0;
+  uint32_t targetIp_ = 0x7F000001;
   double maxSeconds_;
   uint64_t random_;
   std::atomic<uint32_t> loss_[2] = {0, 0};  // in millionths

@@ -17,9 +17,10 @@ int main(int argc, char** argv) {
   std::string log = logDir.file("ErrorLog.txt");
   DebugSetLogFilename(log.c_str(), true);
   // What the program reaches on the internet stays on the loopback network in tests: the
-  // maker's web server and web-scripts host are a port where nothing listens, the first-run
-  // internet test searches for no host and binds a port of the process's own.
-  const std::string web = "http://127.0.0.1:" + std::to_string(tess::test::LoopbackHttpServer::ClosedPort());
+  // maker's web servers are a port where nothing listens, the first-run internet test searches
+  // for no host and binds a port of the process's own.
+  const std::string web =
+      "http://127.0.0.1:" + std::to_string(tess::test::LoopbackHttpServer::ClosedPort());
   setenv("TESSARON_WEB_SERVER", web.c_str(), 0);
   setenv("TESSARON_WEB_SCRIPTS_SERVER", web.c_str(), 0);
   setenv("TESSARON_INTERNET_TEST_ADDRESS", "", 0);

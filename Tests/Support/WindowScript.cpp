@@ -114,6 +114,7 @@ WindowRun RunInWindow(ProgramMakeFn make, const char* keptFile, bool realDialog)
   // here, not shown.
   LoopbackHttpServer web(200, "Tessaron 1.60 is the latest version.");
   ScopedEnv webServer("TESSARON_WEB_SERVER", web.url("").c_str());
+  ScopedEnv scriptsServer("TESSARON_WEB_SCRIPTS_SERVER", web.url("").c_str());
   static WindowRun* boxesOf = nullptr;
   boxesOf = &run;
   plat::test::SetMsgBoxResponder([](const plat::test::MsgBoxCall& call) -> int {

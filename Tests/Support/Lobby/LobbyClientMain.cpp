@@ -84,7 +84,10 @@ int Join(const Options& o, u16 table, Clock::time_point until) {
   }
   u8 role = 0;
   char error[MPSYSTEM_ERROR_SIZE] = "";
-  if (!MpSystemConnectToOpponents(&role, error)) return 4;
+  if (!MpSystemConnectToOpponents(&role, error)) {
+    printf("JOIN FAILED: %s\n", error);
+    return 4;
+  }
   printf("JOINED %s type %d\n", role == MPSYSTEM_ROLE_SERVER ? "server" : "client",
          MpSystemGetJoinType());
   MpSystemMainHooks hooks;
@@ -147,7 +150,8 @@ int main(int argc, char** argv) {
   }
   Clock::time_point until =
       Clock::now() + std::chrono::milliseconds(static_cast<long>(o.seconds * 1000));
-  bool saw = Poll(o, until, [&] { return Find(o.expect) != nullptr; }, nullptr, false);
+  bool saw = Poll(
+      o, until, [&] { return Find(o.expect) != nullptr; }, nullptr, false);
   if (saw) printf("SAW %s\n", o.expect.c_str());
   int result = saw ? 0 : 1;
   if (saw && !o.mode.empty()) {

@@ -260,6 +260,8 @@ void LobbyServer::Login(Client& c, const MpLobbyLogin& login) {
   SetText(c.addresses.net.ip, sizeof c.addresses.net.ip,
           options_.publicAddress.empty() ? seen : options_.publicAddress);
   c.addresses.net.port = c.peer->address.port;
+  auto router = options_.publicOfUser.find(login.userId);
+  if (router != options_.publicOfUser.end()) c.addresses.net = router->second;
   c.addresses.local = login.local;
   c.addresses.stun = login.stun;
   if (!c.loggedIn) ++loggedIn_;

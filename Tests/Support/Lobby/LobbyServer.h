@@ -8,6 +8,7 @@
 
 #include <atomic>
 #include <functional>
+#include <map>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -28,8 +29,10 @@ struct LobbyServerOptions {
   bool answerInit = true;
   bool answerLogin = true;
   bool answerList = true;
-  double keepAliveSeconds = 0;       // 0: none sent
-  std::string publicAddress;         // empty: the address the server sees each client at
+  double keepAliveSeconds = 0;  // 0: none sent
+  std::string publicAddress;    // empty: the address the server sees each client at
+  // A user's public address and port, in place of the ones the server sees (its router's).
+  std::map<u16, MpLobbyAddress> publicOfUser;
   int requestAcks = -1;              // REQUEST_CONNECTs acknowledged (-1: every one)
   bool passUnknownRequests = false;  // acknowledge a request for a player not logged in as passed
   // Sent in answer to LIST instead of the players list, when not empty.

@@ -1,5 +1,6 @@
 // The tests' lobby server as a program of its own, on the loopback network:
 //   tess_lobby_server [--port N] [--keep-alive SECONDS] [--public ADDRESS]
+//                     [--public-of USER=ADDRESS:PORT ...]
 // It writes "PORT <n>" on a line of its own once it listens and serves until SIGTERM or SIGINT.
 #include <csignal>
 #include <cstdio>
@@ -22,7 +23,15 @@ int main(int argc, char** argv) {
       options.keepAliveSeconds = atof(argv[i + 1]);
     else if (!strcmp(argv[i], "--public"))
       options.publicAddress = argv[i + 1];
-    else {
+    else if (!strcmp(argv[i], "--public-of") && strchr(argv[i + 1], '=') &&
+             strchr(argv[i + 1], ':')) {
+      MpLobbyAddress a{};
+      const char* ip = strchr(argv[i + 1], '=') + 1;
+      const char* port = strrchr(argv[i + 1], ':');
+      snprintf(a.ip, sizeof a.ip, "%.*s", static_cast<int>(port - ip), ip);
+      a.port = static_cast<u16>(atoi(port + 1));
+      options.publicOfUser[static_cast<u16>(atoi(argv[i + 1]))] = a;
+    } else {
       fprintf(stderr, "unknown argument %s\n", argv[i]);
       return 2;
     }
