@@ -29,6 +29,7 @@
 #include "Multiplayer/MpSystemControl.h"
 #include "Platform/PlatMsg.h"
 #include "Platform/PlatSettings.h"
+#include "Screens/NetworkControl.h"
 #include "Screens/ResolutionDialog.h"
 #include "Screens/Splash.h"
 #include "Screens/TessaronMWinFont.h"
@@ -88,6 +89,7 @@ void ProgramRenderGame() {
   TessaronRender();
   MpSystemControlRender();
   MpMainRenderChat(false);
+  NetworkControlRender();
 }
 
 void GameTick() {
@@ -98,7 +100,7 @@ void GameTick() {
     TessaronLeaveGameScreen();
     return;
   }
-  MpSystemControlTick();
+  NetworkControlTick();
   TessaronPlayDueTurnSound();
   ComputerTick();
   EffectsTick();
@@ -177,7 +179,7 @@ bool Program::Tick() {
   }
   if (ProgramScreensOn()) {
     ProgramScreensTick();
-    MpSystemControlTick();
+    NetworkControlTick();
   } else {
     GameTick();
   }
@@ -231,6 +233,7 @@ bool Program::Input(i32 code, i32 a, i32 b) {
 void Program::DisplaySizeChanged() {
   if (!g_EngDeviceCurrent) return;
   GameResetView();
+  NetworkControlUpdateLayout();
   if (window) {
     if (window->cursorShown) {
       window->ShowCursor();

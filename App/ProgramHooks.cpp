@@ -31,7 +31,9 @@
 #include "Multiplayer/MpSystem.h"
 #include "Multiplayer/MpSystemControl.h"
 #include "Screens/GameMenus.h"
+#include "Screens/MpInterface.h"
 #include "Screens/MpPreGameControl.h"
+#include "Screens/NetworkControl.h"
 #include "Screens/Screens.h"
 #include "Screens/UserScreens.h"
 #include "Services/Country.h"
@@ -89,6 +91,28 @@ void ResetChatForNewGame() { MpMainResetChat(UserProfile.name, true); }
 
 bool ChatInputOpen(i32) { return MpMainIsChatInputOpen(); }
 
+void PopupOk(const char* text) {
+  if (MWin* toolkit = ScreensGetToolkit()) toolkit->PopupOKNoTitle(text);
+}
+
+// The game's callbacks for the multiplayer system: the network control's six, the pre-game's
+// game slots with its neighbours (the MpPreGame screen, the chat, the saved games), and the envelope's messages to the pre-game, which hands the game's on.
+void MpInterfaceSetup() {
+  NetworkControlCallbacks network{};
+  MpInterfaceFillNetworkCallbacks(&network);
+  NetworkControlSetup(&network);
+  MpPreGameHooks pregame;
+  MpInterfaceFillPreGameHooks(&pregame);
+  MpPreGameFillScreenHooks(&pregame);
+  pregame.resetChat = MpMainResetChat;
+  MpPreGameFillResumeHooks(&pregame);
+  MpPreGameSetHooks(&pregame);
+  MpPreGameSetup(MP_INTERFACE_VERSION, UserProfile.name);
+  MpMessagesHooks messages = MpMessagesGetHooks();
+  messages.incoming = MpPreGameIncomingMessage;
+  MpMessagesSetHooks(&messages);
+}
+
 }  // namespace
 
 void ProgramSetHooks() {
@@ -124,6 +148,8 @@ void ProgramSetHooks() {
   TessaronNetHooks net;
   net.send = MpMessagesSendMessage;
   net.resetPreGameFlags = MpPreGameResetPlayerFlags;
+  net.showPreGameScreen = MpInterfaceShowPreGameScreen;
+  net.popupOk = PopupOk;
   net.saveGame = MpSaveGameSaveCurrentGame;
   TessaronNetSetHooks(&net);
 
@@ -131,13 +157,7 @@ void ProgramSetHooks() {
   chat.font = ProgramGameFont;
   MpMainChatSetHooks(&chat);
 
-  // The pre-game's neighbours: the MpPreGame screen and the chat. The game's own slots and
-  // the saved games' join them in this table.
-  MpPreGameHooks pregame;
-  MpPreGameFillScreenHooks(&pregame);
-  pregame.resetChat = MpMainResetChat;
-  MpPreGameFillResumeHooks(&pregame);
-  MpPreGameSetHooks(&pregame);
+  MpInterfaceSetup();
 
   MpLobbyHooks lobby;
   lobby.countryPosFromName = CountryGetPosFromName;
@@ -145,6 +165,7 @@ void ProgramSetHooks() {
 
   MpSystemControlHooks panel;
   panel.drawFlag = DrawPanelFlag;
+  panel.setupAndLogin = NetworkControlSetupMpSystemControlAndLogin;
   MpSystemControlSetHooks(&panel);
 
   MpSystemHooks lobbyJoin;

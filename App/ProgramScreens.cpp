@@ -10,6 +10,7 @@
 #include "Screens/GameAdsPanel.h"
 #include "Screens/GameMenus.h"
 #include "Screens/MpPreGameControl.h"
+#include "Screens/NetworkControl.h"
 #include "Screens/Screens.h"
 #include "Screens/SmallMenusControl.h"
 #include "Screens/Splash.h"
@@ -21,8 +22,15 @@ namespace {
 MWin* s_mw = nullptr;
 
 // Black behind the menus, the player's background colour behind the game.
-void AfterScreenStart(i32 screen) { GameSetClearColour(screen >= 0); }
-void AfterStop() { GameSetClearColour(false); }
+// The lobby panel is laid out again after every change.
+void AfterScreenStart(i32 screen) {
+  GameSetClearColour(screen >= 0);
+  NetworkControlUpdateLayout();
+}
+void AfterStop() {
+  GameSetClearColour(false);
+  NetworkControlUpdateLayout();
+}
 }  // namespace
 
 bool ProgramScreensCreate(EngFont* uiFont) {
@@ -106,9 +114,9 @@ void ProgramScreensRender() {
   // over the lobby panel.
   if (screen == g_ScreenMpPreGame) {
     MpPreGameRender();
-    MpSystemControlRender();
+    NetworkControlRender();
   } else {
-    MpSystemControlRender();
+    NetworkControlRender();
     MpMainRenderChat(false);
   }
 }

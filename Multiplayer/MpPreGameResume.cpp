@@ -10,6 +10,7 @@
 #include "Multiplayer/MpMessages.h"
 #include "Multiplayer/MpPreGameInternal.h"
 #include "Multiplayer/MpSaveGame.h"
+#include "Multiplayer/MpSystemControl.h"
 
 namespace {
 
@@ -42,8 +43,10 @@ void MpPreGameForgetSavedGames() {
 }
 
 void MpPreGameLeaveNetworkGame() {
-  MpPreGameForgetSavedGames();
-  MpPreGameShutDownNetwork();
+  MpPreGameClearResumeGameData();
+  // The whole network goes: the lobby panel and the lobby's log-in with the game's link (and
+  // the saved game's state).
+  MpSystemControlShutdown();
 }
 
 void MpPreGameCheckIfResumableGameExistsAndAskIfUserWantsToResume(i32 player) {

@@ -36,6 +36,7 @@ void MpSystemControlSetHooks(const MpSystemControlHooks* hooks) {
 void MpSystemControlSetToolkit(MWin* mw) { Mpsc().mw = mw; }
 
 i32 MpSystemControlGetState() { return Mpsc().state; }
+const char* MpSystemControlGetErrorText() { return Mpsc().errorText; }
 
 bool MpSystemControlSetup(MpSystemControlSettings* settings) {
   MpscState& m = Mpsc();

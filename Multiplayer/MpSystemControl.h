@@ -125,6 +125,8 @@ const char* MpSystemControlGetPlayerRowText(i32 row);
 // Lays the panel out from the settings and the message box's texts, and fades it in.
 void MpSystemControlLayout();
 i32 MpSystemControlGetState();
+// The lobby's reason for the last failed log-in ("" when there is none).
+const char* MpSystemControlGetErrorText();
 
 // For tests only: the panel as at program start (no settings, no hooks, no toolkit).
 namespace mpsystem_control_test {

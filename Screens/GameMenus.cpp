@@ -6,6 +6,8 @@
 #include "Engine/MWin/MWin.h"
 #include "Multiplayer/MpSystemControl.h"
 #include "Screens/MenuLayout.h"
+#include "Screens/MpScreens.h"
+#include "Screens/NetworkControl.h"
 #include "Screens/Screens.h"
 #include "Screens/SmallMenusControl.h"
 #include "Screens/TessaronMWinSkin.h"
@@ -29,30 +31,28 @@ bool GameAddScreens() {
   return ScreensSetFirstScreen();
 }
 
-void GameMenusSayNetworkNotBuilt(const char* where, const char* logText) {
-  DebugError(where, "%s", logText);
-  if (MWin* mw = ScreensGetToolkit()) mw->PopupOKNoTitle(kNetworkNotBuiltNotice);
-}
+
 
 void GameMenusClearButtons() { MainClearMainWindowButtons(); }
 
 namespace {
 GameMenusHooks g_hooks;
+
+// Before every screen start the old collection goes: no cached button may outlive it, the
+// lobby panel's Network-screen buttons among them.
+void ForgetButtons() {
+  TessaronMWinResetScreensButtons();
+  NetworkControlResetButtons();
+}
 }  // namespace
 
 void GameMenusSetHooks(const GameMenusHooks* hooks) { g_hooks = hooks ? *hooks : GameMenusHooks{}; }
 
 void GameSetupScreens() {
-  // Before every screen start the old collection goes: no cached button may outlive it, the
-  // lobby panel's Network-screen buttons among them.
-  auto forgetButtons = [] {
-    TessaronMWinResetScreensButtons();
-    MpSystemControlForgetButtons();
-  };
   ScreensSetup(
-      1, [] { GameAddScreens(); }, nullptr, forgetButtons,
+      1, [] { GameAddScreens(); }, nullptr, ForgetButtons,
       [](i32 screenId) { g_hooks.afterScreenStart(screenId); }, [] { g_hooks.afterStop(); },
-      ScreensReserveMpScreens, 0);
+      ScreensAddMpScreens, 0);
   UsersHooks hooks;
   hooks.lastPlayerChanged = [](const char* name) {
     UsersControlSetLastPlayer(name);
@@ -63,5 +63,10 @@ void GameSetupScreens() {
 }
 
 void GameLeaveGameScreen(GameLeaveTarget target) {
-  ScreensSetCurrentAndStart(target == GAME_LEAVE_PAUSE ? g_ScreenPause : g_ScreenMain);
+  switch (target) {
+    case GAME_LEAVE_MP_PAUSED: ScreensSetCurrentAndStart(g_ScreenMpPaused); break;
+    case GAME_LEAVE_MP_PREGAME: ScreensSetCurrentAndStart(g_ScreenMpPreGame); break;
+    case GAME_LEAVE_PAUSE: ScreensSetCurrentAndStart(g_ScreenPause); break;
+    default: ScreensSetCurrentAndStart(g_ScreenMain); break;
+  }
 }

@@ -68,11 +68,6 @@ void MainControlLeaveScreen();
 i32 MainControlTickerStep(i32 step);
 void MainControlTickerLine(i32 step, char* out, i32 size);
 
-// Network play is not built yet: the log says which button asked, and the player is told in
-// a popup rather than left with a button that does nothing.
-void GameMenusSayNetworkNotBuilt(const char* where, const char* logText);
-constexpr const char* kNetworkNotBuiltNotice =
-    "Network play is not available in this version of Tessaron.";
 
 // Forgets the game-menu screens' cached buttons.
 void GameMenusClearButtons();

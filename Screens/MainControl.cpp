@@ -16,6 +16,8 @@
 #include "Screens/GameAdsPanel.h"
 #include "Screens/GameMenus.h"
 #include "Screens/MenuLayout.h"
+#include "Screens/MpScreens.h"
+#include "Screens/NetworkControl.h"
 #include "Screens/Screens.h"
 #include "Services/GameAds.h"
 #include "Services/UserProfile.h"
@@ -82,6 +84,7 @@ void MainClearMainWindowButtons() { memset(g_buttons, 0, sizeof g_buttons); }
 MWinButton* MainGetButton(MainButton which) { return g_buttons[which]; }
 
 void MainControlStartingCB() {
+  NetworkControlScheduleAutoLogin();
   if (!MainGetMainWindowButtons()) return;
   g_buttons[MAIN_WELCOME]->SetTextF("Welcome, %.*s.", USER_NAME_SIZE, UserProfile.name);
   // Single Player Game stays shown: the game against the computer starts from the main menu.
@@ -107,7 +110,7 @@ void MainControlButtonsCB(MWinCallbackInfo* info, u32, u32) {
     if (UserProfile.bestSoloScore < MAIN_NETWORK_MIN_SOLO_SCORE)
       ScreensGetToolkit()->PopupOKNoTitle(kNetworkNotice);
     else
-      GameMenusSayNetworkNotBuilt("MainControlButtonsCB", "Network play is not built yet");
+      MpScreensStartMpGame();
   } else if (Is(info, MAIN_RULES)) {
     MainControlViewRules();
   } else if (Is(info, MAIN_OPTIONS)) {

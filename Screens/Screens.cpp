@@ -12,8 +12,6 @@
 #include "Engine/Window/EngProgram.h"
 #include "Engine/Window/EngScreen.h"
 #include "Engine/Window/EngWindow.h"
-#include "Screens/MpPreGameControl.h"
-#include "Screens/NetworkScreens.h"
 #include "Screens/UserScreens.h"
 
 i32 g_ScreenUsers = -1;
@@ -146,15 +144,6 @@ bool ScreensAddUserScreens() {
   ScreensAdd(&g_ScreenUserLoad, UserLoadCreateCB, UserLoadControlStartingCB, nullptr);
   ScreensAdd(&g_ScreenUserNew, UserNewCreateCB, UserNewControlStartingCB, UserNewControlTickCB);
   return ScreensAdd(&g_ScreenCountry, CountryCreateCB, CountryControlStartingCB, DoNothing);
-}
-
-void ScreensReserveMpScreens() {
-  ScreensAdd(&g_ScreenOnline, OnlineCreateCB, nullptr, nullptr);
-  ScreensAdd(&g_ScreenNetwork, NetworkCreateCB, nullptr, nullptr);
-  ScreensAdd(&g_ScreenMpPreGame, MpPreGameCreateCB, MpPreGameStartingCB, MpPreGameControlTickCB);
-  ScreensAdd(&g_ScreenMpPaused, MpPausedCreateCB, nullptr, nullptr);
-  ScreensAdd(&g_ScreenDirectServer, DirectServerCreateCB, nullptr, nullptr);
-  ScreensAdd(&g_ScreenDirectClient, DirectClientCreateCB, nullptr, nullptr);
 }
 
 bool ScreensSetFirstScreen() {

@@ -47,9 +47,6 @@ bool ScreensAdd(i32* screenIdOut, ScreensCallback create, ScreensCallback starti
                 ScreensCallback tick);
 // Screens 0 to 3: Users, UserLoad, UserNew, Country.
 bool ScreensAddUserScreens();
-// Screens 4 to 9 with their layouts' Create callbacks, and the MpPreGame screen's control;
-// the other controls' Starting and Tick callbacks come with the network control.
-void ScreensReserveMpScreens();
 // Makes the Users screen current (nothing starts); false without user screens.
 bool ScreensSetFirstScreen();
 

@@ -50,12 +50,6 @@ bool IsButton(const MWinCallbackInfo* info, const char* window, const char* id) 
   return info && strcmp(info->windowId, window) == 0 && strcmp(info->id, id) == 0;
 }
 
-// The Online screen belongs to network play, which is not built yet.
-void OnlineNotBuiltCB() {
-  GameMenusSayNetworkNotBuilt("OptionsControlGotoOnlineScreenCB",
-                              "The Online screen is not built yet");
-}
-
 void LoadPreview() {
   GraphicsControlReleasePreview();
   g_preview = new EngTexture();
@@ -67,7 +61,7 @@ void LoadPreview() {
 }
 }  // namespace
 
-void OptionsControlGotoOnlineScreenCB() { OnlineNotBuiltCB(); }
+void OptionsControlGotoOnlineScreenCB() { ScreensGoto(g_ScreenOnline); }
 void OptionsControlGotoControlsScreenCB() { ScreensGoto(g_ScreenControls); }
 void MpPausedControlGotoGraphicsScreenCB() { ScreensGoto(g_ScreenGraphics); }
 void MpPausedControlViewRulesCB() { MainControlViewRules(); }

@@ -81,6 +81,12 @@ set(TESSARON_LOCAL_ADDRESS "" CACHE STRING
 # their Internet address.
 set(TESSARON_IP_CHECK_SITE_NAME "ip.quorvane.com" CACHE STRING
   "Displayed name of the outside IP-lookup site on the manual connection's host screen")
+# The page that site opens when the player clicks its name (http or https).
+set(TESSARON_IP_CHECK_SITE_URL "https://ip.quorvane.com/" CACHE STRING
+  "Web address of the outside IP-lookup site the manual connection's host screen opens")
+if(NOT TESSARON_IP_CHECK_SITE_URL MATCHES "^https?://")
+  message(FATAL_ERROR "TESSARON_IP_CHECK_SITE_URL must be an http(s) address")
+endif()
 # The update check (the version-check script lies on WEB_SERVER): the platform and edition words
 # the script is told, and how the download is fetched: https only unless plain http is allowed
 # ("1"). Every web request checks certificates against the system's and, when WEB_CA_FILE names

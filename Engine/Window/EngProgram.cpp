@@ -170,6 +170,7 @@ bool EngProgram::RunDrawOnDemand() {
     bool due = framesStillToDraw > 0 || now < mode2RefreshUntil_ || now < keepDrawingUntil;
     if (!due) {
       IdleSleep();
+      if (idleCallback) idleCallback();
       continue;
     }
     f64 frameEnd = now + 1.0 / mode2FramesPerSecond;
@@ -210,6 +211,11 @@ void EngProgram::Close() {
     Shutdown();
   }
   if (g_EngProgram == this) g_EngProgram = nullptr;
+  if (exitCallback) {
+    EngProgramExitFn callback = exitCallback;
+    ComDxWinDrainMessages(1.0);
+    callback();
+  }
 }
 
 void EngProgram::ExitWithError(const char* title, const char* text) {
@@ -226,6 +232,7 @@ void EngProgram::ExitWithError(const char* title, const char* text) {
 
 void EngProgram::SetQuitFlag() { quit = 1; }
 void EngProgram::RequestQuit() { quit = 1; }
+void EngProgram::SetExitCallback(EngProgramExitFn fn) { exitCallback = fn; }
 
 void EngProgram::SetLoopMode(i32 mode) {
   loopMode = mode;

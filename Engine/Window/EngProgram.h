@@ -6,6 +6,9 @@
 class EngWindow;
 struct EngWindowSettings;
 
+using EngProgramExitFn = void (*)();
+using EngProgramIdleFn = void (*)();
+
 // Loop modes of EngProgram::MainLoop.
 enum EngLoopMode : i32 {
   ELM_CONSTANT_FRAME_RATE = 0,
@@ -50,6 +53,7 @@ class EngProgram {
   void ExitWithError(const char* title, const char* text);
   void SetQuitFlag();
   void RequestQuit();
+  void SetExitCallback(EngProgramExitFn fn);
   void SetLoopMode(i32 mode);
   void ConstantFrameRateLoopSetConstantFrameRate(i32 fps);
   void SetGpuSyncMethod(bool on, i32 method, bool tryOther);
@@ -74,6 +78,7 @@ class EngProgram {
   u8 quit = 0;
   EngWindow* window = nullptr;
   u8 deviceInitialised = 0;
+  EngProgramExitFn exitCallback = nullptr;
   i32 targetFramesPerSecond = 60;
   u8 adaptiveRate = 0;
   i32 sleepAfterFrameMs = 0;
@@ -87,6 +92,7 @@ class EngProgram {
   u8 redrawOnMouseMove = 1;
   i32 mode2FramesPerSecond = 60;
   f32 mode2RefreshSpan = 0.5f;
+  EngProgramIdleFn idleCallback = nullptr;
   i32 gpuSyncMethod = -1;
   u8 tryOtherSyncMethod = 0;
   i32 loopMode = ELM_CONSTANT_FRAME_RATE;

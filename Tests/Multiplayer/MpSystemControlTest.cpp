@@ -20,6 +20,8 @@
 #include "Engine/MWin/MWinDesktop.h"
 #include "Engine/MWin/MWinWindow.h"
 #include "Multiplayer/MpLobbyMessages.h"
+#include "Multiplayer/MpPreGame.h"
+#include "Multiplayer/MpPreGameResume.h"
 #include "Multiplayer/MpSystemControlInternal.h"
 #include "Multiplayer/MpSystemMain.h"
 #include "Tests/Support/OnFakeClock.h"
@@ -154,6 +156,22 @@ TEST_F(LobbyPanel, LogsInAndListsThePlayers) {
   std::sort(rows.begin(), rows.end());
   EXPECT_EQ(rows, (std::vector<std::string>{"Bjorn", "Chiara", "Dmitri"}));
   EXPECT_STREQ(MpSystemControlGetPlayerRowText(3), "[ internal error ]");
+}
+
+// A lost game link leaves the whole network: the lobby's log-in goes with the link.
+TEST_F(LobbyPanel, ALostLinkLogsOutOfTheLobbyToo) {
+  StartServer();
+  u8 tooOld = 0;
+  ASSERT_TRUE(MpSystemControlLoginUser(&tooOld));
+  ASSERT_TRUE(MpSystemIsLoggedIn());
+  MpPreGameHooks hooks;
+  MpPreGameFillResumeHooks(&hooks);
+  MpPreGameSetHooks(&hooks);
+  MpPreGameConnectionLostCB();
+  MpPreGameSetHooks(nullptr);
+  EXPECT_FALSE(MpSystemControlIsLoggedIn());
+  EXPECT_FALSE(MpSystemIsLoggedIn());
+  EXPECT_EQ(mpsystem_test::Host(), nullptr);
 }
 
 // Players joining and leaving make their lines and sounds, and the list follows.

@@ -30,6 +30,7 @@
 #include "Tests/Support/GlDeviceFixture.h"
 #include "Tests/Support/FontFixture.h"
 #include "Tests/Screens/LobbyPanelGl.h"
+#include "Tests/Screens/ScreensFixture.h"
 #include "Tests/Support/ImageFiles.h"
 #include "Tests/Support/Lobby/LobbyServer.h"
 #include "Tests/Support/Lobby/Processes.h"
@@ -56,6 +57,7 @@ void LobbyPanelGl::SetUp() {
   ScreensSetToolkit(mw_);
   GameSetupScreens();
   ASSERT_TRUE(ScreensInit());
+  tess::test::NetworkScreenWithoutItsControl();
   ScreensSetCurrentAndStart(g_ScreenNetwork);
   ASSERT_TRUE(NetworkGetMainWinWindowButtons());
   ASSERT_TRUE(CountryLoadFlagAtlas("Data/1051.dat"));

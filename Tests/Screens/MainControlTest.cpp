@@ -82,12 +82,9 @@ TEST_F(MainScreen, NetworkPlayNeedsASoloScoreOfTen) {
   AnswerPopup("OK");
   EXPECT_FALSE(mw->IsPopupOpen());
   EXPECT_EQ(ScreensGetCurrent(), g_ScreenMain);
-  LogCapture log;
   UserProfile.bestSoloScore = 10;
-  Press(MAIN_MP_GAME);
-  EXPECT_EQ(PopupText(), kNetworkNotBuiltNotice);
-  AnswerPopup("OK");
-  EXPECT_TRUE(log.Contains("Network play is not built yet"));
+  Press(MAIN_MP_GAME);  // the entry into network play asks its first question
+  EXPECT_EQ(PopupText().rfind("\nUse the Quorvane server", 0), 0u);
   EXPECT_TRUE(EngScreenIsStarted());
 }
 

@@ -47,6 +47,7 @@ TEST_F(ScreensTest, EveryScreenBuildsItsWindow) {
       {&g_ScreenDirectServer, "DirectServer", "MainWin", 18},
       {&g_ScreenDirectClient, "DirectClient", "MainWin", 13},
   };
+  tess::test::NetworkScreenWithoutItsControl();
   ScreensStart();
   for (const auto& s : screens) {
     SCOPED_TRACE(s.collection);
@@ -121,8 +122,9 @@ TEST_F(ScreensTest, ButtonsStandWhereTheDesignPutsThem) {
        "Main", "unset", 1, 0.9f, 1.3f, 0.61f},
       {&g_ScreenNetwork, "Network", "MainWin", "Status", 1, 66, 400, 508, 26, "", "Main",
        "Status: OK", 1, 0.83f, 1.3f, 0.6f},
+      // The screen's start writes the ports (the profile's port 0 taken as 1024).
       {&g_ScreenOnline, "Online", "MainWin", "PortsText2", 1, 360, 150, 180, 30, "", "Main",
-       "NNN, NNN, NNN and NNN.", 0, 0.5f, 1.0f, 0.6f},
+       "1024, 1025, 2998 and 2999.", 0, 0.5f, 1.0f, 0.6f},
       {&g_ScreenOnline, "Online", "MainWin", "ShowOfflineText", 1, 90, 270, 260.14f, 30, "",
        "Main", "Show Players going Offline:", 2, 0.9f, 1.3f, 0.6f},
       {&g_ScreenOnline, "Online", "MainWin", "Bg", 1, 80, 100, 480, 300, "Back1", "Main", "", 1,
@@ -137,11 +139,13 @@ TEST_F(ScreensTest, ButtonsStandWhereTheDesignPutsThem) {
        "Main", " You can also see your Internet IP address from:", 2, 0.8f, 1.0f, 0.7f},
       {&g_ScreenDirectServer, "DirectServer", "MainWin", "Title", 1, 0, 0, 640, 30, "Back1",
        "Main", "Manual Connection - Host Game", 1, 1.3f, 1.3f, 0.7f},
+      // The screen's start fills the list (here the empty list's row).
       {&g_ScreenDirectClient, "DirectClient", "MainWin", "IpList", 5, 160, 115, 320, 30, "Panel",
-       "Main", "First Panel Entry 1", 1, 0.9f, 1.2f, 0.7f},
+       "Main", "No entries in list", 1, 0.9f, 1.2f, 0.7f},
       {&g_ScreenDirectClient, "DirectClient", "MainWin", "IpDel", 1, 495, 115, 80, 30, "Panel",
        "Main", "Remove From List", 1, 0.6f, 1.0f, 0.7f},
   };
+  tess::test::NetworkScreenWithoutItsControl();
   ScreensStart();
   for (const auto& r : rows) {
     SCOPED_TRACE(std::string(r.collection) + ":" + r.id);

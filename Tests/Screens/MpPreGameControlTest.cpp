@@ -21,21 +21,7 @@ namespace {
 
 using mptest::Current;
 
-// The two-instance link fixture, run by hand inside the screens' fixture.
-class Link : public mptest::LinkTest {
- public:
-  void TestBody() override {}
-  using LinkTest::Connect;
-  using LinkTest::Pump;
-  using LinkTest::SetUp;
-  using LinkTest::Settle;
-  using LinkTest::TearDown;
-  using LinkTest::client;
-  using LinkTest::clock;
-  using LinkTest::log;
-  using LinkTest::perRound;
-  using LinkTest::server;
-};
+using Link = mptest::HandLink;
 
 struct Recorded {
   int afterQuit = 0;
@@ -44,15 +30,6 @@ struct Recorded {
   std::vector<std::vector<u8>> startRecords;
 };
 Recorded* g_rec = nullptr;
-
-void FillLocal(pl_vars* rec) {
-  mptest::Side* side = Current();
-  if (!side) return;
-  rec->userId = side->userId;
-  EngSafeStrcpy(rec->name, side->name.c_str(), sizeof rec->name);
-  rec->country = side->country;
-  rec->platform = 'W';
-}
 
 // The record of the network game as each side starts it.
 void StartGame(u8 isServer) {
@@ -75,7 +52,7 @@ MpPreGameHooks Hooks() {
     *players = static_cast<i8>(isServer ? opponents + 1 : 0);
     *starter = isServer ? 1 : 255;
   };
-  h.fillLocalPlayer = FillLocal;
+  h.fillLocalPlayer = mptest::FillLocalFromSide;
   h.copyGameSetting = [](u8* playerStarter, const u8* gameStarter) { *playerStarter = *gameStarter; };
   h.startGame = StartGame;
   h.afterQuit = [](u8 one) { g_rec->afterQuit += one; };
@@ -280,13 +257,7 @@ TEST_F(PreGameScreen, TwoLinkedProgramsChatAndStartWithTheSameRecord) {
     if (press && MpPreGameIsStartShown()) MpPreGameStartCB();
   };
   ASSERT_TRUE(link.Pump(
-      [&] {
-        link.server.Use();
-        const bool a = MpPreGameIsStartShown();
-        link.client.Use();
-        return a && MpPreGameIsStartShown();
-      },
-      2000, 0.05));
+      [&] { return mptest::OnBoth(link.server, link.client, MpPreGameIsStartShown); }, 2000, 0.05));
   // The chat both ways, typed as a player types it.
   auto say = [](mptest::Side& side, const std::string& text) {
     side.Use();

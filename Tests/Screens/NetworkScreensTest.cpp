@@ -39,6 +39,7 @@ TEST_F(ScreensTest, NetworkScreensCacheTheirButtons) {
        [] { return DirectClientGetButton(DIRECTCLIENT_TITLE); },
        [] { return DirectClientGetButton(DIRECTCLIENT_PORT_TEXT); }, "PortText"},
   };
+  tess::test::NetworkScreenWithoutItsControl();
   ScreensStart();
   for (const auto& s : screens) {
     ScreensGoto(*s.screen);
@@ -59,6 +60,7 @@ TEST_F(ScreensTest, NetworkScreensCacheTheirButtons) {
 
 // The Online controls are looked up in another collection's window for the Options screen.
 TEST_F(ScreensTest, OnlineButtonsFromAnotherCollection) {
+  tess::test::NetworkScreenWithoutItsControl();
   ScreensStart();
   ScreensGoto(g_ScreenOnline);
   EXPECT_TRUE(OnlineGetMainWinWindowButtonsFromIDs("Online", "MainWin"));
@@ -71,6 +73,7 @@ TEST_F(ScreensTest, OnlineButtonsFromAnotherCollection) {
 // The host screen names the IP-lookup site from its setting.
 TEST_F(ScreensTest, IpCheckSiteNameIsASetting) {
   setenv("TESSARON_IP_CHECK_SITE_NAME", "lookup.example", 1);
+  tess::test::NetworkScreenWithoutItsControl();
   ScreensStart();
   ScreensGoto(g_ScreenDirectServer);
   unsetenv("TESSARON_IP_CHECK_SITE_NAME");
@@ -94,6 +97,7 @@ TEST_F(ScreensTest, LobbyPanelForgetsTheNetworkButtons) {
   ASSERT_TRUE(MpSystemControlSetup(&s));
   GameSetupScreens();
   ASSERT_TRUE(ScreensInit());
+  tess::test::NetworkScreenWithoutItsControl();
   ScreensStart();
   ScreensGoto(g_ScreenNetwork);
   ASSERT_TRUE(NetworkGetMainWinWindowButtons());

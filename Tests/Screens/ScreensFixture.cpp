@@ -93,4 +93,6 @@ void ScreensTest::SaveUser(const char* name, const char* country) {
   UsersControlSetLastPlayer("");
 }
 
+void NetworkScreenWithoutItsControl() { EngScreenAddStartingCallback(g_ScreenNetwork, DoNothing); }
+
 }  // namespace tess::test

@@ -36,4 +36,8 @@ class ScreensTest : public UsersFolder {
   EngFont font;
 };
 
+// The Network screen as its layout alone: its control, which logs in at the lobby, replaced
+// by nothing (for tests of the layout and of the panel drawn on it).
+void NetworkScreenWithoutItsControl();
+
 }  // namespace tess::test

@@ -8,6 +8,7 @@
 #include "Engine/Window/EngScreen.h"
 #include "Platform/PlatTime.h"
 #include "Screens/GameMenus.h"
+#include "Screens/MpScreens.h"
 #include "Screens/Screens.h"
 #include "Screens/UserScreens.h"
 #include "Tests/Screens/ScreensFixture.h"
@@ -23,9 +24,9 @@ TEST_F(ScreensTest, IdsAndCallbacksInTheirOrder) {
   } rows[] = {
       {&g_ScreenUsers, true, true, true},          {&g_ScreenUserLoad, true, true, false},
       {&g_ScreenUserNew, true, true, true},        {&g_ScreenCountry, true, true, true},
-      {&g_ScreenOnline, true, false, false},       {&g_ScreenNetwork, true, false, false},
-      {&g_ScreenMpPreGame, true, true, true},      {&g_ScreenMpPaused, true, false, false},
-      {&g_ScreenDirectServer, true, false, false}, {&g_ScreenDirectClient, true, false, false},
+      {&g_ScreenOnline, true, true, true},         {&g_ScreenNetwork, true, true, false},
+      {&g_ScreenMpPreGame, true, true, true},      {&g_ScreenMpPaused, true, true, true},
+      {&g_ScreenDirectServer, true, true, true},   {&g_ScreenDirectClient, true, true, true},
       {&g_ScreenMain, true, true, true},           {&g_ScreenOptions, true, true, false},
       {&g_ScreenGraphics, true, true, true},       {&g_ScreenControls, true, true, true},
       {&g_ScreenAbout, true, true, true},          {&g_ScreenPause, true, true, true},
@@ -174,7 +175,7 @@ TEST_F(ScreensTest, NoFadeFramesWhenFadesAreOff) {
   EXPECT_EQ(program.frames, 0);
   // With fades on, each change fades out and in.
   ScreensSetup(1, [] { GameAddScreens(); }, nullptr, nullptr, nullptr, nullptr,
-               ScreensReserveMpScreens, 1);
+               ScreensAddMpScreens, 1);
   ASSERT_TRUE(ScreensInit());
   ScreensStart();
   EXPECT_EQ(program.frames, 2 * 8);  // 0.15 s at 20 ms: one measuring frame and 7 steps

@@ -133,17 +133,12 @@ TEST_F(SmallMenus, PauseShowsTheRulesNotice) {
   EXPECT_EQ(ScreensGetCurrent(), g_ScreenPause);
 }
 
-// Network play is not built: its Online buttons say so, to the log and the player, and stay
-// where they are.
-TEST_F(SmallMenus, OnlineSaysItIsNotBuilt) {
+// The Online buttons lead to the network options.
+TEST_F(SmallMenus, OnlineLeadsToTheNetworkOptions) {
   for (i32 screen : {g_ScreenOptions, g_ScreenPause}) {
     ScreensGoto(screen);
-    LogCapture log;
     Press(screen == g_ScreenOptions ? kOptionsLayout : kPauseLayout, "Online");
-    EXPECT_TRUE(log.Contains("The Online screen is not built yet"));
-    EXPECT_EQ(PopupText(), kNetworkNotBuiltNotice);
-    AnswerPopup("OK");
-    EXPECT_EQ(ScreensGetCurrent(), screen);
+    EXPECT_EQ(ScreensGetCurrent(), g_ScreenOnline);
   }
 }
 

@@ -30,6 +30,22 @@ void Side::Use() {
 }
 
 Side* Current() { return g_current; }
+
+bool OnBoth(Side& a, Side& b, bool (*query)()) {
+  a.Use();
+  const bool first = query();
+  b.Use();
+  return first && query();
+}
+
+void FillLocalFromSide(pl_vars* rec) {
+  Side* side = Current();
+  if (!side) return;
+  rec->userId = side->userId;
+  EngSafeStrcpy(rec->name, side->name.c_str(), sizeof rec->name);
+  rec->country = side->country;
+  rec->platform = 'W';
+}
 void Use(Side& side) { side.Use(); }
 
 bool RecordGameMessage(int opp, i32 id, const u8* payload, u32 len) {

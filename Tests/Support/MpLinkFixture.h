@@ -68,6 +68,11 @@ bool RecordDataCorruption(int opp);
 
 u32 Loopback();
 
+// The query's answer on each of the two sides, and both.
+bool OnBoth(Side& a, Side& b, bool (*query)());
+// The pre-game's local player record from the side being serviced (its id, name, country).
+void FillLocalFromSide(pl_vars* rec);
+
 // The link state reports to the recorders; the transport feeds the envelope.
 void SetUpLink();
 // The transport hands its packets to incoming (the link state still hears disconnections).
@@ -100,6 +105,22 @@ class LinkTest : public ::testing::Test {
   tess::test::LogCapture log;
   std::function<void()> perRound;  // runs for each side during Pump, after its host loop
   u32 serviceWaitMs = 1;           // each side's service in Pump (the program's frame waits 0)
+};
+
+// The link run by hand inside another fixture (the screens' tests).
+class HandLink : public LinkTest {
+ public:
+  void TestBody() override {}
+  using LinkTest::Connect;
+  using LinkTest::Pump;
+  using LinkTest::SetUp;
+  using LinkTest::Settle;
+  using LinkTest::TearDown;
+  using LinkTest::client;
+  using LinkTest::clock;
+  using LinkTest::log;
+  using LinkTest::perRound;
+  using LinkTest::server;
 };
 
 }  // namespace mptest

@@ -1,0 +1,131 @@
+// The game's callbacks for the multiplayer system on the screens as the game sets them up:
+// who moves first, what a lost link says where, the players box, the MpPaused screen's Quit.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "Engine/MWin/MWinButton.h"
+#include "Game/Rules/TessaronGameVars.h"
+#include "Multiplayer/MpPreGame.h"
+#include "Screens/MpInterface.h"
+#include "Screens/NetworkScreens.h"
+#include "Screens/Screens.h"
+#include "Tests/Screens/ScreensFixture.h"
+
+namespace {
+
+class MpInterface : public tess::test::ScreensTest {
+ protected:
+  void SetUp() override {
+    ScreensTest::SetUp();
+    MpPreGameUseState(&pregame);
+    const MpPreGameHooks hooks;
+    MpPreGameSetHooks(&hooks);
+    ScreensStart();
+    ScreensGoto(g_ScreenMain);
+  }
+  void TearDown() override {
+    MpPreGameUseState(nullptr);
+    gvars.gameType = 1;
+    ScreensTest::TearDown();
+  }
+  static std::string Text(MWinButton* b) { return b && b->HasText() ? b->GetTextP() : ""; }
+
+  MpPreGameState pregame{};
+};
+
+// The host's starter decides the first game; from then on the last winner moves first; the
+// client's seat is the other one, so both name the same mover.
+TEST_F(MpInterface, TheStarterOrTheLastWinnerMovesFirstOnBothSides) {
+  const struct {
+    u8 starter;
+    i8 lastWinner;
+    i8 mover;  // the seat that moves first
+  } rows[] = {{0, -1, 0}, {1, -1, 1}, {0, 1, 1}, {1, 0, 0}, {1, 2, 1}};
+  for (const auto& r : rows) {
+    for (u8 isServer : {1, 0}) {
+      SCOPED_TRACE(std::to_string(r.starter) + "/" + std::to_string(r.lastWinner) + "/" +
+                   std::to_string(isServer));
+      ScreensSetCurrentAndStart(g_ScreenMpPreGame);
+      pregame.details.starter = r.starter;
+      gvars.lastWinner = r.lastWinner;
+      MpInterfaceStartGameCB(isServer);
+      EXPECT_EQ(gvars.gameType, 5);
+      EXPECT_EQ(gvars.localPlayer, isServer ? 0 : 1);
+      EXPECT_EQ(gvars.oppPlayer, isServer ? 1 : 0);
+      const i8 expected = isServer || r.lastWinner == 0 || r.lastWinner == 1
+                              ? r.mover
+                              : static_cast<i8>(1 - r.mover);
+      EXPECT_EQ(gvars.playerToMove, expected);
+      EXPECT_FALSE(mw->IsOn()) << "the game view";
+    }
+  }
+}
+
+TEST_F(MpInterface, TheHostDrawsTheStarterAndTheClientWaitsForIt) {
+  i8 players = 0;
+  u8 starter = 0;
+  MpInterfaceInitSettingsCB(1, 1, &players, &starter);
+  EXPECT_EQ(players, 2);
+  EXPECT_LE(starter, 1);
+  MpInterfaceInitSettingsCB(0, 1, &players, &starter);
+  EXPECT_EQ(players, 0);
+  EXPECT_EQ(starter, 0xFF);
+}
+
+// In the pre-game or after a finished game there is nothing to resume.
+TEST_F(MpInterface, ALostLinkSaysWhetherTheGameMayBeResumed) {
+  const std::string kShort = "The network connection has been lost.";
+  const struct {
+    bool inPreGame;
+    i8 gameOver;
+    bool resumeHint;
+  } rows[] = {{true, 0, false}, {false, 1, false}, {false, 0, true}};
+  for (const auto& r : rows) {
+    SCOPED_TRACE(r.inPreGame * 10 + r.gameOver);
+    if (r.inPreGame) {
+      ScreensGoto(g_ScreenMpPreGame);
+    } else {
+      ScreensStop();  // playing
+    }
+    gvars.gameType = 5;
+    gvars.gameOver = r.gameOver;
+    MpInterfaceConnectionLostCB();
+    EXPECT_EQ(ScreensGetCurrent(), g_ScreenMain);
+    EXPECT_TRUE(mw->IsOn());
+    EXPECT_EQ(gvars.gameType, 1);
+    const std::string text = PopupText();
+    EXPECT_EQ(text.rfind(kShort, 0), 0u);
+    EXPECT_EQ(text != kShort, r.resumeHint) << text;
+    AnswerPopup("OK");
+  }
+}
+
+TEST_F(MpInterface, ThePlayersBoxNamesTheWaitingSeats) {
+  pregame.details.players = 1;
+  pl_vars& host = pregame.details.player[0];
+  snprintf(host.name, sizeof host.name, "Alice");
+  gvars.wins[0] = 3;
+  ScreensGoto(g_ScreenMpPreGame);
+  ASSERT_TRUE(MpInterfaceStartingCB());
+  MpInterfaceUpdatePlayersBoxCB();
+  EXPECT_EQ(Text(MpPreGameGetButton(MPPREGAME_NAME1)), "Alice");
+  EXPECT_EQ(Text(MpPreGameGetButton(MPPREGAME_WINS1)), "3");
+  EXPECT_EQ(Text(MpPreGameGetButton(MPPREGAME_NAME2)), "Awaiting Player 2");
+  EXPECT_EQ(Text(MpPreGameGetButton(MPPREGAME_WINS2)), "");
+}
+
+TEST_F(MpInterface, QuittingThePausedGameAsksAndGoesBackToTheMainScreen) {
+  gvars.gameType = 5;
+  ScreensGoto(g_ScreenMpPaused);
+  MpPausedControlQuitCB();
+  EXPECT_EQ(PopupText(), "Are you sure you wish to terminate the multiplayer connection ?");
+  AnswerPopup("CANCEL");
+  EXPECT_EQ(ScreensGetCurrent(), g_ScreenMpPaused);
+  MpPausedControlQuitCB();
+  AnswerPopup("OK");
+  EXPECT_EQ(ScreensGetCurrent(), g_ScreenMain);
+  EXPECT_EQ(gvars.gameType, 1);
+}
+
+}  // namespace
