@@ -104,11 +104,15 @@ void MpPreGameUpdateStatusBar() {
   MWinButton* start = Start();
   if (!status || !start) return;
   MpPreGameSetStartShown(false);
-  DisableStart(start);
   start->SetText("Start");
   bool enabled = false;
   status->SetText(MpPreGameGetStatusText(&enabled));
-  if (!enabled) return;
+  // A Start that stays pressable keeps its hover: the pointer resting on it while the
+  // opponent's messages change the line must still press it with the next click.
+  if (!enabled) {
+    DisableStart(start);
+    return;
+  }
   start->enabled = 1;
   MpPreGameSetStartShown(true);
 }

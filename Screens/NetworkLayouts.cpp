@@ -18,8 +18,9 @@ const MenuStyle* const kGrey = &kMenuStyleGrey;
 const MenuStyle* const kHeading = &kMenuStyleHeading;
 const MenuStyle* const kTitle = &kMenuStyleTitle;
 
-// The network screens' own styles.
-const MenuStyle kMenuTextStyle = {"MWIN_TEXBUT_NONE", "Main", {0.1f, 0.1f, 0, 0.6f}, {0.9f, 1.3f}, 1};
+// The network screens' own styles. Text without a button of its own stands on the skin's dark
+// boxes and the black screen, so it is light where the brass buttons' text is dark.
+const MenuStyle kMenuTextStyle = {"MWIN_TEXBUT_NONE", "Main", {1, 1, 1, 0.7f}, {0.9f, 1.3f}, 1};
 const MenuStyle kLightStyle = {"MWIN_TEXBUT_NONE", "Main", {1, 1, 1, 0.7f}, {0.9f, 1.2f}, 1};
 const MenuStyle kLightLargeStyle = {"MWIN_TEXBUT_NONE", "Main", {1, 1, 1, 0.7f}, {1.3f, 1.3f}, 1};
 const MenuStyle kLobbyStyle = {"Main", "Main", {0.1f, 0.08f, 0, 0.61f}, {0.9f, 1.3f}, 1};

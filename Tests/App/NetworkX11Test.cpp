@@ -1,8 +1,8 @@
 // Two instances of the program as it ships, each in its own process with its own X server
 // (Xvfb), per-user folder and port, played as players play them through the X test
 // extension: one hosts a manual connection, the other types 127.0.0.1 and the host's port and
-// searches; both reach the pre-game, see each other there and are offered Start. Everything
-// the programs reach stays on the loopback network.
+// searches; both reach the pre-game, see each other there, press Start and play in the game
+// view. Everything the programs reach stays on the loopback network.
 #include <gtest/gtest.h>
 
 #include <signal.h>
@@ -22,6 +22,7 @@
 #include "Engine/MWin/MWinButton.h"
 #include "Engine/Window/EngProgram.h"
 #include "Engine/Window/EngScreen.h"
+#include "Game/Rules/TessaronGameVars.h"
 #include "Multiplayer/MpPreGame.h"
 #include "Screens/MenuLayout.h"
 #include "Screens/NetworkScreens.h"
@@ -42,6 +43,7 @@ struct SideResult {
   i32 step;  // the script's last step
   i32 startOffered;
   i32 localIsServer;
+  i32 gameStarted;  // the game view shows a network game
   char opponent[128];  // the other player's name as the pre-game shows it
 };
 
@@ -122,8 +124,21 @@ class NetworkPlayer : public tess::test::WindowScriptProgram {
         g_result->localIsServer = MpPreGameIsServer() ? 1 : 0;
         const pl_vars* other = MpPreGameGetPlayerVars(g_host ? 1 : 0);
         Note(g_result->opponent, other ? other->name : "");
+        tess::test::ScreenShot(g_host ? "net-host-3-pregame" : "net-guest-3-pregame");
+        PointAtMenuButton(kMpPreGameLayout, "Start");
         break;
       }
+      case 12:
+        // Once both have pressed Start the menus give way to the board.
+        if (gvars.gameType != 5 || (ScreensGetToolkit() && ScreensGetToolkit()->IsOn())) return;
+        g_result->gameStarted = 1;
+        break;
+      case 13:
+        // Half a second of the board before its picture.
+        if (++waited_ < 30) return;
+        waited_ = 0;
+        tess::test::ScreenShot(g_host ? "net-host-4-game" : "net-guest-4-game");
+        break;
       default:
         // A few seconds more, so that the other side gets there too; then the program ends.
         if (++waited_ == 60) g_EngProgram->RequestQuit();
@@ -176,7 +191,7 @@ pid_t RunSide(bool host, u16 port, const std::string& display, SideResult* resul
   _exit(0);
 }
 
-TEST(NetworkX11, OneHostsByAddressTheOtherSearchesAndBothReachThePreGame) {
+TEST(NetworkX11, OneHostsByAddressTheOtherSearchesAndBothStartTheGame) {
   if (!getenv("DISPLAY")) GTEST_SKIP() << "no X display (run under xvfb-run -a)";
   auto* results = static_cast<SideResult*>(mmap(nullptr, 2 * sizeof(SideResult),
                                                 PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS,
@@ -213,6 +228,7 @@ TEST(NetworkX11, OneHostsByAddressTheOtherSearchesAndBothReachThePreGame) {
     EXPECT_EQ(r.reachedPreGame, 1);
     EXPECT_EQ(r.startOffered, 1);
     EXPECT_EQ(r.localIsServer, k == 0 ? 1 : 0);
+    EXPECT_EQ(r.gameStarted, 1);
   }
   EXPECT_STREQ(results[0].opponent, "guest");
   EXPECT_STREQ(results[1].opponent, "host");

@@ -124,9 +124,9 @@ TEST_F(ScreensTest, ButtonsStandWhereTheDesignPutsThem) {
        "Status: OK", 1, 0.83f, 1.3f, 0.6f},
       // The screen's start writes the ports (the profile's port 0 taken as 1024).
       {&g_ScreenOnline, "Online", "MainWin", "PortsText2", 1, 360, 150, 180, 30, "", "Main",
-       "1024, 1025, 2998 and 2999.", 0, 0.5f, 1.0f, 0.6f},
+       "1024, 1025, 2998 and 2999.", 0, 0.5f, 1.0f, 0.7f},
       {&g_ScreenOnline, "Online", "MainWin", "ShowOfflineText", 1, 90, 270, 260.14f, 30, "",
-       "Main", "Show Players going Offline:", 2, 0.9f, 1.3f, 0.6f},
+       "Main", "Show Players going Offline:", 2, 0.9f, 1.3f, 0.7f},
       {&g_ScreenOnline, "Online", "MainWin", "Bg", 1, 80, 100, 480, 300, "Back1", "Main", "", 1,
        1.1f, 1.2f, 0.7f},
       {&g_ScreenMpPreGame, "MpPreGame", "MainWin", "Platform2", 1, 580, 170, 40, 30, "Back3",

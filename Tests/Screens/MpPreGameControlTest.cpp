@@ -170,6 +170,30 @@ TEST_F(PreGameScreen, TheStatusLineShowsTheFirstRuleThatApplies) {
   EXPECT_EQ(StatusText(), "Waiting for others to press the resume button...");
 }
 
+// The pointer rests on a pressable Start while the opponent's messages redraw the status line:
+// the next click, with no move between, still presses it.
+TEST_F(PreGameScreen, AStatusLineChangeKeepsTheRestingPointerOnStart) {
+  ServerAlone();
+  MpPreGameState& s = link.server.pregame;
+  for (i32 k = 0; k < 2; ++k) {
+    s.details.player[k].inMenu = 1;
+    s.details.player[k].detailsOk = 1;
+    s.details.player[k].starter = s.details.starter;
+  }
+  MpPreGameUpdateStatusBar();
+  MWinButton* start = StartButton();
+  ASSERT_EQ(start->enabled, 1);
+  mw->HandleInput(MWIN_EVENT_MOUSE_MOVE, i32(start->absX + start->w / 2),
+                  i32(start->absY + start->h / 2));
+  ASSERT_TRUE(start->mouseOver);
+  MpPreGameUpdateStatusBar();
+  mw->HandleInput(MWIN_EVENT_MOUSE_BUTTON, 0, 1);
+  mw->HandleInput(MWIN_EVENT_MOUSE_BUTTON, 0, 0);
+  mw->Tick();
+  EXPECT_EQ(s.details.player[0].startPressed, 1);
+  EXPECT_EQ(StatusText(), "Waiting for others to press the start button...");
+}
+
 TEST_F(PreGameScreen, StartPressedTooEarlyIsLoggedAndChangesNothing) {
   link.server.userId = 0;  // no player: the own details are not accepted
   ServerAlone();
