@@ -113,6 +113,13 @@ void MpInterfaceSetup() {
   MpMessagesSetHooks(&messages);
 }
 
+// The network game's opponent as the pre-game knows it: the seats are the pre-game's player
+// numbers (the host plays seat 0).
+const char* NetworkOpponentName() {
+  const pl_vars* opponent = MpPreGameGetPlayerVars(gvars.oppPlayer);
+  return opponent ? opponent->name : "";
+}
+
 }  // namespace
 
 void ProgramSetHooks() {
@@ -137,6 +144,9 @@ void ProgramSetHooks() {
   ComputerFillGameHooks(&game);
   TutorialFillGameHooks(&game);
   TessaronNetFillGameHooks(&game);
+  game.isConnectionHost = MpPreGameIsServer;
+  game.joinType = [] { return static_cast<i32>(MpSystemGetJoinType()); };
+  game.networkOpponentName = NetworkOpponentName;
   game.deleteSavedGamesWithOpponent = MpSaveGameDeleteAllSavedGamesForCurrentOpponent;
   GameSetHooks(&game);
 

@@ -29,6 +29,7 @@
 #include "Screens/MpPreGameControl.h"
 #include "Screens/NetworkScreens.h"
 #include "Screens/Screens.h"
+#include "Tests/Support/NeedsDisplay.h"
 #include "Tests/Support/GlDrivers.h"
 #include "Tests/Support/ImageFiles.h"
 #include "Tests/Support/TestSupport.h"
@@ -173,7 +174,7 @@ class ChatFrame : public ::testing::Test {
 };
 
 TEST_F(ChatFrame, TheChatStandsOverTheBoardOfANetworkGame) {
-  if (!tess::test::LoadAndPinGlDrivers()) GTEST_SKIP() << "no video or no GL";
+  if (!tess::test::LoadAndPinGlDrivers()) TESS_SKIP_WITHOUT_DISPLAY() << "no video or no GL";
   Program* program = StartProgram();
   ASSERT_NE(program, nullptr);
   SplashStop();
@@ -213,7 +214,7 @@ TEST_F(ChatFrame, TheChatStandsOverTheBoardOfANetworkGame) {
 // This program hosting Alice's game, with Bob's details and presence arrived: Start pulses,
 // and the two have chatted while waiting.
 TEST_F(ChatFrame, TheChatOnThePreGameScreen) {
-  if (!tess::test::LoadAndPinGlDrivers()) GTEST_SKIP() << "no video or no GL";
+  if (!tess::test::LoadAndPinGlDrivers()) TESS_SKIP_WITHOUT_DISPLAY() << "no video or no GL";
   Program* program = StartProgram();
   ASSERT_NE(program, nullptr);
   SplashStop();

@@ -18,35 +18,16 @@
 #include "Engine/Core/EngMisc.h"
 #include "Engine/Window/EngScreen.h"
 #include "Game/Rules/TessaronEndOfGame.h"
-#include "Game/Rules/TessaronPlacement.h"
 #include "Screens/MenuLayout.h"
 #include "Screens/Screens.h"
 #include "Services/GameAds.h"
 #include "Services/UserProfile.h"
 #include "Tests/Support/NeedsDisplay.h"
-#include "Tests/Support/Placements.h"
 #include "Tests/Support/WindowScript.h"
 
 namespace {
 
 i32 Local() { return gvars.localPlayer == 1 ? 1 : 0; }
-
-// A move the scripted player has chosen: a tile of the hand, its rotation and its cell.
-struct Plan {
-  bool valid = false;
-  i32 tile = -1;
-  i32 rotation = 0;
-  i32 x = 0, y = 0;
-};
-
-// The first placement that the rules allow for some hand tile.
-Plan ChoosePlacement() {
-  Plan plan;
-  tess::test::ForEachPlacement(Local(), [&](const tess::test::Placement& p, i32, bool) {
-    if (!plan.valid) plan = {true, gvars.hands[Local()].tile[p.slot], p.rotation, p.x, p.y};
-  });
-  return plan;
-}
 
 i32 BoardTiles() {
   i32 n = 0;
@@ -92,10 +73,8 @@ class ScriptedProgram : public tess::test::WindowScriptProgram {
   static bool InGame() { return gvars.gameType == GAME_COMPUTER && !EngScreenIsStarted(); }
 
   void EveryFrame() override {
-    if (dropped >= 0 && gvars.pieces[dropped].location == LOC_BOARD) {
-      g_outcome.placed++;
-      dropped = -1;
-    }
+    CountLaidTiles();
+    g_outcome.placed = LaidTiles();
   }
 
   void Act() override {
@@ -142,49 +121,7 @@ class ScriptedProgram : public tess::test::WindowScriptProgram {
       paused = true;
       return;
     }
-    Play();
-  }
-
-  void Play() {
-    const i32 me = Local();
-    const bool mine = gvars.playerToMove == gvars.localPlayer;
-    switch (gvars.playState) {
-      case PS_FIRST_TILES:
-        if (gvars.hands[me].count < kHandSlots) PointAtStack(gvars.mainCore, g_MainCoreLayout);
-        return;
-      case PS_TAKING_OWED:
-        if (mine) PointAtStack(gvars.mainCore, g_MainCoreLayout);
-        return;
-      case PS_NORMAL:
-        if (mine) PlayTurn();
-        return;
-      case PS_HOLDING_TILE:
-        if (mine) PlayHeldTile();
-        return;
-      default:
-        return;
-    }
-  }
-
-  void PlayTurn() {
-    const i32 me = Local();
-    if (!plan.valid || gvars.pieces[plan.tile].location != LOC_HAND_0 + me) plan = ChoosePlacement();
-    if (!plan.valid) {
-      // No tile of the hand fits: a core tile into the hand ends the turn.
-      if (gvars.hands[me].count < kHandSlots) PointAtStack(gvars.cores[me], g_CoreLayouts[me]);
-      return;
-    }
-    PickUpHandTile(plan.tile, plan.rotation);
-  }
-
-  void PlayHeldTile() {
-    if (!plan.valid || plan.tile != gvars.heldPiece ||
-        !TessaronIsPlacementAllowed(plan.tile, plan.x, plan.y)) {
-      Fail("the held tile has no planned cell");
-      return;
-    }
-    DropAtBoardPoint(gridCells[plan.x][plan.y].x, gridCells[plan.x][plan.y].y);
-    dropped = plan.tile;
+    PlayGameAction();
   }
 
   // One action's time to draw the result, then its picture, and Escape back to the menu.
@@ -235,8 +172,6 @@ class ScriptedProgram : public tess::test::WindowScriptProgram {
     }
   }
 
-  Plan plan;
-  i32 dropped = -1;
   bool gameChosen = false, resultDrawn = false, finished = false;
   bool paused = false, resumed = false;
   bool shotStart = false, shotMiddle = false;

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "Platform/PlatModes.h"
+#include "Tests/Support/NeedsDisplay.h"
 #include "Tests/Support/GlDrivers.h"
 
 namespace {
@@ -28,7 +29,7 @@ int VisualSamples(int count) {
 }
 
 TEST(PlatModesGl, TheOfferedSampleCountsAreThoseTheVisualsGive) {
-  if (!tess::test::LoadAndPinGlDrivers()) GTEST_SKIP() << "no video or no GL";
+  if (!tess::test::LoadAndPinGlDrivers()) TESS_SKIP_WITHOUT_DISPLAY() << "no video or no GL";
   ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0);
   EXPECT_EQ(plat::MultisampleQualityLevels(plat::kFmtX8R8G8B8, 0), 1) << "no multisampling";
   int offered = 0;

@@ -17,6 +17,7 @@
 #include "Platform/NativeUi/PlatNativeWindow.h"
 #include "Platform/PlatMsgBox.h"
 #include "Platform/PlatWindow.h"
+#include "Tests/Support/NeedsDisplay.h"
 #include "Tests/Support/X11Screenshot.h"
 #include "Tests/Support/LoopbackHttpServer.h"
 #include "Tests/Support/TestSupport.h"
@@ -146,7 +147,7 @@ void Hook(plat::WinId win) {
 class UpdaterX11 : public ::testing::Test {
  protected:
   void SetUp() override {
-    if (!driver_.Use()) GTEST_SKIP() << "no X display (run under xvfb-run -a)";
+    if (!driver_.Use()) TESS_SKIP_WITHOUT_DISPLAY() << "no X display (run under xvfb-run -a)";
     g_walk = Walk{};
     mkdir(home_.file("Desktop").c_str(), 0700);
     setenv("HOME", home_.path().c_str(), 1);

@@ -12,6 +12,7 @@
 #include "Engine/Window/EngScreen.h"
 #include "Engine/Window/EngWindow.h"
 #include "Game/View/GameCamera.h"
+#include "Game/Rules/TessaronPlacement.h"
 #include "Game/View/GameView.h"
 #include "Platform/NativeUi/PlatDialog.h"
 #include "Platform/PlatMsgBox.h"
@@ -22,6 +23,7 @@
 #include "Screens/UserScreens.h"
 #include "Tests/Support/GlDrivers.h"
 #include "Tests/Support/LoopbackHttpServer.h"
+#include "Tests/Support/Placements.h"
 #include "Tests/Support/TestSupport.h"
 #include "Tests/Support/XTestInput.h"
 
@@ -367,6 +369,53 @@ void WindowScriptProgram::Zoom() {
     default:
       input->Key(XTestInput::kControl, false);
       report->zooms++;
+      return;
+  }
+}
+
+void WindowScriptProgram::CountLaidTiles() {
+  if (dropped >= 0 && gvars.pieces[dropped].location == LOC_BOARD) {
+    laid++;
+    dropped = -1;
+  }
+}
+
+void WindowScriptProgram::PlayGameAction() {
+  const i32 me = gvars.localPlayer == 1 ? 1 : 0;
+  const bool mine = gvars.playerToMove == gvars.localPlayer;
+  switch (gvars.playState) {
+    case PS_FIRST_TILES:
+      if (gvars.hands[me].count < kHandSlots) PointAtStack(gvars.mainCore, g_MainCoreLayout);
+      return;
+    case PS_TAKING_OWED:
+      if (mine) PointAtStack(gvars.mainCore, g_MainCoreLayout);
+      return;
+    case PS_NORMAL:
+      if (!mine) return;
+      if (!plan.valid || gvars.pieces[plan.tile].location != LOC_HAND_0 + me) {
+        plan = Plan{};
+        ForEachPlacement(me, [&](const Placement& p, i32, bool) {
+          if (!plan.valid) plan = {true, gvars.hands[me].tile[p.slot], p.rotation, p.x, p.y};
+        });
+      }
+      if (plan.valid) {
+        PickUpHandTile(plan.tile, plan.rotation);
+      } else if (gvars.hands[me].count < kHandSlots) {
+        // No tile of the hand fits: a core tile into the hand ends the turn.
+        PointAtStack(gvars.cores[me], g_CoreLayouts[me]);
+      }
+      return;
+    case PS_HOLDING_TILE:
+      if (!mine) return;
+      if (!plan.valid || plan.tile != gvars.heldPiece ||
+          !TessaronIsPlacementAllowed(plan.tile, plan.x, plan.y)) {
+        Fail("the held tile has no planned cell");
+        return;
+      }
+      DropAtBoardPoint(gridCells[plan.x][plan.y].x, gridCells[plan.x][plan.y].y);
+      dropped = plan.tile;
+      return;
+    default:
       return;
   }
 }

@@ -89,6 +89,13 @@ class WindowScriptProgram : public Program {
   // step checks the screen it stands on and saves it as shots plus a number and the screen's
   // name (nothing saved when shots is null). True once the Main screen stands, and from then on.
   bool WalkToMainMenu(const char* name, const char* shots);
+  // One action of the local player in a running game, as the rules allow it: the first tiles
+  // and owed tiles from the main core, on the own turn the first placement the hand allows
+  // (picked up, turned and laid), or a core tile into the hand when none fits.
+  void PlayGameAction();
+  // Called every frame: counts the tiles the script laid once they lie on the board.
+  void CountLaidTiles();
+  i32 LaidTiles() const { return laid; }
 
   ScriptReport* report;
 
@@ -105,6 +112,16 @@ class WindowScriptProgram : public Program {
   bool pendingClick = false;
   i32 zoomSteps = 0;
   i32 menuStep = 0, menuWait = 0, menuShots = 0;
+  // The move the script has chosen: a tile of the hand, its rotation and its cell.
+  struct Plan {
+    bool valid = false;
+    i32 tile = -1;
+    i32 rotation = 0;
+    i32 x = 0, y = 0;
+  };
+  Plan plan;
+  i32 dropped = -1;
+  i32 laid = 0;
 };
 
 }  // namespace tess::test
