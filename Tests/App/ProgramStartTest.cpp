@@ -220,6 +220,9 @@ TEST_F(ProgramStart, SettingsThatCannotBeSavedAreToldOnceAndTheProgramGoesOn) {
 // read): a copy of the program's folder whose language file has a bad line, the start-up
 // dialog closed at once.
 TEST_F(ProgramStart, TheLanguageFilesFaultsReachTheLog) {
+  // The display modes' probe opens a GL context: its driver stays loaded, so what it keeps at
+  // exit is named and suppressed as the other program tests' is.
+  if (!tess::test::LoadAndPinGlDrivers()) TESS_SKIP_WITHOUT_DISPLAY() << "no video or no GL";
   tess::test::TempDir program;
   namespace fs = std::filesystem;
   const fs::path data = fs::path(TESS_PROGRAM_DIR) / "Data";
