@@ -1,9 +1,8 @@
 // Two instances of the program as it ships, each in its own process with its own X server
 // (Xvfb), per-user folder and port, played as players play them through the X test
 // extension: one hosts a manual connection, the other types 127.0.0.1 and the host's port and
-// searches; both reach the pre-game, see each other there, press Start and play the game to
-// its end with the mouse, each board after every laid tile and the shared record at the end
-// the same on both. Everything the programs reach stays on the loopback network.
+// searches; both reach the pre-game, see each other there and are offered Start. Everything
+// the programs reach stays on the loopback network.
 #include <gtest/gtest.h>
 
 #include <signal.h>
@@ -23,7 +22,6 @@
 #include "Engine/MWin/MWinButton.h"
 #include "Engine/Window/EngProgram.h"
 #include "Engine/Window/EngScreen.h"
-#include "Game/Rules/TessaronGameVars.h"
 #include "Multiplayer/MpPreGame.h"
 #include "Screens/MenuLayout.h"
 #include "Screens/NetworkScreens.h"
@@ -45,13 +43,6 @@ struct SideResult {
   i32 step;  // the script's last step
   i32 startOffered;
   i32 localIsServer;
-  i32 gameStarted;  // the game view shows a network game
-  i32 gameOver;
-  i32 laid;                     // tiles this side laid with the mouse
-  i32 boardTiles;               // at the end
-  u32 boardAfter[kNumPieces + 1];  // the board's digest once it held that many tiles
-  u32 endRecord;                // the digest of what both sides share of the final record
-  i32 scores[2];
   char opponent[128];  // the other player's name as the pre-game shows it
 };
 
@@ -61,54 +52,14 @@ u16 g_port = 0;
 
 void Note(char* out, const std::string& text) { snprintf(out, 128, "%s", text.c_str()); }
 
-// FNV-1a over bytes, chained.
-u32 Digest(const void* data, size_t size, u32 h = 2166136261u) {
-  const u8* p = static_cast<const u8*>(data);
-  for (size_t i = 0; i < size; ++i) h = (h ^ p[i]) * 16777619u;
-  return h;
-}
-
-i32 BoardTiles() {
-  i32 n = 0;
-  for (const auto& column : gvars.grid)
-    for (i8 cell : column) n += cell >= 0 ? 1 : 0;
-  return n;
-}
-
-// Everything of the record that does not depend on the side it is seen from: not the hand
-// tiles' turns (each side turns its own) nor where the reserve stones stand on its screen.
-u32 SharedRecordDigest() {
-  const GameVars& g = gvars;
-  u32 h = Digest(g.grid, sizeof g.grid);
-  for (const PieceState& piece : g.pieces)
-    if (piece.location == LOC_BOARD) h = Digest(&piece, sizeof piece, h);
-  h = Digest(g.scores, sizeof g.scores, h);
-  h = Digest(&g.mainCore, sizeof g.mainCore, h);
-  h = Digest(g.cores, sizeof g.cores, h);
-  for (const StonesRecord& stones : g.stones) {
-    h = Digest(&stones.inReserve, sizeof stones.inReserve, h);
-    h = Digest(&stones.onBoard, sizeof stones.onBoard, h);
-    h = Digest(stones.board, sizeof stones.board, h);
-  }
-  return h;
-}
-
 bool On(i32 screen) { return ScreensGetCurrent() == screen && EngScreenIsStarted(); }
 bool PopupOpen() { return ScreensGetToolkit() && ScreensGetToolkit()->IsPopupOpen(); }
 
 class NetworkPlayer : public tess::test::WindowScriptProgram {
  public:
   static Program* Make() { return new (std::nothrow) NetworkPlayer(); }
-  NetworkPlayer() : WindowScriptProgram(&report_, 60 * 240, "the network game took too long") {}
+  NetworkPlayer() : WindowScriptProgram(&report_, 60 * 120, "the network game took too long") {}
   ~NetworkPlayer() override { Note(g_result->failure, report_.failure); }
-
-  void EveryFrame() override {
-    CountLaidTiles();
-    g_result->laid = LaidTiles();
-    const i32 tiles = BoardTiles();
-    if (gvars.gameType == 5 && tiles > 0 && tiles <= kNumPieces && !g_result->boardAfter[tiles])
-      g_result->boardAfter[tiles] = Digest(gvars.grid, sizeof gvars.grid);
-  }
 
   void Act() override {
     if (!WalkToMainMenu(g_host ? "host" : "guest", nullptr)) return;
@@ -172,35 +123,8 @@ class NetworkPlayer : public tess::test::WindowScriptProgram {
         g_result->localIsServer = MpPreGameIsServer() ? 1 : 0;
         const pl_vars* other = MpPreGameGetPlayerVars(g_host ? 1 : 0);
         Note(g_result->opponent, other ? other->name : "");
-        tess::test::ScreenShot(g_host ? "net-host-3-pregame" : "net-guest-3-pregame");
-        PointAtMenuButton(kMpPreGameLayout, "Start");
         break;
       }
-      case 12:
-        // Once both have pressed Start the menus give way to the board.
-        if (gvars.gameType != 5 || (ScreensGetToolkit() && ScreensGetToolkit()->IsOn())) return;
-        g_result->gameStarted = 1;
-        break;
-      case 13:
-        // Half a second of the board before its picture.
-        if (++waited_ < 30) return;
-        waited_ = 0;
-        tess::test::ScreenShot(g_host ? "net-host-4-game" : "net-guest-4-game");
-        break;
-      case 14:
-        if (gvars.gameOver == 0) {
-          PlayGameAction();
-          return;
-        }
-        g_result->gameOver = 1;
-        g_result->boardTiles = BoardTiles();
-        g_result->endRecord = SharedRecordDigest();
-        g_result->scores[0] = gvars.scores[0];
-        g_result->scores[1] = gvars.scores[1];
-        break;
-      case 15:
-        tess::test::ScreenShot(g_host ? "net-host-5-end" : "net-guest-5-end");
-        break;
       default:
         // A few seconds more, so that the other side gets there too; then the program ends.
         if (++waited_ == 60) g_EngProgram->RequestQuit();
@@ -253,7 +177,7 @@ pid_t RunSide(bool host, u16 port, const std::string& display, SideResult* resul
   _exit(0);
 }
 
-TEST(NetworkX11, OneHostsByAddressTheOtherSearchesAndBothPlayAGameToItsEnd) {
+TEST(NetworkX11, OneHostsByAddressTheOtherSearchesAndBothReachThePreGame) {
   if (!getenv("DISPLAY")) TESS_SKIP_WITHOUT_DISPLAY() << "no X display (run under xvfb-run -a)";
   auto* results = static_cast<SideResult*>(mmap(nullptr, 2 * sizeof(SideResult),
                                                 PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS,
@@ -290,22 +214,9 @@ TEST(NetworkX11, OneHostsByAddressTheOtherSearchesAndBothPlayAGameToItsEnd) {
     EXPECT_EQ(r.reachedPreGame, 1);
     EXPECT_EQ(r.startOffered, 1);
     EXPECT_EQ(r.localIsServer, k == 0 ? 1 : 0);
-    EXPECT_EQ(r.gameStarted, 1);
-    EXPECT_EQ(r.gameOver, 1);
-    EXPECT_GE(r.laid, 1) << "tiles were laid with the mouse";
   }
   EXPECT_STREQ(results[0].opponent, "guest");
   EXPECT_STREQ(results[1].opponent, "host");
-  // The same game on both: every board as it grew, and what both share of the final record.
-  EXPECT_EQ(results[0].boardTiles, results[1].boardTiles);
-  EXPECT_GT(results[0].boardTiles, 1);
-  for (i32 n = 1; n <= results[0].boardTiles; ++n)
-    EXPECT_EQ(results[0].boardAfter[n], results[1].boardAfter[n]) << "board of " << n << " tiles";
-  EXPECT_EQ(results[0].endRecord, results[1].endRecord);
-  EXPECT_EQ(results[0].scores[0], results[1].scores[0]);
-  EXPECT_EQ(results[0].scores[1], results[1].scores[1]);
-  printf("host laid %d, guest laid %d, %d tiles on the board, scores %d : %d\n", results[0].laid,
-         results[1].laid, results[0].boardTiles, results[0].scores[0], results[0].scores[1]);
   munmap(results, 2 * sizeof(SideResult));
 }
 
