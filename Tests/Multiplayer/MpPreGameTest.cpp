@@ -116,14 +116,7 @@ TEST_F(PreGameTest, BothSidesReachTheStartWithEachOthersDetails) {
 }
 
 TEST_F(PreGameTest, TheStartWaitsForEveryPlayer) {
-  StartLink();
-  DriveExchange(false);
-  ASSERT_TRUE(Pump(
-      [this] {
-        return Status(server) == "Press the start button to begin the game." &&
-               Status(client) == "Press the start button to begin the game.";
-      },
-      2000, 0.05));
+  ASSERT_TRUE(LinkUntilStartIsOffered());
   server.Use();
   ASSERT_TRUE(MpPreGamePressStart());
   Settle(100, 0.05);
@@ -390,14 +383,7 @@ TEST_F(PreGameTest, APeerThatEndsTheGameIsReported) {
 }
 
 TEST_F(PreGameTest, StartPressesThatCrossBothStartTheGame) {
-  StartLink();
-  DriveExchange(false);
-  ASSERT_TRUE(Pump(
-      [this] {
-        return Status(server) == "Press the start button to begin the game." &&
-               Status(client) == "Press the start button to begin the game.";
-      },
-      2000, 0.05));
+  ASSERT_TRUE(LinkUntilStartIsOffered());
   // Both press before either has heard of the other's press: the host's records, sent on its
   // press, reach the client after the client's own press.
   server.Use();
