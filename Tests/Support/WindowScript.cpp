@@ -25,6 +25,7 @@
 #include "Tests/Support/LoopbackHttpServer.h"
 #include "Tests/Support/Placements.h"
 #include "Tests/Support/TestSupport.h"
+#include "Tests/Support/X11Screenshot.h"
 #include "Tests/Support/XTestInput.h"
 
 namespace tess::test {
@@ -32,8 +33,8 @@ namespace tess::test {
 void ScreenShot(const char* name) {
   const char* dir = getenv("TESSARON_SHOT_DIR");
   if (!dir || !dir[0]) return;
-  const std::string command = std::string("import -window root '") + dir + "/" + name + ".png'";
-  if (std::system(command.c_str()) != 0) ADD_FAILURE() << "could not take " << name;
+  if (!SaveScreenPng(std::string(dir) + "/" + name + ".png"))
+    ADD_FAILURE() << "could not take " << name;
 }
 
 namespace {
