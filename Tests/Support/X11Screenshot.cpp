@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "Platform/PlatCore.h"
 #include "Tests/Support/ImageFiles.h"
 
 // Last: the X headers define short macro names.
@@ -110,6 +111,7 @@ bool SaveScreenPng(const std::string& path) {
 bool X11VideoDriver::Use() {
   const char* display = getenv("DISPLAY");
   if (!display || !display[0]) return false;
+  plat::VideoShutdown();
   if (const char* driver = getenv("SDL_VIDEODRIVER")) previous_ = driver;
   setenv("SDL_VIDEODRIVER", "x11", 1);
   used_ = true;
@@ -118,6 +120,7 @@ bool X11VideoDriver::Use() {
 
 X11VideoDriver::~X11VideoDriver() {
   if (!used_) return;
+  plat::VideoShutdown();
   if (previous_.empty())
     unsetenv("SDL_VIDEODRIVER");
   else

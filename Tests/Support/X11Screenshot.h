@@ -16,6 +16,8 @@ std::vector<unsigned char> Screenshot(SDL_Window* sdl, int width, int height);
 bool SaveScreenPng(const std::string& path);
 
 // SDL's x11 driver for the life of the object, the driver before it restored afterwards.
+// The platform's video is brought down on both sides, so that the switch takes effect even
+// after a test that left it up on another driver, and the next test starts on its own.
 // Use answers false, changing nothing, where there is no X display.
 class X11VideoDriver {
  public:
