@@ -98,8 +98,10 @@ void WalkDialog(plat::Dialog* d, int windowX, int windowY) {
 
 WindowRun RunInWindow(ProgramMakeFn make, const char* keptFile, bool realDialog) {
   WindowRun run;
-  const char* display = getenv("DISPLAY");
-  if (!display || !display[0]) {
+  // SDL's x11 driver even where an earlier test of the process left the platform's video up on
+  // another driver (the program never brings it down itself).
+  X11VideoDriver driver;
+  if (!driver.Use()) {
     run.skipped = "no X display (run under xvfb-run -a)";
     return run;
   }
@@ -112,7 +114,6 @@ WindowRun RunInWindow(ProgramMakeFn make, const char* keptFile, bool realDialog)
     run.skipped = "no program folder";
     return run;
   }
-  setenv("SDL_VIDEODRIVER", "x11", 1);
   // The locale the Country screen preselects the player's country from.
   setenv("LANG", "en_US.UTF-8", 1);
   unsetenv("LC_ALL");
@@ -146,7 +147,6 @@ WindowRun RunInWindow(ProgramMakeFn make, const char* keptFile, bool realDialog)
     run.skipped = "no GL on the X display";
   }
   plat::test::SetMsgBoxResponder(nullptr);
-  setenv("SDL_VIDEODRIVER", "offscreen", 1);
   return run;
 }
 
