@@ -107,12 +107,24 @@ int AcceptedAddressOpp(const ENetPeer* peer) {
   return -1;
 }
 
+// ENet's packet throttle drops a share of unreliable packets and shrinks the reliable window
+// with it, down to one datagram in flight, whenever a round trip is slower than the quickest of
+// the last interval. The link sends nothing unreliable, and its round trips vary by up to two
+// frames however clear the path: the throttle would only hold the game's few kilobytes a
+// second behind a single datagram, each loss stalling all that follows. It may rise, never
+// fall, so the link keeps ENet's whole window (the game's own rate bounds what is in flight).
+void KeepWholeWindow(ENetPeer* peer) {
+  enet_peer_throttle_configure(peer, ENET_PEER_PACKET_THROTTLE_INTERVAL,
+                               ENET_PEER_PACKET_THROTTLE_ACCELERATION, 0);
+}
+
 bool Accept(int opp, ENetPeer* peer) {
   for (ENetPeer*& slot : g_state->accepted[opp]) {
     if (slot == peer) return true;
     if (!slot) {
       slot = peer;
       ApplyPeerTimeouts(peer);
+      KeepWholeWindow(peer);
       return true;
     }
   }
@@ -923,6 +935,38 @@ void ReportStrayDatagrams() {
   g_state->strayReportTime = now;
 }
 
+// ENet doubles a reliable command's resend time-out at each of its losses without bound, and it
+// looks for lost commands only when the oldest one sent is due. On a path that loses 30 % each
+// way half of all round trips fail, so now and then one command waits tens of seconds; every
+// other loss waits behind its far deadline, and everything the peer receives after it waits
+// for it, until the peer's waiting data is full and the link is wedged. The back-off guards a
+// path that has stopped answering; one that still acknowledges only loses at random. While the
+// peer has acknowledged something within two of the link's pings, no command waits longer than
+// ENet's ping interval (its own period for probing a quiet link), or than its first time-out
+// for the peer, whichever is longer, and the search for lost commands is due at the earliest
+// deadline. A path gone silent keeps ENet's back-off.
+constexpr u32 kPingIntervalMs = ENET_PEER_PING_INTERVAL;
+
+void BoundResends(const ENetHost* host, ENetPeer* peer) {
+  if (ENET_TIME_DIFFERENCE(host->serviceTime, peer->lastReceiveTime) >= 2 * kPingIntervalMs) return;
+  const u32 firstTimeout = peer->roundTripTime + 4 * peer->roundTripTimeVariance;
+  const u32 bound = firstTimeout > kPingIntervalMs ? firstTimeout : kPingIntervalMs;
+  bool any = false;
+  u32 due = 0;
+  for (ENetList* list : {&peer->sentReliableCommands, &peer->outgoingCommands}) {
+    for (ENetListIterator it = enet_list_begin(list); it != enet_list_end(list);
+         it = enet_list_next(it)) {
+      ENetOutgoingCommand* c = reinterpret_cast<ENetOutgoingCommand*>(it);
+      if (c->roundTripTimeout > bound) c->roundTripTimeout = bound;
+      if (list != &peer->sentReliableCommands) continue;
+      const u32 deadline = c->sentTime + c->roundTripTimeout;
+      if (!any || ENET_TIME_LESS(deadline, due)) due = deadline;
+      any = true;
+    }
+  }
+  if (any && ENET_TIME_LESS(due, peer->nextTimeout)) peer->nextTimeout = due;
+}
+
 // ENet pings a peer only while nothing of it waits for an acknowledgement, and during an outage
 // its only probes are the resends of the oldest command, ever further apart: whether it ends a
 // link, and when, depends on where those resends fall. The link keeps its own watch instead: it
@@ -951,6 +995,7 @@ void WatchLink(ENetHost* host) {
       HandleDisconnect(host, peer);
       return;  // the callback may have closed the link
     }
+    BoundResends(host, peer);
     if (ping) enet_peer_ping(peer);
   }
 }

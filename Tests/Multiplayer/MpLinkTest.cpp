@@ -5,6 +5,7 @@
 #include <tuple>
 
 #include "Engine/Core/EngMisc.h"
+#include "Tests/Support/LossRelay.h"
 #include "Tests/Support/MpLinkFixture.h"
 
 using namespace mptest;
@@ -176,6 +177,36 @@ TEST_F(LinkTest, ALinkThatGoesSilentIsLostOnBothSides) {
   }
   ASSERT_EQ(client.connectionLost, 1);
   ASSERT_TRUE(Pump([this] { return server.connectionLost == 1; }, 4000));
+}
+
+// ENet doubles a reliable message's resend time-out at each of its losses; at heavy loss one
+// message now and then waits tens of seconds, and everything sent after it waits with it. A
+// path that still acknowledges gets a lost message again within ENet's ping interval.
+TEST_F(LinkTest, AMessageLostOnAPathThatStillAnswersIsResentSoon) {
+  port = Host(server);
+  tess::test::LossRelay relay(port, 1);
+  ASSERT_TRUE(relay.ok());
+  relay.Start();
+  Join(client, relay.port());
+  ASSERT_TRUE(Pump([this] {
+    client.Use();
+    return MpSystemMainClientDidSearchFindHost() == 1;
+  }));
+  for (Side* side : {&server, &client}) {
+    side->Use();
+    SetGameHandler(RecordGameMessage);
+  }
+  relay.Pause(0.3);
+  ASSERT_TRUE(Send(server, 0, 4, Bytes("held")));
+  // The message is lost, and ENet has backed off as far as after a long run of losses.
+  ENetPeer* peer = server.transport.oppPeers[0];
+  ASSERT_NE(peer, nullptr);
+  ASSERT_FALSE(enet_list_empty(&peer->sentReliableCommands));
+  reinterpret_cast<ENetOutgoingCommand*>(enet_list_back(&peer->sentReliableCommands))
+      ->roundTripTimeout = ENET_PEER_TIMEOUT_MAXIMUM;
+  EXPECT_TRUE(Pump([this] { return !client.gameMessages.empty(); }, 1 << 20))
+      << "within the pump's 10 s, not ENet's 30";
+  EXPECT_EQ(client.connectionLost + server.connectionLost, 0);
 }
 
 TEST_F(LinkTest, DataCorruptionReachesTheCallbackOnBothSides) {
