@@ -529,10 +529,26 @@ bool MpSystemMainSendMessage(int opp, const u8* data, u32 len, u8 channel) {
 namespace {
 // Whether a closing peer has been silent long enough to be let go: the link counts a peer that
 // has acknowledged nothing for its time-out as lost, and a close waits no longer than that.
-bool SilentTooLong(const ENetHost* host, const ENetPeer* peer, u32 startMs) {
+bool SilentTooLong(const ENetPeer* peer, u32 startMs) {
   u32 heard = peer->lastReceiveTime;
   if (ENET_TIME_LESS(heard, startMs)) heard = startMs;
   return ENET_TIME_DIFFERENCE(enet_time_get(), heard) >= CappedWait(LinkTimeoutMs());
+}
+
+// Whether only the close itself is left unacknowledged, for longer than waitMs: ENet sends it
+// once the peer has acknowledged every message. A peer that takes the close at once goes away,
+// and resends of a close whose acknowledgement was lost are never answered; what is lost then
+// is only the close, which a peer that missed it learns from the silence.
+struct CloseSent {
+  bool sent = false;
+  u32 atMs = 0;
+};
+
+bool CloseUnansweredTooLong(const ENetPeer* peer, CloseSent* close, u32 waitMs) {
+  if (peer->state != ENET_PEER_STATE_DISCONNECTING) return false;
+  const u32 now = enet_time_get();
+  if (!close->sent) *close = CloseSent{true, now};
+  return ENET_TIME_DIFFERENCE(now, close->atMs) >= waitMs;
 }
 }  // namespace
 
@@ -552,10 +568,12 @@ void MpSystemMainDisconnectPeer(ENetHost* host, ENetPeer* peer, u32 waitMs) {
   if (peer->state == ENET_PEER_STATE_DISCONNECTED) return;  // it was not connected yet
   // Bounded by the peer's silence, not by the time the messages take: a peer that keeps
   // acknowledging is waited for (ENet's own time-out, a multiple of the link's, ends it at
-  // last), one that has acknowledged nothing for the link's time-out is let go.
+  // last), one that has acknowledged nothing for the link's time-out is let go. The close
+  // itself, once sent, is waited for as long as one event.
   const u32 startMs = enet_time_get();
   const u32 slice = CappedWait(waitMs);
-  while (!SilentTooLong(host, peer, startMs)) {
+  CloseSent close;
+  while (!SilentTooLong(peer, startMs) && !CloseUnansweredTooLong(peer, &close, slice)) {
     ENetEvent event;
     const int result = enet_host_service(host, &event, slice);
     if (result < 0) break;

@@ -166,6 +166,26 @@ TEST_F(LinkTest, ALinkClosedByEitherSideIsNoticedByTheOther) {
   }
 }
 
+// A peer that takes the close goes away at once, so a close whose acknowledgement was lost is
+// never answered: once every message is acknowledged, the closing side waits for the close no
+// longer than its wait, not the link's time-out of silence.
+TEST_F(LinkTest, AnUnansweredCloseIsWaitedForAsLongAsTheCloseAsks) {
+  Connect();
+  client.transport.waitLimitMs = MpSystemMainState{}.waitLimitMs;
+  ASSERT_TRUE(Pump([this] {
+    const ENetPeer* peer = client.transport.serverPeer;
+    return peer && enet_list_empty(&peer->sentReliableCommands) &&
+           enet_list_empty(&peer->outgoingCommands);
+  }));
+  client.Use();
+  const auto start = std::chrono::steady_clock::now();
+  MpSystemMainDisconnectOpponent(0, 300);  // the server is not serviced meanwhile
+  const auto waited = std::chrono::steady_clock::now() - start;
+  EXPECT_LT(waited, std::chrono::milliseconds(client.transport.peerTimeoutMs / 2))
+      << "300 ms, not the link's time-out";
+  EXPECT_TRUE(log.Contains("MPSM> Peer <MPSM_SERVER> forced to reset"));
+}
+
 TEST_F(LinkTest, ALinkThatGoesSilentIsLostOnBothSides) {
   server.transport.peerTimeoutMs = client.transport.peerTimeoutMs = 300;
   Connect();
