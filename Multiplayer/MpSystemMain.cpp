@@ -985,6 +985,15 @@ void BoundResends(const ENetHost* host, ENetPeer* peer) {
   if (any && ENET_TIME_LESS(due, peer->nextTimeout)) peer->nextTimeout = due;
 }
 
+// Whether what the peer sent waits, up to the host's limit, behind a command that has not
+// arrived: ENet then refuses every further command, that one included, and the link can deliver
+// nothing more while its pings are still acknowledged. What is ready for the program is not
+// counted; the frame's services take it.
+bool Wedged(const ENetHost* host, const ENetPeer* peer) {
+  return peer->totalWaitingData >= host->maximumWaitingData &&
+         enet_list_empty(&peer->dispatchedCommands);
+}
+
 // ENet pings a peer only while nothing of it waits for an acknowledgement, and during an outage
 // its only probes are the resends of the oldest command, ever further apart: whether it ends a
 // link, and when, depends on where those resends fall. The link keeps its own watch instead: it
@@ -1004,9 +1013,14 @@ void WatchLink(ENetHost* host) {
     u32 heard = peer->lastReceiveTime;
     if (ENET_TIME_LESS(heard, g_state->linkedAtMs[k])) heard = g_state->linkedAtMs[k];
     const u32 silentMs = ENET_TIME_DIFFERENCE(host->serviceTime, heard);
-    if (silentMs >= timeoutMs) {
-      DebugInfo("MPSM> Peer <%s> silent for %u ms - counted as disconnected",
-                PeerName(peer) ? PeerName(peer) : "no data", silentMs);
+    const bool silent = silentMs >= timeoutMs;
+    if (silent || Wedged(host, peer)) {
+      if (silent)
+        DebugInfo("MPSM> Peer <%s> silent for %u ms - counted as disconnected",
+                  PeerName(peer) ? PeerName(peer) : "no data", silentMs);
+      else
+        DebugInfo("MPSM> Peer <%s> holds %zu bytes it can never deliver - counted as disconnected",
+                  PeerName(peer) ? PeerName(peer) : "no data", peer->totalWaitingData);
       void* name = peer->data;
       enet_peer_reset(peer);
       peer->data = name;

@@ -1,5 +1,7 @@
 // The transport, the envelope and the link state between a host and a client on the loopback
 // network.
+#include <unistd.h>
+
 #include <chrono>
 #include <cstring>
 #include <tuple>
@@ -227,6 +229,35 @@ TEST_F(LinkTest, AMessageLostOnAPathThatStillAnswersIsResentSoon) {
   EXPECT_TRUE(Pump([this] { return !client.gameMessages.empty(); }, 1 << 20))
       << "within the pump's 10 s, not ENet's 30";
   EXPECT_EQ(client.connectionLost + server.connectionLost, 0);
+}
+
+// What arrives behind a lost message waits for it; once that reaches the host's limit ENet
+// refuses every further command, the lost one's resends included, while the pings still pass:
+// the link is counted lost instead of carrying nothing more.
+TEST_F(LinkTest, ALinkThatCanDeliverNothingMoreIsLost) {
+  port = Host(server);
+  server.transport.serverHost->maximumWaitingData = 1000;
+  tess::test::LossRelay relay(port, 1);
+  ASSERT_TRUE(relay.ok());
+  relay.Start();
+  Join(client, relay.port());
+  ASSERT_TRUE(Pump([this] {
+    client.Use();
+    return MpSystemMainClientDidSearchFindHost() == 1;
+  }));
+  for (Side* side : {&server, &client}) {
+    side->Use();
+    SetGameHandler(RecordGameMessage);
+  }
+  // The client is not serviced until the second message is out, so nothing is sent again
+  // before it.
+  relay.Pause(0.2);
+  ASSERT_TRUE(Send(client, 0, 4, Bytes("lost")));
+  usleep(300000);
+  ASSERT_GE(relay.counts().dropped[0], 1u);
+  ASSERT_TRUE(Send(client, 0, 5, std::vector<u8>(1200, 'x')));  // waits behind it
+  EXPECT_TRUE(Pump([this] { return server.connectionLost == 1; }, 1 << 20));
+  EXPECT_TRUE(log.Contains("it can never deliver - counted as disconnected"));
 }
 
 TEST_F(LinkTest, DataCorruptionReachesTheCallbackOnBothSides) {
