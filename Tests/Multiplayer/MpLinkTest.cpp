@@ -4,6 +4,7 @@
 
 #include <chrono>
 #include <cstring>
+#include <memory>
 #include <tuple>
 
 #include "Engine/Core/EngMisc.h"
@@ -201,24 +202,36 @@ TEST_F(LinkTest, ALinkThatGoesSilentIsLostOnBothSides) {
   ASSERT_TRUE(Pump([this] { return server.connectionLost == 1; }, 4000));
 }
 
+// The link between the two through the tests' loss relay, which loses nothing until told.
+class RelayedLinkTest : public LinkTest {
+ protected:
+  // The host's limit on a peer's waiting data is set before the link is made.
+  void ConnectThroughRelay(size_t hostWaitingLimit = MPSM_MAX_WAITING_DATA) {
+    port = Host(server);
+    server.transport.serverHost->maximumWaitingData = hostWaitingLimit;
+    relay = std::make_unique<tess::test::LossRelay>(port, 1);
+    ASSERT_TRUE(relay->ok());
+    relay->Start();
+    Join(client, relay->port());
+    ASSERT_TRUE(Pump([this] {
+      client.Use();
+      return MpSystemMainClientDidSearchFindHost() == 1;
+    }));
+    for (Side* side : {&server, &client}) {
+      side->Use();
+      SetGameHandler(RecordGameMessage);
+    }
+  }
+
+  std::unique_ptr<tess::test::LossRelay> relay;
+};
+
 // ENet doubles a reliable message's resend time-out at each of its losses; at heavy loss one
 // message now and then waits tens of seconds, and everything sent after it waits with it. A
 // path that still acknowledges gets a lost message again within ENet's ping interval.
-TEST_F(LinkTest, AMessageLostOnAPathThatStillAnswersIsResentSoon) {
-  port = Host(server);
-  tess::test::LossRelay relay(port, 1);
-  ASSERT_TRUE(relay.ok());
-  relay.Start();
-  Join(client, relay.port());
-  ASSERT_TRUE(Pump([this] {
-    client.Use();
-    return MpSystemMainClientDidSearchFindHost() == 1;
-  }));
-  for (Side* side : {&server, &client}) {
-    side->Use();
-    SetGameHandler(RecordGameMessage);
-  }
-  relay.Pause(0.3);
+TEST_F(RelayedLinkTest, AMessageLostOnAPathThatStillAnswersIsResentSoon) {
+  ConnectThroughRelay();
+  relay->Pause(0.3);
   ASSERT_TRUE(Send(server, 0, 4, Bytes("held")));
   // The message is lost, and ENet has backed off as far as after a long run of losses.
   ENetPeer* peer = server.transport.oppPeers[0];
@@ -234,27 +247,14 @@ TEST_F(LinkTest, AMessageLostOnAPathThatStillAnswersIsResentSoon) {
 // What arrives behind a lost message waits for it; once that reaches the host's limit ENet
 // refuses every further command, the lost one's resends included, while the pings still pass:
 // the link is counted lost instead of carrying nothing more.
-TEST_F(LinkTest, ALinkThatCanDeliverNothingMoreIsLost) {
-  port = Host(server);
-  server.transport.serverHost->maximumWaitingData = 1000;
-  tess::test::LossRelay relay(port, 1);
-  ASSERT_TRUE(relay.ok());
-  relay.Start();
-  Join(client, relay.port());
-  ASSERT_TRUE(Pump([this] {
-    client.Use();
-    return MpSystemMainClientDidSearchFindHost() == 1;
-  }));
-  for (Side* side : {&server, &client}) {
-    side->Use();
-    SetGameHandler(RecordGameMessage);
-  }
+TEST_F(RelayedLinkTest, ALinkThatCanDeliverNothingMoreIsLost) {
+  ConnectThroughRelay(1000);
   // The client is not serviced until the second message is out, so nothing is sent again
   // before it.
-  relay.Pause(0.2);
+  relay->Pause(0.2);
   ASSERT_TRUE(Send(client, 0, 4, Bytes("lost")));
   usleep(300000);
-  ASSERT_GE(relay.counts().dropped[0], 1u);
+  ASSERT_GE(relay->counts().dropped[0], 1u);
   ASSERT_TRUE(Send(client, 0, 5, std::vector<u8>(1200, 'x')));  // waits behind it
   EXPECT_TRUE(Pump([this] { return server.connectionLost == 1; }, 1 << 20));
   EXPECT_TRUE(log.Contains("it can never deliver - counted as disconnected"));
