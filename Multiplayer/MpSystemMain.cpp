@@ -964,6 +964,8 @@ void ReportStrayDatagrams() {
 // for the peer, whichever is longer, and the search for lost commands is due at the earliest
 // deadline. A path gone silent keeps ENet's back-off.
 constexpr u32 kPingIntervalMs = ENET_PEER_PING_INTERVAL;
+// The bound reads and writes ENet's records of the commands it holds for a peer.
+static_assert(ENET_VERSION_MAJOR == 1 && ENET_VERSION_MINOR == 3, "ENet 1.3's command records");
 
 void BoundResends(const ENetHost* host, ENetPeer* peer) {
   if (ENET_TIME_DIFFERENCE(host->serviceTime, peer->lastReceiveTime) >= 2 * kPingIntervalMs) return;
