@@ -43,7 +43,8 @@ void PlayWindowed(plat::Dialog* dialog) {
   plat::test::Click(dialog, kDialogPlay);
 }
 
-plat::test::FakeClock g_shotClock;
+plat::test::FakeClock g_frameClock;
+bool g_frameClockOn = false;
 
 f64 Percentile(std::vector<f64> values, size_t percent) {
   std::sort(values.begin(), values.end());
@@ -70,22 +71,25 @@ void ProgramEnvironment(bool x11) {
   plat::test::SetMsgBoxResponder([](const plat::test::MsgBoxCall&) { return int{plat::IDOK}; });
   if (chdir(TESS_PROGRAM_DIR) != 0) std::abort();
   plat::test::SetDialogResponder(PlayWindowed);
-  if (ShotsWanted()) {
-    g_shotClock.seconds = 1000.0;
-    plat::test::SetClock(&g_shotClock);
-  }
+  if (ShotsWanted()) UseFrameClock();
 }
 
 f64 DialogShownAt() { return g_dialogAt; }
 
 bool ShotsWanted() { return getenv("TESS_BENCH_SHOTS") != nullptr; }
 
-void AdvanceShotClock() {
-  if (ShotsWanted()) g_shotClock.seconds += 1.0 / 60;
+void UseFrameClock() {
+  g_frameClockOn = true;
+  g_frameClock.seconds = 1000.0;
+  plat::test::SetClock(&g_frameClock);
+}
+
+void AdvanceFrameClock() {
+  if (g_frameClockOn) g_frameClock.seconds += 1.0 / 60;
 }
 
 void SaveFrameShot(Program* program, const char* name) {
-  AdvanceShotClock();
+  AdvanceFrameClock();
   EngMiscUpdateTime();
   program->DoTick();
   program->Render();
@@ -125,7 +129,7 @@ void StopProgram(Program* program) {
 }
 
 void ProgramFrame(Program* program) {
-  AdvanceShotClock();
+  AdvanceFrameClock();
   EngMiscUpdateTime();
   if (program->window) program->window->DoFrameStep();
   program->DoTick();
