@@ -12,8 +12,10 @@
 #include <vector>
 
 #include "Engine/Core/EngMisc.h"
+#include "Engine/Device/EngDeviceDX9.h"
 #include "Engine/MWin/MWinButton.h"
 #include "Engine/Window/EngWindow.h"
+#include "Platform/Gfx/GlDevice.h"
 #include "Platform/NativeUi/PlatDialog.h"
 #include "Platform/PlatMsgBox.h"
 #include "Platform/PlatTime.h"
@@ -95,6 +97,7 @@ void SaveFrameShot(Program* program, const char* name) {
   program->Render();
   const i32 w = g_EngMiscScreenWidth, h = g_EngMiscScreenHeight;
   std::vector<u8> rows(static_cast<size_t>(w) * h * 3);
+  plat::gfx::gl::FlushToGl(g_EngD3DDevice);
   glPixelStorei(GL_PACK_ALIGNMENT, 1);
   glReadPixels(0, 0, w, h, GL_RGB, GL_UNSIGNED_BYTE, rows.data());
   const std::string path = std::string(getenv("TESS_BENCH_SHOTS")) + "/" + name + ".ppm";
