@@ -25,6 +25,7 @@ bool Fail(const char* reason) {
 struct JoinFlags {
   bool peerJoin[MPSYSTEM_MAX_OPPONENTS];
   bool done[MPSYSTEM_MAX_OPPONENTS];
+  bool completeSent[MPSYSTEM_MAX_OPPONENTS];
   bool gotComplete;
   f64 finalDeadline;
 };
@@ -91,12 +92,16 @@ void JoinDone(const MpLobbyMessage& m, JoinFlags* f) {
   MpSystemJoinShowMessage(complete ? "Got join complete message from opponent"
                                    : "Got join response message from opponent");
   // Complete only when this side stands connected too: the other side hands its link over on
-  // this answer, and a link this side never made would be a dead one.
-  if (!complete && All(f->done) && AllConnected()) {
+  // this answer, and a link this side never made would be a dead one. A JOIN_COMPLETE that
+  // comes before this side has sent its own is answered with one as well: the opponent's
+  // JOIN_DONE may have come while this side was not yet connected, and the opponent hands
+  // over a second after its JOIN_COMPLETE, too soon for this side's next JOIN_DONE to draw one.
+  if ((!complete || !f->completeSent[opp]) && All(f->done) && AllConnected()) {
     const MpSystemJoinOpponent& o = g_mps.join.opponents[opp];
     DebugInfo("MPSYSTEM> Sending JOIN_COMPLETE to %u>%u", o.opponentTableId, o.opponentUserId);
     if (!SendPair(MP_LOBBY_JOIN_COMPLETE, o))
       DebugError(kWhere, "Sending of JOIN_COMPLETE message failed");
+    f->completeSent[opp] = true;
   }
   if (complete && !f->gotComplete) {
     f->gotComplete = true;

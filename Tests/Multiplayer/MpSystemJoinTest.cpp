@@ -1,0 +1,114 @@
+// The peer join against the tests' lobby server in this process, the opponent played by the
+// test: its lobby messages go through the server as the server relays them, and its end of the
+// direct connection is an ENet host of the test's own, at the local address of its request.
+#include <enet/enet.h>
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <functional>
+#include <thread>
+
+#include "Multiplayer/MpLobbyMessages.h"
+#include "Tests/Multiplayer/MpSystemFixture.h"
+
+namespace tess::test {
+namespace {
+
+constexpr u16 kBobTable = 5, kBobUser = 50;
+constexpr const char* kBobAddress = "127.0.0.13";
+
+LobbyBytes FromBob(u8 id) {
+  MpLobbyMessage m{};
+  m.id = id;
+  m.pair.from = {kBobTable, kBobUser};
+  m.pair.to = {1, kUser};
+  return WriteLobby(m);
+}
+
+LobbyBytes PeerJoinOfBob(u16 bobPort) {
+  MpLobbyMessage m{};
+  m.id = MP_LOBBY_PEER_JOIN;
+  m.peerJoin.opponent = {kBobTable, kBobUser};
+  m.peerJoin.addressee = {1, kUser};
+  snprintf(m.peerJoin.opponentAddresses.local.ip, 64, "%s", kBobAddress);
+  m.peerJoin.opponentAddresses.local.port = bobPort;
+  return WriteLobby(m);
+}
+
+// Waits up to ms for done().
+bool WaitUntil(const std::function<bool()>& done, int ms) {
+  auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+  while (!done() && std::chrono::steady_clock::now() < until)
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  return done();
+}
+
+class MpSystemJoin : public MpSystemFixture {
+ protected:
+  // Logged in with Bob in the list, Bob's request accepted and his all-ready heard: the join
+  // as Bob's client may start.
+  void AcceptBob(u16 bobPort) {
+    StartServer([](LobbyServerOptions& o) {
+      o.listScript = {
+          LobbyServer::Player(MP_LOBBY_LIST_RESPONSE, kBobTable, kBobUser, "Bob", kCountry),
+          LobbyBytes{MP_LOBBY_LIST_END}};
+    });
+    ASSERT_EQ(LogIn(), 1);
+    ASSERT_TRUE(MpSystemGetListOfPlayersOnline(kGame, kUser, kName, error_));
+    server_->SendRaw(0, Requested(kBobTable, kBobUser, 1, kUser, kBobAddress, bobPort));
+    ASSERT_EQ(TickUntilCode(2000), MPSYSTEM_REQUEST);
+    ASSERT_TRUE(MpSystemAcceptCurrentConnectionRequest());
+    server_->SendRaw(0, Response(kBobTable, kBobUser, 1));
+    ASSERT_EQ(TickUntilCode(2000), MPSYSTEM_ALL_READY);
+  }
+};
+
+// Bob's JOIN_DONE comes while this side is not yet connected, so it draws no JOIN_COMPLETE;
+// once connected this side says it is done, and Bob completes. This side must complete in
+// turn: Bob hands his link over a second after his JOIN_COMPLETE, and without this side's he
+// would be waiting for it when this side had already gone over to the game.
+TEST_F(MpSystemJoin, AJoinCompleteThatComesFirstIsAnswered) {
+  LogCapture log;
+  const u16 bobPort = FreePortPair();
+  AcceptBob(bobPort);
+  std::atomic<bool> stop{false};
+  std::thread bob([&] {
+    if (!server_->WaitFor(MP_LOBBY_JOIN, 1, 5000)) return;
+    server_->SendRaw(0, PeerJoinOfBob(bobPort));
+    server_->SendRaw(0, FromBob(MP_LOBBY_JOIN_DONE));
+    // Nobody answers at Bob's address until his JOIN_DONE has been taken.
+    if (!WaitUntil([&] { return log.Contains("RECEIVED JOIN_DONE from opp 0"); }, 5000)) return;
+    ENetAddress at{}, to{};
+    enet_address_set_host_ip(&at, kBobAddress);
+    at.port = bobPort;
+    enet_address_set_host_ip(&to, kLocalAddress);
+    to.port = clientPort_;
+    ENetHost* host = enet_host_create(&at, 4, 2, 0, 0);
+    if (!host) return;
+    enet_host_connect(host, &to, 2, 0);
+    bool completed = false;
+    while (!stop) {
+      ENetEvent event;
+      while (enet_host_service(host, &event, 5) > 0)
+        if (event.type == ENET_EVENT_TYPE_RECEIVE) enet_packet_destroy(event.packet);
+      if (!completed && server_->Count(MP_LOBBY_JOIN_DONE) > 0) {
+        server_->SendRaw(0, FromBob(MP_LOBBY_JOIN_COMPLETE));
+        completed = true;
+      }
+    }
+    enet_host_destroy(host);
+  });
+  u8 role = 255;
+  const bool joined = MpSystemConnectToOpponents(&role, error_);
+  MpSystemCleanUp();  // while Bob still answers, so that the link closes at once
+  stop = true;
+  bob.join();
+  EXPECT_TRUE(joined) << error_;
+  EXPECT_EQ(role, MPSYSTEM_ROLE_CLIENT);
+  EXPECT_TRUE(log.Contains("MPSYSTEM> RECEIVED JOIN_COMPLETE from opp 0 (num opps: 1)"));
+  EXPECT_EQ(server_->Count(MP_LOBBY_JOIN_COMPLETE), 1u);
+}
+
+}  // namespace
+}  // namespace tess::test
