@@ -41,6 +41,10 @@ class MpSystemFixture : public ::testing::Test {
   // at it.
   void StartServer(const std::function<void(LobbyServerOptions&)>& change = {});
   u16 LogIn(u16 userId = kUser, const char* name = kName);
+  // A setting's environment variable for the test's life.
+  void set(const char* name, const char* value) {
+    env_.push_back(std::make_unique<ScopedEnv>(name, value));
+  }
   // Frame polls until a code other than 0 or ms passed; the last code.
   int TickUntilCode(int ms, MpSystemPlayerInfo* out = nullptr);
   // Frame polls for ms, every code counted.

@@ -8,6 +8,7 @@
 #include <chrono>
 #include <functional>
 #include <thread>
+#include <vector>
 
 #include "Multiplayer/MpLobbyMessages.h"
 #include "Tests/Multiplayer/MpSystemFixture.h"
@@ -108,6 +109,48 @@ TEST_F(MpSystemJoin, AJoinCompleteThatComesFirstIsAnswered) {
   EXPECT_EQ(role, MPSYSTEM_ROLE_CLIENT);
   EXPECT_TRUE(log.Contains("MPSYSTEM> RECEIVED JOIN_COMPLETE from opp 0 (num opps: 1)"));
   EXPECT_EQ(server_->Count(MP_LOBBY_JOIN_COMPLETE), 1u);
+}
+
+// How a join ends when the opponent's half is missing: each case's reason in the log and in the
+// error text, nothing handed over, and the lobby client shut down after it.
+TEST_F(MpSystemJoin, AJoinWithoutTheOpponentsHalfFailsWithItsReason) {
+  set("TESSARON_LOBBY_JOIN_MS", "1500");
+  struct Case {
+    const char* what;
+    std::vector<u8> fromBob;  // sent once the join asks for the opponent
+    bool serverGoes;
+    const char* reason;
+  } cases[] = {
+      {"no PEER_JOIN", {}, false, "Host did not join to all"},
+      {"nobody answers", {MP_LOBBY_PEER_JOIN}, false, "Final part of join did not complete."},
+      {"done, but nobody answers",
+       {MP_LOBBY_PEER_JOIN, MP_LOBBY_JOIN_DONE, MP_LOBBY_JOIN_COMPLETE},
+       false,
+       "Peer connected, but we did not."},
+      {"the server goes", {MP_LOBBY_PEER_JOIN}, true, "User was logged out"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    LogCapture log;
+    const u16 bobPort = FreePortPair();  // nobody answers there
+    AcceptBob(bobPort);
+    std::thread bob([&] {
+      if (!server_->WaitFor(MP_LOBBY_JOIN, 1, 5000)) return;
+      for (u8 id : c.fromBob)
+        server_->SendRaw(0, id == MP_LOBBY_PEER_JOIN ? PeerJoinOfBob(bobPort) : FromBob(id));
+      if (c.serverGoes) server_->Disconnect(0);
+    });
+    u8 role = 255;
+    const bool joined = MpSystemConnectToOpponents(&role, error_);
+    bob.join();
+    EXPECT_FALSE(joined);
+    EXPECT_STREQ(error_, c.reason);
+    EXPECT_TRUE(log.Contains(c.reason));
+    EXPECT_TRUE(log.Contains("MpSystemJoinAtQVServer() failed."));
+    EXPECT_FALSE(log.Contains("OVERWRITE VARS"));
+    EXPECT_FALSE(MpSystemIsLoggedIn());
+    server_->Stop();
+  }
 }
 
 }  // namespace

@@ -26,9 +26,6 @@ class MpSystemRequest : public MpSystemFixture {
     MpSystemFixture::SetUp();
     set("TESSARON_LOBBY_ACK_WAIT_MS", "300");
   }
-  void set(const char* name, const char* value) {
-    env_.push_back(std::make_unique<ScopedEnv>(name, value));
-  }
   void LogInWithOthers(const std::function<void(LobbyServerOptions&)>& change = {}) {
     StartServer([&](LobbyServerOptions& o) {
       o.passUnknownRequests = true;

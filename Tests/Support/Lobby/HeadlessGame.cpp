@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <cstdarg>
 #include <cstdio>
 #include <vector>
 
@@ -116,6 +117,15 @@ void PreGameFrame(bool* pressed) {
 
 }  // namespace
 
+void HeadlessSay(const char* format, ...) {
+  char line[256];
+  va_list args;
+  va_start(args, format);
+  vsnprintf(line, sizeof line, format, args);
+  va_end(args);
+  printf("%s [%.2f s]\n", line, EngMiscUpdateTime());
+}
+
 int HeadlessGamePlay(const HeadlessPlayer& player, Clock::time_point until) {
   StartPreGame(player);
   bool pressed = false, sent = false;
@@ -124,15 +134,15 @@ int HeadlessGamePlay(const HeadlessPlayer& player, Clock::time_point until) {
     MpSystemMainTick();
     if (!g_game.started) PreGameFrame(&pressed);
     if (g_game.started && !sent) {
-      printf("STARTED %s\n", player.server ? "server" : "client");
+      HeadlessSay("STARTED %s", player.server ? "server" : "client");
       const std::vector<u8> snapshot = Snapshot(player.userId);
       sent = MpMessagesSendMessage(0, MSG_STATE_SNAPSHOT, snapshot.data(), kSnapshotBytes);
     }
     usleep(2000);
   }
-  if (g_game.badSnapshots) printf("BAD SNAPSHOTS %d\n", g_game.badSnapshots);
+  if (g_game.badSnapshots) HeadlessSay("BAD SNAPSHOTS %d", g_game.badSnapshots);
   if (g_game.snapshot) {
-    printf("SNAPSHOT from %s\n", MpPreGameGetPlayerVars(OtherPlayer())->name);
+    HeadlessSay("SNAPSHOT from %s", MpPreGameGetPlayerVars(OtherPlayer())->name);
     return kHeadlessDone;
   }
   if (g_game.lost || g_game.corrupt) return kHeadlessLinkLost;

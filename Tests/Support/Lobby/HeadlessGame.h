@@ -27,6 +27,9 @@ struct HeadlessPlayer {
   bool server = false;  // the game's server (the requester) or its client
 };
 
+// One line of the program's output, with the seconds since it started.
+void HeadlessSay(const char* format, ...) __attribute__((format(printf, 1, 2)));
+
 // Runs the pre-game and the snapshots until both are done, the link fails or until passes;
 // writes "STARTED <role>" and "SNAPSHOT from <name>" lines and answers an exit code.
 int HeadlessGamePlay(const HeadlessPlayer& player, std::chrono::steady_clock::time_point until);

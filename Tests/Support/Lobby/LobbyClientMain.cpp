@@ -102,11 +102,11 @@ int Join(const Options& o, u16 table, Clock::time_point until) {
   u8 role = 0;
   char error[MPSYSTEM_ERROR_SIZE] = "";
   if (!MpSystemConnectToOpponents(&role, error)) {
-    printf("JOIN FAILED: %s\n", error);
+    tess::test::HeadlessSay("JOIN FAILED: %s", error);
     return kHeadlessJoinFailed;
   }
   const bool server = role == MPSYSTEM_ROLE_SERVER;
-  printf("JOINED %s type %d\n", server ? "server" : "client", MpSystemGetJoinType());
+  tess::test::HeadlessSay("JOINED %s type %d", server ? "server" : "client", MpSystemGetJoinType());
   return tess::test::HeadlessGamePlay({o.user, o.name, server}, until);
 }
 }  // namespace
@@ -156,7 +156,7 @@ int main(int argc, char** argv) {
       },
       nullptr, false);
   if (saw)
-    for (const std::string& name : o.expect) printf("SAW %s\n", name.c_str());
+    for (const std::string& name : o.expect) tess::test::HeadlessSay("SAW %s", name.c_str());
   int result = saw ? kHeadlessDone : kHeadlessTimeUp;
   if (saw && !o.mode.empty()) {
     result = Join(o, table, until);
@@ -166,5 +166,6 @@ int main(int argc, char** argv) {
     MpSystemLogoutAtQuorvaneServer(table, o.user, true, true);
   }
   MpSystemCleanUp();
+  tess::test::HeadlessSay("EXIT %d", result);
   return result;
 }
