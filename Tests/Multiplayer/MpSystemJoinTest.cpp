@@ -49,7 +49,7 @@ class MpSystemJoin : public MpSystemFixture {
  protected:
   // Logged in with Bob in the list, Bob's request accepted and his all-ready heard: the join
   // as Bob's client may start.
-  void AcceptBob(u16 bobPort) {
+  void AcceptBob(u16 bobPort, const char* bobAddress = kBobAddress) {
     StartServer([](LobbyServerOptions& o) {
       o.listScript = {
           LobbyServer::Player(MP_LOBBY_LIST_RESPONSE, kBobTable, kBobUser, "Bob", kCountry),
@@ -57,7 +57,7 @@ class MpSystemJoin : public MpSystemFixture {
     });
     ASSERT_EQ(LogIn(), 1);
     ASSERT_TRUE(MpSystemGetListOfPlayersOnline(kGame, kUser, kName, error_));
-    server_->SendRaw(0, Requested(kBobTable, kBobUser, 1, kUser, kBobAddress, bobPort));
+    server_->SendRaw(0, Requested(kBobTable, kBobUser, 1, kUser, bobAddress, bobPort));
     ASSERT_EQ(TickUntilCode(2000), MPSYSTEM_REQUEST);
     ASSERT_TRUE(MpSystemAcceptCurrentConnectionRequest());
     server_->SendRaw(0, Response(kBobTable, kBobUser, 1));
@@ -112,28 +112,32 @@ TEST_F(MpSystemJoin, AJoinCompleteThatComesFirstIsAnswered) {
 }
 
 // How a join ends when the opponent's half is missing: each case's reason in the log and in the
-// error text, nothing handed over, and the lobby client shut down after it.
+// error text, nothing handed over, and the lobby client shut down after it. An opponent whose
+// address is this side's own (its address and port) is never connected to.
 TEST_F(MpSystemJoin, AJoinWithoutTheOpponentsHalfFailsWithItsReason) {
   set("TESSARON_LOBBY_JOIN_MS", "1500");
   struct Case {
     const char* what;
     std::vector<u8> fromBob;  // sent once the join asks for the opponent
     bool serverGoes;
+    bool ownAddress;  // Bob's local address is this side's own
     const char* reason;
   } cases[] = {
-      {"no PEER_JOIN", {}, false, "Host did not join to all"},
-      {"nobody answers", {MP_LOBBY_PEER_JOIN}, false, "Final part of join did not complete."},
+      {"no PEER_JOIN", {}, false, false, "Host did not join to all"},
+      {"nobody answers", {MP_LOBBY_PEER_JOIN}, false, false,
+       "Final part of join did not complete."},
       {"done, but nobody answers",
-       {MP_LOBBY_PEER_JOIN, MP_LOBBY_JOIN_DONE, MP_LOBBY_JOIN_COMPLETE},
-       false,
+       {MP_LOBBY_PEER_JOIN, MP_LOBBY_JOIN_DONE, MP_LOBBY_JOIN_COMPLETE}, false, false,
        "Peer connected, but we did not."},
-      {"the server goes", {MP_LOBBY_PEER_JOIN}, true, "User was logged out"},
+      {"this side's own address", {MP_LOBBY_PEER_JOIN}, false, true,
+       "Final part of join did not complete."},
+      {"the server goes", {}, true, false, "User was logged out"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     LogCapture log;
-    const u16 bobPort = FreePortPair();  // nobody answers there
-    AcceptBob(bobPort);
+    const u16 bobPort = c.ownAddress ? clientPort_ : FreePortPair();  // nobody answers there
+    AcceptBob(bobPort, c.ownAddress ? kLocalAddress : kBobAddress);
     std::thread bob([&] {
       if (!server_->WaitFor(MP_LOBBY_JOIN, 1, 5000)) return;
       for (u8 id : c.fromBob)
@@ -148,6 +152,7 @@ TEST_F(MpSystemJoin, AJoinWithoutTheOpponentsHalfFailsWithItsReason) {
     EXPECT_TRUE(log.Contains(c.reason));
     EXPECT_TRUE(log.Contains("MpSystemJoinAtQVServer() failed."));
     EXPECT_FALSE(log.Contains("OVERWRITE VARS"));
+    EXPECT_EQ(log.Contains("Created join peer"), !c.ownAddress && !c.fromBob.empty());
     EXPECT_FALSE(MpSystemIsLoggedIn());
     server_->Stop();
   }

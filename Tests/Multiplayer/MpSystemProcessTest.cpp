@@ -286,10 +286,10 @@ TEST(MpSystemProcess, AJoinAttemptENetGivesUpOnEndsOnlyThatPair) {
   int nobody = UdpSocket(0x7F00002A, 0);
   ASSERT_GE(nobody, 0);
   LobbyProcesses lobby;
-  // ENet gives an unanswered attempt up after its longest time-out, 30 s (the first resend
-  // after that).
+  // ENet gives up on an attempt nobody answers at its first resend past its longest time-out
+  // (30 s), 31.5 s after the attempt: the confirmations are held back beyond that.
   ASSERT_TRUE(lobby.Start({"--public-of", "12=127.0.0.42:" + std::to_string(PortOf(nobody)),
-                           "--hold-join-done", "33"}));
+                           "--hold-join-done", "34"}));
   lobby.Set("TESSARON_LOBBY_JOIN_MS", "45000");
   std::vector<Played> run =
       RunJoin(lobby, "127.0.0.11", "127.0.0.12", false, FreePortPair(), FreePortPair(), 48);
