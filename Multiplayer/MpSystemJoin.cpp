@@ -14,11 +14,8 @@ constexpr f64 kResendSeconds = 1.0;
 constexpr f64 kFinalSeconds = 1.0;
 constexpr u32 kServiceMs = 500;
 
-// Why the last join failed, in the words of its log line, for the caller's error text.
-const char* g_failure = "";
-
 bool Fail(const char* reason) {
-  g_failure = reason;
+  g_mps.joinFailure = reason;
   return false;
 }
 
@@ -175,7 +172,7 @@ EventResult JoinEvent(ENetEvent& event, JoinFlags* f) {
 
 bool MpSystemJoinAtQVServer() {
   g_mps.joinType = MPSYSTEM_JOIN_UNKNOWN;
-  g_failure = "The connection to the other player could not be set up.";
+  g_mps.joinFailure = "The connection to the other player could not be set up.";
   if (Count() < 1 || Count() > MPSYSTEM_MAX_OPPONENTS) {
     DebugError(kWhere, "Bad num opponents %d", Count());
     return false;
@@ -271,7 +268,7 @@ bool MpSystemConnectToOpponents(u8* role, char* errorText) {
   }
   DebugError(where, "MpSystemJoinAtQVServer() failed.");
   // The failure's popup names the reason the log gives.
-  MpSystemSetError(errorText, g_failure);
+  MpSystemSetError(errorText, g_mps.joinFailure);
   MpSystemDropJoinPeers();
   g_mpsHooks.shutdown();
   return false;

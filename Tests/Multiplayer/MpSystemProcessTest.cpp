@@ -336,6 +336,8 @@ TEST(MpSystemProcess, AJoinWithTwoOpponentsFailsAtTheHandOver) {
   EXPECT_TRUE(Has(run[0].log, "PEER_JOIN recieved (opp num joined: 1, all joined: 1)"));
   EXPECT_TRUE(Has(run[0].log, "MPSYSTEM> RECEIVED JOIN_DONE from opp 1 (num opps: 2)"));
   EXPECT_TRUE(Has(run[0].log, "Not setup yet for > 1 opps")) << run[0].log;
+  // The failure's popup names the hand-over's reason.
+  EXPECT_TRUE(Has(run[0].out, "JOIN FAILED: Not setup yet for > 1 opps")) << run[0].out;
   EXPECT_TRUE(Has(run[0].log, "MpSystemJoinAtQVServer() failed."));
   EXPECT_FALSE(Has(run[0].log, "MPSM> --- OVERWRITE VARS FOR SERVER ---"));
   // The accepters' games never start: their requester is gone.
