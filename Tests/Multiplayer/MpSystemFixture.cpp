@@ -16,13 +16,14 @@ LobbyBytes WriteLobby(const MpLobbyMessage& m) {
   return out;
 }
 
-LobbyBytes Response(u16 fromTable, u16 fromUser, u8 status, u16 toUser) {
+LobbyBytes Response(u16 fromTable, u16 fromUser, u8 status, u16 toUser, const char* localIp,
+                    u16 localPort) {
   MpLobbyMessage m{};
   m.id = MP_LOBBY_CONNECTION_RESPONSE;
   m.response.addressee = {1, toUser};
   m.response.sender = {fromTable, fromUser};
-  snprintf(m.response.addresses.local.ip, 64, "127.0.0.12");
-  m.response.addresses.local.port = 4000;
+  snprintf(m.response.addresses.local.ip, 64, "%s", localIp);
+  m.response.addresses.local.port = localPort;
   m.response.status = status;
   return WriteLobby(m);
 }

@@ -23,8 +23,10 @@ constexpr const char* kCountry = "Norway";
 constexpr const char* kLocalAddress = "127.0.0.5";
 
 LobbyBytes WriteLobby(const MpLobbyMessage& m);
-// An answer from fromUser to this player, as the server relays it.
-LobbyBytes Response(u16 fromTable, u16 fromUser, u8 status, u16 toUser = kUser);
+// An answer from fromUser to this player, as the server relays it, with the answerer's local
+// address.
+LobbyBytes Response(u16 fromTable, u16 fromUser, u8 status, u16 toUser = kUser,
+                    const char* localIp = "127.0.0.12", u16 localPort = 4000);
 // A play request from fromUser to this player (table 1, the first log-in's), as the server
 // relays it, with the requester's local address.
 LobbyBytes Requested(u16 fromTable, u16 fromUser, u16 toTable = 1, u16 toUser = kUser,
