@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <cstdlib>
 #include <chrono>
 #include <memory>
 #include <string>
@@ -130,6 +131,21 @@ class Stranger {
   std::thread thread_;
 };
 
+// Ports for the players of one run: each free with the one above it (a player's NAT test takes
+// both, on every address), and none within two of another's, which a free port alone does not
+// rule out.
+std::vector<u16> PlayerPorts(size_t count) {
+  std::vector<u16> ports;
+  for (int tries = 0; ports.size() < count && tries < 200; ++tries) {
+    const u16 port = FreePortPair();
+    bool apart = port != 0;
+    for (u16 other : ports) apart = apart && std::abs(port - other) > 2;
+    if (apart) ports.push_back(port);
+  }
+  ports.resize(count, 0);
+  return ports;
+}
+
 // The players' programs run side by side, each staying for seconds at most; a program that
 // overstays by far is killed (its exit is then -1).
 std::vector<Played> RunPlayers(LobbyProcesses& lobby, const std::vector<PlayerArgs>& players,
@@ -161,13 +177,12 @@ std::vector<Played> RunPlayers(LobbyProcesses& lobby, const std::vector<PlayerAr
 // asked.
 std::vector<Played> RunJoin(LobbyProcesses& lobby, const std::string& localA,
                             const std::string& localB, bool stranger = false,
-                            u16 portA = FreePortPair(), u16 portB = FreePortPair(),
-                            double seconds = 15) {
+                            const std::vector<u16>& ports = PlayerPorts(2), double seconds = 15) {
   std::unique_ptr<Stranger> knocking;
-  if (stranger) knocking = std::make_unique<Stranger>(localA, portA);
+  if (stranger) knocking = std::make_unique<Stranger>(localA, ports[0]);
   return RunPlayers(lobby,
-                    {{"Anna", 11, localA, portA, "--request", "Bert"},
-                     {"Bert", 12, localB, portB, "--accept", "Anna"}},
+                    {{"Anna", 11, localA, ports[0], "--request", "Bert"},
+                     {"Bert", 12, localB, ports[1], "--accept", "Anna"}},
                     seconds);
 }
 
@@ -214,8 +229,8 @@ TEST(MpSystemProcess, TwoPlayersJoinAndStartAGameOverTheKeptLink) {
 // Each player's public address is a router of the loss relay (10 % lost each way): both the
 // local and the public connections stand, the local one is kept and the public one dropped.
 TEST(MpSystemProcess, BothKindsConnectAndTheLocalOneIsKept) {
-  u16 portA = FreePortPair(), portB = FreePortPair();
-  LossRelay routers(0x7F000015, 0x7F000016, 0x7F00000B, portA, 7);  // 127.0.0.21/.22 -> .11
+  const std::vector<u16> ports = PlayerPorts(2);
+  LossRelay routers(0x7F000015, 0x7F000016, 0x7F00000B, ports[0], 7);  // 127.0.0.21/.22 -> .11
   ASSERT_TRUE(routers.ok());
   routers.SetLoss(0.1, 0.1);
   routers.Start();
@@ -223,7 +238,7 @@ TEST(MpSystemProcess, BothKindsConnectAndTheLocalOneIsKept) {
   ASSERT_TRUE(
       lobby.Start({"--public-of", "11=127.0.0.21:" + std::to_string(routers.port()), "--public-of",
                    "12=127.0.0.22:" + std::to_string(routers.upstreamPort())}));
-  std::vector<Played> run = RunJoin(lobby, "127.0.0.11", "127.0.0.12", false, portA, portB);
+  std::vector<Played> run = RunJoin(lobby, "127.0.0.11", "127.0.0.12", false, ports);
   ExpectPlayed(run);
   EXPECT_TRUE(Has(run[0].log, "Using net address: 127.0.0.22"));
   EXPECT_TRUE(Has(run[1].log, "Using net address: 127.0.0.21"));
@@ -248,11 +263,11 @@ TEST(MpSystemProcess, BothKindsConnectAndTheLocalOneIsKept) {
 // so the join and then the game link go through the loss relay at 10 % each way: the pre-game
 // and a snapshot each way arrive whole all the same.
 TEST(MpSystemProcess, TheJoinAndTheGameLinkCrossTheLossRelay) {
-  u16 portA = FreePortPair(), portB = FreePortPair();
+  const std::vector<u16> ports = PlayerPorts(2);
   int nobodyA = UdpSocket(0x7F000029, 0), nobodyB = UdpSocket(0x7F00002A, 0);
   ASSERT_GE(nobodyA, 0);
   ASSERT_GE(nobodyB, 0);
-  LossRelay routers(0x7F000015, 0x7F000016, 0x7F00000B, portA, 8);
+  LossRelay routers(0x7F000015, 0x7F000016, 0x7F00000B, ports[0], 8);
   ASSERT_TRUE(routers.ok());
   routers.SetLoss(0.1, 0.1);
   routers.Start();
@@ -262,7 +277,7 @@ TEST(MpSystemProcess, TheJoinAndTheGameLinkCrossTheLossRelay) {
        "12=127.0.0.22:" + std::to_string(routers.upstreamPort()), "--local-of",
        "11=127.0.0.41:" + std::to_string(PortOf(nobodyA)), "--local-of",
        "12=127.0.0.42:" + std::to_string(PortOf(nobodyB))}));
-  std::vector<Played> run = RunJoin(lobby, "127.0.0.11", "127.0.0.12", false, portA, portB);
+  std::vector<Played> run = RunJoin(lobby, "127.0.0.11", "127.0.0.12", false, ports);
   const LossRelay::Counts counts = routers.counts();
   close(nobodyA);
   close(nobodyB);
@@ -292,7 +307,7 @@ TEST(MpSystemProcess, AJoinAttemptENetGivesUpOnEndsOnlyThatPair) {
                            "--hold-join-done", "34"}));
   lobby.Set("TESSARON_LOBBY_JOIN_MS", "45000");
   std::vector<Played> run =
-      RunJoin(lobby, "127.0.0.11", "127.0.0.12", false, FreePortPair(), FreePortPair(), 48);
+      RunJoin(lobby, "127.0.0.11", "127.0.0.12", false, PlayerPorts(2), 48);
   close(nobody);
   ExpectPlayed(run);
   EXPECT_TRUE(Has(run[0].log, "Using net address: 127.0.0.42"));
@@ -326,13 +341,14 @@ TEST(MpSystemProcess, AJoinWithTwoOpponentsFailsAtTheHandOver) {
   ASSERT_TRUE(lobby.Start());
   // The accepter the refused hand-over leaves behind waits no longer than this for its join.
   lobby.Set("TESSARON_LOBBY_JOIN_MS", "8000");
+  const std::vector<u16> ports = PlayerPorts(3);
   std::vector<Played> run =
       RunPlayers(lobby,
-                 {{"Anna", 11, "127.0.0.11", FreePortPair(), "--request", "Bert,Cara"},
-                  {"Bert", 12, "127.0.0.12", FreePortPair(), "--accept", "Anna"},
-                  {"Cara", 13, "127.0.0.13", FreePortPair(), "--accept", "Anna"}},
+                 {{"Anna", 11, "127.0.0.11", ports[0], "--request", "Bert,Cara"},
+                  {"Bert", 12, "127.0.0.12", ports[1], "--accept", "Anna"},
+                  {"Cara", 13, "127.0.0.13", ports[2], "--accept", "Anna"}},
                  15);
-  EXPECT_EQ(run[0].exit, 4) << run[0].out;
+  EXPECT_EQ(run[0].exit, 4) << run[0].out << run[1].out << run[2].out;
   EXPECT_TRUE(Has(run[0].log, "PEER_JOIN recieved (opp num joined: 1, all joined: 1)"));
   EXPECT_TRUE(Has(run[0].log, "MPSYSTEM> RECEIVED JOIN_DONE from opp 1 (num opps: 2)"));
   EXPECT_TRUE(Has(run[0].log, "Not setup yet for > 1 opps")) << run[0].log;
@@ -364,7 +380,8 @@ TEST(MpSystemProcess, TwoClientsInTwoProcessesSeeEachOther) {
   ScopedEnv local("TESSARON_LOCAL_ADDRESS", "127.0.0.6");
   ScopedEnv wait("TESSARON_LOBBY_STEP_WAIT_MS", "2000");
 
-  std::string portA = std::to_string(FreePortPair()), portB = std::to_string(FreePortPair());
+  const std::vector<u16> ports = PlayerPorts(2);
+  std::string portA = std::to_string(ports[0]), portB = std::to_string(ports[1]);
   pid_t a = Spawn({TESS_LOBBY_CLIENT, "--port", portA, "--user", "11", "--name", "Anna", "--expect",
                    "Bert", "--seconds", "10"},
                   nullptr);
