@@ -5,14 +5,10 @@
 // the programs reach stays on the loopback network.
 #include <gtest/gtest.h>
 
-#include <signal.h>
-#include <sys/mman.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <new>
 #include <string>
 
@@ -28,17 +24,18 @@
 #include "Screens/Screens.h"
 #include "Services/UserProfile.h"
 #include "Tests/Support/NeedsDisplay.h"
+#include "Tests/Support/ProgramPair.h"
 #include "Tests/Support/WindowScript.h"
 
 namespace {
 
 constexpr unsigned long kReturnKey = 0xff0d;  // the X keysym of Return
+// Real time both sides have together; sides still running then are killed.
+constexpr i32 kSecondsAllowed = 90;
 
 // What each side saw, in memory shared with the test's process.
 struct SideResult {
-  char skipped[128];
   char failure[128];
-  i32 exitCode;
   i32 reachedPreGame;
   i32 step;  // the script's last step
   i32 startOffered;
@@ -140,84 +137,33 @@ class NetworkPlayer : public tess::test::WindowScriptProgram {
   i32 waited_ = 0;
 };
 
-// An X server of the process's own; its display number is read from the server itself.
-pid_t StartXServer(std::string* display) {
-  int fds[2];
-  if (pipe(fds) != 0) return -1;
-  const pid_t pid = fork();
-  if (pid == 0) {
-    close(fds[0]);
-    const std::string fd = std::to_string(fds[1]);
-    execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1280x1024x24", "-nolisten",
-           "tcp", static_cast<char*>(nullptr));
-    _exit(127);
-  }
-  close(fds[1]);
-  char number[16] = {};
-  const ssize_t n = pid > 0 ? read(fds[0], number, sizeof number - 1) : -1;
-  close(fds[0]);
-  if (n <= 0) return -1;
-  number[strcspn(number, "\n")] = 0;
-  *display = std::string(":") + number;
-  return pid;
-}
-
-pid_t RunSide(bool host, u16 port, const std::string& display, SideResult* result) {
-  const pid_t pid = fork();
-  if (pid != 0) return pid;
-  g_result = result;
-  g_host = host;
-  g_port = port;
-  setenv("DISPLAY", display.c_str(), 1);
-  setenv("TESSARON_LOCAL_ADDRESS", "127.0.0.1", 1);
-  setenv("TESSARON_LOBBY_FALLBACK_ADDRESS", "127.0.0.1", 1);
-  const tess::test::WindowRun run = tess::test::RunInWindow(NetworkPlayer::Make);
-  Note(result->skipped, run.skipped);
-  result->exitCode = run.exitCode;
-  _exit(0);
-}
-
 TEST(NetworkX11, OneHostsByAddressTheOtherSearchesAndBothReachThePreGame) {
   if (!getenv("DISPLAY")) TESS_SKIP_WITHOUT_DISPLAY() << "no X display (run under xvfb-run -a)";
-  auto* results = static_cast<SideResult*>(mmap(nullptr, 2 * sizeof(SideResult),
-                                                PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS,
-                                                -1, 0));
-  ASSERT_NE(results, MAP_FAILED);
-  memset(results, 0, 2 * sizeof(SideResult));
+  tess::test::ProgramPair pair(sizeof(SideResult));
+  if (!pair.StartDisplays()) TESS_SKIP_WITHOUT_DISPLAY() << "no Xvfb";
   const u16 port = static_cast<u16>(20000 + (getpid() * 131 + 3 * 977) % 40000);
-  // One X server each, started one after the other (each picks a free display).
-  std::string displays[2];
-  pid_t servers[2];
-  for (i32 k = 0; k < 2; ++k) servers[k] = StartXServer(&displays[k]);
-  if (servers[0] < 0 || servers[1] < 0) {
-    for (pid_t server : servers)
-      if (server > 0) kill(server, SIGTERM);
-    TESS_SKIP_WITHOUT_DISPLAY() << "no Xvfb";
-  }
-  const pid_t sides[2] = {RunSide(true, port, displays[0], &results[0]),
-                          RunSide(false, port, displays[1], &results[1])};
-  for (pid_t pid : sides) {
-    int status = 0;
-    if (pid > 0) waitpid(pid, &status, 0);
-  }
-  for (pid_t server : servers) {
-    kill(server, SIGTERM);
-    waitpid(server, nullptr, 0);
-  }
-  for (const SideResult& r : {results[0], results[1]})
-    if (r.skipped[0]) TESS_SKIP_WITHOUT_DISPLAY() << r.skipped;
+  for (i32 k = 0; k < 2; ++k)
+    pair.Start(k, [&pair, k, port] {
+      g_result = pair.Record<SideResult>(k);
+      g_host = k == 0;
+      g_port = port;
+    }, NetworkPlayer::Make);
+  const bool ended = pair.Wait(kSecondsAllowed);
+  if (!pair.Skipped().empty()) TESS_SKIP_WITHOUT_DISPLAY() << pair.Skipped();
+  EXPECT_TRUE(ended) << "the sides were killed after " << kSecondsAllowed << " s";
+  SideResult* results[2] = {pair.Record<SideResult>(0), pair.Record<SideResult>(1)};
   for (i32 k = 0; k < 2; ++k) {
-    const SideResult& r = results[k];
+    const SideResult& r = *results[k];
     SCOPED_TRACE(k == 0 ? "host" : "guest");
     EXPECT_STREQ(r.failure, "") << "at step " << r.step;
-    EXPECT_EQ(r.exitCode, 0);
+    EXPECT_EQ(pair.Outcome(k).exitCode, 0);
     EXPECT_EQ(r.reachedPreGame, 1);
     EXPECT_EQ(r.startOffered, 1);
     EXPECT_EQ(r.localIsServer, k == 0 ? 1 : 0);
   }
-  EXPECT_STREQ(results[0].opponent, "guest");
-  EXPECT_STREQ(results[1].opponent, "host");
-  munmap(results, 2 * sizeof(SideResult));
+  EXPECT_STREQ(results[0]->opponent, "guest");
+  EXPECT_STREQ(results[1]->opponent, "host");
+  if (::testing::Test::HasFailure()) pair.PrintLogs(6000);
 }
 
 }  // namespace
