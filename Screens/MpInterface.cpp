@@ -177,7 +177,9 @@ bool MpInterfaceOnInitCB(i32) {
   MpMainResetChat(UserGetProfile()->name, false);
   UserGetProfile()->sendRate =
       MpSystemGetJoinType() == MPSYSTEM_JOIN_LOCAL ? kLocalJoinSendRate : kInternetSendRate;
-  return MpSystemControlCreateGraphics(false, kPanelTexture);
+  // Forced: the lobby panel is offline here (the join's hand-over logged it out, and a manual
+  // connection never logs in), and the pre-game draws the platform icons from its atlas.
+  return MpSystemControlCreateGraphics(true, kPanelTexture);
 }
 
 bool MpInterfaceStartSavedGameCB(u8, u8 expectOwn, const u8* data, u32 size, bool testOnly) {

@@ -172,12 +172,15 @@ TEST_F(LobbyPanelGl, PiecesAreDrawnWhereTheLayoutPutsThem) {
 }
 
 // The pre-game shows each player's flag and platform icon in its two boxes; a platform the
-// atlas has no icon for leaves its box as the screen draws it.
+// atlas has no icon for leaves its box as the screen draws it. The pre-game starts with the
+// panel offline and its atlas released, as the lobby's hand-over of the link leaves them.
 TEST_F(LobbyPanelGl, ThePreGameShowsEachPlayersFlagAndPlatformIcon) {
   MpPreGameState pregame{};
   MpPreGameUseState(&pregame);
   EngScreenAddStartingCallback(g_ScreenMpPreGame, [] {});
-  ScreensGoto(g_ScreenMpPreGame);
+  ASSERT_EQ(MpSystemControlGetState(), MPSC_OFFLINE);
+  MpSystemControlDestroyGraphics();
+  MpInterfaceOnInitCB(0);
   ASSERT_TRUE(MpPreGameGetMainWinWindowButtons());
   const MpPreGameButton boxes[] = {MPPREGAME_FLAG1, MPPREGAME_PLATFORM1, MPPREGAME_FLAG2,
                                    MPPREGAME_PLATFORM2};
