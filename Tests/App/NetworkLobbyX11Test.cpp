@@ -41,7 +41,7 @@ constexpr i32 kAsker = 0, kAnswerer = 1;
 // Typed key by key without Shift, as the walk to the main menu types them.
 const char* const kNames[2] = {"anna", "bert"};
 const char* const kAddresses[2] = {"127.0.0.11", "127.0.0.12"};
-constexpr i32 kSideSeconds = 240;
+constexpr i32 kSideSeconds = 150;
 
 // What each side saw, in memory shared with the test and the other side.
 struct LobbySide {
