@@ -7,6 +7,7 @@
 #include <time.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -33,7 +34,10 @@ Program* MakeNoted() {
   return g_make();
 }
 
-// An X server of its own; its display number is read from the server itself.
+// An X server of its own; its display number is read from the server itself. It must not
+// reset when its last client leaves (the program's first probes of the display come and go):
+// a reset writes the number again, into the pipe that was closed once it had been read, and
+// the server ends on that.
 pid_t StartXServer(std::string* display) {
   int fds[2];
   if (pipe(fds) != 0) return -1;
@@ -41,8 +45,8 @@ pid_t StartXServer(std::string* display) {
   if (pid == 0) {
     close(fds[0]);
     const std::string fd = std::to_string(fds[1]);
-    execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1280x1024x24", "-nolisten",
-           "tcp", static_cast<char*>(nullptr));
+    execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1280x1024x24", "-noreset",
+           "-nolisten", "tcp", static_cast<char*>(nullptr));
     _exit(127);
   }
   close(fds[1]);
@@ -144,7 +148,7 @@ void ProgramPair::Start(i32 side, const std::function<void()>& prepare, ProgramM
 }
 
 bool ProgramPair::Wait(i32 seconds) {
-  const i64 end = NowMs() + static_cast<i64>(seconds) * 1000;
+  i64 end = NowMs() + static_cast<i64>(seconds) * 1000;
   i32 running = 0;
   for (;;) {
     running = 0;
@@ -156,6 +160,7 @@ bool ProgramPair::Wait(i32 seconds) {
         ++running;
     }
     if (running == 0 || NowMs() >= end) break;
+    if (running == 1) end = std::min(end, NowMs() + kOtherSideSeconds * 1000);
     usleep(100 * 1000);
   }
   KillSides();

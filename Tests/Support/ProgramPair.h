@@ -44,9 +44,11 @@ class ProgramPair {
   // runs in the new process (the script's globals, more of the environment), then the program
   // made by make runs through its real start-up until it quits.
   void Start(i32 side, const std::function<void()>& prepare, ProgramMakeFn make);
-  // Waits for both sides at most seconds of real time; false when they had not both ended by
-  // then, and then both are killed.
+  // Waits for both sides at most seconds of real time, and once one side has ended at most
+  // kOtherSideSeconds more for the other (a side whose script failed ends, and the other then
+  // waits for it in vain); false when they had not both ended, and then both are killed.
   bool Wait(i32 seconds);
+  static constexpr i32 kOtherSideSeconds = 20;
 
   const SideOutcome& Outcome(i32 side) const;
   // Why a side could not run (for the test's skip); empty when both ran.
