@@ -2,8 +2,8 @@
 // (Xvfb), per-user folder and port, played as players play them through the X test
 // extension: one hosts a manual connection, the other types 127.0.0.1 and the host's port and
 // searches; both reach the pre-game, see each other there, chat, press Start and play the
-// game to its end with the mouse, each board after every laid tile, the shared record at the
-// end and the result shown the same on both. Everything the programs reach stays on the
+// game to its end with the mouse, each pausing it once on the MpPaused screen; each board
+// after every laid tile, the shared record at the end and the result shown the same on both. Everything the programs reach stays on the
 // loopback network.
 #include <gtest/gtest.h>
 
@@ -50,6 +50,9 @@ struct SideResult {
   i32 preGameChatSeen;  // the other's line in the pre-game's chat
   i32 gameStarted;      // the game view shows a network game
   i32 gameChatSeen;     // the other's line in the game's chat
+  i32 paused;           // the MpPaused screen stood over the game
+  i32 resumed;          // and gave way to the game again
+  i32 pausedTiles[2];   // the board's tiles when it came and when it went
   i32 gameOver;
   i32 laid;                        // tiles this side laid with the mouse
   i32 boardTiles;                  // at the end
@@ -256,7 +259,7 @@ class NetworkPlayer : public tess::test::WindowScriptProgram {
         return true;
       case 14:
         if (gvars.gameOver == 0) {
-          PlayGameAction();
+          if (!Pause()) PlayGameAction();
           return false;
         }
         g_result->gameOver = 1;
@@ -280,13 +283,44 @@ class NetworkPlayer : public tess::test::WindowScriptProgram {
     }
   }
 
+  // Once in the game, on the opponent's turn, Escape brings up the MpPaused screen and its
+  // Resume the game again; true while it takes the script's actions.
+  bool Pause() {
+    switch (pause_) {
+      case 0:
+        if (BoardTiles() < (g_host ? 3 : 6) || gvars.playState != PS_NORMAL ||
+            gvars.playerToMove == gvars.localPlayer || !GameViewShown())
+          return false;
+        PressEscape();
+        pause_ = 1;
+        return true;
+      case 1:
+        if (!On(g_ScreenMpPaused)) return true;
+        g_result->paused = 1;
+        g_result->pausedTiles[0] = BoardTiles();
+        tess::test::ScreenShot(Shot("5-paused"));
+        PointAtMenuButton(kMpPausedLayout, "Resume");
+        pause_ = 2;
+        return true;
+      case 2:
+        if (!GameViewShown()) return true;
+        g_result->resumed = 1;
+        g_result->pausedTiles[1] = BoardTiles();
+        pause_ = 3;
+        return false;
+      default:
+        return false;
+    }
+  }
+
   tess::test::ScriptReport report_;
   i32 step_ = 0;
   i32 waited_ = 0;
+  i32 pause_ = 0;
   std::string typing_;  // keys still to type, one an action
 };
 
-TEST(NetworkX11, OneHostsByAddressTheOtherSearchesBothChatAndPlayAGameToItsEnd) {
+TEST(NetworkX11, OneHostsByAddressTheOtherSearchesBothChatPauseAndPlayAGameToItsEnd) {
   if (!getenv("DISPLAY")) TESS_SKIP_WITHOUT_DISPLAY() << "no X display (run under xvfb-run -a)";
   tess::test::ProgramPair pair(sizeof(SideResult));
   if (!pair.StartDisplays()) TESS_SKIP_WITHOUT_DISPLAY() << "no Xvfb";
@@ -313,6 +347,8 @@ TEST(NetworkX11, OneHostsByAddressTheOtherSearchesBothChatAndPlayAGameToItsEnd) 
     EXPECT_EQ(r.preGameChatSeen, 1);
     EXPECT_EQ(r.gameStarted, 1);
     EXPECT_EQ(r.gameChatSeen, 1);
+    EXPECT_EQ(r.paused, 1);
+    EXPECT_EQ(r.resumed, 1);
     EXPECT_EQ(r.gameOver, 1);
     EXPECT_GE(r.laid, 1) << "tiles were laid with the mouse";
   }
@@ -323,8 +359,15 @@ TEST(NetworkX11, OneHostsByAddressTheOtherSearchesBothChatAndPlayAGameToItsEnd) 
   // The same game on both: every board as it grew, and what both share of the final record.
   EXPECT_EQ(host.boardTiles, guest.boardTiles);
   EXPECT_GT(host.boardTiles, 1);
-  for (i32 n = 1; n <= host.boardTiles; ++n)
+  // A side on its MpPaused screen may take two moves in one frame as it comes back, and never
+  // hold the board between them: those boards are compared on the side that had them.
+  i32 compared = 0;
+  for (i32 n = 1; n <= host.boardTiles; ++n) {
+    if (!host.boardAfter[n] || !guest.boardAfter[n]) continue;
     EXPECT_EQ(host.boardAfter[n], guest.boardAfter[n]) << "board of " << n << " tiles";
+    ++compared;
+  }
+  EXPECT_GE(compared, host.boardTiles - 4);
   EXPECT_EQ(host.endRecord, guest.endRecord);
   EXPECT_EQ(host.scores[0], guest.scores[0]);
   EXPECT_EQ(host.scores[1], guest.scores[1]);
@@ -332,9 +375,11 @@ TEST(NetworkX11, OneHostsByAddressTheOtherSearchesBothChatAndPlayAGameToItsEnd) 
   // The one result, each in its own words: "You beat guest ..." is "host beat you ...".
   EXPECT_STRNE(host.result, "");
   printf("host laid %d, guest laid %d, %d tiles on the board, scores %d : %d\n"
-         "the host read \"%s\", the guest \"%s\"\n",
+         "the host read \"%s\", the guest \"%s\"\n"
+         "paused: the host from %d to %d tiles, the guest from %d to %d; %d boards compared\n",
          host.laid, guest.laid, host.boardTiles, host.scores[0], host.scores[1], host.result,
-         guest.result);
+         guest.result, host.pausedTiles[0], host.pausedTiles[1], guest.pausedTiles[0],
+         guest.pausedTiles[1], compared);
   if (::testing::Test::HasFailure()) pair.PrintLogs(6000);
 }
 

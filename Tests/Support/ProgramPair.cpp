@@ -34,11 +34,11 @@ Program* MakeNoted() {
   return g_make();
 }
 
-// An X server of its own; its display number is read from the server itself. It must not
-// reset when its last client leaves (the program's first probes of the display come and go):
-// a reset writes the number again, into the pipe that was closed once it had been read, and
-// the server ends on that.
-pid_t StartXServer(std::string* display) {
+// An X server of its own; its display number is read from the server itself, through a pipe
+// that stays open for the server's life: the server writes the number again whenever it
+// resets, and ends when it cannot. Nor does it reset when its last client leaves (the
+// program's first probes of the display come and go).
+pid_t StartXServer(std::string* display, int* pipeEnd) {
   int fds[2];
   if (pipe(fds) != 0) return -1;
   const pid_t pid = fork();
@@ -54,14 +54,15 @@ pid_t StartXServer(std::string* display) {
   ssize_t n = -1;
   pollfd ready = {fds[0], POLLIN, 0};
   if (pid > 0 && poll(&ready, 1, kDisplayWaitMs) == 1) n = read(fds[0], number, sizeof number - 1);
-  close(fds[0]);
   if (n <= 0) {
+    close(fds[0]);
     if (pid > 0) {
       kill(pid, SIGKILL);
       waitpid(pid, nullptr, 0);
     }
     return -1;
   }
+  *pipeEnd = fds[0];
   number[strcspn(number, "\n")] = 0;
   *display = std::string(":") + number;
   return pid;
@@ -95,6 +96,8 @@ ProgramPair::ProgramPair(size_t recordSize) {
 ProgramPair::~ProgramPair() {
   KillSides();
   for (pid_t& server : servers) Stop(&server, SIGTERM);
+  for (int fd : displayPipes)
+    if (fd >= 0) close(fd);
   // A killed side leaves its per-user folder behind; one that ended removed its own.
   for (i32 k = 0; k < 2; ++k) {
     const SideOutcome& out = Outcome(k);
@@ -117,7 +120,7 @@ const SideOutcome& ProgramPair::Outcome(i32 side) const {
 bool ProgramPair::StartDisplays() {
   // One after the other, so that each picks a display the other has not taken.
   for (i32 k = 0; k < 2; ++k) {
-    servers[k] = StartXServer(&displays[k]);
+    servers[k] = StartXServer(&displays[k], &displayPipes[k]);
     if (servers[k] < 0) return false;
   }
   return true;

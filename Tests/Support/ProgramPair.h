@@ -64,6 +64,7 @@ class ProgramPair {
   void* shared = nullptr;
   size_t stride = 0;
   pid_t servers[2] = {-1, -1};
+  int displayPipes[2] = {-1, -1};  // where each server names its display
   pid_t sides[2] = {-1, -1};
   std::string displays[2];
   TempDir logs;  // the logs of the sides that ended
