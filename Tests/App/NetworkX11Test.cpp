@@ -29,6 +29,7 @@
 #include "Screens/NetworkScreens.h"
 #include "Screens/Screens.h"
 #include "Services/UserProfile.h"
+#include "Tests/Support/LossRelay.h"
 #include "Tests/Support/NeedsDisplay.h"
 #include "Tests/Support/ProgramPair.h"
 #include "Tests/Support/WindowScript.h"
@@ -37,8 +38,13 @@ namespace {
 
 constexpr unsigned long kReturnKey = 0xff0d;  // the X keysym of Return
 constexpr unsigned long kSpaceKey = 0x20;
-// Real time both sides have together; sides still running then are killed.
+// Real time both sides have together; sides still running then are killed. The sanitizer's
+// build runs the programs a few times slower.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr i32 kSecondsAllowed = 220;
+#else
 constexpr i32 kSecondsAllowed = 110;
+#endif
 
 // What each side saw, in memory shared with the test's process.
 struct SideResult {
@@ -68,6 +74,7 @@ SideResult* g_result = nullptr;
 bool g_host = false;
 u16 g_port = 0;        // the port the host listens on
 u16 g_searchPort = 0;  // the port the guest searches
+const char* g_shots = "net";  // the screenshots' first word
 
 void Note(char* out, const std::string& text) { snprintf(out, 128, "%s", text.c_str()); }
 
@@ -119,7 +126,7 @@ bool ChatShowsOthers(const char* text) {
 
 const char* Shot(const char* what) {
   static std::string name;
-  name = std::string(g_host ? "net-host-" : "net-guest-") + what;
+  name = std::string(g_shots) + (g_host ? "-host-" : "-guest-") + what;
   return name.c_str();
 }
 
@@ -320,17 +327,19 @@ class NetworkPlayer : public tess::test::WindowScriptProgram {
   std::string typing_;  // keys still to type, one an action
 };
 
-TEST(NetworkX11, OneHostsByAddressTheOtherSearchesBothChatPauseAndPlayAGameToItsEnd) {
-  if (!getenv("DISPLAY")) TESS_SKIP_WITHOUT_DISPLAY() << "no X display (run under xvfb-run -a)";
+u16 HostPort() { return static_cast<u16>(20000 + (getpid() * 131 + 3 * 977) % 40000); }
+
+// The game of the two sides, the guest searching searchPort, which leads to the host's port.
+void PlayAndCompare(u16 port, u16 searchPort, const char* shots) {
   tess::test::ProgramPair pair(sizeof(SideResult));
   if (!pair.StartDisplays()) TESS_SKIP_WITHOUT_DISPLAY() << "no Xvfb";
-  const u16 port = static_cast<u16>(20000 + (getpid() * 131 + 3 * 977) % 40000);
   for (i32 k = 0; k < 2; ++k)
-    pair.Start(k, [&pair, k, port] {
+    pair.Start(k, [&pair, k, port, searchPort, shots] {
       g_result = pair.Record<SideResult>(k);
+      g_shots = shots;
       g_host = k == 0;
       g_port = port;
-      g_searchPort = port;
+      g_searchPort = searchPort;
     }, NetworkPlayer::Make);
   const bool ended = pair.Wait(kSecondsAllowed);
   if (!pair.Skipped().empty()) TESS_SKIP_WITHOUT_DISPLAY() << pair.Skipped();
@@ -381,6 +390,38 @@ TEST(NetworkX11, OneHostsByAddressTheOtherSearchesBothChatPauseAndPlayAGameToIts
          guest.result, host.pausedTiles[0], host.pausedTiles[1], guest.pausedTiles[0],
          guest.pausedTiles[1], compared);
   if (::testing::Test::HasFailure()) pair.PrintLogs(6000);
+}
+
+TEST(NetworkX11, OneHostsByAddressTheOtherSearchesBothChatPauseAndPlayAGameToItsEnd) {
+  if (!getenv("DISPLAY")) TESS_SKIP_WITHOUT_DISPLAY() << "no X display (run under xvfb-run -a)";
+  PlayAndCompare(HostPort(), HostPort(), "net");
+}
+
+// The same game through a relay that loses a tenth of the datagrams each way from the search
+// to the end: the guest searches the relay's port, the relay passes on to the host's.
+TEST(NetworkX11, TheWholeGameThroughALinkThatLosesATenthEachWay) {
+  if (!getenv("DISPLAY")) TESS_SKIP_WITHOUT_DISPLAY() << "no X display (run under xvfb-run -a)";
+  const u16 port = HostPort();
+  tess::test::LossRelay relay(port, 37);
+  ASSERT_TRUE(relay.ok());
+  relay.SetLoss(0.1, 0.1);
+  relay.Start();
+  PlayAndCompare(port, relay.port(), "lossy");
+  if (::testing::Test::IsSkipped()) return;
+  const tess::test::LossRelay::Counts counts = relay.counts();
+  // A game is a few hundred datagrams each way: the share lost lies within five standard
+  // deviations of a tenth.
+  for (i32 way = 0; way < 2; ++way) {
+    const f64 total = static_cast<f64>(counts.forwarded[way] + counts.dropped[way]);
+    EXPECT_GT(total, 100.0);
+    EXPECT_GT(static_cast<f64>(counts.dropped[way]), 0.03 * total);
+    EXPECT_LT(static_cast<f64>(counts.dropped[way]), 0.18 * total);
+  }
+  printf("relay: %llu of %llu toward the host and %llu of %llu toward the guest lost\n",
+         static_cast<unsigned long long>(counts.dropped[0]),
+         static_cast<unsigned long long>(counts.forwarded[0] + counts.dropped[0]),
+         static_cast<unsigned long long>(counts.dropped[1]),
+         static_cast<unsigned long long>(counts.forwarded[1] + counts.dropped[1]));
 }
 
 }  // namespace
