@@ -3,7 +3,8 @@
 // extension: one hosts a manual connection, the other types 127.0.0.1 and the host's port and
 // searches; both reach the pre-game, see each other there, chat, press Start and play the
 // game to its end with the mouse, each pausing it once on the MpPaused screen; each board
-// after every laid tile, the shared record at the end and the result shown the same on both. Everything the programs reach stays on the
+// after every laid tile, the shared record at the end and the result shown the same on both;
+// Escape then leads both back to the pre-game, where nothing starts before Start is pressed. Everything the programs reach stays on the
 // loopback network.
 #include <gtest/gtest.h>
 
@@ -65,6 +66,8 @@ struct SideResult {
   u32 boardAfter[kNumPieces + 1];  // the board's digest once it held that many tiles
   u32 endRecord;                   // the digest of what both sides share of the final record
   i32 scores[2];
+  i32 backInPreGame;  // Escape after the end led to the pre-game, Start offered anew
+  i32 newGameUnasked;  // a game started there before Start was pressed
   i32 winner;  // the seat the end names the winner, -1 a draw
   char result[128];  // the end's text
   char opponent[128];  // the other player's name as the pre-game shows it
@@ -282,8 +285,18 @@ class NetworkPlayer : public tess::test::WindowScriptProgram {
         if (++waited_ < 20) return false;
         waited_ = 0;
         tess::test::ScreenShot(Shot("6-end"));
+        PressEscape();
         return true;
+      case 16: {
+        // Back in the pre-game for another game: nothing starts until both press Start again.
+        if (GameViewShown() && gvars.gameOver == 0) g_result->newGameUnasked = 1;
+        MWinButton* start = MpPreGameGetButton(MPPREGAME_START);
+        if (!On(g_ScreenMpPreGame) || !start || !start->enabled) return false;
+        g_result->backInPreGame = 1;
+        return true;
+      }
       default:
+        if (GameViewShown() && gvars.gameOver == 0) g_result->newGameUnasked = 1;
         // A few seconds more, so that the other side gets there too; then the program ends.
         if (++waited_ == 60) g_EngProgram->RequestQuit();
         return false;
@@ -360,6 +373,8 @@ void PlayAndCompare(u16 port, u16 searchPort, const char* shots) {
     EXPECT_EQ(r.resumed, 1);
     EXPECT_EQ(r.gameOver, 1);
     EXPECT_GE(r.laid, 1) << "tiles were laid with the mouse";
+    EXPECT_EQ(r.backInPreGame, 1);
+    EXPECT_EQ(r.newGameUnasked, 0);
   }
   const SideResult& host = *results[0];
   const SideResult& guest = *results[1];
