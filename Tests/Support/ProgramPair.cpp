@@ -91,10 +91,10 @@ ProgramPair::ProgramPair(size_t recordSize) {
 ProgramPair::~ProgramPair() {
   KillSides();
   for (pid_t& server : servers) Stop(&server, SIGTERM);
-  // A killed side leaves its per-user folder behind; one that ended removed its own.
+  // A killed side leaves its fresh per-user folder behind; one that ended removed its own.
   for (i32 k = 0; k < 2; ++k) {
     const SideOutcome& out = Outcome(k);
-    if (!out.ended && out.home[0]) {
+    if (!out.ended && out.home[0] && homes[k].empty()) {
       std::error_code ignored;
       std::filesystem::remove_all(out.home, ignored);
     }
@@ -128,13 +128,14 @@ void ProgramPair::Start(i32 side, const std::function<void()>& prepare, ProgramM
     return;
   }
   auto* out = reinterpret_cast<SideOutcome*>(static_cast<char*>(shared) + side * stride);
+  *out = SideOutcome{};
   g_outcome = out;
   g_make = make;
   setenv("DISPLAY", displays[side].c_str(), 1);
   setenv("TESSARON_LOCAL_ADDRESS", "127.0.0.1", 1);
   setenv("TESSARON_LOBBY_FALLBACK_ADDRESS", "127.0.0.1", 1);
   if (prepare) prepare();
-  const WindowRun run = RunInWindow(MakeNoted);
+  const WindowRun run = RunInWindow(MakeNoted, nullptr, false, homes[side].c_str());
   snprintf(out->skipped, sizeof out->skipped, "%s", run.skipped.c_str());
   out->exitCode = run.exitCode;
   // The per-user folder is gone with the run: its log is kept in the pair's own folder.
@@ -142,6 +143,10 @@ void ProgramPair::Start(i32 side, const std::function<void()>& prepare, ProgramM
   out->ended = 1;
   _exit(0);
 }
+
+void ProgramPair::SetHome(i32 side, const std::string& home) { homes[side] = home; }
+
+void ProgramPair::Kill(i32 side) { Stop(&sides[side], SIGKILL); }
 
 bool ProgramPair::Wait(i32 seconds) {
   const i64 end = NowMs() + static_cast<i64>(seconds) * 1000;
