@@ -33,6 +33,12 @@ Program* MakeNoted() {
   return g_make();
 }
 
+i64 NowMs() {
+  timespec t{};
+  clock_gettime(CLOCK_MONOTONIC, &t);
+  return static_cast<i64>(t.tv_sec) * 1000 + t.tv_nsec / 1000000;
+}
+
 // An X server of its own; its display number is read from the server itself.
 pid_t StartXServer(std::string* display) {
   int fds[2];
@@ -46,12 +52,21 @@ pid_t StartXServer(std::string* display) {
     _exit(127);
   }
   close(fds[1]);
+  // The server writes the number and its newline apart: the pipe stays open for the newline,
+  // or the server's second write fails and it ends on that.
   char number[16] = {};
-  ssize_t n = -1;
-  pollfd ready = {fds[0], POLLIN, 0};
-  if (pid > 0 && poll(&ready, 1, kDisplayWaitMs) == 1) n = read(fds[0], number, sizeof number - 1);
+  size_t got = 0;
+  const i64 end = NowMs() + kDisplayWaitMs;
+  while (pid > 0 && got < sizeof number - 1 && !memchr(number, '\n', got)) {
+    pollfd ready = {fds[0], POLLIN, 0};
+    const i64 left = end - NowMs();
+    if (left <= 0 || poll(&ready, 1, static_cast<int>(left)) != 1) break;
+    const ssize_t n = read(fds[0], number + got, sizeof number - 1 - got);
+    if (n <= 0) break;
+    got += static_cast<size_t>(n);
+  }
   close(fds[0]);
-  if (n <= 0) {
+  if (!memchr(number, '\n', got)) {
     if (pid > 0) {
       kill(pid, SIGKILL);
       waitpid(pid, nullptr, 0);
@@ -68,12 +83,6 @@ void Stop(pid_t* pid, int signal) {
   kill(*pid, signal);
   waitpid(*pid, nullptr, 0);
   *pid = -1;
-}
-
-i64 NowMs() {
-  timespec t{};
-  clock_gettime(CLOCK_MONOTONIC, &t);
-  return static_cast<i64>(t.tv_sec) * 1000 + t.tv_nsec / 1000000;
 }
 
 }  // namespace
