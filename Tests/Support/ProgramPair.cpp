@@ -7,6 +7,7 @@
 #include <time.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -33,46 +34,35 @@ Program* MakeNoted() {
   return g_make();
 }
 
-i64 NowMs() {
-  timespec t{};
-  clock_gettime(CLOCK_MONOTONIC, &t);
-  return static_cast<i64>(t.tv_sec) * 1000 + t.tv_nsec / 1000000;
-}
-
-// An X server of its own; its display number is read from the server itself.
-pid_t StartXServer(std::string* display) {
+// An X server of its own; its display number is read from the server itself, through a pipe
+// that stays open for the server's life: the server writes the number again whenever it
+// resets, and ends when it cannot. Nor does it reset when its last client leaves (the
+// program's first probes of the display come and go).
+pid_t StartXServer(std::string* display, int* pipeEnd) {
   int fds[2];
   if (pipe(fds) != 0) return -1;
   const pid_t pid = fork();
   if (pid == 0) {
     close(fds[0]);
     const std::string fd = std::to_string(fds[1]);
-    execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1280x1024x24", "-nolisten",
-           "tcp", static_cast<char*>(nullptr));
+    execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1280x1024x24", "-noreset",
+           "-nolisten", "tcp", static_cast<char*>(nullptr));
     _exit(127);
   }
   close(fds[1]);
-  // The server writes the number and its newline apart: the pipe stays open for the newline,
-  // or the server's second write fails and it ends on that.
   char number[16] = {};
-  size_t got = 0;
-  const i64 end = NowMs() + kDisplayWaitMs;
-  while (pid > 0 && got < sizeof number - 1 && !memchr(number, '\n', got)) {
-    pollfd ready = {fds[0], POLLIN, 0};
-    const i64 left = end - NowMs();
-    if (left <= 0 || poll(&ready, 1, static_cast<int>(left)) != 1) break;
-    const ssize_t n = read(fds[0], number + got, sizeof number - 1 - got);
-    if (n <= 0) break;
-    got += static_cast<size_t>(n);
-  }
-  close(fds[0]);
-  if (!memchr(number, '\n', got)) {
+  ssize_t n = -1;
+  pollfd ready = {fds[0], POLLIN, 0};
+  if (pid > 0 && poll(&ready, 1, kDisplayWaitMs) == 1) n = read(fds[0], number, sizeof number - 1);
+  if (n <= 0) {
+    close(fds[0]);
     if (pid > 0) {
       kill(pid, SIGKILL);
       waitpid(pid, nullptr, 0);
     }
     return -1;
   }
+  *pipeEnd = fds[0];
   number[strcspn(number, "\n")] = 0;
   *display = std::string(":") + number;
   return pid;
@@ -83,6 +73,12 @@ void Stop(pid_t* pid, int signal) {
   kill(*pid, signal);
   waitpid(*pid, nullptr, 0);
   *pid = -1;
+}
+
+i64 NowMs() {
+  timespec t{};
+  clock_gettime(CLOCK_MONOTONIC, &t);
+  return static_cast<i64>(t.tv_sec) * 1000 + t.tv_nsec / 1000000;
 }
 
 }  // namespace
@@ -100,6 +96,8 @@ ProgramPair::ProgramPair(size_t recordSize) {
 ProgramPair::~ProgramPair() {
   KillSides();
   for (pid_t& server : servers) Stop(&server, SIGTERM);
+  for (int fd : displayPipes)
+    if (fd >= 0) close(fd);
   // A killed side leaves its fresh per-user folder behind; one that ended removed its own.
   for (i32 k = 0; k < 2; ++k) {
     const SideOutcome& out = Outcome(k);
@@ -122,7 +120,7 @@ const SideOutcome& ProgramPair::Outcome(i32 side) const {
 bool ProgramPair::StartDisplays() {
   // One after the other, so that each picks a display the other has not taken.
   for (i32 k = 0; k < 2; ++k) {
-    servers[k] = StartXServer(&displays[k]);
+    servers[k] = StartXServer(&displays[k], &displayPipes[k]);
     if (servers[k] < 0) return false;
   }
   return true;
@@ -158,7 +156,7 @@ void ProgramPair::SetHome(i32 side, const std::string& home) { homes[side] = hom
 void ProgramPair::Kill(i32 side) { Stop(&sides[side], SIGKILL); }
 
 bool ProgramPair::Wait(i32 seconds) {
-  const i64 end = NowMs() + static_cast<i64>(seconds) * 1000;
+  i64 end = NowMs() + static_cast<i64>(seconds) * 1000;
   i32 running = 0;
   for (;;) {
     running = 0;
@@ -170,6 +168,7 @@ bool ProgramPair::Wait(i32 seconds) {
         ++running;
     }
     if (running == 0 || NowMs() >= end) break;
+    if (running == 1) end = std::min(end, NowMs() + kOtherSideSeconds * 1000);
     usleep(100 * 1000);
   }
   KillSides();

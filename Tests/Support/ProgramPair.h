@@ -51,9 +51,11 @@ class ProgramPair {
   // Kills the side's process outright (SIGKILL), as a crash or a power cut ends a program, and
   // waits for it; its display stays for the next Start.
   void Kill(i32 side);
-  // Waits for both sides at most seconds of real time; false when they had not both ended by
-  // then, and then both are killed.
+  // Waits for both sides at most seconds of real time, and once one side has ended at most
+  // kOtherSideSeconds more for the other (a side whose script failed ends, and the other then
+  // waits for it in vain); false when they had not both ended, and then both are killed.
   bool Wait(i32 seconds);
+  static constexpr i32 kOtherSideSeconds = 20;
 
   const SideOutcome& Outcome(i32 side) const;
   // Why a side could not run (for the test's skip); empty when both ran.
@@ -69,6 +71,7 @@ class ProgramPair {
   void* shared = nullptr;
   size_t stride = 0;
   pid_t servers[2] = {-1, -1};
+  int displayPipes[2] = {-1, -1};  // where each server names its display
   pid_t sides[2] = {-1, -1};
   std::string displays[2];
   std::string homes[2];
