@@ -29,10 +29,10 @@
 #include "Screens/MenuLayout.h"
 #include "Screens/NetworkScreens.h"
 #include "Screens/Screens.h"
-#include "Services/UserProfile.h"
 #include "Tests/Support/LossRelay.h"
 #include "Tests/Support/NeedsDisplay.h"
 #include "Tests/Support/ProgramPair.h"
+#include "Tests/Support/RecordDigest.h"
 #include "Tests/Support/WindowScript.h"
 
 namespace {
@@ -81,40 +81,7 @@ const char* g_shots = "net";  // the screenshots' first word
 
 void Note(char* out, const std::string& text) { snprintf(out, 128, "%s", text.c_str()); }
 
-// FNV-1a over bytes, chained.
-u32 Digest(const void* data, size_t size, u32 h = 2166136261u) {
-  const u8* p = static_cast<const u8*>(data);
-  for (size_t i = 0; i < size; ++i) h = (h ^ p[i]) * 16777619u;
-  return h;
-}
-
-i32 BoardTiles() {
-  i32 n = 0;
-  for (const auto& column : gvars.grid)
-    for (i8 cell : column) n += cell >= 0 ? 1 : 0;
-  return n;
-}
-
-// Everything of the record that does not depend on the side it is seen from: not the hand
-// tiles' turns (each side turns its own) nor where the reserve stones stand on its screen.
-u32 SharedRecordDigest() {
-  const GameVars& g = gvars;
-  u32 h = Digest(g.grid, sizeof g.grid);
-  for (const PieceState& piece : g.pieces)
-    if (piece.location == LOC_BOARD) h = Digest(&piece, sizeof piece, h);
-  h = Digest(g.scores, sizeof g.scores, h);
-  h = Digest(&g.mainCore, sizeof g.mainCore, h);
-  h = Digest(g.cores, sizeof g.cores, h);
-  for (const StonesRecord& stones : g.stones) {
-    h = Digest(&stones.inReserve, sizeof stones.inReserve, h);
-    h = Digest(&stones.onBoard, sizeof stones.onBoard, h);
-    h = Digest(stones.board, sizeof stones.board, h);
-  }
-  return h;
-}
-
 bool On(i32 screen) { return ScreensGetCurrent() == screen && EngScreenIsStarted(); }
-bool PopupOpen() { return ScreensGetToolkit() && ScreensGetToolkit()->IsPopupOpen(); }
 bool GameViewShown() {
   return gvars.gameType == GAME_NETWORK && !(ScreensGetToolkit() && ScreensGetToolkit()->IsOn());
 }
@@ -127,9 +94,16 @@ bool ChatShowsOthers(const char* text) {
   return false;
 }
 
+// The side's pictures' names begin with it.
+const char* ShotPrefix() {
+  static std::string prefix;
+  prefix = std::string(g_shots) + (g_host ? "-host-" : "-guest-");
+  return prefix.c_str();
+}
+
 const char* Shot(const char* what) {
   static std::string name;
-  name = std::string(g_shots) + (g_host ? "-host-" : "-guest-") + what;
+  name = std::string(ShotPrefix()) + what;
   return name.c_str();
 }
 
@@ -142,10 +116,10 @@ class NetworkPlayer : public tess::test::WindowScriptProgram {
   void EveryFrame() override {
     CountLaidTiles();
     g_result->laid = LaidTiles();
-    const i32 tiles = BoardTiles();
+    const i32 tiles = tess::test::BoardTiles(gvars);
     if (gvars.gameType == GAME_NETWORK && tiles > 0 && tiles <= kNumPieces &&
         !g_result->boardAfter[tiles])
-      g_result->boardAfter[tiles] = Digest(gvars.grid, sizeof gvars.grid);
+      g_result->boardAfter[tiles] = tess::test::Fnv1a(gvars.grid, sizeof gvars.grid);
   }
 
   void Act() override {
@@ -155,8 +129,12 @@ class NetworkPlayer : public tess::test::WindowScriptProgram {
       typing_.erase(0, 1);
       return;
     }
-    if (step_ < 10 && !ToPreGame()) return;
-    if (step_ >= 10 && !InPreGame() && !InGame()) return;
+    if (step_ < 10) {
+      if (!WalkToPreGame(g_host, g_host ? g_port : g_searchPort, ShotPrefix())) return;
+      g_result->reachedPreGame = 1;
+      step_ = 10;
+    }
+    if (!InPreGame() && !InGame()) return;
     ++step_;
     g_result->step = step_;
   }
@@ -176,59 +154,6 @@ class NetworkPlayer : public tess::test::WindowScriptProgram {
   const char* OthersLine(bool game) const {
     if (game) return g_host ? "good luck from the guest" : "good luck from the host";
     return g_host ? "hello from the guest" : "hello from the host";
-  }
-
-  // The way from the main menu to the pre-game: true when the step is done.
-  bool ToPreGame() {
-    switch (step_) {
-      case 0:
-        // A player who may play online (a solo score of 10), with no automatic log-in.
-        UserProfile.AutoLogin = 0;
-        UserProfile.bestSoloScore = 10;
-        UserProfile.port = g_port;
-        return PointAtMenuButton(kMainLayout, "MpGame");
-      case 1:  // the connection type: Manual Connection
-        if (!PopupOpen()) return false;
-        tess::test::ScreenShot(Shot("1-type"));
-        PressEscape();
-        return true;
-      case 2:  // host or search
-        if (!PopupOpen()) return false;
-        if (g_host)
-          TypeKey(kReturnKey);
-        else
-          PressEscape();
-        return true;
-      case 3:
-        if (g_host) {
-          if (!On(g_ScreenDirectServer) || PopupOpen()) return false;
-          tess::test::ScreenShot(Shot("2-direct-server"));
-          PointAtMenuButton(kDirectServerLayout, "Host");
-          step_ = 8;
-          return true;
-        }
-        if (!On(g_ScreenDirectClient)) return false;
-        return PointAtMenuButton(kDirectClientLayout, "Ip");
-      case 4:
-        typing_ = "127.0.0.1\r";
-        return true;
-      case 5:
-        return PointAtMenuButton(kDirectClientLayout, "Port");
-      case 6:
-        typing_ = std::to_string(g_searchPort) + '\r';
-        return true;
-      case 7:
-        tess::test::ScreenShot(Shot("2-direct-client"));
-        return PointAtMenuButton(kDirectClientLayout, "Search");
-      case 8:
-        return true;
-      case 9:
-        if (!On(g_ScreenMpPreGame)) return false;
-        g_result->reachedPreGame = 1;
-        return true;
-      default:
-        return false;
-    }
   }
 
   bool InPreGame() {
@@ -273,8 +198,8 @@ class NetworkPlayer : public tess::test::WindowScriptProgram {
           return false;
         }
         g_result->gameOver = 1;
-        g_result->boardTiles = BoardTiles();
-        g_result->endRecord = SharedRecordDigest();
+        g_result->boardTiles = tess::test::BoardTiles(gvars);
+        g_result->endRecord = tess::test::SharedRecordDigest(gvars);
         g_result->scores[0] = gvars.scores[0];
         g_result->scores[1] = gvars.scores[1];
         g_result->winner = gvars.lastWinner;
@@ -308,7 +233,7 @@ class NetworkPlayer : public tess::test::WindowScriptProgram {
   bool Pause() {
     switch (pause_) {
       case 0:
-        if (BoardTiles() < (g_host ? 3 : 6) || gvars.playState != PS_NORMAL ||
+        if (tess::test::BoardTiles(gvars) < (g_host ? 3 : 6) || gvars.playState != PS_NORMAL ||
             gvars.playerToMove == gvars.localPlayer || !GameViewShown())
           return false;
         PressEscape();
@@ -317,7 +242,7 @@ class NetworkPlayer : public tess::test::WindowScriptProgram {
       case 1:
         if (!On(g_ScreenMpPaused)) return true;
         g_result->paused = 1;
-        g_result->pausedTiles[0] = BoardTiles();
+        g_result->pausedTiles[0] = tess::test::BoardTiles(gvars);
         tess::test::ScreenShot(Shot("5-paused"));
         PointAtMenuButton(kMpPausedLayout, "Resume");
         pause_ = 2;
@@ -325,7 +250,7 @@ class NetworkPlayer : public tess::test::WindowScriptProgram {
       case 2:
         if (!GameViewShown()) return true;
         g_result->resumed = 1;
-        g_result->pausedTiles[1] = BoardTiles();
+        g_result->pausedTiles[1] = tess::test::BoardTiles(gvars);
         pause_ = 3;
         return false;
       default:

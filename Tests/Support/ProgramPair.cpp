@@ -35,9 +35,9 @@ Program* MakeNoted() {
 }
 
 // An X server of its own; its display number is read from the server itself, through a pipe
-// that stays open for the server's life: the server writes the number again whenever it
-// resets, and ends when it cannot. Nor does it reset when its last client leaves (the
-// program's first probes of the display come and go).
+// that stays open for the server's life: the server writes the number and its newline apart
+// (and again whenever it resets), and ends when a write finds the pipe closed. Nor does it
+// reset when its last client leaves (the program's first probes of the display come and go).
 pid_t StartXServer(std::string* display, int* pipeEnd) {
   int fds[2];
   if (pipe(fds) != 0) return -1;
@@ -98,10 +98,10 @@ ProgramPair::~ProgramPair() {
   for (pid_t& server : servers) Stop(&server, SIGTERM);
   for (int fd : displayPipes)
     if (fd >= 0) close(fd);
-  // A killed side leaves its per-user folder behind; one that ended removed its own.
+  // A killed side leaves its fresh per-user folder behind; one that ended removed its own.
   for (i32 k = 0; k < 2; ++k) {
     const SideOutcome& out = Outcome(k);
-    if (!out.ended && out.home[0]) {
+    if (!out.ended && out.home[0] && homes[k].empty()) {
       std::error_code ignored;
       std::filesystem::remove_all(out.home, ignored);
     }
@@ -135,13 +135,14 @@ void ProgramPair::Start(i32 side, const std::function<void()>& prepare, ProgramM
     return;
   }
   auto* out = reinterpret_cast<SideOutcome*>(static_cast<char*>(shared) + side * stride);
+  *out = SideOutcome{};
   g_outcome = out;
   g_make = make;
   setenv("DISPLAY", displays[side].c_str(), 1);
   setenv("TESSARON_LOCAL_ADDRESS", "127.0.0.1", 1);
   setenv("TESSARON_LOBBY_FALLBACK_ADDRESS", "127.0.0.1", 1);
   if (prepare) prepare();
-  const WindowRun run = RunInWindow(MakeNoted);
+  const WindowRun run = RunInWindow(MakeNoted, nullptr, false, homes[side].c_str());
   snprintf(out->skipped, sizeof out->skipped, "%s", run.skipped.c_str());
   out->exitCode = run.exitCode;
   // The per-user folder is gone with the run: its log is kept in the pair's own folder.
@@ -150,20 +151,27 @@ void ProgramPair::Start(i32 side, const std::function<void()>& prepare, ProgramM
   _exit(0);
 }
 
+void ProgramPair::SetHome(i32 side, const std::string& home) { homes[side] = home; }
+
+void ProgramPair::Kill(i32 side) { Stop(&sides[side], SIGKILL); }
+
 bool ProgramPair::Wait(i32 seconds) {
   i64 end = NowMs() + static_cast<i64>(seconds) * 1000;
   i32 running = 0;
+  bool oneEnded = false;  // by itself, during this wait (not killed before it)
   for (;;) {
     running = 0;
     for (pid_t& pid : sides) {
       if (pid <= 0) continue;
-      if (waitpid(pid, nullptr, WNOHANG) == pid)
+      if (waitpid(pid, nullptr, WNOHANG) == pid) {
         pid = -1;
-      else
+        oneEnded = true;
+      } else {
         ++running;
+      }
     }
     if (running == 0 || NowMs() >= end) break;
-    if (running == 1) end = std::min(end, NowMs() + kOtherSideSeconds * 1000);
+    if (running == 1 && oneEnded) end = std::min(end, NowMs() + kOtherSideSeconds * 1000);
     usleep(100 * 1000);
   }
   KillSides();
