@@ -12,8 +12,10 @@
 #include <vector>
 
 #include "Engine/Core/EngMisc.h"
+#include "Engine/Device/EngDeviceDX9.h"
 #include "Engine/MWin/MWinButton.h"
 #include "Engine/Window/EngWindow.h"
+#include "Platform/Gfx/GlDevice.h"
 #include "Platform/NativeUi/PlatDialog.h"
 #include "Platform/PlatMsgBox.h"
 #include "Platform/PlatTime.h"
@@ -43,7 +45,8 @@ void PlayWindowed(plat::Dialog* dialog) {
   plat::test::Click(dialog, kDialogPlay);
 }
 
-plat::test::FakeClock g_shotClock;
+plat::test::FakeClock g_frameClock;
+bool g_frameClockOn = false;
 
 f64 Percentile(std::vector<f64> values, size_t percent) {
   std::sort(values.begin(), values.end());
@@ -70,27 +73,31 @@ void ProgramEnvironment(bool x11) {
   plat::test::SetMsgBoxResponder([](const plat::test::MsgBoxCall&) { return int{plat::IDOK}; });
   if (chdir(TESS_PROGRAM_DIR) != 0) std::abort();
   plat::test::SetDialogResponder(PlayWindowed);
-  if (ShotsWanted()) {
-    g_shotClock.seconds = 1000.0;
-    plat::test::SetClock(&g_shotClock);
-  }
+  if (ShotsWanted()) UseFrameClock();
 }
 
 f64 DialogShownAt() { return g_dialogAt; }
 
 bool ShotsWanted() { return getenv("TESS_BENCH_SHOTS") != nullptr; }
 
-void AdvanceShotClock() {
-  if (ShotsWanted()) g_shotClock.seconds += 1.0 / 60;
+void UseFrameClock() {
+  g_frameClockOn = true;
+  g_frameClock.seconds = 1000.0;
+  plat::test::SetClock(&g_frameClock);
+}
+
+void AdvanceFrameClock() {
+  if (g_frameClockOn) g_frameClock.seconds += 1.0 / 60;
 }
 
 void SaveFrameShot(Program* program, const char* name) {
-  AdvanceShotClock();
+  AdvanceFrameClock();
   EngMiscUpdateTime();
   program->DoTick();
   program->Render();
   const i32 w = g_EngMiscScreenWidth, h = g_EngMiscScreenHeight;
   std::vector<u8> rows(static_cast<size_t>(w) * h * 3);
+  plat::gfx::gl::FlushToGl(g_EngD3DDevice);
   glPixelStorei(GL_PACK_ALIGNMENT, 1);
   glReadPixels(0, 0, w, h, GL_RGB, GL_UNSIGNED_BYTE, rows.data());
   const std::string path = std::string(getenv("TESS_BENCH_SHOTS")) + "/" + name + ".ppm";
@@ -125,7 +132,7 @@ void StopProgram(Program* program) {
 }
 
 void ProgramFrame(Program* program) {
-  AdvanceShotClock();
+  AdvanceFrameClock();
   EngMiscUpdateTime();
   if (program->window) program->window->DoFrameStep();
   program->DoTick();

@@ -43,11 +43,15 @@ struct FrameCost {
   f64 process;
   f64 wall;
 };
-// The frames as pictures, when the environment names a folder (TESS_BENCH_SHOTS): the clock
-// is then the settable one, moved on by a 60th of a second each frame, so that two builds
-// draw the same frames and their pictures can be compared pixel by pixel.
+// The frames' clock from here on: the settable one, moved on by a 60th of a second each
+// frame as the player's constant-rate loop moves it, so that what moves on the screen moves
+// from frame to frame as the player sees it however long a frame takes, and two builds draw
+// the same frames.
+void UseFrameClock();
+void AdvanceFrameClock();
+// The frames as pictures, when the environment names a folder (TESS_BENCH_SHOTS), on the
+// frames' clock, so that the pictures of two builds can be compared pixel by pixel.
 bool ShotsWanted();
-void AdvanceShotClock();
 // Ticks and draws the next frame and writes its back buffer as "<folder>/<name>.ppm".
 void SaveFrameShot(Program* program, const char* name);
 

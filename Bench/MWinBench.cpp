@@ -5,7 +5,6 @@
 // Also a frame of a screen holding one of every kind (an editing text field, a list, a check
 // box, a choice, a slider, a scrolled panel of 40 rows, a colour picker, a gauge and a script
 // of wrapped paragraphs), on the recording and the GL device.
-#include <SDL2/SDL.h>
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -13,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "Bench/BenchGl.h"
 #include "Engine/Core/EngMisc.h"
 #include "Engine/Device/EngDevice.h"
 #include "Engine/Device/EngDeviceDX9.h"
@@ -26,7 +26,6 @@
 #include "Engine/MWin/MWinWindow.h"
 #include "Platform/Gfx/Gfx.h"
 #include "Platform/Gfx/GfxRecording.h"
-#include "Platform/PlatModes.h"
 // The tests' own stand-in host and UI font, so that the benchmark draws what they check.
 #include "Tests/Support/FakeHost.h"
 #include "Tests/Support/FontFixture.h"
@@ -188,30 +187,18 @@ void RunOnRecordingDevice(benchmark::State& state, ScreenBuilder build, FrameFn 
 
 // On the GL device under SDL's offscreen driver (Mesa's llvmpipe), presented every frame.
 void RunOnGlOffscreen(benchmark::State& state, ScreenBuilder build, FrameFn frameFn) {
-  setenv("SDL_VIDEODRIVER", "offscreen", 0);
-  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0 || SDL_GL_LoadLibrary(nullptr) != 0) {
-    state.SkipWithError("no video");
-    return;
-  }
-  plat::MultisampleQualityLevels(plat::gfx::FMT_X8R8G8B8, 2);
-  plat::gfx::PrepareGlWindowAttributes(0, 24, 8);
-  SDL_Window* window =
-      SDL_CreateWindow("toolkit bench", 0, 0, 640, 480, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
-  if (window) {
+  tess::bench::OnOffscreenGlWindow(state, "toolkit bench", 640, 480, [&](SDL_Window* window) {
     Toolkit toolkit(window, build);
     if (!toolkit.mw) {
       state.SkipWithError("no GL device");
-    } else {
-      i32 frame = 0;
-      for (auto _ : state) {
-        frameFn(toolkit.mw, frame++);
-        EngDeviceSwapBuffers();
-      }
+      return;
     }
-    SDL_DestroyWindow(window);
-  }
-  SDL_GL_UnloadLibrary();
-  SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    i32 frame = 0;
+    for (auto _ : state) {
+      frameFn(toolkit.mw, frame++);
+      EngDeviceSwapBuffers();
+    }
+  });
 }
 
 void BM_ToolkitFrameRecordingDevice(benchmark::State& state) {

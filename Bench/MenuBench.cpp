@@ -6,7 +6,6 @@
 // Likewise the Users screen with the splash behind it: its four pictures, its particles and
 // its fade drawn beneath the toolkit; and the Network screen with the lobby panel and 100
 // players listed.
-#include <SDL2/SDL.h>
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
@@ -16,6 +15,7 @@
 #include <memory>
 #include <string>
 
+#include "Bench/BenchGl.h"
 #include "Engine/Core/EngMisc.h"
 #include "Engine/Device/EngDevice.h"
 #include "Engine/Device/EngDeviceDX9.h"
@@ -27,7 +27,6 @@
 #include "Engine/Window/EngScreen.h"
 #include "Platform/Gfx/Gfx.h"
 #include "Platform/Gfx/GfxRecording.h"
-#include "Platform/PlatModes.h"
 #include "Screens/GameAdsPanel.h"
 #include "Multiplayer/MpLobbyMessages.h"
 #include "Multiplayer/MpSystem.h"
@@ -205,16 +204,7 @@ class NetworkLobby {
 void OnGlOffscreen(benchmark::State& state, void (*frame)(MainMenu& menu),
                    const i32* screen = &g_ScreenMain) {
   const bool users = screen == &g_ScreenUsers;
-  setenv("SDL_VIDEODRIVER", "offscreen", 0);
-  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0 || SDL_GL_LoadLibrary(nullptr) != 0) {
-    state.SkipWithError("no video");
-    return;
-  }
-  plat::MultisampleQualityLevels(plat::gfx::FMT_X8R8G8B8, 2);
-  plat::gfx::PrepareGlWindowAttributes(0, 24, 8);
-  SDL_Window* window =
-      SDL_CreateWindow("menu bench", 0, 0, 1024, 768, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
-  if (window) {
+  tess::bench::OnOffscreenGlWindow(state, "menu bench", 1024, 768, [&](SDL_Window* window) {
     MainMenu menu(true, window, screen);
     NetworkLobby lobby;
     if (!menu.mw || !EngScreenIsStarted() || users != SplashIsOn()) {
@@ -227,10 +217,7 @@ void OnGlOffscreen(benchmark::State& state, void (*frame)(MainMenu& menu),
         EngDeviceSwapBuffers();
       }
     }
-    SDL_DestroyWindow(window);
-  }
-  SDL_GL_UnloadLibrary();
-  SDL_QuitSubSystem(SDL_INIT_VIDEO);
+  });
 }
 
 void BM_MainMenuFrameGlOffscreen(benchmark::State& state) {

@@ -3,8 +3,9 @@
 // draws on threads of its own), then the way the player goes: the Users screen over the
 // splash, the main menu with its advertisement panel, a game against the computer on a
 // mid-game board, the tutorial's longest page. Each frame is ticked, drawn, synchronised
-// and presented as the frame loop does it; its main-thread CPU, whole-process CPU and wall
-// time are reported as median and 99th percentile.
+// and presented as the frame loop does it, a 60th of a second after the last on the frames'
+// clock; its main-thread CPU, whole-process CPU and wall time are reported as median and
+// 99th percentile.
 // The network screens' frames join these once those screens are built.
 #include <benchmark/benchmark.h>
 
@@ -73,6 +74,7 @@ void KeepContactGlowing() {
 void MeasureFrames(benchmark::State& state, const char* name, bool (*position)(),
                    void (*everyFrame)()) {
   ProgramEnvironment(false);
+  UseFrameClock();
   Program* program = StartProgram();
   if (!program) {
     state.SkipWithError("the program did not start");

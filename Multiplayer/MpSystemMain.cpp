@@ -107,12 +107,24 @@ int AcceptedAddressOpp(const ENetPeer* peer) {
   return -1;
 }
 
+// ENet's packet throttle drops a share of unreliable packets and shrinks the reliable window
+// with it, down to one datagram in flight, whenever a round trip is slower than the quickest of
+// the last interval. The link sends nothing unreliable, and its round trips vary by up to two
+// frames however clear the path: the throttle would only hold the game's few kilobytes a
+// second behind a single datagram, each loss stalling all that follows. It may rise, never
+// fall, so the link keeps ENet's whole window (the game's own rate bounds what is in flight).
+void KeepWholeWindow(ENetPeer* peer) {
+  enet_peer_throttle_configure(peer, ENET_PEER_PACKET_THROTTLE_INTERVAL,
+                               ENET_PEER_PACKET_THROTTLE_ACCELERATION, 0);
+}
+
 bool Accept(int opp, ENetPeer* peer) {
   for (ENetPeer*& slot : g_state->accepted[opp]) {
     if (slot == peer) return true;
     if (!slot) {
       slot = peer;
       ApplyPeerTimeouts(peer);
+      KeepWholeWindow(peer);
       return true;
     }
   }
@@ -517,10 +529,26 @@ bool MpSystemMainSendMessage(int opp, const u8* data, u32 len, u8 channel) {
 namespace {
 // Whether a closing peer has been silent long enough to be let go: the link counts a peer that
 // has acknowledged nothing for its time-out as lost, and a close waits no longer than that.
-bool SilentTooLong(const ENetHost* host, const ENetPeer* peer, u32 startMs) {
+bool SilentTooLong(const ENetPeer* peer, u32 startMs) {
   u32 heard = peer->lastReceiveTime;
   if (ENET_TIME_LESS(heard, startMs)) heard = startMs;
   return ENET_TIME_DIFFERENCE(enet_time_get(), heard) >= CappedWait(LinkTimeoutMs());
+}
+
+// Whether only the close itself is left unacknowledged, for longer than waitMs: ENet sends it
+// once the peer has acknowledged every message. A peer that takes the close at once goes away,
+// and resends of a close whose acknowledgement was lost are never answered; what is lost then
+// is only the close, which a peer that missed it learns from the silence.
+struct CloseSent {
+  bool sent = false;
+  u32 atMs = 0;
+};
+
+bool CloseUnansweredTooLong(const ENetPeer* peer, CloseSent* close, u32 waitMs) {
+  if (peer->state != ENET_PEER_STATE_DISCONNECTING) return false;
+  const u32 now = enet_time_get();
+  if (!close->sent) *close = CloseSent{true, now};
+  return ENET_TIME_DIFFERENCE(now, close->atMs) >= waitMs;
 }
 }  // namespace
 
@@ -540,10 +568,12 @@ void MpSystemMainDisconnectPeer(ENetHost* host, ENetPeer* peer, u32 waitMs) {
   if (peer->state == ENET_PEER_STATE_DISCONNECTED) return;  // it was not connected yet
   // Bounded by the peer's silence, not by the time the messages take: a peer that keeps
   // acknowledging is waited for (ENet's own time-out, a multiple of the link's, ends it at
-  // last), one that has acknowledged nothing for the link's time-out is let go.
+  // last), one that has acknowledged nothing for the link's time-out is let go. The close
+  // itself, once sent, is waited for as long as one event.
   const u32 startMs = enet_time_get();
   const u32 slice = CappedWait(waitMs);
-  while (!SilentTooLong(host, peer, startMs)) {
+  CloseSent close;
+  while (!SilentTooLong(peer, startMs) && !CloseUnansweredTooLong(peer, &close, slice)) {
     ENetEvent event;
     const int result = enet_host_service(host, &event, slice);
     if (result < 0) break;
@@ -923,6 +953,49 @@ void ReportStrayDatagrams() {
   g_state->strayReportTime = now;
 }
 
+// ENet doubles a reliable command's resend time-out at each of its losses without bound, and it
+// looks for lost commands only when the oldest one sent is due. On a path that loses 30 % each
+// way half of all round trips fail, so now and then one command waits tens of seconds; every
+// other loss waits behind its far deadline, and everything the peer receives after it waits
+// for it, until the peer's waiting data is full and the link is wedged. The back-off guards a
+// path that has stopped answering; one that still acknowledges only loses at random. While the
+// peer has acknowledged something within two of the link's pings, no command waits longer than
+// ENet's ping interval (its own period for probing a quiet link), or than its first time-out
+// for the peer, whichever is longer, and the search for lost commands is due at the earliest
+// deadline. A path gone silent keeps ENet's back-off.
+constexpr u32 kPingIntervalMs = ENET_PEER_PING_INTERVAL;
+// The bound reads and writes ENet's records of the commands it holds for a peer.
+static_assert(ENET_VERSION_MAJOR == 1 && ENET_VERSION_MINOR == 3, "ENet 1.3's command records");
+
+void BoundResends(const ENetHost* host, ENetPeer* peer) {
+  if (ENET_TIME_DIFFERENCE(host->serviceTime, peer->lastReceiveTime) >= 2 * kPingIntervalMs) return;
+  const u32 firstTimeout = peer->roundTripTime + 4 * peer->roundTripTimeVariance;
+  const u32 bound = firstTimeout > kPingIntervalMs ? firstTimeout : kPingIntervalMs;
+  bool any = false;
+  u32 due = 0;
+  for (ENetList* list : {&peer->sentReliableCommands, &peer->outgoingCommands}) {
+    for (ENetListIterator it = enet_list_begin(list); it != enet_list_end(list);
+         it = enet_list_next(it)) {
+      ENetOutgoingCommand* c = reinterpret_cast<ENetOutgoingCommand*>(it);
+      if (c->roundTripTimeout > bound) c->roundTripTimeout = bound;
+      if (list != &peer->sentReliableCommands) continue;
+      const u32 deadline = c->sentTime + c->roundTripTimeout;
+      if (!any || ENET_TIME_LESS(deadline, due)) due = deadline;
+      any = true;
+    }
+  }
+  if (any && ENET_TIME_LESS(due, peer->nextTimeout)) peer->nextTimeout = due;
+}
+
+// Whether what the peer sent waits, up to the host's limit, behind a command that has not
+// arrived: ENet then refuses every further command, that one included, and the link can deliver
+// nothing more while its pings are still acknowledged. What is ready for the program is not
+// counted; the frame's services take it.
+bool Wedged(const ENetHost* host, const ENetPeer* peer) {
+  return peer->totalWaitingData >= host->maximumWaitingData &&
+         enet_list_empty(&peer->dispatchedCommands);
+}
+
 // ENet pings a peer only while nothing of it waits for an acknowledgement, and during an outage
 // its only probes are the resends of the oldest command, ever further apart: whether it ends a
 // link, and when, depends on where those resends fall. The link keeps its own watch instead: it
@@ -942,15 +1015,21 @@ void WatchLink(ENetHost* host) {
     u32 heard = peer->lastReceiveTime;
     if (ENET_TIME_LESS(heard, g_state->linkedAtMs[k])) heard = g_state->linkedAtMs[k];
     const u32 silentMs = ENET_TIME_DIFFERENCE(host->serviceTime, heard);
-    if (silentMs >= timeoutMs) {
-      DebugInfo("MPSM> Peer <%s> silent for %u ms - counted as disconnected",
-                PeerName(peer) ? PeerName(peer) : "no data", silentMs);
+    const bool silent = silentMs >= timeoutMs;
+    if (silent || Wedged(host, peer)) {
+      if (silent)
+        DebugInfo("MPSM> Peer <%s> silent for %u ms - counted as disconnected",
+                  PeerName(peer) ? PeerName(peer) : "no data", silentMs);
+      else
+        DebugInfo("MPSM> Peer <%s> holds %zu bytes it can never deliver - counted as disconnected",
+                  PeerName(peer) ? PeerName(peer) : "no data", peer->totalWaitingData);
       void* name = peer->data;
       enet_peer_reset(peer);
       peer->data = name;
       HandleDisconnect(host, peer);
       return;  // the callback may have closed the link
     }
+    BoundResends(host, peer);
     if (ping) enet_peer_ping(peer);
   }
 }

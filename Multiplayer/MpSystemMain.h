@@ -30,8 +30,8 @@ constexpr u32 MPSM_MAX_PACKET_SIZE = 8 * 1024;
 // behind a lost reliable command waits until the resent command arrives; ENet acknowledges
 // what waits, so the sender keeps up to its window (64 KiB of unacknowledged data) more in
 // flight all the while. Once the limit is reached ENet refuses every further command, the
-// resent one included, and the channel is wedged for good: the limit must stay well above a
-// window and the largest message. Four windows also hold many seconds of the game's steady
+// resent one included, and the channel is wedged for good (the link then counts its peer lost):
+// the limit must stay well above a window and the largest message. Four windows also hold many seconds of the game's steady
 // traffic behind a gap, and still bound what one peer can make the host keep.
 constexpr u32 MPSM_MAX_WAITING_DATA = 4 * ENET_PROTOCOL_MAXIMUM_WINDOW_SIZE;
 static_assert(MPSM_MAX_WAITING_DATA >=

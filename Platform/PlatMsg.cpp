@@ -17,6 +17,7 @@ struct State {
   std::deque<Msg> queue;
   int wheelLines = 3;
   bool systemChord = false;  // the last key went down with Alt: its text is no character
+  uint32_t exposures = 0;
 };
 State g;
 
@@ -114,6 +115,10 @@ bool PointerOverClient(const detail::WindowRec* rec) {
 // The window's own messages; sent ones go straight to the procedure.
 void TranslateWindowEvent(const SDL_WindowEvent& e, detail::WindowRec* rec, bool send) {
   Msg msg{rec->id, 0, 0, 0};
+  if (e.event == SDL_WINDOWEVENT_EXPOSED || e.event == SDL_WINDOWEVENT_SHOWN ||
+      e.event == SDL_WINDOWEVENT_RESTORED || e.event == SDL_WINDOWEVENT_MAXIMIZED ||
+      e.event == SDL_WINDOWEVENT_SIZE_CHANGED)
+    g.exposures++;
   switch (e.event) {
     case SDL_WINDOWEVENT_MINIMIZED:
       msg.id = WM_SIZE, msg.w = SIZE_MINIMIZED;
@@ -248,6 +253,8 @@ void DropQueuedMessages(WinId win) {
   std::erase_if(g.queue, [win](const Msg& m) { return m.win == win && m.id != WM_QUIT; });
 }
 }  // namespace detail
+
+uint32_t WindowExposures() { return g.exposures; }
 
 int PumpOne(Msg* out) {
   FetchSdlEvents();

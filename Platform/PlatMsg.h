@@ -112,6 +112,9 @@ using WndProc = int64_t (*)(void* user, const Msg& msg);
 
 // Removes one waiting message: 1 none waiting, 0 the quit message (not returned), 2 one in *out.
 int PumpOne(Msg* out);
+// How many times since the start a window was uncovered, shown, restored or resized: each
+// time what it shows must be put on the screen again.
+uint32_t WindowExposures();
 // Hands a message to its window's procedure; a window that no longer exists drops it (0).
 int64_t Dispatch(const Msg& msg);
 // Default handling: the close message destroys the window; everything else answers 0.

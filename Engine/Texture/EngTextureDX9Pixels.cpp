@@ -10,52 +10,67 @@
 
 using namespace plat::gfx;
 
-bool EngTextureDX9_GetColPartsFromBit16(u32 fmt, u16 v, u8* r, u8* g, u8* b, u8* a) {
-  auto widen4 = [](u32 c) { return u8(c ? c * 16 + 15 : 0); };
+namespace {
+
+// Where red, green, blue and alpha lie in a 16-bit pixel of each format: the lowest bit and
+// the width of each (width 0: the format has no such channel).
+struct Bit16Layout {
+  u32 shift[4];
+  u32 bits[4];
+};
+
+bool Bit16LayoutOf(u32 fmt, Bit16Layout* out) {
   switch (fmt) {
     case FMT_R5G6B5:
-      *r = u8((v >> 11 & 31) * 8);
-      *g = u8((v >> 5 & 63) * 4);
-      *b = u8((v & 31) * 8);
-      *a = 255;
+      *out = {{11, 5, 0, 0}, {5, 6, 5, 0}};
       return true;
     case FMT_X1R5G5B5:
     case FMT_A1R5G5B5:
-      *r = u8((v >> 10 & 31) * 8);
-      *g = u8((v >> 5 & 31) * 8);
-      *b = u8((v & 31) * 8);
-      *a = (v & 0x8000) ? 255 : 0;
+      *out = {{10, 5, 0, 15}, {5, 5, 5, 1}};
       return true;
     case FMT_A4R4G4B4:
     case FMT_X4R4G4B4:
-      *a = widen4(v >> 12 & 15);
-      *r = widen4(v >> 8 & 15);
-      *g = widen4(v >> 4 & 15);
-      *b = widen4(v & 15);
+      *out = {{8, 4, 0, 12}, {4, 4, 4, 4}};
       return true;
     default:
-      DebugError("EngTextureDX9_GetColPartsFromBit16", "Format not supported: %d", i32(fmt));
       return false;
   }
 }
 
-bool EngTextureDX9_SetBit16FromColParts(u32 fmt, u8 r, u8 g, u8 b, u8 a, u16* v) {
-  switch (fmt) {
-    case FMT_R5G6B5:
-      *v = u16((r >> 3) << 11 | (g >> 2) << 5 | b >> 3);
-      return true;
-    case FMT_X1R5G5B5:
-    case FMT_A1R5G5B5:
-      *v = u16((a >> 7) << 15 | (r >> 3) << 10 | (g >> 3) << 5 | b >> 3);
-      return true;
-    case FMT_A4R4G4B4:
-    case FMT_X4R4G4B4:
-      *v = u16((a >> 4) << 12 | (r >> 4) << 8 | (g >> 4) << 4 | b >> 4);
-      return true;
-    default:
-      DebugError("EngTextureDX9_SetBit16FromColParts", "Format not supported: %d", i32(fmt));
-      return false;
+// A channel of the width as eight bits: shifted up, except that a set one-bit alpha is 255
+// and a four-bit value other than 0 fills the low nibble.
+u8 Widen(u32 c, u32 bits) {
+  if (bits == 1) return c ? 255 : 0;
+  if (bits == 4) return u8(c ? c * 16 + 15 : 0);
+  return u8(c << (8 - bits));
+}
+
+}  // namespace
+
+bool EngTextureDX9_GetColPartsFromBit16(u32 fmt, u16 v, u8* r, u8* g, u8* b, u8* a) {
+  Bit16Layout l;
+  if (!Bit16LayoutOf(fmt, &l)) {
+    DebugError("EngTextureDX9_GetColPartsFromBit16", "Format not supported: %d", i32(fmt));
+    return false;
   }
+  u8* parts[4] = {r, g, b, a};
+  for (int i = 0; i < 4; ++i)
+    *parts[i] = l.bits[i] ? Widen(u32(v) >> l.shift[i] & ((1u << l.bits[i]) - 1), l.bits[i]) : 255;
+  return true;
+}
+
+bool EngTextureDX9_SetBit16FromColParts(u32 fmt, u8 r, u8 g, u8 b, u8 a, u16* v) {
+  Bit16Layout l;
+  if (!Bit16LayoutOf(fmt, &l)) {
+    DebugError("EngTextureDX9_SetBit16FromColParts", "Format not supported: %d", i32(fmt));
+    return false;
+  }
+  const u8 parts[4] = {r, g, b, a};
+  u32 bits = 0;
+  for (int i = 0; i < 4; ++i)
+    if (l.bits[i]) bits |= u32(parts[i]) >> (8 - l.bits[i]) << l.shift[i];
+  *v = u16(bits);
+  return true;
 }
 
 namespace {

@@ -3,10 +3,13 @@
 // clip depth 0..1, clockwise front faces, top-left viewport and scissor origin, clears
 // limited to the viewport, unlit pre-transformed vertices, ARGB vertex colours, the texture
 // stage's alpha operations, emissive colour under lighting without lights, linear filtering.
-// The state calls only record what is asked; a draw is sent when something it depends on
-// changes (or the frame is cleared, ended, presented, fenced or a texture it uses is
-// written), together with the following draws of the same state, and only what differs
-// from what the context was last told is sent with it.
+// The state calls only record what is asked; a draw is gathered with the following draws of
+// the same state until something it depends on changes (or the frame is cleared, ended,
+// presented, fenced or a texture it uses is written), and only what differs from what the
+// context was last told is sent with it. While a frame does the same work as the frame the
+// window shows (GlFrame), its clears and draws are kept back; at its first difference they
+// are sent, and the rest as they come. A frame that did the same work to its end draws the
+// picture on the screen already, and its presentation leaves the window as it is.
 #include "Platform/Gfx/GlDevice.h"
 
 #include <SDL2/SDL.h>
@@ -21,7 +24,9 @@
 #include "Platform/Gfx/GlAlpha.h"
 #include "Platform/Gfx/GlBatch.h"
 #include "Platform/Gfx/GlDrawState.h"
+#include "Platform/Gfx/GlFrame.h"
 #include "Platform/Gfx/GlState.h"
+#include "Platform/PlatMsg.h"
 
 namespace plat::gfx::gl {
 
@@ -107,6 +112,9 @@ GLenum BlendFactor(uint32_t b) {
 
 class GlDevice;
 
+// Each texture's contents get a number of their own, never given again.
+uint64_t g_textureContents = 0;
+
 // A clear's rectangle in GL's window coordinates.
 struct GlClearRect {
   GLint x = 0, y = 0, w = 0, h = 0;
@@ -131,7 +139,9 @@ class GlResource {
 class GlTexture final : public Texture, public GlResource {
  public:
   GlTexture(GlDevice* owner, uint32_t w, uint32_t h, uint32_t format, uint32_t usage, uint32_t pool)
-      : GlResource(owner), pixels_(SurfaceDesc{format, RTYPE_TEXTURE, usage, pool, 0, 0, w, h}) {}
+      : GlResource(owner),
+        pixels_(SurfaceDesc{format, RTYPE_TEXTURE, usage, pool, 0, 0, w, h}),
+        contents_(++g_textureContents) {}
   uint32_t Release() override;
   Result GetLevelDesc(uint32_t level, SurfaceDesc* d) override {
     if (level != 0 || !d) return kErrInvalidCall;
@@ -141,9 +151,13 @@ class GlTexture final : public Texture, public GlResource {
   Result LockRect(uint32_t level, LockedRect* l, const Rect*, uint32_t) override;
   Result UnlockRect(uint32_t level) override {
     Result r = level == 0 ? pixels_.Unlock() : kErrInvalidCall;
-    if (r == kOk) dirty_ = alphaDirty_ = true;
+    if (r == kOk) {
+      dirty_ = alphaDirty_ = true;
+      contents_ = ++g_textureContents;
+    }
     return r;
   }
+  uint64_t Contents() const { return contents_; }
   // The alpha of all its texels, found again after each change.
   AlphaKind Alpha() {
     if (alphaDirty_) {
@@ -189,6 +203,7 @@ class GlTexture final : public Texture, public GlResource {
   PixelStore pixels_;
   bool dirty_ = true;
   bool alphaDirty_ = true;
+  uint64_t contents_;
   AlphaKind alpha_ = AlphaKind::kMixed;
   GLuint name_ = 0;
   GLint mag_ = -1, min_ = -1;
@@ -289,11 +304,18 @@ class GlDevice final : public Device {
   }
   const SyncFunctions& Sync() const { return sync_; }
   GlState& State() { return state_; }
-  // Sends the gathered draws.
+  // Ends the gathered draws: kept with the frame's while it does the shown frame's work,
+  // else sent.
   void Flush();
-  // Sends them first when they use the texture, which is about to change or go.
+  // Sends everything asked so far, and the rest of the frame as it comes.
+  void SendAll() {
+    keeping_ = false;
+    Flush();
+  }
+  // Sends the draws first when they use the texture, which is about to change or go.
   void FlushIfUses(const GlTexture* t) {
     if (!batch_.Empty() && batch_.Texture() == t) Flush();
+    if (keeping_ && Kept(t)) SendAll();
   }
 
   uint32_t Release() override {
@@ -385,8 +407,14 @@ class GlDevice final : public Device {
   }
   Result Present(const Rect*, const Rect*, WindowHandle, const void*) override {
     Flush();
+    if (ShownAlready()) {
+      frame_->Reset();
+      return kOk;
+    }
+    SendAll();
     MakeCurrent();
     SDL_GL_SwapWindow(window_);
+    NextFrame();
     return kOk;
   }
   Result CreateQuery(uint32_t type, Query** out) override {
@@ -473,18 +501,18 @@ class GlDevice final : public Device {
     state_.Scissor(s.scissor.left, GLint(height_) - s.scissor.bottom,
                    s.scissor.right - s.scissor.left, s.scissor.bottom - s.scissor.top);
   }
-  // Direct3D limits clears and pre-transformed draws to the viewport (and the scissor
-  // rectangle when that test is on); GL limits them through its scissor.
-  GlClearRect ClearRect(const GlDrawState& s) const {
-    int32_t l = int32_t(s.viewport.x), t = int32_t(s.viewport.y);
-    int32_t r = l + int32_t(s.viewport.width), b = t + int32_t(s.viewport.height);
-    if (s.scissorOn) {
-      l = std::max(l, s.scissor.left);
-      t = std::max(t, s.scissor.top);
-      r = std::min(r, s.scissor.right);
-      b = std::min(b, s.scissor.bottom);
-    }
-    return {l, GLint(height_) - b, std::max(0, r - l), std::max(0, b - t)};
+  // Direct3D limits clears and draws to the viewport (and the scissor rectangle when that
+  // test is on); GL limits clears and pre-transformed draws through its scissor.
+  static GlPixelRect Reach(const GlDrawState& s) {
+    const int32_t l = int32_t(s.viewport.x), t = int32_t(s.viewport.y);
+    const GlPixelRect viewport{l, t, l + int32_t(s.viewport.width),
+                               t + int32_t(s.viewport.height)};
+    if (!s.scissorOn) return viewport;
+    return viewport.Within({s.scissor.left, s.scissor.top, s.scissor.right, s.scissor.bottom});
+  }
+  GlClearRect ToGl(const GlPixelRect& r) const {
+    return {r.left, GLint(height_) - r.bottom, std::max(0, r.right - r.left),
+            std::max(0, r.bottom - r.top)};
   }
   void ScissorTo(const GlClearRect& rect) {
     state_.Switch(SW_SCISSOR_TEST, true);
@@ -500,8 +528,28 @@ class GlDevice final : public Device {
     state_.Switch(SW_CULL_FACE, s.cullMode != CULL_NONE);
     if (s.cullMode != CULL_NONE) state_.FrontFace(s.cullMode == CULL_CCW ? GL_CW : GL_CCW);
   }
-  // The alpha the gathered draws' fragments all get, when it is one value.
-  AlphaKind BatchAlpha();
+  // The alpha the draw's fragments all get, when it is one value.
+  AlphaKind DrawAlpha(const GlOp& op);
+  // Whether a kept draw of the frame reads the texture.
+  bool Kept(const GlTexture* t) const {
+    for (size_t i = sent_; i < frame_->Size(); ++i)
+      if ((*frame_)[i].draw && (*frame_)[i].state.texture == t) return true;
+    return false;
+  }
+  // The op just added to the frame: kept while the frame does the shown frame's work
+  // (from a clear of the whole target on), else sent with those kept before it.
+  void Added();
+  // The frame did the shown frame's work to its end, and the window has shown that picture
+  // since it was last uncovered.
+  bool ShownAlready() const {
+    return keeping_ && frame_->Size() == shown_->Size() && frame_->Size() > 0 &&
+           exposures_ == plat::WindowExposures();
+  }
+  void NextFrame();
+  // Sends the frame's ops not yet sent.
+  void SendOps();
+  void SendClear(const GlOp& op);
+  void SendDraw(const GlOp& op);
   // The switches the render states set, which every draw depends on; blending is left off
   // for a draw that covers what lies under it whole.
   void ApplyRenderStates(const GlDrawState& s, AlphaKind alpha) {
@@ -511,9 +559,9 @@ class GlDevice final : public Device {
     ApplyCull(s);
     state_.Switch(SW_MULTISAMPLE, s.multisampleOn);
   }
-  void ApplyTransform();
-  void ApplyTextureStage();
-  void ApplyArrays();
+  void ApplyTransform(const GlOp& op);
+  void ApplyTextureStage(const GlDrawState& s);
+  void ApplyArrays(const GlOp& op);
 
   WindowHandle window_;
   SDL_GLContext context_;
@@ -537,6 +585,14 @@ class GlDevice final : public Device {
   uint32_t stride_ = 0;
   uint32_t fvf_ = 0;
   bool inScene_ = false;
+  // The frame's ops (from sent_ on not yet sent) and those of the frame the window shows;
+  // the count of the window's exposures when it was presented.
+  GlFrame frames_[2];
+  GlFrame* frame_ = &frames_[0];
+  GlFrame* shown_ = &frames_[1];
+  size_t sent_ = 0;
+  bool keeping_ = false;
+  uint32_t exposures_ = 0;
 };
 
 GlResource::GlResource(GlDevice* owner) : owner_(owner) { owner_->Add(this); }
@@ -725,27 +781,34 @@ Result GlDevice::SetRenderState(uint32_t state, uint32_t value) {
 Result GlDevice::Clear(uint32_t, const Rect*, uint32_t flags, Colour colour, float z,
                        uint32_t stencil) {
   Flush();
+  frame_->AddClear(Reach(cur_), GlClearOp{flags, colour, z, stencil});
+  Added();
+  return kOk;
+}
+
+void GlDevice::SendClear(const GlOp& op) {
   MakeCurrent();
+  const uint32_t flags = op.clear.flags;
   GLbitfield mask = 0;
   if (flags & CLEAR_TARGET) {
-    state_.ClearColour(colour);
+    state_.ClearColour(op.clear.colour);
     mask |= GL_COLOR_BUFFER_BIT;
   }
   if (flags & 4) {
-    state_.ClearStencil(GLint(stencil));
+    state_.ClearStencil(GLint(op.clear.stencil));
     mask |= GL_STENCIL_BUFFER_BIT;
   }
-  const GlClearRect rect = ClearRect(cur_);
+  const GlClearRect rect = ToGl(op.reach);
+  const float z = op.clear.z;
   if (flags & CLEAR_ZBUFFER) {
     // The depth buffer is only ever seen through depth-tested draws: its clear waits for
     // the first of them, and a frame that draws none never writes it.
     if (depthClear_.pending && !(depthClear_.rect == rect)) ClearDepthNow();
     depthClear_ = {true, rect, z};
   }
-  if (!mask) return kOk;
+  if (!mask) return;
   ScissorTo(rect);
   glClear(mask);
-  return kOk;
 }
 
 void GlDevice::ClearDepthNow() {
@@ -782,13 +845,13 @@ VertexLayout LayoutOf(uint32_t fvf) {
   return l;
 }
 
-void GlDevice::ApplyTransform() {
-  const GlDrawState& s = drawn_;
+void GlDevice::ApplyTransform(const GlOp& op) {
+  const GlDrawState& s = op.state;
   if (s.fvf & FVF_XYZRHW) {
     // Pixels with centres on integers, z straight into depth 0..1, never lit.
     state_.PixelProjection(width_, height_);
     state_.Viewport(0, 0, GLsizei(width_), GLsizei(height_), 0.0, 1.0);
-    ScissorTo(ClearRect(s));
+    ScissorTo(ToGl(op.reach));
     state_.Switch(SW_LIGHTING, false);
     return;
   }
@@ -807,21 +870,21 @@ void GlDevice::ApplyTransform() {
   }
 }
 
-void GlDevice::ApplyTextureStage() {
-  GlTexture* texture = BatchTexture();
+void GlDevice::ApplyTextureStage(const GlDrawState& s) {
+  auto* texture = static_cast<GlTexture*>(const_cast<void*>(s.texture));
   if (!texture) {
     state_.Switch(SW_TEXTURE_2D, false);
     return;
   }
   state_.Switch(SW_TEXTURE_2D, true);
-  texture->Bind(state_, drawn_.magFilter, drawn_.minFilter);
-  state_.Combiner(drawn_.alphaOp);
+  texture->Bind(state_, s.magFilter, s.minFilter);
+  state_.Combiner(s.alphaOp);
 }
 
-void GlDevice::ApplyArrays() {
-  const VertexLayout l = LayoutOf(drawn_.fvf);
-  const GLsizei stride = GLsizei(batch_.Stride());
-  const uint8_t* base = batch_.Data();
+void GlDevice::ApplyArrays(const GlOp& op) {
+  const VertexLayout l = LayoutOf(op.state.fvf);
+  const GLsizei stride = GLsizei(op.stride);
+  const uint8_t* base = frame_->Vertices(op);
   state_.Switch(SW_VERTEX_ARRAY, true);
   glVertexPointer(3, GL_FLOAT, stride, base);
   state_.Switch(SW_NORMAL_ARRAY, l.normalAt >= 0);
@@ -869,49 +932,84 @@ Result GlDevice::DrawPrimitive(uint32_t type, uint32_t start, uint32_t count) {
   return kOk;
 }
 
-AlphaKind GlDevice::BatchAlpha() {
-  const GlDrawState& s = drawn_;
+AlphaKind GlDevice::DrawAlpha(const GlOp& op) {
+  const GlDrawState& s = op.state;
   if (!s.blendOn || s.srcBlend != BLEND_SRCALPHA || s.destBlend != BLEND_INVSRCALPHA)
     return AlphaKind::kMixed;
   // Lit colours come from the material and the lighting.
   if (s.lighting) return AlphaKind::kMixed;
   const VertexLayout l = LayoutOf(s.fvf);
-  const AlphaKind vertex = l.colourAt >= 0 ? VertexAlpha(batch_.Data(), batch_.Vertices(),
-                                                         batch_.Stride(), uint32_t(l.colourAt))
+  const AlphaKind vertex = l.colourAt >= 0 ? VertexAlpha(frame_->Vertices(op), op.vertices,
+                                                         op.stride, uint32_t(l.colourAt))
                                            : AlphaKind::kOne;
-  GlTexture* texture = BatchTexture();
+  auto* texture = static_cast<GlTexture*>(const_cast<void*>(s.texture));
   return FragmentAlpha(vertex, texture != nullptr,
                        texture ? texture->Alpha() : AlphaKind::kOne, s.alphaOp);
 }
 
 void GlDevice::Flush() {
-  if (batch_.Empty()) return;
-  MakeCurrent();
-  const GlDrawState& s = drawn_;
-  const AlphaKind alpha = BatchAlpha();
-  if (alpha == AlphaKind::kZero && !s.depthOn) {
-    // Blended away whole and writing no depth: the draws change no pixel.
+  if (!batch_.Empty()) {
+    const GlTexture* texture = BatchTexture();
+    frame_->AddDraw(Reach(drawn_), drawn_, texture ? texture->Contents() : 0, batch_.Mode(),
+                    batch_.Data(), batch_.Vertices(), batch_.Stride());
     batch_.Clear();
-    return;
+    Added();
+  } else if (!keeping_) {
+    SendOps();
   }
+}
+
+void GlDevice::Added() {
+  const size_t i = frame_->Size() - 1;
+  if (keeping_) {
+    const GlPixelRect target{0, 0, int32_t(width_), int32_t(height_)};
+    keeping_ = i < shown_->Size() && SameOp(*frame_, i, *shown_, i) &&
+               (i > 0 || frame_->StandsAlone(target));
+  }
+  if (!keeping_) SendOps();
+}
+
+void GlDevice::NextFrame() {
+  std::swap(frame_, shown_);
+  frame_->Reset();
+  sent_ = 0;
+  keeping_ = true;
+  exposures_ = plat::WindowExposures();
+}
+
+void GlDevice::SendOps() {
+  for (; sent_ < frame_->Size(); ++sent_) {
+    const GlOp& op = (*frame_)[sent_];
+    if (op.draw)
+      SendDraw(op);
+    else
+      SendClear(op);
+  }
+}
+
+void GlDevice::SendDraw(const GlOp& op) {
+  MakeCurrent();
+  const GlDrawState& s = op.state;
+  const AlphaKind alpha = DrawAlpha(op);
+  // Blended away whole and writing no depth: the draws change no pixel.
+  if (alpha == AlphaKind::kZero && !s.depthOn) return;
   if (s.depthOn) ClearDepthNow();
   ApplyRenderStates(s, alpha);
-  ApplyTransform();
+  ApplyTransform(op);
   const bool colourMaterial = s.lighting && (s.fvf & FVF_DIFFUSE) &&
                               s.diffuseSource == MCS_COLOR1;
   state_.Switch(SW_COLOR_MATERIAL, colourMaterial);
-  ApplyTextureStage();
-  ApplyArrays();
-  glDrawArrays(batch_.Mode(), 0, GLsizei(batch_.Vertices()));
+  ApplyTextureStage(s);
+  ApplyArrays(op);
+  glDrawArrays(op.mode, 0, GLsizei(op.vertices));
   // The vertex colours went into the material's diffuse colour.
   if (colourMaterial) state_.MaterialChanged();
-  batch_.Clear();
 }
 
 }  // namespace
 
 void FlushToGl(Device* device) {
-  if (auto* gl = dynamic_cast<GlDevice*>(device)) gl->Flush();
+  if (auto* gl = dynamic_cast<GlDevice*>(device)) gl->SendAll();
 }
 
 Result CreateDevice(uint32_t adapter, WindowHandle window, PresentParameters* pp, Device** out) {

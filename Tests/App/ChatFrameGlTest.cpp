@@ -15,10 +15,12 @@
 #include "Engine/Window/ComDxWin.h"
 #include "Engine/Core/Debug.h"
 #include "Engine/Core/EngMisc.h"
+#include "Engine/Device/EngDeviceDX9.h"
 #include "Engine/Window/EngWindow.h"
 #include "Game/Rules/GameLayout.h"
 #include "Game/Rules/TessaronGameVars.h"
 #include "Game/Rules/TessaronTurnFlow.h"
+#include "Platform/Gfx/GlDevice.h"
 #include "Screens/Splash.h"
 #include "Multiplayer/MpMain.h"
 #include "Multiplayer/MpMainChat.h"
@@ -71,6 +73,7 @@ tess::test::TestImage ReadBack() {
   image.width = static_cast<uint32_t>(g_EngMiscScreenWidth);
   image.height = static_cast<uint32_t>(g_EngMiscScreenHeight);
   std::string rgba(size_t(image.width) * image.height * 4, '\0');
+  plat::gfx::gl::FlushToGl(g_EngD3DDevice);
   glPixelStorei(GL_PACK_ALIGNMENT, 1);
   glReadPixels(0, 0, static_cast<GLsizei>(image.width), static_cast<GLsizei>(image.height),
                GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());

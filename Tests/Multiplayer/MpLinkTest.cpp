@@ -1,10 +1,14 @@
 // The transport, the envelope and the link state between a host and a client on the loopback
 // network.
+#include <unistd.h>
+
 #include <chrono>
 #include <cstring>
+#include <memory>
 #include <tuple>
 
 #include "Engine/Core/EngMisc.h"
+#include "Tests/Support/LossRelay.h"
 #include "Tests/Support/MpLinkFixture.h"
 
 using namespace mptest;
@@ -165,6 +169,26 @@ TEST_F(LinkTest, ALinkClosedByEitherSideIsNoticedByTheOther) {
   }
 }
 
+// A peer that takes the close goes away at once, so a close whose acknowledgement was lost is
+// never answered: once every message is acknowledged, the closing side waits for the close no
+// longer than its wait, not the link's time-out of silence.
+TEST_F(LinkTest, AnUnansweredCloseIsWaitedForAsLongAsTheCloseAsks) {
+  Connect();
+  client.transport.waitLimitMs = MpSystemMainState{}.waitLimitMs;
+  ASSERT_TRUE(Pump([this] {
+    const ENetPeer* peer = client.transport.serverPeer;
+    return peer && enet_list_empty(&peer->sentReliableCommands) &&
+           enet_list_empty(&peer->outgoingCommands);
+  }));
+  client.Use();
+  const auto start = std::chrono::steady_clock::now();
+  MpSystemMainDisconnectOpponent(0, 300);  // the server is not serviced meanwhile
+  const auto waited = std::chrono::steady_clock::now() - start;
+  EXPECT_LT(waited, std::chrono::milliseconds(client.transport.peerTimeoutMs / 2))
+      << "300 ms, not the link's time-out";
+  EXPECT_TRUE(log.Contains("MPSM> Peer <MPSM_SERVER> forced to reset"));
+}
+
 TEST_F(LinkTest, ALinkThatGoesSilentIsLostOnBothSides) {
   server.transport.peerTimeoutMs = client.transport.peerTimeoutMs = 300;
   Connect();
@@ -176,6 +200,64 @@ TEST_F(LinkTest, ALinkThatGoesSilentIsLostOnBothSides) {
   }
   ASSERT_EQ(client.connectionLost, 1);
   ASSERT_TRUE(Pump([this] { return server.connectionLost == 1; }, 4000));
+}
+
+// The link between the two through the tests' loss relay, which loses nothing until told.
+class RelayedLinkTest : public LinkTest {
+ protected:
+  // The host's limit on a peer's waiting data is set before the link is made.
+  void ConnectThroughRelay(size_t hostWaitingLimit = MPSM_MAX_WAITING_DATA) {
+    port = Host(server);
+    server.transport.serverHost->maximumWaitingData = hostWaitingLimit;
+    relay = std::make_unique<tess::test::LossRelay>(port, 1);
+    ASSERT_TRUE(relay->ok());
+    relay->Start();
+    Join(client, relay->port());
+    ASSERT_TRUE(Pump([this] {
+      client.Use();
+      return MpSystemMainClientDidSearchFindHost() == 1;
+    }));
+    for (Side* side : {&server, &client}) {
+      side->Use();
+      SetGameHandler(RecordGameMessage);
+    }
+  }
+
+  std::unique_ptr<tess::test::LossRelay> relay;
+};
+
+// ENet doubles a reliable message's resend time-out at each of its losses; at heavy loss one
+// message now and then waits tens of seconds, and everything sent after it waits with it. A
+// path that still acknowledges gets a lost message again within ENet's ping interval.
+TEST_F(RelayedLinkTest, AMessageLostOnAPathThatStillAnswersIsResentSoon) {
+  ConnectThroughRelay();
+  relay->Pause(0.3);
+  ASSERT_TRUE(Send(server, 0, 4, Bytes("held")));
+  // The message is lost, and ENet has backed off as far as after a long run of losses.
+  ENetPeer* peer = server.transport.oppPeers[0];
+  ASSERT_NE(peer, nullptr);
+  ASSERT_FALSE(enet_list_empty(&peer->sentReliableCommands));
+  reinterpret_cast<ENetOutgoingCommand*>(enet_list_back(&peer->sentReliableCommands))
+      ->roundTripTimeout = ENET_PEER_TIMEOUT_MAXIMUM;
+  EXPECT_TRUE(Pump([this] { return !client.gameMessages.empty(); }, 1 << 20))
+      << "within the pump's 10 s, not ENet's 30";
+  EXPECT_EQ(client.connectionLost + server.connectionLost, 0);
+}
+
+// What arrives behind a lost message waits for it; once that reaches the host's limit ENet
+// refuses every further command, the lost one's resends included, while the pings still pass:
+// the link is counted lost instead of carrying nothing more.
+TEST_F(RelayedLinkTest, ALinkThatCanDeliverNothingMoreIsLost) {
+  ConnectThroughRelay(1000);
+  // The client is not serviced until the second message is out, so nothing is sent again
+  // before it.
+  relay->Pause(0.2);
+  ASSERT_TRUE(Send(client, 0, 4, Bytes("lost")));
+  usleep(300000);
+  ASSERT_GE(relay->counts().dropped[0], 1u);
+  ASSERT_TRUE(Send(client, 0, 5, std::vector<u8>(1200, 'x')));  // waits behind it
+  EXPECT_TRUE(Pump([this] { return server.connectionLost == 1; }, 1 << 20));
+  EXPECT_TRUE(log.Contains("it can never deliver - counted as disconnected"));
 }
 
 TEST_F(LinkTest, DataCorruptionReachesTheCallbackOnBothSides) {

@@ -40,6 +40,7 @@ struct Runner {
   bool closed = false;
   f64 doneAt = -1.0;
   f64 linkedAt = -1.0;
+  f64 nextStats = 0.0;
 
   bool Linked() const {
     return side.transport.connected && side.link.role != MP_ROLE_NONE && side.connectionLost == 0;
@@ -108,7 +109,7 @@ struct Runner {
       for (int i = 0; i < plan.burst; ++i) Send(kSavedGameId);
       burstSent = true;
     }
-    if (now < plan.seconds) {
+    if (now - (plan.secondsFromLink ? linkedAt : 0.0) < plan.seconds) {
       positionsDue += plan.positionsPerSecond * (host ? 1.0 : 0.5) / 60.0;
       for (; positionsDue >= 1.0; positionsDue -= 1.0) Send(kPositionId);
       if (now >= nextSnapshot) {
@@ -128,6 +129,28 @@ struct Runner {
     }
   }
 
+  // What ENet holds for the peer: its round trip, throttle and window, the reliable data in
+  // flight, the commands queued and sent but not acknowledged, and the received data waiting.
+  void ReportStats(f64 now) {
+    if (plan.statsSeconds <= 0.0 || now < nextStats) return;
+    nextStats = now + plan.statsSeconds;
+    const ENetPeer* peer = host ? side.transport.oppPeers[0] : side.transport.serverPeer;
+    if (!peer) return;
+    size_t queued = 0, unacked = 0;
+    for (const ENetListNode* n = peer->outgoingCommands.sentinel.next;
+         n != &peer->outgoingCommands.sentinel; n = n->next)
+      ++queued;
+    for (const ENetListNode* n = peer->sentReliableCommands.sentinel.next;
+         n != &peer->sentReliableCommands.sentinel; n = n->next)
+      ++unacked;
+    fprintf(stderr,
+            "STATS %s %6.1f s: rtt %u var %u, throttle %u, window %u, in transit %u, queued %zu, "
+            "unacked %zu, waiting %zu, loss %.2f, sent %u received %u\n",
+            host ? "host  " : "client", now, peer->roundTripTime, peer->roundTripTimeVariance,
+            peer->packetThrottle, peer->windowSize, peer->reliableDataInTransit, queued, unacked,
+            peer->totalWaitingData, peer->packetLoss / 65536.0, result.sent, result.received);
+  }
+
   // One frame; false once this side's part of the run is over.
   bool Frame(f64 now, const std::function<void(f64)>& everyFrame) {
     EngMiscUpdateTime();
@@ -137,6 +160,7 @@ struct Runner {
     if (everyFrame) everyFrame(now);
     Receive();
     if (linkedAt < 0.0 && Linked()) linkedAt = now;
+    if (Linked()) ReportStats(now);
     // A link that closes once both verdicts are in is the run's end, not a loss.
     if (doneAt < 0.0 && side.connectionLost > result.lost) {
       result.lost = side.connectionLost;

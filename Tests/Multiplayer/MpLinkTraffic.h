@@ -16,6 +16,7 @@ constexpr u32 kSavedGameBytes = 3068;  // a saved game (id 85)
 
 struct TrafficPlan {
   f64 seconds = 10.0;  // of traffic, then each side sends the end of its stream
+  bool secondsFromLink = false;  // the seconds count from this side's link being up
   f64 loss = 0.0;      // fraction of the datagrams the relay drops each way
   f64 pauseAt = -1.0;  // an outage from this second of the run (none when negative)
   f64 pauseFor = 0.0;
@@ -25,6 +26,7 @@ struct TrafficPlan {
   bool expectLost = false;       // the outage is too long: both sides must report the loss
   bool farClosesAtEnd = false;   // the far side closes the link in the frame it sends its end
   f64 boundSeconds = 30.0;       // the whole run, whatever happens
+  f64 statsSeconds = 0.0;        // a line of the peer's ENet figures this often (none when 0)
 };
 
 // What one side received and what the run came to.

@@ -66,7 +66,11 @@ class LossyLinkTest : public LinkTest {
         paused = true;
       }
     });
-    *farStatus = WaitFor(pid, 15.0);
+    // The host answers the far side's close meanwhile, so neither waits out the other's silence.
+    *farStatus = WaitFor(pid, 15.0, [this] {
+      server.Use();
+      MpSystemMainRunHostLoop(0);
+    });
     const tess::test::LossRelay::Counts counts = relay.counts();
     printf(
         "relay: forwarded %llu / %llu, dropped %llu / %llu (toward host / "
@@ -85,13 +89,14 @@ class LossyLinkTest : public LinkTest {
   }
 
   // The child's exit status, once it has ended; one that is still running after the bound is
-  // stopped (-1).
-  static int WaitFor(pid_t pid, f64 seconds) {
+  // stopped (-1). meanwhile runs every 10 ms until then.
+  static int WaitFor(pid_t pid, f64 seconds, const std::function<void()>& meanwhile) {
     const int64_t end = tess::test::MonotonicUs() + static_cast<int64_t>(seconds * 1e6);
     int status = 0;
     while (tess::test::MonotonicUs() < end) {
       if (waitpid(pid, &status, WNOHANG) == pid)
         return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+      meanwhile();
       usleep(10000);
     }
     kill(pid, SIGKILL);
@@ -185,24 +190,25 @@ TEST_F(LossyLinkTest, AGracefulCloseAtTenPercentLossDeliversTheLastMessages) {
 }
 
 // At 30 % loss each way the link is made on both sides (a connection that comes up half open is
-// noticed and tried again) and what arrives arrives whole. That it then stays up is not yet
-// so: at this loss its backlog can grow until ten seconds of silence count it lost, which the
-// soak below measures.
+// noticed and tried again), and it then carries a short game, at the default and at the local
+// join's rate of positions: every message once and in order, and the link kept.
 TEST_F(LossyLinkTest, ThirtyPercentLossMakesTheLinkOnBothSides) {
-  for (u32 seed : {11u, 12u, 13u, 14u}) {
-    SCOPED_TRACE(seed);
+  const struct {
+    u32 seed;
+    f64 positionsPerSecond;
+  } runs[] = {{11, 2}, {12, 2}, {13, 33}, {14, 33}};
+  for (const auto& run : runs) {
+    SCOPED_TRACE(run.seed);
     TrafficPlan plan;
-    plan.seconds = 4.0;
+    plan.seconds = 10.0;
+    plan.secondsFromLink = true;
     plan.loss = 0.30;
-    plan.positionsPerSecond = 2;
-    plan.boundSeconds = 60.0;
+    plan.positionsPerSecond = run.positionsPerSecond;
+    plan.boundSeconds = 90.0;
     int farStatus = -1;
-    const TrafficResult r = Run(plan, &farStatus, seed);
-    // The far side's status also says whether its link stayed up, which is not asked here.
-    EXPECT_GE(farStatus, 0) << "the far side ran";
+    const TrafficResult r = Run(plan, &farStatus, run.seed);
     EXPECT_GE(r.linkedAt, 0.0);
-    EXPECT_EQ(r.faults, 0u);
-    EXPECT_EQ(r.peerFaults, 0u);
+    ExpectDelivered(r, farStatus);
     TearDown();
     server = Side();
     client = Side();
@@ -222,6 +228,7 @@ TEST_F(LossyLinkTest, DISABLED_Soak) {
   plan.loss = loss ? atof(loss) : 0.10;
   plan.positionsPerSecond = positions ? atof(positions) : 100.0;
   plan.boundSeconds = plan.seconds + 60.0;
+  plan.statsSeconds = 5.0;
   int farStatus = -1;
   const TrafficResult r = Run(plan, &farStatus, static_cast<u32>(getpid()));
   printf(

@@ -221,6 +221,25 @@ TEST_F(PlatMsgTest, WheelDeltaIsInWindowsUnits) {
   }
 }
 
+// Each time a window is uncovered, shown, restored or resized, what it shows must be put on
+// the screen again; its other events ask nothing of the kind.
+TEST_F(PlatMsgTest, EveryExposureOfAWindowIsCounted) {
+  struct Case {
+    SDL_WindowEventID event;
+    uint32_t more;
+  };
+  const Case cases[] = {{SDL_WINDOWEVENT_EXPOSED, 1},    {SDL_WINDOWEVENT_SHOWN, 1},
+                        {SDL_WINDOWEVENT_RESTORED, 1},   {SDL_WINDOWEVENT_MAXIMIZED, 1},
+                        {SDL_WINDOWEVENT_SIZE_CHANGED, 1}, {SDL_WINDOWEVENT_FOCUS_GAINED, 0},
+                        {SDL_WINDOWEVENT_MOVED, 0}};
+  for (const Case& c : cases) {
+    const uint32_t before = plat::WindowExposures();
+    Window(c.event);
+    Drain();
+    EXPECT_EQ(plat::WindowExposures() - before, c.more) << "event " << int(c.event);
+  }
+}
+
 TEST_F(PlatMsgTest, WindowEventsOfACallArriveInsideItAndCloseDestroys) {
   Window(SDL_WINDOWEVENT_RESTORED);
   g_received.clear();

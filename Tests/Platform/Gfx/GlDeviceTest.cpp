@@ -112,6 +112,14 @@ class GlDeviceTest : public ::testing::Test {
     DrawQuad(x0, y0, x1, y1, z, colour, FVF_XYZ | FVF_DIFFUSE | FVF_TEX1);
   }
 
+  // Writes the one texel of a 1 x 1 texture of four bytes a texel.
+  static void FillTexel(Texture* tex, uint32_t texel) {
+    LockedRect lr{};
+    ASSERT_EQ(tex->LockRect(0, &lr, nullptr, 0), kOk);
+    memcpy(lr.bits, &texel, 4);
+    tex->UnlockRect(0);
+  }
+
   bool videoUp_ = false;
   SDL_Window* window_ = nullptr;
   System* system_ = nullptr;
@@ -388,12 +396,7 @@ TEST_F(GlDeviceTest, LightingWithoutLightsShowsTheEmissiveColour) {
 TEST_F(GlDeviceTest, GatheredDrawsShowAsDrawnInTheirTurn) {
   Texture* tex = nullptr;
   ASSERT_EQ(device_->CreateTexture(1, 1, 1, 0, FMT_X8R8G8B8, POOL_MANAGED, &tex, nullptr), kOk);
-  auto fill = [&](uint32_t bgrx) {
-    LockedRect lr{};
-    ASSERT_EQ(tex->LockRect(0, &lr, nullptr, 0), kOk);
-    memcpy(lr.bits, &bgrx, 4);
-    tex->UnlockRect(0);
-  };
+  auto fill = [&](uint32_t bgrx) { FillTexel(tex, bgrx); };
   device_->SetRenderState(RS_CULLMODE, CULL_NONE);
   device_->Clear(0, nullptr, CLEAR_TARGET, 0xFF000000u, 1.0f, 0);
   fill(0x00FF0000u);
@@ -432,6 +435,94 @@ TEST_F(GlDeviceTest, OpaqueAndInvisibleBlendsAndADeferredDepthClear) {
   ExpectPixel(10, 24, {0x80, 0x40, 0x20}, "depth-tested against the clear", 0);
   DrawColourQuad(-1, -1, 1, 1, 0.0f, 0xFF00FF00u);
   ExpectPixel(10, 24, {0, 255, 0}, "in front of the cleared depth", 0);
+}
+
+// A frame that does the work of the frame on the screen is not drawn again; any change in
+// it is. The offscreen driver's back buffer is a pixel buffer, which a swap leaves as it is,
+// as a window shows its last picture: a frame left undrawn that should have been drawn
+// leaves the last picture there.
+TEST_F(GlDeviceTest, AFrameLikeTheShownOneKeepsItsPictureAndEveryChangeIsDrawn) {
+  if (strcmp(SDL_GetCurrentVideoDriver(), "offscreen") != 0)
+    GTEST_SKIP() << "a swap keeps the back buffer only on the offscreen driver";
+  Texture* tex = nullptr;
+  ASSERT_EQ(device_->CreateTexture(1, 1, 1, 0, FMT_X8R8G8B8, POOL_MANAGED, &tex, nullptr), kOk);
+  auto fill = [&](uint32_t bgrx) { FillTexel(tex, bgrx); };
+  struct Frame {
+    Colour clear = 0xFF000080u;
+    uint32_t quad = 0xFFFFFFFFu;
+    float left = -1, right = 0;
+    bool added = false;
+  };
+  auto draw = [&](const Frame& f) {
+    device_->Clear(0, nullptr, CLEAR_TARGET | CLEAR_ZBUFFER, f.clear, 1.0f, 0);
+    device_->SetRenderState(RS_ALPHABLENDENABLE, f.added);
+    device_->SetRenderState(RS_SRCBLEND, BLEND_ONE);
+    device_->SetRenderState(RS_DESTBLEND, BLEND_ONE);
+    device_->SetTexture(0, tex);
+    DrawColourQuad(f.left, -1, f.right, 1, 0.5f, f.quad);
+    device_->SetTexture(0, nullptr);
+    device_->Present(nullptr, nullptr, nullptr, nullptr);
+  };
+  struct Case {
+    const char* what;
+    Frame next;
+    uint32_t texelBefore;  // written between the two frames
+    Rgb left, right;
+  };
+  const Case cases[] = {
+      {"the same frame", {}, 0, {255, 255, 255}, {0, 0, 0x80}},
+      {"another clear colour", {0xFF008000u}, 0, {255, 255, 255}, {0, 0x80, 0}},
+      {"another vertex colour", {0xFF000080u, 0xFFFF0000u}, 0, {255, 0, 0}, {0, 0, 0x80}},
+      {"the texture written", {}, 0x0000FF00u, {0, 255, 0}, {0, 0, 0x80}},
+      {"the quad moved", {0xFF000080u, 0xFFFFFFFFu, 0, 1}, 0, {0, 0, 0x80}, {255, 255, 255}},
+      {"blending on", {0xFF000080u, 0xFF800000u, -1, 0, true}, 0, {0x80, 0, 0x80},
+       {0, 0, 0x80}},
+  };
+  device_->SetRenderState(RS_CULLMODE, CULL_NONE);
+  for (const Case& c : cases) {
+    fill(0x00FFFFFFu);
+    draw(Frame{});
+    if (c.texelBefore) fill(c.texelBefore);
+    draw(c.next);
+    ExpectPixel(16, 24, c.left, c.what, 0);
+    ExpectPixel(56, 24, c.right, c.what, 0);
+  }
+  // Without a clear first a frame draws over the last picture: the same work again changes it.
+  device_->SetRenderState(RS_ALPHABLENDENABLE, 1);
+  device_->Clear(0, nullptr, CLEAR_TARGET | CLEAR_ZBUFFER, 0xFF000000u, 1.0f, 0);
+  device_->Present(nullptr, nullptr, nullptr, nullptr);
+  for (int i = 0; i < 2; ++i) {
+    DrawColourQuad(-1, -1, 1, 1, 0.5f, 0xFF000040u);
+    device_->Present(nullptr, nullptr, nullptr, nullptr);
+  }
+  ExpectPixel(16, 24, {0, 0, 0x80}, "added twice", 0);
+  tex->Release();
+}
+
+// A texture written in a frame whose draws are still kept back: the draws before the write
+// show the texture as it was.
+TEST_F(GlDeviceTest, ATextureWrittenWhileTheFrameIsKeptBackShowsInItsTurn) {
+  Texture* tex = nullptr;
+  ASSERT_EQ(device_->CreateTexture(1, 1, 1, 0, FMT_X8R8G8B8, POOL_MANAGED, &tex, nullptr), kOk);
+  auto fill = [&](uint32_t bgrx) { FillTexel(tex, bgrx); };
+  device_->SetRenderState(RS_CULLMODE, CULL_NONE);
+  device_->SetTexture(0, tex);
+  fill(0x00FF0000u);
+  for (int frame = 0; frame < 2; ++frame) {
+    device_->Clear(0, nullptr, CLEAR_TARGET | CLEAR_ZBUFFER, 0xFF000000u, 1.0f, 0);
+    DrawColourQuad(-1, -1, 0, 1, 0.5f, 0xFFFFFFFFu);
+    if (frame == 1) {
+      // So far the work of the frame on the screen.
+      fill(0x000000FFu);
+      DrawColourQuad(0, -1, 1, 1, 0.5f, 0xFFFFFFFFu);
+      break;
+    }
+    device_->Present(nullptr, nullptr, nullptr, nullptr);
+  }
+  ExpectPixel(16, 24, {255, 0, 0}, "drawn before the write", 0);
+  ExpectPixel(48, 24, {0, 0, 255}, "drawn after it", 0);
+  device_->SetTexture(0, nullptr);
+  tex->Release();
 }
 
 TEST_F(GlDeviceTest, QueriesAndSurfacesWaitForTheGpu) {
