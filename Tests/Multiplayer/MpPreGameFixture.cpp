@@ -109,6 +109,17 @@ void PreGameTest::DriveExchange(bool pressStart) {
   };
 }
 
+bool PreGameTest::ReachStart() {
+  StartLink();
+  DriveExchange(false);
+  return Pump(
+      [this] {
+        return Status(server) == "Press the start button to begin the game." &&
+               Status(client) == "Press the start button to begin the game.";
+      },
+      2000, 0.05);
+}
+
 std::string PreGameTest::Status(Side& side) {
   side.Use();
   return MpPreGameGetStatusText(nullptr);

@@ -7,6 +7,7 @@
 #include <time.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -33,16 +34,19 @@ Program* MakeNoted() {
   return g_make();
 }
 
-// An X server of its own; its display number is read from the server itself.
-pid_t StartXServer(std::string* display) {
+// An X server of its own; its display number is read from the server itself, through a pipe
+// that stays open for the server's life: the server writes the number and its newline apart
+// (and again whenever it resets), and ends when a write finds the pipe closed. Nor does it
+// reset when its last client leaves (the program's first probes of the display come and go).
+pid_t StartXServer(std::string* display, int* pipeEnd) {
   int fds[2];
   if (pipe(fds) != 0) return -1;
   const pid_t pid = fork();
   if (pid == 0) {
     close(fds[0]);
     const std::string fd = std::to_string(fds[1]);
-    execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1280x1024x24", "-nolisten",
-           "tcp", static_cast<char*>(nullptr));
+    execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1280x1024x24", "-noreset",
+           "-nolisten", "tcp", static_cast<char*>(nullptr));
     _exit(127);
   }
   close(fds[1]);
@@ -50,14 +54,15 @@ pid_t StartXServer(std::string* display) {
   ssize_t n = -1;
   pollfd ready = {fds[0], POLLIN, 0};
   if (pid > 0 && poll(&ready, 1, kDisplayWaitMs) == 1) n = read(fds[0], number, sizeof number - 1);
-  close(fds[0]);
   if (n <= 0) {
+    close(fds[0]);
     if (pid > 0) {
       kill(pid, SIGKILL);
       waitpid(pid, nullptr, 0);
     }
     return -1;
   }
+  *pipeEnd = fds[0];
   number[strcspn(number, "\n")] = 0;
   *display = std::string(":") + number;
   return pid;
@@ -91,10 +96,12 @@ ProgramPair::ProgramPair(size_t recordSize) {
 ProgramPair::~ProgramPair() {
   KillSides();
   for (pid_t& server : servers) Stop(&server, SIGTERM);
-  // A killed side leaves its per-user folder behind; one that ended removed its own.
+  for (int fd : displayPipes)
+    if (fd >= 0) close(fd);
+  // A killed side leaves its fresh per-user folder behind; one that ended removed its own.
   for (i32 k = 0; k < 2; ++k) {
     const SideOutcome& out = Outcome(k);
-    if (!out.ended && out.home[0]) {
+    if (!out.ended && out.home[0] && homes[k].empty()) {
       std::error_code ignored;
       std::filesystem::remove_all(out.home, ignored);
     }
@@ -113,7 +120,7 @@ const SideOutcome& ProgramPair::Outcome(i32 side) const {
 bool ProgramPair::StartDisplays() {
   // One after the other, so that each picks a display the other has not taken.
   for (i32 k = 0; k < 2; ++k) {
-    servers[k] = StartXServer(&displays[k]);
+    servers[k] = StartXServer(&displays[k], &displayPipes[k]);
     if (servers[k] < 0) return false;
   }
   return true;
@@ -128,13 +135,14 @@ void ProgramPair::Start(i32 side, const std::function<void()>& prepare, ProgramM
     return;
   }
   auto* out = reinterpret_cast<SideOutcome*>(static_cast<char*>(shared) + side * stride);
+  *out = SideOutcome{};
   g_outcome = out;
   g_make = make;
   setenv("DISPLAY", displays[side].c_str(), 1);
   setenv("TESSARON_LOCAL_ADDRESS", "127.0.0.1", 1);
   setenv("TESSARON_LOBBY_FALLBACK_ADDRESS", "127.0.0.1", 1);
   if (prepare) prepare();
-  const WindowRun run = RunInWindow(MakeNoted);
+  const WindowRun run = RunInWindow(MakeNoted, nullptr, false, homes[side].c_str());
   snprintf(out->skipped, sizeof out->skipped, "%s", run.skipped.c_str());
   out->exitCode = run.exitCode;
   // The per-user folder is gone with the run: its log is kept in the pair's own folder.
@@ -143,19 +151,27 @@ void ProgramPair::Start(i32 side, const std::function<void()>& prepare, ProgramM
   _exit(0);
 }
 
+void ProgramPair::SetHome(i32 side, const std::string& home) { homes[side] = home; }
+
+void ProgramPair::Kill(i32 side) { Stop(&sides[side], SIGKILL); }
+
 bool ProgramPair::Wait(i32 seconds) {
-  const i64 end = NowMs() + static_cast<i64>(seconds) * 1000;
+  i64 end = NowMs() + static_cast<i64>(seconds) * 1000;
   i32 running = 0;
+  bool oneEnded = false;  // by itself, during this wait (not killed before it)
   for (;;) {
     running = 0;
     for (pid_t& pid : sides) {
       if (pid <= 0) continue;
-      if (waitpid(pid, nullptr, WNOHANG) == pid)
+      if (waitpid(pid, nullptr, WNOHANG) == pid) {
         pid = -1;
-      else
+        oneEnded = true;
+      } else {
         ++running;
+      }
     }
     if (running == 0 || NowMs() >= end) break;
+    if (running == 1 && oneEnded) end = std::min(end, NowMs() + kOtherSideSeconds * 1000);
     usleep(100 * 1000);
   }
   KillSides();

@@ -44,9 +44,19 @@ class ProgramPair {
   // runs in the new process (the script's globals, more of the environment), then the program
   // made by make runs through its real start-up until it quits.
   void Start(i32 side, const std::function<void()>& prepare, ProgramMakeFn make);
-  // Waits for both sides at most seconds of real time; false when they had not both ended by
-  // then, and then both are killed.
+  // The side's per-user folder for every Start from now on, which the pair leaves as the
+  // side's runs leave it (so a side started again finds its player and what it stored); without
+  // one each run has a fresh folder of its own.
+  void SetHome(i32 side, const std::string& home);
+  // Kills the side's process outright (SIGKILL), as a crash or a power cut ends a program, and
+  // waits for it; its display stays for the next Start.
+  void Kill(i32 side);
+  // Waits for both sides at most seconds of real time, and once one side has ended by itself
+  // during the wait at most kOtherSideSeconds more for the other (a side whose script failed
+  // ends, and the other then waits for it in vain; a side killed before the wait does not
+  // count); false when they had not both ended, and then both are killed.
   bool Wait(i32 seconds);
+  static constexpr i32 kOtherSideSeconds = 20;
 
   const SideOutcome& Outcome(i32 side) const;
   // Why a side could not run (for the test's skip); empty when both ran.
@@ -62,8 +72,10 @@ class ProgramPair {
   void* shared = nullptr;
   size_t stride = 0;
   pid_t servers[2] = {-1, -1};
+  int displayPipes[2] = {-1, -1};  // where each server names its display
   pid_t sides[2] = {-1, -1};
   std::string displays[2];
+  std::string homes[2];
   TempDir logs;  // the logs of the sides that ended
 };
 
