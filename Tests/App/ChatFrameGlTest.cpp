@@ -27,6 +27,7 @@
 #include "Multiplayer/MpPreGame.h"
 #include "Multiplayer/MpSystemMain.h"
 #include "Platform/NativeUi/PlatDialog.h"
+#include "Platform/PlatMsgBox.h"
 #include "Engine/MWin/MWinButton.h"
 #include "Screens/MpPreGameControl.h"
 #include "Screens/NetworkScreens.h"
@@ -114,11 +115,16 @@ class ChatFrame : public ::testing::Test {
     ASSERT_EQ(chdir(TESS_PROGRAM_DIR), 0);
     setenv("XDG_DATA_HOME", home_.path().c_str(), 1);
     plat::test::SetDialogResponder(PlayWindowed);
+    // The first PLAY's internet test tells the player in boxes; they are answered OK here as
+    // the player would, so that a real display shows none and nothing waits on it.
+    plat::test::SetMsgBoxResponder(
+        [](const plat::test::MsgBoxCall&) -> int { return plat::IDOK; });
     testLog_ = DebugGetLogFilename();
   }
   // The program's chat and log are the next test's too.
   void TearDown() override {
     plat::test::SetDialogResponder(nullptr);
+    plat::test::SetMsgBoxResponder(nullptr);
     MpMainResetChat(nullptr, false);
     MpSystemMainShutdown();
     MpPreGameSetHooks(nullptr);

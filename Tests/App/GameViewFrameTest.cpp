@@ -23,6 +23,7 @@
 #include "Game/View/GameCamera.h"
 #include "Game/View/GameView.h"
 #include "Game/View/TessaronEffects.h"
+#include "Game/View/TessaronSound.h"
 #include "Platform/Gfx/GfxRecording.h"
 #include "Tests/Support/FakeHost.h"
 
@@ -48,6 +49,10 @@ class GameViewFrame : public ::testing::Test {
   }
   void TearDown() override {
     program_.DestroyGraphicsObjects();
+    // The sound the start-up step opened goes as at the program's close: an audio device left
+    // open would run on under the later tests, and a child forked by one of them would inherit
+    // its locks.
+    SoundRelease();
     delete device_;
     plat::gfx::test::UseRecording(nullptr);
     EngDeviceDX9ForgetKeptSettings();

@@ -14,6 +14,7 @@
 #include "Engine/Texture/EngTextureDX9.h"
 #include "Engine/Window/EngFrameTiming.h"
 #include "Engine/Window/EngWindow.h"
+#include "Game/View/TessaronSound.h"
 #include "Platform/Gfx/GfxRecording.h"
 #include "Screens/GameMenus.h"
 #include "Screens/MenuLayout.h"
@@ -47,6 +48,7 @@ class SplashFrame : public ::testing::Test {
   }
   void TearDown() override {
     program_.DestroyGraphicsObjects();
+    SoundRelease();  // the start-up step's sound goes as at the program's close
     delete device_;
     program_.Shutdown();
     EXPECT_EQ(rec_.liveObjects, 0);

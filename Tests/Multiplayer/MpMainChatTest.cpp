@@ -6,6 +6,7 @@
 #include "Engine/Core/EngMisc.h"
 #include "Engine/Window/ComDxWin.h"
 #include "Tests/Support/MpLinkFixture.h"
+#include "Tests/Support/OnFakeClock.h"
 
 using namespace mptest;
 
@@ -37,8 +38,7 @@ class ChatTest : public ::testing::Test {
  protected:
   void SetUp() override {
     clock.seconds = 500.0;
-    plat::test::SetClock(&clock);
-    EngMiscUpdateTime();
+    tess::test::UseFakeClock(&clock);
     MpMainChatUseState(&chat);
     MpMessagesUseState(&messages);
     MpMainUseState(&link);

@@ -109,7 +109,7 @@ void PreGameTest::DriveExchange(bool pressStart) {
   };
 }
 
-bool PreGameTest::ReachStart() {
+bool PreGameTest::LinkUntilStartIsOffered() {
   StartLink();
   DriveExchange(false);
   return Pump(

@@ -28,8 +28,8 @@ class PreGameTest : public LinkTest {
   void StartLink(f32 serverVersion = 1.6f, f32 clientVersion = 1.6f);
   // Each frame: the exchange, and Start pressed as soon as it may be.
   void DriveExchange(bool pressStart);
-  // The link started and the exchange driven until both sides offer Start, unpressed.
-  bool ReachStart();
+  // Both linked and exchanging, until each side's status offers Start; false when it does not.
+  bool LinkUntilStartIsOffered();
   static std::string Status(Side& side);
   // The packets that reach the receiver while the action runs on the sender.
   std::vector<Packet> Capture(Side& receiver, Side& sender, const std::function<void()>& action,

@@ -116,7 +116,7 @@ TEST_F(PreGameTest, BothSidesReachTheStartWithEachOthersDetails) {
 }
 
 TEST_F(PreGameTest, TheStartWaitsForEveryPlayer) {
-  ASSERT_TRUE(ReachStart());
+  ASSERT_TRUE(LinkUntilStartIsOffered());
   server.Use();
   ASSERT_TRUE(MpPreGamePressStart());
   Settle(100, 0.05);
@@ -383,7 +383,7 @@ TEST_F(PreGameTest, APeerThatEndsTheGameIsReported) {
 }
 
 TEST_F(PreGameTest, StartPressesThatCrossBothStartTheGame) {
-  ASSERT_TRUE(ReachStart());
+  ASSERT_TRUE(LinkUntilStartIsOffered());
   // Both press before either has heard of the other's press: the host's records, sent on its
   // press, reach the client after the client's own press.
   server.Use();
@@ -496,7 +496,7 @@ class PreGameStartTest : public PreGameTest {
 // client before the client's pre-game has had a frame to see the details: the client's game
 // must have started by the time the message reaches it, or it refuses it and aborts the game.
 TEST_F(PreGameStartTest, TheHostsFirstGameMessageFindsTheClientsGameStarted) {
-  ASSERT_TRUE(ReachStart());
+  ASSERT_TRUE(LinkUntilStartIsOffered());
   for (Side* side : {&client, &server}) {
     side->Use();
     ASSERT_TRUE(MpPreGamePressStart());

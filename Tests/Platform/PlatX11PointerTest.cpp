@@ -12,6 +12,7 @@
 #include "Platform/PlatMsg.h"
 #include "Platform/PlatWindow.h"
 #include "Tests/Support/NeedsDisplay.h"
+#include "Tests/Support/X11Screenshot.h"
 #include "Tests/Support/XTestInput.h"
 
 namespace {
@@ -28,11 +29,7 @@ using FakeInput = tess::test::XTestInput;
 class PlatX11Pointer : public ::testing::Test {
  protected:
   void SetUp() override {
-    const char* display = getenv("DISPLAY");
-    if (!display || !display[0]) TESS_SKIP_WITHOUT_DISPLAY() << "no X display (run under xvfb-run -a)";
-    plat::VideoShutdown();
-    previous_ = getenv("SDL_VIDEODRIVER") ? getenv("SDL_VIDEODRIVER") : "";
-    setenv("SDL_VIDEODRIVER", "x11", 1);
+    if (!driver_.Use()) TESS_SKIP_WITHOUT_DISPLAY() << "no X display (run under xvfb-run -a)";
     ASSERT_TRUE(plat::VideoInit());
     plat::WindowDesc desc;
     desc.title = "pointer";
@@ -49,12 +46,6 @@ class PlatX11Pointer : public ::testing::Test {
   void TearDown() override {
     if (win_) plat::DestroyWindow(win_);
     plat::test::ClearQueue();
-    plat::VideoShutdown();
-    if (previous_.empty()) {
-      unsetenv("SDL_VIDEODRIVER");
-    } else {
-      setenv("SDL_VIDEODRIVER", previous_.c_str(), 1);
-    }
   }
   // The ids of the messages waiting now, each handed to the window as the frame loop does.
   std::vector<uint32_t> Drain() {
@@ -69,9 +60,9 @@ class PlatX11Pointer : public ::testing::Test {
   static bool Has(const std::vector<uint32_t>& ids, uint32_t id) {
     return std::find(ids.begin(), ids.end(), id) != ids.end();
   }
+  tess::test::X11VideoDriver driver_;
   FakeInput input_;
   plat::WinId win_ = 0;
-  std::string previous_;
 };
 
 TEST_F(PlatX11Pointer, ADragReleasedOutsideTheWindowGivesNoButtonOrMoveMessage) {

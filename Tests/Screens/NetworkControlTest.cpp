@@ -10,7 +10,6 @@
 #include "Engine/Core/EngMisc.h"
 #include "Engine/MWin/MWinButton.h"
 #include "Engine/Window/EngWindow.h"
-#include "Platform/PlatTime.h"
 #include "Screens/MpInterface.h"
 #include "Screens/MpScreens.h"
 #include "Screens/NetworkControl.h"
@@ -19,6 +18,7 @@
 #include "Screens/Screens.h"
 #include "Services/UserProfile.h"
 #include "Tests/Screens/ScreensFixture.h"
+#include "Tests/Support/OnFakeClock.h"
 
 namespace {
 
@@ -28,9 +28,7 @@ class NetworkControl : public tess::test::ScreensTest {
  protected:
   void SetUp() override {
     ScreensTest::SetUp();
-    clock.seconds = 100.0;
-    plat::test::SetClock(&clock);
-    EngMiscUpdateTime();
+    clock.Advance(100.0);
     network_control_test::Reset();
     online_control_test::Reset();
     mp_screens_test::Reset();
@@ -50,17 +48,16 @@ class NetworkControl : public tess::test::ScreensTest {
     g_EngScreenWindowed = 1;
     network_control_test::Reset();
     mp_screens_test::Reset();
-    plat::test::SetClock(nullptr);
     ScreensTest::TearDown();
   }
   void Advance(f64 seconds) {
-    clock.seconds += seconds;
-    EngMiscUpdateTime();
+    clock.Advance(seconds);
     NetworkControlTick();
   }
   static std::string Text(MWinButton* b) { return b && b->HasText() ? b->GetTextP() : ""; }
 
-  plat::test::FakeClock clock;
+  // The program's clock started on the settable clock, as the program starts it on its own.
+  tess::test::OnFakeClock clock;
 };
 
 // The Main screen's start schedules it; it comes a second later, only when the profile asks.
@@ -75,7 +72,7 @@ TEST_F(NetworkControl, TheAutomaticLogInComesASecondAfterTheMainScreen) {
     UserProfile.AutoLogin = r.autoLogin;
     ScreensGoto(g_ScreenOptions);
     ScreensGoto(g_ScreenMain);
-    EXPECT_DOUBLE_EQ(NetworkControlGetAutoLoginTime(), clock.seconds + 1.0);
+    EXPECT_DOUBLE_EQ(NetworkControlGetAutoLoginTime(), g_EngMiscCurrentTime + 1.0);
     Advance(0.9);
     EXPECT_EQ(g_asked, 0);
     Advance(0.2);

@@ -2,10 +2,13 @@
 #pragma once
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 #include "Engine/Core/EngMisc.h"
 #include "Engine/Device/EngDevice.h"
 #include "Engine/Device/EngDeviceDX9.h"
 #include "Engine/Device/EngDeviceHost.h"
+#include "Engine/Device/EngVertexBufferDX9.h"
 #include "Platform/Gfx/GfxRecording.h"
 #include "Tests/Support/FakeHost.h"
 #include "Tests/Support/TestSupport.h"
@@ -20,10 +23,28 @@ class RecordingDeviceTest : public ::testing::Test {
   bool Recreate();
   EngDeviceDX9* Back() { return g_EngDeviceDX9; }
 
+  // The four bytes at offset of vertex number vertex in a triangle list's or a quad's buffer,
+  // as a word or a float, and a quad vertex's colour word.
+  template <class Buffer>
+  static u32 VertexWord(const Buffer& b, u32 vertex, u32 offset) {
+    return VertexWordAt(b.vertexBuffer, b.stride, vertex, offset);
+  }
+  template <class Buffer>
+  static f32 VertexFloat(const Buffer& b, u32 vertex, u32 offset) {
+    const u32 word = VertexWord(b, vertex, offset);
+    f32 f;
+    memcpy(&f, &word, sizeof f);
+    return f;
+  }
+  static u32 VertexColour(const EngVertexBufferDX9& q, u32 vertex);
+
   plat::gfx::Recorder rec;
   FakeHost host;
   LogCapture log;
   EngDevice* device = nullptr;
+
+ private:
+  static u32 VertexWordAt(plat::gfx::VertexBuffer* buffer, u32 stride, u32 vertex, u32 offset);
 };
 
 }  // namespace tess::test

@@ -38,6 +38,9 @@ void GlDeviceTest::SetUp() {
   SDL_GL_DeleteContext(probe);
   PinGlDrivers();  // the driver proper comes with the first context
   EngDeviceDX9ForgetKeptSettings();
+  // As the program's start-up wires them: the dim quad and the cursor's texture go with the
+  // device, so that none outlives it into the next test.
+  EngDeviceSetHooks(EngDeviceObjectsHooks());
   host_.sdlWindow = window_;
   host_.screenWidth = width_;
   host_.screenHeight = height_;
@@ -48,6 +51,7 @@ void GlDeviceTest::SetUp() {
 
 void GlDeviceTest::TearDown() {
   delete device_;
+  EngDeviceSetHooks(nullptr);
   EngDeviceSetActiveHost(nullptr);
   EngDeviceDX9ForgetKeptSettings();
   if (window_) SDL_DestroyWindow(window_);

@@ -7,6 +7,7 @@
 
 #include "Engine/Core/EngMisc.h"
 #include "Multiplayer/MpPreGameResume.h"
+#include "Tests/Support/OnFakeClock.h"
 
 namespace mptest {
 
@@ -95,8 +96,7 @@ void SetGameHandler(bool (*incoming)(int opp, i32 id, const u8* payload, u32 len
 
 void LinkTest::SetUp() {
   clock.seconds = 1000.0;
-  plat::test::SetClock(&clock);
-  EngMiscUpdateTime();
+  tess::test::UseFakeClock(&clock);
 }
 
 void LinkTest::TearDown() {

@@ -12,6 +12,7 @@
 #include "Platform/PlatShell.h"
 #include "Platform/PlatWindow.h"
 #include "Services/Resolution.h"
+#include "Tests/Support/ScreenGlobals.h"
 #include "Tests/Support/TestSupport.h"
 #include "Tests/Support/UsersFixture.h"
 
@@ -71,6 +72,8 @@ class ResolutionFolder : public UsersFolder {
     return std::string(reinterpret_cast<char*>(out), sizeof out);
   }
   static inline std::vector<plat::test::MsgBoxCall> boxes;
+  // The settings applied to the engine's screen values are this test's only.
+  ScreenGlobalsKept screen_;
   EngProgram program_;
 };
 

@@ -45,27 +45,8 @@ class TextureTest : public RecordingDeviceTest {
     for (i32 y = 0; y < t.GetHeight(); ++y)
       for (i32 x = 0; x < t.GetWidth(); ++x) SetPixel(t, x, y, v);
   }
-  // A float or the colour word of a quad vertex (buffer order).
-  f32 VertexFloat(EngVertexBufferDX9& q, int vertex, int offset) {
-    f32 v;
-    memcpy(&v, VertexBytes(q, vertex) + offset, 4);
-    return v;
-  }
-  u32 VertexColour(EngVertexBufferDX9& q, int vertex) {
-    u32 c;
-    memcpy(&c, VertexBytes(q, vertex) + EngVertexTypeGetInfo(i32(q.type))->colourOffset, 4);
-    return c;
-  }
 
   TempDir dir_;
-
- private:
-  const u8* VertexBytes(EngVertexBufferDX9& q, int i) {
-    void* data = nullptr;
-    EXPECT_EQ(q.vertexBuffer->Lock(0, 0, &data, 0), plat::gfx::kOk);
-    q.vertexBuffer->Unlock();
-    return static_cast<const u8*>(data) + i * q.stride;
-  }
 };
 
 }  // namespace tess::test

@@ -26,6 +26,7 @@
 #include "Tests/Support/LoopbackHttpServer.h"
 #include "Tests/Support/Placements.h"
 #include "Tests/Support/TestSupport.h"
+#include "Tests/Support/X11Screenshot.h"
 #include "Tests/Support/XTestInput.h"
 
 namespace tess::test {
@@ -33,8 +34,8 @@ namespace tess::test {
 void ScreenShot(const char* name) {
   const char* dir = getenv("TESSARON_SHOT_DIR");
   if (!dir || !dir[0]) return;
-  const std::string command = std::string("import -window root '") + dir + "/" + name + ".png'";
-  if (std::system(command.c_str()) != 0) ADD_FAILURE() << "could not take " << name;
+  if (!SaveScreenPng(std::string(dir) + "/" + name + ".png"))
+    ADD_FAILURE() << "could not take " << name;
 }
 
 namespace {
@@ -99,8 +100,10 @@ void WalkDialog(plat::Dialog* d, int windowX, int windowY) {
 WindowRun RunInWindow(ProgramMakeFn make, const char* keptFile, bool realDialog,
                        const char* home) {
   WindowRun run;
-  const char* display = getenv("DISPLAY");
-  if (!display || !display[0]) {
+  // SDL's x11 driver even where an earlier test of the process left the platform's video up on
+  // another driver (the program never brings it down itself).
+  X11VideoDriver driver;
+  if (!driver.Use()) {
     run.skipped = "no X display (run under xvfb-run -a)";
     return run;
   }
@@ -114,7 +117,6 @@ WindowRun RunInWindow(ProgramMakeFn make, const char* keptFile, bool realDialog,
     run.skipped = "no program folder";
     return run;
   }
-  setenv("SDL_VIDEODRIVER", "x11", 1);
   // The locale the Country screen preselects the player's country from.
   setenv("LANG", "en_US.UTF-8", 1);
   unsetenv("LC_ALL");
@@ -148,7 +150,6 @@ WindowRun RunInWindow(ProgramMakeFn make, const char* keptFile, bool realDialog,
     run.skipped = "no GL on the X display";
   }
   plat::test::SetMsgBoxResponder(nullptr);
-  setenv("SDL_VIDEODRIVER", "offscreen", 1);
   return run;
 }
 

@@ -1,8 +1,8 @@
 // A program whose player is a script acting through the X server's test extension (run under
 // xvfb-run): once the program has started, the script's next action runs every few frames,
 // and every action moves the real pointer or presses real buttons and keys, so it goes the way
-// a user's does. With TESSARON_SHOT_DIR set, ScreenShot saves the screen there (ImageMagick's
-// import).
+// a user's does. With TESSARON_SHOT_DIR set, ScreenShot saves the X screen there as
+// "<name>.png".
 #pragma once
 #include <memory>
 #include <string>

@@ -6,41 +6,75 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "Platform/PlatCore.h"
+#include "Tests/Support/ImageFiles.h"
+
 // Last: the X headers define short macro names.
 #include <SDL_syswm.h>
 #include <X11/Xutil.h>
 
 namespace tess::test {
 
-// libX11 is already loaded by SDL; its image reader is looked up there.
+namespace {
+
+// The few Xlib calls the screenshots make, looked up at run time so that the tests need no
+// link to libX11 (SDL's x11 driver loads it).
+struct Xlib {
+  using GetImageFn = XImage* (*)(Display*, Drawable, int, int, unsigned, unsigned, unsigned long,
+                                 int);
+  using SyncFn = int (*)(Display*, int);
+  using OpenFn = Display* (*)(const char*);
+  using CloseFn = int (*)(Display*);
+
+  void* library = dlopen("libX11.so.6", RTLD_NOW);
+  GetImageFn getImage = reinterpret_cast<GetImageFn>(Find("XGetImage"));
+  SyncFn sync = reinterpret_cast<SyncFn>(Find("XSync"));
+  OpenFn open = reinterpret_cast<OpenFn>(Find("XOpenDisplay"));
+  CloseFn close = reinterpret_cast<CloseFn>(Find("XCloseDisplay"));
+
+  Xlib() = default;
+  Xlib(const Xlib&) = delete;
+  Xlib& operator=(const Xlib&) = delete;
+  ~Xlib() {
+    if (library) dlclose(library);
+  }
+  void* Find(const char* name) const { return library ? dlsym(library, name) : nullptr; }
+  bool Usable() const { return getImage && sync && open && close; }
+
+  // What the server shows of the drawable's top left width x height, as rows of RGB from the
+  // top; empty when the server gives no image.
+  std::vector<unsigned char> Grab(Display* display, Drawable drawable, int width, int height) {
+    std::vector<unsigned char> rgb;
+    sync(display, 0);
+    XImage* image = getImage(display, drawable, 0, 0, static_cast<unsigned>(width),
+                             static_cast<unsigned>(height), ~0ul, ZPixmap);
+    if (!image) return rgb;
+    const unsigned long masks[3] = {image->red_mask, image->green_mask, image->blue_mask};
+    rgb.reserve(size_t(width) * size_t(height) * 3);
+    for (int y = 0; y < height; y++) {
+      for (int x = 0; x < width; x++) {
+        unsigned long pixel = XGetPixel(image, x, y);
+        for (unsigned long mask : masks)
+          rgb.push_back(mask ? static_cast<unsigned char>((pixel & mask) >> __builtin_ctzl(mask))
+                             : 0);
+      }
+    }
+    XDestroyImage(image);
+    return rgb;
+  }
+};
+
+}  // namespace
+
 std::vector<unsigned char> Screenshot(SDL_Window* sdl, int width, int height) {
   std::vector<unsigned char> rgb;
   SDL_SysWMinfo info;
   SDL_VERSION(&info.version);
-  void* x11 = dlopen("libX11.so.6", RTLD_NOW | RTLD_NOLOAD);
-  if (!x11 || !SDL_GetWindowWMInfo(sdl, &info) || info.subsystem != SDL_SYSWM_X11) return rgb;
-  using GetImageFn = XImage* (*)(Display*, Drawable, int, int, unsigned, unsigned, unsigned long,
-                                 int);
-  using SyncFn = int (*)(Display*, int);
-  auto getImage = reinterpret_cast<GetImageFn>(dlsym(x11, "XGetImage"));
-  auto sync = reinterpret_cast<SyncFn>(dlsym(x11, "XSync"));
-  XImage* image = nullptr;
-  if (getImage && sync) {
-    sync(info.info.x11.display, 0);
-    image = getImage(info.info.x11.display, info.info.x11.window, 0, 0,
-                     static_cast<unsigned>(width), static_cast<unsigned>(height), ~0ul, ZPixmap);
-  }
-  dlclose(x11);
-  if (!image) return rgb;
-  const unsigned long masks[3] = {image->red_mask, image->green_mask, image->blue_mask};
-  for (int y = 0; y < height; y++) {
-    for (int x = 0; x < width; x++) {
-      unsigned long pixel = XGetPixel(image, x, y);
-      for (unsigned long mask : masks)
-        rgb.push_back(mask ? static_cast<unsigned char>((pixel & mask) >> __builtin_ctzl(mask)) : 0);
-    }
-  }
-  XDestroyImage(image);
+  Xlib x;
+  if (!x.Usable() || !SDL_GetWindowWMInfo(sdl, &info) || info.subsystem != SDL_SYSWM_X11)
+    return rgb;
+  rgb = x.Grab(info.info.x11.display, info.info.x11.window, width, height);
+  if (rgb.empty()) return rgb;
   if (const char* path = getenv("TESSARON_SCREENSHOT")) {
     if (FILE* f = fopen(path, "wb")) {
       fprintf(f, "P6\n%d %d\n255\n", width, height);
@@ -51,9 +85,33 @@ std::vector<unsigned char> Screenshot(SDL_Window* sdl, int width, int height) {
   return rgb;
 }
 
+bool SaveScreenPng(const std::string& path) {
+  Xlib x;
+  if (!x.Usable()) return false;
+  Display* display = x.open(nullptr);
+  if (!display) return false;
+  const int width = DisplayWidth(display, DefaultScreen(display));
+  const int height = DisplayHeight(display, DefaultScreen(display));
+  const std::vector<unsigned char> rgb = x.Grab(display, DefaultRootWindow(display), width, height);
+  x.close(display);
+  if (rgb.empty()) return false;
+  TestImage image;
+  image.width = static_cast<uint32_t>(width);
+  image.height = static_cast<uint32_t>(height);
+  image.bgra.reserve(size_t(width) * size_t(height) * 4);
+  for (size_t i = 0; i < rgb.size(); i += 3)
+    image.bgra.insert(image.bgra.end(), {rgb[i + 2], rgb[i + 1], rgb[i], 255});
+  const std::string png = PngBytes(image, PngKind::kRgb);
+  FILE* f = fopen(path.c_str(), "wb");
+  if (!f) return false;
+  const bool written = fwrite(png.data(), 1, png.size(), f) == png.size();
+  return fclose(f) == 0 && written;
+}
+
 bool X11VideoDriver::Use() {
   const char* display = getenv("DISPLAY");
   if (!display || !display[0]) return false;
+  plat::VideoShutdown();
   if (const char* driver = getenv("SDL_VIDEODRIVER")) previous_ = driver;
   setenv("SDL_VIDEODRIVER", "x11", 1);
   used_ = true;
@@ -62,6 +120,7 @@ bool X11VideoDriver::Use() {
 
 X11VideoDriver::~X11VideoDriver() {
   if (!used_) return;
+  plat::VideoShutdown();
   if (previous_.empty())
     unsetenv("SDL_VIDEODRIVER");
   else

@@ -11,7 +11,13 @@ namespace tess::test {
 // on X11). Written as a PPM picture when TESSARON_SCREENSHOT names a file.
 std::vector<unsigned char> Screenshot(SDL_Window* sdl, int width, int height);
 
+// The whole screen of the X display (DISPLAY) written to path as an RGB PNG picture; false
+// when there is no display or the file cannot be written.
+bool SaveScreenPng(const std::string& path);
+
 // SDL's x11 driver for the life of the object, the driver before it restored afterwards.
+// The platform's video is brought down on both sides, so that the switch takes effect even
+// after a test that left it up on another driver, and the next test starts on its own.
 // Use answers false, changing nothing, where there is no X display.
 class X11VideoDriver {
  public:

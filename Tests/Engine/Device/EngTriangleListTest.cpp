@@ -13,25 +13,7 @@ using tess::test::TextureTest;
 
 namespace {
 
-class TriangleListTest : public TextureTest {
- protected:
-  const u8* Vertex(EngTriangleList& l, u32 v) {
-    void* data = nullptr;
-    EXPECT_EQ(l.vertexBuffer->Lock(0, 0, &data, 0), kOk);
-    l.vertexBuffer->Unlock();
-    return static_cast<const u8*>(data) + v * l.stride;
-  }
-  f32 Float(EngTriangleList& l, u32 v, int offset) {
-    f32 f;
-    memcpy(&f, Vertex(l, v) + offset, 4);
-    return f;
-  }
-  u32 Word(EngTriangleList& l, u32 v, int offset) {
-    u32 w;
-    memcpy(&w, Vertex(l, v) + offset, 4);
-    return w;
-  }
-};
+using TriangleListTest = TextureTest;
 
 TEST_F(TriangleListTest, TypesHaveTheirLayoutsAndBadCountsAndTypesAreRefused) {
   struct Case {
@@ -63,24 +45,24 @@ TEST_F(TriangleListTest, TypesHaveTheirLayoutsAndBadCountsAndTypesAreRefused) {
 TEST_F(TriangleListTest, ANewListIsWhiteWithTheDefaultTextureCoordinates) {
   EngTriangleList l;
   ASSERT_TRUE(l.Create(ETLVT_POS_COL_TEX, nullptr, 3));
-  for (u32 v = 0; v < 9; ++v) EXPECT_EQ(Word(l, v, 12), 0xFFFFFFFFu) << v;
-  EXPECT_FLOAT_EQ(Float(l, 7, 16), 0.5f);
-  EXPECT_FLOAT_EQ(Float(l, 7, 20), 1.0f);
-  EXPECT_FLOAT_EQ(Float(l, 8, 16), 1.0f);
+  for (u32 v = 0; v < 9; ++v) EXPECT_EQ(VertexWord(l, v, 12), 0xFFFFFFFFu) << v;
+  EXPECT_FLOAT_EQ(VertexFloat(l, 7, 16), 0.5f);
+  EXPECT_FLOAT_EQ(VertexFloat(l, 7, 20), 1.0f);
+  EXPECT_FLOAT_EQ(VertexFloat(l, 8, 16), 1.0f);
   l.SetTextureCoordinates_DX9(1, 0.1f, 0.2f, 0.3f, 0.4f, 0.5f, 0.6f);
-  EXPECT_FLOAT_EQ(Float(l, 5, 20), 0.6f);
+  EXPECT_FLOAT_EQ(VertexFloat(l, 5, 20), 0.6f);
 }
 
 TEST_F(TriangleListTest, VirtualCornersBecomeClipSpace) {
   EngTriangleList l;
   ASSERT_TRUE(l.Create(ETLVT_POS_COL, nullptr, 2));
   l.SetPositionsRatioed(1, 0, 0, 0.5f, 640, 480, 0, 320, 120, 0);
-  EXPECT_FLOAT_EQ(Float(l, 3, 0), -1.0f);
-  EXPECT_FLOAT_EQ(Float(l, 3, 4), 1.0f);
-  EXPECT_FLOAT_EQ(Float(l, 3, 8), 0.5f);
-  EXPECT_FLOAT_EQ(Float(l, 4, 0), 1.0f);
-  EXPECT_FLOAT_EQ(Float(l, 4, 4), -1.0f);
-  EXPECT_FLOAT_EQ(Float(l, 5, 4), 0.5f);
+  EXPECT_FLOAT_EQ(VertexFloat(l, 3, 0), -1.0f);
+  EXPECT_FLOAT_EQ(VertexFloat(l, 3, 4), 1.0f);
+  EXPECT_FLOAT_EQ(VertexFloat(l, 3, 8), 0.5f);
+  EXPECT_FLOAT_EQ(VertexFloat(l, 4, 0), 1.0f);
+  EXPECT_FLOAT_EQ(VertexFloat(l, 4, 4), -1.0f);
+  EXPECT_FLOAT_EQ(VertexFloat(l, 5, 4), 0.5f);
   l.SetPositionsRatioed(2, 0, 0, 0, 0, 0, 0, 0, 0, 0);
   EXPECT_TRUE(log.Contains("( EngTriangleList::SetPositionsP_DX9 )    Invalid Triangle 2 (num=2)"));
   l.SetPositionsP_DX9(0, nullptr, nullptr, nullptr);
@@ -90,18 +72,18 @@ TEST_F(TriangleListTest, ColoursAreCheckedAndEveryLockToo) {
   EngTriangleList l;
   ASSERT_TRUE(l.Create(ETLVT_POS_NORM_COL, nullptr, 64));
   l.SetColour(3, 1, 0.5f, 0, 1);
-  EXPECT_EQ(Word(l, 10, 24), 0xFFFF7F00u);
+  EXPECT_EQ(VertexWord(l, 10, 24), 0xFFFF7F00u);
   l.SetColour(64, 1, 1, 1, 1);
   EXPECT_TRUE(log.Contains("( EngTriangleList::SetColour_DX9 )    Invalid Triangle 64 (num=64)"));
   l.SetColour(3, -0.1f, 0, 0, 1);
   EXPECT_TRUE(log.Contains("Invalid values"));
-  EXPECT_EQ(Word(l, 9, 24), 0xFFFF7F00u);
+  EXPECT_EQ(VertexWord(l, 9, 24), 0xFFFF7F00u);
   l.SetColour(3, 2.0f, 0, 0, 1);
-  EXPECT_EQ(Word(l, 9, 24), 0xFFFF0000u) << "clamped, not wrapped";
+  EXPECT_EQ(VertexWord(l, 9, 24), 0xFFFF0000u) << "clamped, not wrapped";
   rec.FailNext("VertexBuffer.Lock", kErrInvalidCall);
   l.SetColour(3, 0, 0, 1, 1);
   EXPECT_TRUE(log.Contains("( EngTriangleList::LockVertices )    Lock: "));
-  EXPECT_EQ(Word(l, 9, 24), 0xFFFF0000u);
+  EXPECT_EQ(VertexWord(l, 9, 24), 0xFFFF0000u);
 }
 
 TEST_F(TriangleListTest, ItDrawsWithItsHandlesTextureOfTheMoment) {

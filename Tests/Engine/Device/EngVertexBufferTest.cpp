@@ -9,29 +9,7 @@
 using namespace plat::gfx;
 using tess::test::RecordingDeviceTest;
 
-namespace {
-
-class QuadTest : public RecordingDeviceTest {
- protected:
-  const u8* Vertex(EngVertexBufferDX9& q, int i) {
-    void* data = nullptr;
-    EXPECT_EQ(q.vertexBuffer->Lock(0, 0, &data, 0), kOk);
-    q.vertexBuffer->Unlock();
-    return static_cast<const u8*>(data) + i * q.stride;
-  }
-  f32 Float(EngVertexBufferDX9& q, int vertex, int offset) {
-    f32 v;
-    memcpy(&v, Vertex(q, vertex) + offset, 4);
-    return v;
-  }
-  u32 Colour(EngVertexBufferDX9& q, int vertex) {
-    u32 c;
-    memcpy(&c, Vertex(q, vertex) + EngVertexTypeGetInfo(i32(q.type))->colourOffset, 4);
-    return c;
-  }
-};
-
-}  // namespace
+using QuadTest = RecordingDeviceTest;
 
 TEST_F(QuadTest, TypesHaveTheirStridesAndFormats) {
   struct Case {
@@ -62,27 +40,27 @@ TEST_F(QuadTest, FreshColouredQuadIsWhiteWithTheWholeTexture) {
   q.SetPositions(0, 0, 1, 1);
   const f32 uv[4][2] = {{0, 1}, {0, 0}, {1, 1}, {1, 0}};
   for (int i = 0; i < 4; ++i) {
-    EXPECT_EQ(Colour(q, i), 0xFFFFFFFFu);
-    EXPECT_EQ(Float(q, i, 16), uv[i][0]);
-    EXPECT_EQ(Float(q, i, 20), uv[i][1]);
+    EXPECT_EQ(VertexColour(q, i), 0xFFFFFFFFu);
+    EXPECT_EQ(VertexFloat(q, i, 16), uv[i][0]);
+    EXPECT_EQ(VertexFloat(q, i, 20), uv[i][1]);
   }
-  EXPECT_EQ(Float(q, 0, 4), -1.0f) << "y grows downward in the caller's terms";
+  EXPECT_EQ(VertexFloat(q, 0, 4), -1.0f) << "y grows downward in the caller's terms";
 }
 
 TEST_F(QuadTest, AlphaOnlyColourKeepsTheRememberedRgb) {
   EngVertexBufferDX9 q;
   ASSERT_TRUE(q.Create(EVBT_POS_COL_2D, nullptr));
   q.SetColour(-1, -1, -1, 0.5f);
-  EXPECT_EQ(Colour(q, 0), 0x7FFFFFFFu);
+  EXPECT_EQ(VertexColour(q, 0), 0x7FFFFFFFu);
   q.SetColour(1, 0, 0, 1);
   q.SetColour(-1, -1, -1, 0.5f);
-  EXPECT_EQ(Colour(q, 3), 0x7FFF0000u);
+  EXPECT_EQ(VertexColour(q, 3), 0x7FFF0000u);
   q.SetCornerColour(0, 0, 0, 1, 1);
-  EXPECT_EQ(Colour(q, 1), 0xFF0000FFu) << "top-left corner is vertex 1";
-  EXPECT_EQ(Colour(q, 0), 0x7FFF0000u);
+  EXPECT_EQ(VertexColour(q, 1), 0xFF0000FFu) << "top-left corner is vertex 1";
+  EXPECT_EQ(VertexColour(q, 0), 0x7FFF0000u);
   q.SetCornerColour(4, 0, 0, 1, 1);
   q.SetCornerColour(2, -1, 0, 1, 1);
-  EXPECT_EQ(Colour(q, 2), 0x7FFF0000u);
+  EXPECT_EQ(VertexColour(q, 2), 0x7FFF0000u);
 }
 
 TEST_F(QuadTest, PreTransformedRectangleGrowsByHalfAPixel) {
@@ -92,11 +70,11 @@ TEST_F(QuadTest, PreTransformedRectangleGrowsByHalfAPixel) {
   q.SetPositions(0, 0, 640, 480);
   q.SetPositions(0, 0, 640, 480);
   EXPECT_EQ(rec.Count("VertexBuffer.Lock"), 1) << "an unchanged rectangle costs no lock";
-  EXPECT_EQ(Float(q, 0, 0), -0.5f);
-  EXPECT_EQ(Float(q, 0, 4), 480.5f);
-  EXPECT_EQ(Float(q, 3, 0), 640.5f);
-  EXPECT_EQ(Float(q, 3, 4), -0.5f);
-  EXPECT_EQ(Float(q, 2, 12), 1.0f) << "rhw";
+  EXPECT_EQ(VertexFloat(q, 0, 0), -0.5f);
+  EXPECT_EQ(VertexFloat(q, 0, 4), 480.5f);
+  EXPECT_EQ(VertexFloat(q, 3, 0), 640.5f);
+  EXPECT_EQ(VertexFloat(q, 3, 4), -0.5f);
+  EXPECT_EQ(VertexFloat(q, 2, 12), 1.0f) << "rhw";
 }
 
 TEST_F(QuadTest, TwoPointQuadsOnEachPlane) {
@@ -109,8 +87,8 @@ TEST_F(QuadTest, TwoPointQuadsOnEachPlane) {
   };
   for (Case c : {Case{0, {4, 5, 3}}, Case{1, {4, 2, 6}}, Case{2, {1, 5, 6}}}) {
     q.SetPositions3D(c.plane, p1, p2);
-    for (int k = 0; k < 3; ++k) EXPECT_EQ(Float(q, 1, 4 * k), c.corner1[k]) << int(c.plane);
-    EXPECT_EQ(Float(q, 2, 0), 1.0f);
+    for (int k = 0; k < 3; ++k) EXPECT_EQ(VertexFloat(q, 1, 4 * k), c.corner1[k]) << int(c.plane);
+    EXPECT_EQ(VertexFloat(q, 2, 0), 1.0f);
   }
   EngVertexBufferDX9 flat;
   ASSERT_TRUE(flat.Create(EVBT_POS_TEX_2D, nullptr));
@@ -121,14 +99,14 @@ TEST_F(QuadTest, TwoPointQuadsOnEachPlane) {
 TEST_F(QuadTest, NormalsAndFailedLocks) {
   EngVertexBufferDX9 q;
   ASSERT_TRUE(q.Create(EVBT_POS_NORM_COL_SPEC_TEX, nullptr));
-  EXPECT_EQ(Float(q, 2, 20), -1.0f) << "default normal (0, 0, -1)";
+  EXPECT_EQ(VertexFloat(q, 2, 20), -1.0f) << "default normal (0, 0, -1)";
   q.SetNormal(0, 1, 0);
-  EXPECT_EQ(Float(q, 2, 16), 1.0f);
+  EXPECT_EQ(VertexFloat(q, 2, 16), 1.0f);
   rec.FailNext("VertexBuffer.Lock", kErrInvalidCall);
   q.SetTextureCoordinates(0.25f, 0.25f, 0.5f, 0.5f);
   EXPECT_TRUE(log.Contains("Lock[EVBT_POS_NORM_COL_SPEC_TEX]: The method call is invalid."));
   q.SetTextureCoordinates(0.25f, 0.25f, 0.5f, 0.5f);
-  EXPECT_EQ(Float(q, 1, 32), 0.25f) << "the failed write was not remembered";
+  EXPECT_EQ(VertexFloat(q, 1, 32), 0.25f) << "the failed write was not remembered";
 }
 
 TEST_F(QuadTest, RecreatingReleasesTheOldBufferAndDrawBindsItsTexture) {

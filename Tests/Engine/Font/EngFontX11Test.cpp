@@ -24,19 +24,12 @@ class FontX11Test : public tess::test::GlDeviceTest {
  protected:
   FontX11Test() : GlDeviceTest(kWidth, kHeight, true) {}
   void SetUp() override {
-    const char* display = getenv("DISPLAY");
-    if (!display || !display[0]) TESS_SKIP_WITHOUT_DISPLAY() << "no X display (run under xvfb-run -a)";
-    if (const char* driver = getenv("SDL_VIDEODRIVER")) previous_ = driver;
-    setenv("SDL_VIDEODRIVER", "x11", 1);
+    if (!driver_.Use()) TESS_SKIP_WITHOUT_DISPLAY() << "no X display (run under xvfb-run -a)";
     GlDeviceTest::SetUp();
   }
   void TearDown() override {
     font_.Destroy();
     GlDeviceTest::TearDown();
-    if (previous_.empty())
-      unsetenv("SDL_VIDEODRIVER");
-    else
-      setenv("SDL_VIDEODRIVER", previous_.c_str(), 1);
   }
   void DrawFrame() {
     EngDeviceSetClearColour(0.3f, 0.31f, 0.38f);
@@ -53,7 +46,7 @@ class FontX11Test : public tess::test::GlDeviceTest {
     EngDeviceSyncWithGPU();
     EngDeviceSwapBuffers();
   }
-  std::string previous_;
+  tess::test::X11VideoDriver driver_;
   EngFont font_;
 };
 

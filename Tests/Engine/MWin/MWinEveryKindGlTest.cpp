@@ -13,6 +13,7 @@
 #include "Engine/Font/EngFont.h"
 #include "Engine/MWin/MWinFonts.h"
 #include "Engine/MWin/MWinTextures.h"
+#include "Platform/Gfx/GfxImage.h"
 #include "Screens/TessaronMWinSkinAtlas.h"
 #include "Tests/Engine/MWin/MWinFixture.h"
 #include "Tests/Engine/MWin/ToolkitDrawFixture.h"
@@ -208,6 +209,34 @@ TEST_F(MWinEveryKindX11Test, EveryKindOnScreen) {
   std::vector<unsigned char> shot = Shot();
   ASSERT_EQ(shot.size(), size_t(kScreenW * kScreenH * 3));
   ExpectEveryKindDrawn(shot, 3);
+}
+
+// The whole screen as a PNG file holds the window's pixels where the window stands, in their
+// own channel order; a file that cannot be written is refused.
+TEST_F(MWinEveryKindX11Test, TheScreensPictureHoldsWhatTheWindowShows) {
+  const std::vector<unsigned char> shot = Shot();
+  ASSERT_EQ(shot.size(), size_t(kScreenW * kScreenH * 3));
+  TempDir dir;
+  ASSERT_TRUE(SaveScreenPng(dir.file("screen.png")));
+  EXPECT_FALSE(SaveScreenPng(dir.file("no-such-folder/screen.png")));
+  const std::string png = ReadFile(dir.file("screen.png"));
+  plat::gfx::DecodedImage image;
+  ASSERT_TRUE(plat::gfx::ImageDecode(reinterpret_cast<const uint8_t*>(png.data()), png.size(),
+                                     4096, &image));
+  ASSERT_EQ(image.kind, plat::gfx::ImageKind::kPng);
+  int left = 0, top = 0;
+  SDL_GetWindowPosition(window_, &left, &top);
+  ASSERT_GE(image.width, uint32_t(left + kScreenW));
+  ASSERT_GE(image.height, uint32_t(top + kScreenH));
+  for (int y = 0; y < kScreenH; y += 37) {
+    for (int x = 0; x < kScreenW; x += 41) {
+      const unsigned char* rgb = &shot[(size_t(y) * kScreenW + size_t(x)) * 3];
+      const uint8_t* bgra = &image.bgra[(size_t(top + y) * image.width + size_t(left + x)) * 4];
+      ASSERT_EQ((std::vector<int>{bgra[2], bgra[1], bgra[0]}),
+                (std::vector<int>{rgb[0], rgb[1], rgb[2]}))
+          << x << "," << y;
+    }
+  }
 }
 
 TEST_F(MWinEveryKindX11Test, ATextPopupOverTheDimmedScreen) {

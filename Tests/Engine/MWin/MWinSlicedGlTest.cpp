@@ -200,18 +200,8 @@ class MWinSlicedX11Test : public MWinSlicedGlTest {
  protected:
   MWinSlicedX11Test() : MWinSlicedGlTest(true) {}
   void SetUp() override {
-    const char* display = getenv("DISPLAY");
-    if (!display || !display[0]) TESS_SKIP_WITHOUT_DISPLAY() << "no X display (run under xvfb-run -a)";
-    if (const char* driver = getenv("SDL_VIDEODRIVER")) previous_ = driver;
-    setenv("SDL_VIDEODRIVER", "x11", 1);
+    if (!driver_.Use()) TESS_SKIP_WITHOUT_DISPLAY() << "no X display (run under xvfb-run -a)";
     MWinSlicedGlTest::SetUp();
-  }
-  void TearDown() override {
-    MWinSlicedGlTest::TearDown();
-    if (previous_.empty())
-      unsetenv("SDL_VIDEODRIVER");
-    else
-      setenv("SDL_VIDEODRIVER", previous_.c_str(), 1);
   }
   std::vector<unsigned char> Shot() {
     for (int i = 0; i < 2; ++i) {
@@ -220,7 +210,7 @@ class MWinSlicedX11Test : public MWinSlicedGlTest {
     }
     return Screenshot(window_, kScreenW, kScreenH);
   }
-  std::string previous_;
+  X11VideoDriver driver_;
 };
 
 TEST_F(MWinSlicedX11Test, TheTestAtlasAtThreeSizesOnScreen) {

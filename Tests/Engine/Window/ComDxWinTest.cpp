@@ -172,6 +172,9 @@ TEST_F(EngWindowTest, AChangedClientSizeRecreatesTheDevice) {
 }
 
 TEST_F(EngWindowTest, AFailedToggleEndsThroughTheFatalExit) {
+  // The child runs afresh: forked from a process in which earlier tests left the GL driver's
+  // threads, its exit through the window's tear-down can crash on what those threads held.
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
   StartWithDevice(true);
   StubDevice::failNextCreate = true;
   EXPECT_EXIT(Send(plat::WM_SYSKEYDOWN, plat::VK_RETURN), testing::ExitedWithCode(255),

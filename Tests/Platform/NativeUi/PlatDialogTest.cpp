@@ -7,6 +7,7 @@
 
 #include "Platform/NativeUi/PlatDialog.h"
 #include "Platform/PlatMsg.h"
+#include "Tests/Support/TestSupport.h"
 
 namespace {
 using plat::Dialog;
@@ -97,8 +98,10 @@ TEST_F(PlatDialog, RadiosCheckOneAtATimeAndDisabledControlsTakeNothing) {
   EXPECT_EQ(g_commands, (std::vector<int>{kRadioA, kRadioB, kList, plat::kDlgIdCancel}));
 }
 
-// The tests' offscreen driver has no screen to show the dialog on: it answers as Enter does.
+// SDL's offscreen driver has no screen to show the dialog on: it answers as Enter does (the
+// driver is set here, so that run under a real display the dialog does not wait on it).
 TEST_F(PlatDialog, WithoutAScreenTheDefaultButtonAnswers) {
+  tess::test::ScopedEnv screenless("SDL_VIDEODRIVER", "offscreen");
   plat::test::SetDialogResponder(nullptr);
   EXPECT_EQ(plat::DialogRun(kTemplate, Proc, nullptr), 7);
   EXPECT_EQ(g_commands, (std::vector<int>{kGo}));
