@@ -50,6 +50,8 @@ struct MpSystemState {
   f64 lastJoinSent[MPSYSTEM_MAX_OPPONENTS];
   f64 lastJoinDoneSent[MPSYSTEM_MAX_OPPONENTS];
   i8 joinType;
+  // Why the last join failed, in the words of its log line, for the caller's error text.
+  const char* joinFailure;
 };
 
 extern MpSystemState g_mps;

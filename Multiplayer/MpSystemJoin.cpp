@@ -14,17 +14,15 @@ constexpr f64 kResendSeconds = 1.0;
 constexpr f64 kFinalSeconds = 1.0;
 constexpr u32 kServiceMs = 500;
 
-// Why the last join failed, in the words of its log line, for the caller's error text.
-const char* g_failure = "";
-
 bool Fail(const char* reason) {
-  g_failure = reason;
+  g_mps.joinFailure = reason;
   return false;
 }
 
 struct JoinFlags {
   bool peerJoin[MPSYSTEM_MAX_OPPONENTS];
   bool done[MPSYSTEM_MAX_OPPONENTS];
+  bool completeSent[MPSYSTEM_MAX_OPPONENTS];
   bool gotComplete;
   f64 finalDeadline;
 };
@@ -91,12 +89,16 @@ void JoinDone(const MpLobbyMessage& m, JoinFlags* f) {
   MpSystemJoinShowMessage(complete ? "Got join complete message from opponent"
                                    : "Got join response message from opponent");
   // Complete only when this side stands connected too: the other side hands its link over on
-  // this answer, and a link this side never made would be a dead one.
-  if (!complete && All(f->done) && AllConnected()) {
+  // this answer, and a link this side never made would be a dead one. A JOIN_COMPLETE that
+  // comes before this side has sent its own is answered with one as well: the opponent's
+  // JOIN_DONE may have come while this side was not yet connected, and the opponent hands
+  // over a second after its JOIN_COMPLETE, too soon for this side's next JOIN_DONE to draw one.
+  if ((!complete || !f->completeSent[opp]) && All(f->done) && AllConnected()) {
     const MpSystemJoinOpponent& o = g_mps.join.opponents[opp];
     DebugInfo("MPSYSTEM> Sending JOIN_COMPLETE to %u>%u", o.opponentTableId, o.opponentUserId);
     if (!SendPair(MP_LOBBY_JOIN_COMPLETE, o))
       DebugError(kWhere, "Sending of JOIN_COMPLETE message failed");
+    f->completeSent[opp] = true;
   }
   if (complete && !f->gotComplete) {
     f->gotComplete = true;
@@ -170,7 +172,7 @@ EventResult JoinEvent(ENetEvent& event, JoinFlags* f) {
 
 bool MpSystemJoinAtQVServer() {
   g_mps.joinType = MPSYSTEM_JOIN_UNKNOWN;
-  g_failure = "The connection to the other player could not be set up.";
+  g_mps.joinFailure = "The connection to the other player could not be set up.";
   if (Count() < 1 || Count() > MPSYSTEM_MAX_OPPONENTS) {
     DebugError(kWhere, "Bad num opponents %d", Count());
     return false;
@@ -266,7 +268,7 @@ bool MpSystemConnectToOpponents(u8* role, char* errorText) {
   }
   DebugError(where, "MpSystemJoinAtQVServer() failed.");
   // The failure's popup names the reason the log gives.
-  MpSystemSetError(errorText, g_failure);
+  MpSystemSetError(errorText, g_mps.joinFailure);
   MpSystemDropJoinPeers();
   g_mpsHooks.shutdown();
   return false;

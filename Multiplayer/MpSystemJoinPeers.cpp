@@ -215,12 +215,19 @@ void ResetOthers(const ENetPeer* kept[], int keptCount) {
 }
 }  // namespace
 
+namespace {
+const char* const kHandOver = "MpSystemSetupMpMainAfterSuccesfullJoin";
+
+// The hand-over cannot go on: logged, and the join's failure names it.
+bool HandOverFails(const char* reason) {
+  DebugError(kHandOver, "%s", reason);
+  g_mps.joinFailure = reason;
+  return false;
+}
+}  // namespace
+
 bool MpSystemSetupMpMainAfterSuccesfullJoin() {
-  const char* where = "MpSystemSetupMpMainAfterSuccesfullJoin";
-  if (g_mps.join.opponentCount != 1) {
-    DebugError(where, "Not setup yet for > 1 opps");
-    return false;
-  }
+  if (g_mps.join.opponentCount != 1) return HandOverFails("Not setup yet for > 1 opps");
   bool server = g_mps.join.role == MPSYSTEM_ROLE_SERVER;
   ENetPeer* oppPeers[MPSM_MAX_OPPS] = {};
   ENetPeer* search = nullptr;
@@ -244,14 +251,11 @@ bool MpSystemSetupMpMainAfterSuccesfullJoin() {
   if (server) {
     oppPeers[opp] = connected;
     if (join != connected)
-      DebugError(where, "Warngin: join peers are not the same [%d][%d]", opp, kind);
+      DebugError(kHandOver, "Warngin: join peers are not the same [%d][%d]", opp, kind);
   } else {
     search = join;
     serverPeer = connected;
-    if (!search) {
-      DebugError(where, "No client search peer for opp %d", opp);
-      return false;
-    }
+    if (!search) return HandOverFails("No client search peer for opp 0");
   }
   g_mps.joinPeers[opp][kind] = nullptr;
   g_mps.joinConnected[opp][kind] = nullptr;
@@ -260,10 +264,7 @@ bool MpSystemSetupMpMainAfterSuccesfullJoin() {
   DebugInfo("MPSYSTEM> Disconnecting unused connections...");
   MpSystemDropJoinPeers();
   DebugInfo("MPSYSTEM> Removing qvserver and qvserver_peer...");
-  if (!g_mps.host) {
-    DebugError(where, "Serve peer does not exist (1)");
-    return false;
-  }
+  if (!g_mps.host) return HandOverFails("Serve peer does not exist (1)");
   if (g_mps.connectPeer && g_mps.connectPeer != g_mps.serverPeer)
     MpSystemSafeDisconnectPeerNow(g_mps.connectPeer);
   if (g_mps.serverPeer) MpSystemSafeDisconnectPeerNow(g_mps.serverPeer);

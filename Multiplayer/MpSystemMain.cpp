@@ -151,6 +151,18 @@ int AcceptByAddress(ENetPeer* peer) {
   return opp;
 }
 
+// The join leaves the opponent connected at least once each way: every connected peer of a
+// host taken over that comes from a kept peer's address is the opponent's from the start, so
+// that closing the link closes it too. One left open at the close would keep the other side
+// waiting out the link's time-out for its end of it.
+void AcceptPeersFromKeptAddresses(ENetHost* host) {
+  if (!host) return;
+  for (size_t i = 0; i < host->peerCount; ++i) {
+    ENetPeer* p = &host->peers[i];
+    if (p->state == ENET_PEER_STATE_CONNECTED && AcceptedOpp(p) < 0) AcceptByAddress(p);
+  }
+}
+
 void Refuse(ENetPeer* peer) {
   peer->data = nullptr;
   enet_peer_disconnect_now(peer, 0);
@@ -683,6 +695,7 @@ void MpSystemMainOverwriteVarsForServer(ENetHost* host, ENetPeer* peers[MPSM_MAX
     g_state->linkedAtMs[k] = host ? host->serviceTime : 0;
     if (g_state->oppPeers[k]) Accept(k, g_state->oppPeers[k]);
   }
+  AcceptPeersFromKeptAddresses(host);
   ConfigureHost(host);
   g_state->initialised = 1;
   g_state->connected = 1;
@@ -705,6 +718,7 @@ void MpSystemMainOverwriteVarsForClient(ENetHost* host, ENetPeer* search, ENetPe
   g_state->linkedAtMs[0] = host ? host->serviceTime : 0;
   if (server) Accept(0, server);
   if (search) Accept(0, search);
+  AcceptPeersFromKeptAddresses(host);
   ConfigureHost(host);
   g_state->initialised = 1;
   g_state->searching = 1;

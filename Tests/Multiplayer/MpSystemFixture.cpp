@@ -3,11 +3,41 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdio>
 #include <thread>
 
 #include "Tests/Support/LoopbackHttpServer.h"
 
 namespace tess::test {
+
+LobbyBytes WriteLobby(const MpLobbyMessage& m) {
+  LobbyBytes out(MP_LOBBY_MAX_MESSAGE);
+  out.resize(MpLobbyMessageWrite(&m, out.data(), static_cast<u32>(out.size())));
+  return out;
+}
+
+LobbyBytes Response(u16 fromTable, u16 fromUser, u8 status, u16 toUser, const char* localIp,
+                    u16 localPort) {
+  MpLobbyMessage m{};
+  m.id = MP_LOBBY_CONNECTION_RESPONSE;
+  m.response.addressee = {1, toUser};
+  m.response.sender = {fromTable, fromUser};
+  snprintf(m.response.addresses.local.ip, 64, "%s", localIp);
+  m.response.addresses.local.port = localPort;
+  m.response.status = status;
+  return WriteLobby(m);
+}
+
+LobbyBytes Requested(u16 fromTable, u16 fromUser, u16 toTable, u16 toUser, const char* localIp,
+                     u16 localPort) {
+  MpLobbyMessage m{};
+  m.id = MP_LOBBY_CONNECTION_REQUESTED;
+  m.requested.requester = {fromTable, fromUser};
+  snprintf(m.requested.requesterAddresses.local.ip, 64, "%s", localIp);
+  m.requested.requesterAddresses.local.port = localPort;
+  m.requested.addressee = {toTable, toUser};
+  return WriteLobby(m);
+}
 
 StunServer* MpSystemFixture::stun_ = nullptr;
 

@@ -22,6 +22,16 @@ constexpr const char* kName = "Alice";
 constexpr const char* kCountry = "Norway";
 constexpr const char* kLocalAddress = "127.0.0.5";
 
+LobbyBytes WriteLobby(const MpLobbyMessage& m);
+// An answer from fromUser to this player, as the server relays it, with the answerer's local
+// address.
+LobbyBytes Response(u16 fromTable, u16 fromUser, u8 status, u16 toUser = kUser,
+                    const char* localIp = "127.0.0.12", u16 localPort = 4000);
+// A play request from fromUser to this player (table 1, the first log-in's), as the server
+// relays it, with the requester's local address.
+LobbyBytes Requested(u16 fromTable, u16 fromUser, u16 toTable = 1, u16 toUser = kUser,
+                     const char* localIp = "127.0.0.13", u16 localPort = 4001);
+
 class MpSystemFixture : public ::testing::Test {
  protected:
   static void SetUpTestSuite();
@@ -33,6 +43,10 @@ class MpSystemFixture : public ::testing::Test {
   // at it.
   void StartServer(const std::function<void(LobbyServerOptions&)>& change = {});
   u16 LogIn(u16 userId = kUser, const char* name = kName);
+  // A setting's environment variable for the test's life.
+  void set(const char* name, const char* value) {
+    env_.push_back(std::make_unique<ScopedEnv>(name, value));
+  }
   // Frame polls until a code other than 0 or ms passed; the last code.
   int TickUntilCode(int ms, MpSystemPlayerInfo* out = nullptr);
   // Frame polls for ms, every code counted.

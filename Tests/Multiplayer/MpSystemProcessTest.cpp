@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <cstdlib>
 #include <chrono>
 #include <memory>
 #include <string>
@@ -74,9 +75,19 @@ std::string ReadAll(int fd) {
   return all;
 }
 
-struct JoinRun {
-  int exitA, exitB;
-  std::string outA, outB, logA, logB;
+// One headless player of a run: its output, its log and how it ended.
+struct Played {
+  int exit = -1;
+  std::string out, log;
+};
+
+struct PlayerArgs {
+  std::string name;
+  u16 user;
+  std::string local;  // the injected local address
+  u16 port;
+  const char* mode;    // "--request" or "--accept"
+  std::string expect;  // the other players, comma-separated
 };
 
 // Keeps connecting to a port from another address of the loopback network until stopped.
@@ -111,68 +122,106 @@ class Stranger {
   std::thread thread_;
 };
 
-// Anna asks Bert for a game and Bert accepts; both join and talk over the game link. A stranger
-// keeps knocking at Anna's port all the while when asked.
-JoinRun RunJoin(LobbyProcesses& lobby, const std::string& localA, const std::string& localB,
-                bool stranger = false, u16 portA = FreePortPair(), u16 portB = FreePortPair()) {
+// Ports for the players of one run: each free with the one above it (a player's NAT test takes
+// both, on every address), and none within two of another's, which a free port alone does not
+// rule out.
+std::vector<u16> PlayerPorts(size_t count) {
+  std::vector<u16> ports;
+  for (int tries = 0; ports.size() < count && tries < 200; ++tries) {
+    const u16 port = FreePortPair();
+    bool apart = port != 0;
+    for (u16 other : ports) apart = apart && std::abs(port - other) > 2;
+    if (apart) ports.push_back(port);
+  }
+  ports.resize(count, 0);
+  return ports;
+}
+
+// The players' programs run side by side, each staying for seconds at most; a program that
+// overstays by far is killed (its exit is then -1).
+std::vector<Played> RunPlayers(LobbyProcesses& lobby, const std::vector<PlayerArgs>& players,
+                               double seconds) {
   TempDir dir;
-  int outA = -1, outB = -1;
+  std::vector<pid_t> pids;
+  std::vector<int> outs;
+  for (const PlayerArgs& p : players) {
+    int out = -1;
+    pids.push_back(lobby.Client(p.local, p.port,
+                                {"--user", std::to_string(p.user), "--name", p.name, "--expect",
+                                 p.expect, "--seconds", std::to_string(seconds), p.mode, "--log",
+                                 dir.file(p.name + ".log")},
+                                &out));
+    outs.push_back(out);
+  }
+  std::vector<Played> runs(players.size());
+  const int bound = static_cast<int>(seconds * 1000) + 15000;
+  for (size_t i = 0; i < players.size(); ++i) {
+    runs[i].exit = pids[i] > 0 ? WaitExit(pids[i], bound) : -1;
+    runs[i].out = ReadAll(outs[i]);
+    runs[i].log = ReadFile(dir.file(players[i].name + ".log"));
+  }
+  return runs;
+}
+
+// Anna asks Bert for a game and Bert accepts; both join, run the pre-game over the kept link
+// and send each other a snapshot. A stranger keeps knocking at Anna's port all the while when
+// asked.
+std::vector<Played> RunJoin(LobbyProcesses& lobby, const std::string& localA,
+                            const std::string& localB, bool stranger = false,
+                            const std::vector<u16>& ports = PlayerPorts(2), double seconds = 15) {
   std::unique_ptr<Stranger> knocking;
-  if (stranger) knocking = std::make_unique<Stranger>(localA, portA);
-  pid_t a = lobby.Client(localA, portA,
-                         {"--user", "11", "--name", "Anna", "--expect", "Bert", "--seconds", "15",
-                          "--request", "--log", dir.file("a.log")},
-                         &outA);
-  pid_t b = lobby.Client(localB, portB,
-                         {"--user", "12", "--name", "Bert", "--expect", "Anna", "--seconds", "15",
-                          "--accept", "--log", dir.file("b.log")},
-                         &outB);
-  JoinRun run;
-  run.exitA = a > 0 ? WaitExit(a, 30000) : -1;
-  run.exitB = b > 0 ? WaitExit(b, 30000) : -1;
-  run.outA = ReadAll(outA);
-  run.outB = ReadAll(outB);
-  run.logA = ReadFile(dir.file("a.log"));
-  run.logB = ReadFile(dir.file("b.log"));
-  return run;
+  if (stranger) knocking = std::make_unique<Stranger>(localA, ports[0]);
+  return RunPlayers(lobby,
+                    {{"Anna", 11, localA, ports[0], "--request", "Bert"},
+                     {"Bert", 12, localB, ports[1], "--accept", "Anna"}},
+                    seconds);
 }
 
 bool Has(const std::string& text, const std::string& part) {
   return text.find(part) != std::string::npos;
 }
 
-TEST(MpSystemProcess, TwoPlayersJoinAndTalkOverTheGameLink) {
+// Both played the game's start: the pre-game over the kept link and a good snapshot each way.
+void ExpectPlayed(const std::vector<Played>& run) {
+  ASSERT_EQ(run.size(), 2u);
+  EXPECT_EQ(run[0].exit, 0) << run[0].out << run[0].log;
+  EXPECT_EQ(run[1].exit, 0) << run[1].out << run[1].log;
+  EXPECT_TRUE(Has(run[0].out, "JOINED server")) << run[0].out;
+  EXPECT_TRUE(Has(run[1].out, "JOINED client")) << run[1].out;
+  EXPECT_TRUE(Has(run[0].out, "STARTED server")) << run[0].out;
+  EXPECT_TRUE(Has(run[1].out, "STARTED client")) << run[1].out;
+  EXPECT_TRUE(Has(run[0].out, "SNAPSHOT from Bert")) << run[0].out;
+  EXPECT_TRUE(Has(run[1].out, "SNAPSHOT from Anna")) << run[1].out;
+  for (const Played& p : run) {
+    EXPECT_FALSE(Has(p.out, "BAD SNAPSHOTS")) << p.out;
+    EXPECT_TRUE(Has(p.log, "MPSYSTEM> Disconnecting unused connections..."));
+    EXPECT_FALSE(Has(p.log, "User was logged out"));
+  }
+}
+
+TEST(MpSystemProcess, TwoPlayersJoinAndStartAGameOverTheKeptLink) {
   LobbyProcesses lobby;
   ASSERT_TRUE(lobby.Start());
-  JoinRun run = RunJoin(lobby, "127.0.0.11", "127.0.0.12", true);
-  EXPECT_EQ(run.exitA, 0) << run.outA;
-  EXPECT_EQ(run.exitB, 0) << run.outB;
-  EXPECT_TRUE(Has(run.outA, "JOINED server")) << run.outA;
-  EXPECT_TRUE(Has(run.outB, "JOINED client")) << run.outB;
-  EXPECT_TRUE(Has(run.outA, "GOT hello from Bert")) << run.outA;
-  EXPECT_TRUE(Has(run.outB, "GOT hello from Anna")) << run.outB;
-  for (const std::string* log : {&run.logA, &run.logB}) {
-    EXPECT_TRUE(Has(*log, "Local connection successful!"));
-    EXPECT_TRUE(Has(*log, "MPSYSTEM> Disconnecting unused connections..."));
-    EXPECT_FALSE(Has(*log, "User was logged out"));
-  }
-  EXPECT_TRUE(Has(run.logA, "MPSM> --- OVERWRITE VARS FOR SERVER ---"));
-  EXPECT_TRUE(Has(run.logB, "MPSM> --- OVERWRITE VARS FOR CLIENT ---"));
+  std::vector<Played> run = RunJoin(lobby, "127.0.0.11", "127.0.0.12", true);
+  ExpectPlayed(run);
+  for (const Played& p : run) EXPECT_TRUE(Has(p.log, "Local connection successful!"));
+  EXPECT_TRUE(Has(run[0].log, "MPSM> --- OVERWRITE VARS FOR SERVER ---"));
+  EXPECT_TRUE(Has(run[1].log, "MPSM> --- OVERWRITE VARS FOR CLIENT ---"));
   // The stranger was refused in the lobby and in the join, and the link refuses it after.
-  EXPECT_TRUE(Has(run.logA, "MPSYSTEM> Refusing a connection from")) << run.logA;
-  EXPECT_TRUE(Has(run.logA, "MPSYSTEM> JOIN got connect for unknown peer [127.0.0.30:"));
+  EXPECT_TRUE(Has(run[0].log, "MPSYSTEM> Refusing a connection from")) << run[0].log;
+  EXPECT_TRUE(Has(run[0].log, "MPSYSTEM> JOIN got connect for unknown peer [127.0.0.30:"));
   // The lobby's peers keep no tag once gone: a stranger on a reused peer is no "server".
-  EXPECT_FALSE(Has(run.logA, "(MPS QV SERVER)."));
+  EXPECT_FALSE(Has(run[0].log, "(MPS QV SERVER)."));
   // Without a toolkit the join's status texts are only logged.
-  EXPECT_TRUE(Has(run.logA, "MPSYSTEM> * Connected OK *"));
-  EXPECT_TRUE(Has(run.logA, "Cannot show message"));
+  EXPECT_TRUE(Has(run[0].log, "MPSYSTEM> * Connected OK *"));
+  EXPECT_TRUE(Has(run[0].log, "Cannot show message"));
 }
 
 // Each player's public address is a router of the loss relay (10 % lost each way): both the
 // local and the public connections stand, the local one is kept and the public one dropped.
 TEST(MpSystemProcess, BothKindsConnectAndTheLocalOneIsKept) {
-  u16 portA = FreePortPair(), portB = FreePortPair();
-  LossRelay routers(0x7F000015, 0x7F000016, 0x7F00000B, portA, 7);  // 127.0.0.21/.22 -> .11
+  const std::vector<u16> ports = PlayerPorts(2);
+  LossRelay routers(0x7F000015, 0x7F000016, 0x7F00000B, ports[0], 7);  // 127.0.0.21/.22 -> .11
   ASSERT_TRUE(routers.ok());
   routers.SetLoss(0.1, 0.1);
   routers.Start();
@@ -180,24 +229,82 @@ TEST(MpSystemProcess, BothKindsConnectAndTheLocalOneIsKept) {
   ASSERT_TRUE(
       lobby.Start({"--public-of", "11=127.0.0.21:" + std::to_string(routers.port()), "--public-of",
                    "12=127.0.0.22:" + std::to_string(routers.upstreamPort())}));
-  JoinRun run = RunJoin(lobby, "127.0.0.11", "127.0.0.12", false, portA, portB);
-  EXPECT_EQ(run.exitA, 0) << run.outA;
-  EXPECT_EQ(run.exitB, 0) << run.outB;
-  EXPECT_TRUE(Has(run.outA, "GOT hello from Bert")) << run.outA;
-  EXPECT_TRUE(Has(run.outB, "GOT hello from Anna")) << run.outB;
-  EXPECT_TRUE(Has(run.logA, "Using net address: 127.0.0.22"));
-  EXPECT_TRUE(Has(run.logB, "Using net address: 127.0.0.21"));
-  for (const std::string* log : {&run.logA, &run.logB}) {
-    EXPECT_TRUE(Has(*log, "Local connection successful!"));
-    EXPECT_TRUE(Has(*log, "NET JOIN"));  // the public connection stood as well
+  std::vector<Played> run = RunJoin(lobby, "127.0.0.11", "127.0.0.12", false, ports);
+  ExpectPlayed(run);
+  EXPECT_TRUE(Has(run[0].log, "Using net address: 127.0.0.22"));
+  EXPECT_TRUE(Has(run[1].log, "Using net address: 127.0.0.21"));
+  for (const Played& p : run) {
+    EXPECT_TRUE(Has(p.log, "Local connection successful!"));
+    EXPECT_TRUE(Has(p.log, "NET JOIN"));  // the public connection stood as well
   }
-  // The public connection goes at the hand-over.
-  EXPECT_TRUE(Has(run.logA, "MPSM> Disconnecting peer <MPS.S OPP 1 NET JOIN>") ||
-              Has(run.logA, "MPSM> Disconnecting peer <MPS.S JOIN PEER NET 1>"))
-      << run.logA;
+  // The public connection goes at the first hand-over, whichever side's it is; the other side
+  // may still be in its join's last second, and its disconnection clears that pair alone.
+  auto droppedBy = [](const std::string& log, const std::string& role) {
+    return Has(log, "MPSM> Disconnecting peer <MPS." + role + " OPP 1 NET JOIN>") ||
+           Has(log, "MPSM> Disconnecting peer <MPS." + role + " JOIN PEER NET 1>");
+  };
+  EXPECT_TRUE(droppedBy(run[0].log, "S") || droppedBy(run[1].log, "C"))
+      << run[0].log << run[1].log;
   LossRelay::Counts counts = routers.counts();
   EXPECT_GT(counts.forwarded[0], 0u);
   EXPECT_GT(counts.forwarded[1], 0u);
+}
+
+// The players' local addresses cannot be reached from the other side (nobody answers there),
+// so the join and then the game link go through the loss relay at 10 % each way: the pre-game
+// and a snapshot each way arrive whole all the same.
+TEST(MpSystemProcess, TheJoinAndTheGameLinkCrossTheLossRelay) {
+  const std::vector<u16> ports = PlayerPorts(2);
+  int nobodyA = UdpSocket(0x7F000029, 0), nobodyB = UdpSocket(0x7F00002A, 0);
+  ASSERT_GE(nobodyA, 0);
+  ASSERT_GE(nobodyB, 0);
+  LossRelay routers(0x7F000015, 0x7F000016, 0x7F00000B, ports[0], 8);
+  ASSERT_TRUE(routers.ok());
+  routers.SetLoss(0.1, 0.1);
+  routers.Start();
+  LobbyProcesses lobby;
+  ASSERT_TRUE(lobby.Start(
+      {"--public-of", "11=127.0.0.21:" + std::to_string(routers.port()), "--public-of",
+       "12=127.0.0.22:" + std::to_string(routers.upstreamPort()), "--local-of",
+       "11=127.0.0.41:" + std::to_string(PortOf(nobodyA)), "--local-of",
+       "12=127.0.0.42:" + std::to_string(PortOf(nobodyB))}));
+  std::vector<Played> run = RunJoin(lobby, "127.0.0.11", "127.0.0.12", false, ports);
+  const LossRelay::Counts counts = routers.counts();
+  close(nobodyA);
+  close(nobodyB);
+  ExpectPlayed(run);
+  EXPECT_TRUE(Has(run[0].log, "Using local address: 127.0.0.42"));
+  EXPECT_TRUE(Has(run[1].log, "Using local address: 127.0.0.41"));
+  for (const Played& p : run) {
+    EXPECT_TRUE(Has(p.log, "Net connection successful!")) << p.log;
+    EXPECT_FALSE(Has(p.log, "Local connection successful!"));
+  }
+  // Both snapshots (3,048 bytes each) crossed it, and it lost some of what it carried.
+  EXPECT_GT(counts.forwarded[0], 20u);
+  EXPECT_GT(counts.forwarded[1], 20u);
+  EXPECT_GT(counts.dropped[0] + counts.dropped[1], 0u);
+}
+
+// Anna's connection attempt to Bert's public address is never answered, and the server holds
+// the join's confirmations back until ENet has given that attempt up: its disconnection clears
+// that pair alone, nobody is logged out, and the join goes on over the local connection.
+TEST(MpSystemProcess, AJoinAttemptENetGivesUpOnEndsOnlyThatPair) {
+  int nobody = UdpSocket(0x7F00002A, 0);
+  ASSERT_GE(nobody, 0);
+  LobbyProcesses lobby;
+  // ENet gives up on an attempt nobody answers at its first resend past its longest time-out
+  // (30 s), 31.5 s after the attempt: the confirmations are held back beyond that.
+  ASSERT_TRUE(lobby.Start({"--public-of", "12=127.0.0.42:" + std::to_string(PortOf(nobody)),
+                           "--hold-join-done", "34"}));
+  lobby.Set("TESSARON_LOBBY_JOIN_MS", "45000");
+  std::vector<Played> run =
+      RunJoin(lobby, "127.0.0.11", "127.0.0.12", false, PlayerPorts(2), 48);
+  close(nobody);
+  ExpectPlayed(run);
+  EXPECT_TRUE(Has(run[0].log, "Using net address: 127.0.0.42"));
+  EXPECT_TRUE(Has(run[0].log, "MPSYSTEM> Join peer <MPS.S JOIN PEER NET 1> disconnected"))
+      << run[0].log;
+  for (const Played& p : run) EXPECT_TRUE(Has(p.log, "Local connection successful!"));
 }
 
 // Bert's only addresses are 127.0.0.1: Anna never connects to it, and Bert's own connection
@@ -206,16 +313,45 @@ TEST(MpSystemProcess, OnlyTheLoopbackAddressOfferedFailsTheJoin) {
   LobbyProcesses lobby;
   ASSERT_TRUE(lobby.Start());
   lobby.Set("TESSARON_LOBBY_JOIN_MS", "3000");
-  JoinRun run = RunJoin(lobby, "127.0.0.11", "127.0.0.1");
-  EXPECT_EQ(run.exitA, 4) << run.outA;
-  EXPECT_EQ(run.exitB, 4) << run.outB;
-  for (const std::string* log : {&run.logA, &run.logB}) {
-    EXPECT_TRUE(Has(*log, "MPSYSTEM> Final part of join did not complete."));
-    EXPECT_FALSE(Has(*log, "User was logged out"));
+  std::vector<Played> run = RunJoin(lobby, "127.0.0.11", "127.0.0.1");
+  EXPECT_EQ(run[0].exit, 4) << run[0].out;
+  EXPECT_EQ(run[1].exit, 4) << run[1].out;
+  for (const Played& p : run) {
+    EXPECT_TRUE(Has(p.log, "MPSYSTEM> Final part of join did not complete."));
+    EXPECT_FALSE(Has(p.log, "User was logged out"));
   }
-  EXPECT_FALSE(Has(run.logA, "Join peer [0:0] Using local address"));
-  EXPECT_TRUE(Has(run.outA, "JOIN FAILED: Final part of join did not complete.")) << run.outA;
-  EXPECT_TRUE(Has(run.logA, "MPSYSTEM> JOIN got connect for unknown peer"));
+  EXPECT_FALSE(Has(run[0].log, "Join peer [0:0] Using local address"));
+  EXPECT_TRUE(Has(run[0].out, "JOIN FAILED: Final part of join did not complete.")) << run[0].out;
+  EXPECT_TRUE(Has(run[0].log, "MPSYSTEM> JOIN got connect for unknown peer"));
+}
+
+// Anna asks Bert and Cara, both accept, and the join's exchange completes with both; the
+// hand-over takes one opponent only, so Anna's join fails there and no game starts.
+TEST(MpSystemProcess, AJoinWithTwoOpponentsFailsAtTheHandOver) {
+  LobbyProcesses lobby;
+  ASSERT_TRUE(lobby.Start());
+  // The accepter the refused hand-over leaves behind waits no longer than this for its join.
+  lobby.Set("TESSARON_LOBBY_JOIN_MS", "8000");
+  const std::vector<u16> ports = PlayerPorts(3);
+  std::vector<Played> run =
+      RunPlayers(lobby,
+                 {{"Anna", 11, "127.0.0.11", ports[0], "--request", "Bert,Cara"},
+                  {"Bert", 12, "127.0.0.12", ports[1], "--accept", "Anna"},
+                  {"Cara", 13, "127.0.0.13", ports[2], "--accept", "Anna"}},
+                 15);
+  EXPECT_EQ(run[0].exit, 4) << run[0].out << run[1].out << run[2].out;
+  EXPECT_TRUE(Has(run[0].log, "PEER_JOIN recieved (opp num joined: 1, all joined: 1)"));
+  EXPECT_TRUE(Has(run[0].log, "MPSYSTEM> RECEIVED JOIN_DONE from opp 1 (num opps: 2)"));
+  EXPECT_TRUE(Has(run[0].log, "Not setup yet for > 1 opps")) << run[0].log;
+  // The failure's popup names the hand-over's reason.
+  EXPECT_TRUE(Has(run[0].out, "JOIN FAILED: Not setup yet for > 1 opps")) << run[0].out;
+  EXPECT_TRUE(Has(run[0].log, "MpSystemJoinAtQVServer() failed."));
+  EXPECT_FALSE(Has(run[0].log, "MPSM> --- OVERWRITE VARS FOR SERVER ---"));
+  // The accepters' games never start: their requester is gone.
+  for (size_t i = 1; i < run.size(); ++i) {
+    EXPECT_NE(run[i].exit, 0) << run[i].out;
+    EXPECT_FALSE(Has(run[i].out, "STARTED")) << run[i].out;
+  }
 }
 
 TEST(MpSystemProcess, TwoClientsInTwoProcessesSeeEachOther) {
@@ -235,7 +371,8 @@ TEST(MpSystemProcess, TwoClientsInTwoProcessesSeeEachOther) {
   ScopedEnv local("TESSARON_LOCAL_ADDRESS", "127.0.0.6");
   ScopedEnv wait("TESSARON_LOBBY_STEP_WAIT_MS", "2000");
 
-  std::string portA = std::to_string(FreePortPair()), portB = std::to_string(FreePortPair());
+  const std::vector<u16> ports = PlayerPorts(2);
+  std::string portA = std::to_string(ports[0]), portB = std::to_string(ports[1]);
   pid_t a = Spawn({TESS_LOBBY_CLIENT, "--port", portA, "--user", "11", "--name", "Anna", "--expect",
                    "Bert", "--seconds", "10"},
                   nullptr);

@@ -13,34 +13,6 @@ namespace {
 
 constexpr u16 kBobTable = 5, kBobUser = 50, kCarlTable = 6, kCarlUser = 60;
 
-LobbyBytes Write(const MpLobbyMessage& m) {
-  LobbyBytes out(MP_LOBBY_MAX_MESSAGE);
-  out.resize(MpLobbyMessageWrite(&m, out.data(), static_cast<u32>(out.size())));
-  return out;
-}
-
-// An answer from fromUser to this player, as the server relays it.
-LobbyBytes Response(u16 fromTable, u16 fromUser, u8 status, u16 toUser = kUser) {
-  MpLobbyMessage m{};
-  m.id = MP_LOBBY_CONNECTION_RESPONSE;
-  m.response.addressee = {1, toUser};
-  m.response.sender = {fromTable, fromUser};
-  snprintf(m.response.addresses.local.ip, 64, "127.0.0.12");
-  m.response.addresses.local.port = 4000;
-  m.response.status = status;
-  return Write(m);
-}
-
-LobbyBytes Requested(u16 fromTable, u16 fromUser, u16 toTable = 1, u16 toUser = kUser) {
-  MpLobbyMessage m{};
-  m.id = MP_LOBBY_CONNECTION_REQUESTED;
-  m.requested.requester = {fromTable, fromUser};
-  snprintf(m.requested.requesterAddresses.local.ip, 64, "127.0.0.13");
-  m.requested.requesterAddresses.local.port = 4001;
-  m.requested.addressee = {toTable, toUser};
-  return Write(m);
-}
-
 struct Answer {
   int slot;
   u8 status;
@@ -53,9 +25,6 @@ class MpSystemRequest : public MpSystemFixture {
   void SetUp() override {
     MpSystemFixture::SetUp();
     set("TESSARON_LOBBY_ACK_WAIT_MS", "300");
-  }
-  void set(const char* name, const char* value) {
-    env_.push_back(std::make_unique<ScopedEnv>(name, value));
   }
   void LogInWithOthers(const std::function<void(LobbyServerOptions&)>& change = {}) {
     StartServer([&](LobbyServerOptions& o) {

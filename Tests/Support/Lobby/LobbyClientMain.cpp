@@ -1,33 +1,48 @@
-// A headless lobby client of the tests: the multiplayer library without the game, driven by
+// A headless lobby client of the tests: the multiplayer library with a stand-in game, driven by
 // its arguments, its addresses and servers taken from the settings' environment variables.
-//   tess_lobby_client --port P --user U --name NAME --expect OTHER [--seconds S]
+//   tess_lobby_client --port P --user U --name NAME --expect OTHER[,OTHER...] [--seconds S]
 //                     [--request | --accept] [--log FILE]
-// It logs in at the lobby, then fetches the players list and polls until OTHER is in it. With
-// --request it asks OTHER for a game and, once accepted, joins as the game's server; with
-// --accept it accepts OTHER's request and joins as its client. After the join each side sends
-// one envelope-sized message over the game transport and waits for the other's.
-// Exit codes: 0 done, 1 the time passed, 2 the log-in failed, 3 the request failed, 4 the join
-// failed, 5 no message over the game link.
+// It logs in at the lobby, then fetches the players list and polls until every OTHER is in it.
+// With --request it asks them all for a game and, once they accepted, joins as the game's
+// server; with --accept it accepts OTHER's request and joins as its client. After the join both
+// sides run the pre-game exchange over the kept link, and each sends the other one state
+// snapshot once its game has started. The exit codes are HeadlessExit's.
 #include <unistd.h>
 
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <sstream>
 #include <string>
+#include <vector>
 
 #include "Engine/Core/Debug.h"
 #include "Multiplayer/MpSystem.h"
-#include "Multiplayer/MpSystemMain.h"
+#include "Tests/Support/Lobby/HeadlessGame.h"
+
+using tess::test::kHeadlessDone;
+using tess::test::kHeadlessJoinFailed;
+using tess::test::kHeadlessLoginFailed;
+using tess::test::kHeadlessRequestFailed;
+using tess::test::kHeadlessTimeUp;
 
 namespace {
 using Clock = std::chrono::steady_clock;
 
 struct Options {
   u16 port = 0, user = 0;
-  std::string name, expect, mode;
+  std::string name, mode;
+  std::vector<std::string> expect;
   double seconds = 10;
 };
+
+std::vector<std::string> Names(const std::string& list) {
+  std::vector<std::string> names;
+  std::stringstream in(list);
+  for (std::string name; std::getline(in, name, ',');) names.push_back(name);
+  return names;
+}
 
 const MpSystemPlayer* Find(const std::string& name) {
   for (int i = 0; i < MpSystemGetPlayerCount(); ++i)
@@ -35,9 +50,8 @@ const MpSystemPlayer* Find(const std::string& name) {
   return nullptr;
 }
 
-bool g_accepted = false;
+int g_accepted = 0;
 bool g_refused = false;
-std::string g_received;
 
 // Polls the lobby until done() or the time passes; a list that must be fetched again is (and
 // the list first when it is not yet listed).
@@ -59,16 +73,19 @@ bool Poll(const Options& o, Clock::time_point until, Done done, int* lastCode = 
 
 int Join(const Options& o, u16 table, Clock::time_point until) {
   if (o.mode == "request") {
-    // An opponent still fetching its list answers busy: it is asked again.
+    // An opponent still fetching its list answers busy: they are all asked again.
     for (;;) {
-      const MpSystemPlayer* other = Find(o.expect);
-      const MpSystemPlayer* opponents[] = {other};
+      std::vector<const MpSystemPlayer*> opponents;
+      for (const std::string& name : o.expect) opponents.push_back(Find(name));
       char error[MPSYSTEM_ERROR_SIZE] = "";
-      g_refused = g_accepted = false;
-      bool asked = other && MpSystemRequestConnections(table, o.user, 1, opponents, error);
-      if (asked && !Poll(o, until, [] { return g_accepted || g_refused; })) return 3;
-      if (asked && g_accepted) break;
-      if (Clock::now() >= until) return 3;
+      g_refused = false;
+      g_accepted = 0;
+      const int count = static_cast<int>(opponents.size());
+      bool asked = MpSystemRequestConnections(table, o.user, count, opponents.data(), error);
+      if (asked && !Poll(o, until, [count] { return g_accepted == count || g_refused; }))
+        return kHeadlessRequestFailed;
+      if (asked && g_accepted == count) break;
+      if (Clock::now() >= until) return kHeadlessRequestFailed;
       Poll(o, Clock::now() + std::chrono::milliseconds(200), [] { return false; });
     }
     MpSystemSendAllPlayersReadyMessages();
@@ -76,46 +93,21 @@ int Join(const Options& o, u16 table, Clock::time_point until) {
     int code = 0;
     u8 state = 0;
     if (!Poll(o, until, [&] { return MpSystemGetIncomingRequest(&state, nullptr) && state != 0; }))
-      return 3;
-    if (!MpSystemAcceptCurrentConnectionRequest()) return 3;
+      return kHeadlessRequestFailed;
+    if (!MpSystemAcceptCurrentConnectionRequest()) return kHeadlessRequestFailed;
     if (!Poll(
             o, until, [&] { return code == MPSYSTEM_ALL_READY; }, &code))
-      return 3;
+      return kHeadlessRequestFailed;
   }
   u8 role = 0;
   char error[MPSYSTEM_ERROR_SIZE] = "";
   if (!MpSystemConnectToOpponents(&role, error)) {
-    printf("JOIN FAILED: %s\n", error);
-    return 4;
+    tess::test::HeadlessSay("JOIN FAILED: %s", error);
+    return kHeadlessJoinFailed;
   }
-  printf("JOINED %s type %d\n", role == MPSYSTEM_ROLE_SERVER ? "server" : "client",
-         MpSystemGetJoinType());
-  MpSystemMainHooks hooks;
-  hooks.incoming = [](int, const u8* data, u32 len) {
-    g_received.assign(reinterpret_cast<const char*>(data), len);
-  };
-  MpSystemMainSetHooks(&hooks);
-  std::string text = "hello from " + o.name;
-  // An envelope: the addressee and the message id ahead of the text.
-  std::string envelope = std::string("\x01\x40", 2) + text;
-  // What the other side sends before its own hand-over is not heard: the message goes again
-  // every 100 ms, and for a moment after the other's has come.
-  Clock::time_point linger = until;
-  Clock::time_point next = Clock::now();
-  while (Clock::now() < linger) {
-    if (Clock::now() >= next) {
-      MpSystemMainSendMessage(0, reinterpret_cast<const u8*>(envelope.data()),
-                              static_cast<u32>(envelope.size()), 0);
-      next = Clock::now() + std::chrono::milliseconds(100);
-    }
-    MpSystemMainTick();
-    if (!g_received.empty() && linger == until) {
-      printf("GOT %s\n", g_received.substr(2).c_str());
-      linger = Clock::now() + std::chrono::milliseconds(500);
-    }
-    usleep(2000);
-  }
-  return g_received.empty() ? 5 : 0;
+  const bool server = role == MPSYSTEM_ROLE_SERVER;
+  tess::test::HeadlessSay("JOINED %s type %d", server ? "server" : "client", MpSystemGetJoinType());
+  return tess::test::HeadlessGamePlay({o.user, o.name, server}, until);
 }
 }  // namespace
 
@@ -132,7 +124,7 @@ int main(int argc, char** argv) {
     if (key == "--port") o.port = static_cast<u16>(atoi(value));
     if (key == "--user") o.user = static_cast<u16>(atoi(value));
     if (key == "--name") o.name = value;
-    if (key == "--expect") o.expect = value;
+    if (key == "--expect") o.expect = Names(value);
     if (key == "--seconds") o.seconds = atof(value);
     if (key == "--log") DebugSetLogFilename(value, true);
   }
@@ -142,18 +134,30 @@ int main(int argc, char** argv) {
   u8 tooOld = 0;
   u16 table = MpSystemLoginAtQuorvaneServer(
       "Tessaron", 1.6f, address, o.user, o.name.c_str(), "Norway", o.port, nullptr,
-      [](int, u8 status, const char*) { (status == 1 ? g_accepted : g_refused) = true; }, nullptr,
-      &tooOld, error);
+      [](int, u8 status, const char*) {
+        if (status == 1)
+          ++g_accepted;
+        else
+          g_refused = true;
+      },
+      nullptr, &tooOld, error);
   if (table == 0) {
     fprintf(stderr, "log-in failed: %s\n", error);
-    return 2;
+    return kHeadlessLoginFailed;
   }
   Clock::time_point until =
       Clock::now() + std::chrono::milliseconds(static_cast<long>(o.seconds * 1000));
   bool saw = Poll(
-      o, until, [&] { return Find(o.expect) != nullptr; }, nullptr, false);
-  if (saw) printf("SAW %s\n", o.expect.c_str());
-  int result = saw ? 0 : 1;
+      o, until,
+      [&] {
+        for (const std::string& name : o.expect)
+          if (!Find(name)) return false;
+        return true;
+      },
+      nullptr, false);
+  if (saw)
+    for (const std::string& name : o.expect) tess::test::HeadlessSay("SAW %s", name.c_str());
+  int result = saw ? kHeadlessDone : kHeadlessTimeUp;
   if (saw && !o.mode.empty()) {
     result = Join(o, table, until);
   } else {
@@ -162,5 +166,6 @@ int main(int argc, char** argv) {
     MpSystemLogoutAtQuorvaneServer(table, o.user, true, true);
   }
   MpSystemCleanUp();
+  tess::test::HeadlessSay("EXIT %d", result);
   return result;
 }

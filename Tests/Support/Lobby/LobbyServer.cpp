@@ -263,6 +263,8 @@ void LobbyServer::Login(Client& c, const MpLobbyLogin& login) {
   auto router = options_.publicOfUser.find(login.userId);
   if (router != options_.publicOfUser.end()) c.addresses.net = router->second;
   c.addresses.local = login.local;
+  auto local = options_.localOfUser.find(login.userId);
+  if (local != options_.localOfUser.end()) c.addresses.local = local->second;
   c.addresses.stun = login.stun;
   if (!c.loggedIn) ++loggedIn_;
   c.loggedIn = true;
@@ -325,6 +327,7 @@ void LobbyServer::Relay(Client& c, const MpLobbyMessage& m, const u8* data, u32 
       return;
     }
     case MP_LOBBY_JOIN: {
+      if (firstJoin_ < 0) firstJoin_ = Seconds();
       Client* opponent = ByIds(m.pair.to.tableId, m.pair.to.userId);
       if (!opponent) return;
       MpLobbyMessage join{};
@@ -337,6 +340,8 @@ void LobbyServer::Relay(Client& c, const MpLobbyMessage& m, const u8* data, u32 
     }
     case MP_LOBBY_JOIN_DONE:
     case MP_LOBBY_JOIN_COMPLETE: {
+      const double held = options_.holdJoinDoneSeconds;
+      if (held > 0 && (firstJoin_ < 0 || Seconds() - firstJoin_ < held)) return;
       Client* to = ByIds(m.pair.to.tableId, m.pair.to.userId);
       if (to) Send(*to, data, length);
       return;

@@ -33,6 +33,12 @@ struct LobbyServerOptions {
   std::string publicAddress;    // empty: the address the server sees each client at
   // A user's public address and port, in place of the ones the server sees (its router's).
   std::map<u16, MpLobbyAddress> publicOfUser;
+  // A user's local address and port as other players are told it, in place of the one the user
+  // gave (a local network the other players cannot reach).
+  std::map<u16, MpLobbyAddress> localOfUser;
+  // JOIN_DONE and JOIN_COMPLETE are dropped for this long after the first JOIN (a slow server):
+  // the join's connections must stand that long.
+  double holdJoinDoneSeconds = 0;
   int requestAcks = -1;              // REQUEST_CONNECTs acknowledged (-1: every one)
   bool passUnknownRequests = false;  // acknowledge a request for a player not logged in as passed
   // Sent in answer to LIST instead of the players list, when not empty.
@@ -96,6 +102,7 @@ class LobbyServer {
   std::vector<Client*> clients_;
   int connections_ = 0;
   double lastKeepAlive_ = 0;
+  double firstJoin_ = -1;
   std::atomic<int> loggedIn_{0};
   std::atomic<bool> stop_{false};
   mutable std::mutex mutex_;

@@ -1,6 +1,7 @@
 // The tests' lobby server as a program of its own, on the loopback network:
 //   tess_lobby_server [--port N] [--keep-alive SECONDS] [--public ADDRESS]
-//                     [--public-of USER=ADDRESS:PORT ...]
+//                     [--public-of USER=ADDRESS:PORT ...] [--local-of USER=ADDRESS:PORT ...]
+//                     [--hold-join-done SECONDS]
 // It writes "PORT <n>" on a line of its own once it listens and serves until SIGTERM or SIGINT.
 #include <csignal>
 #include <cstdio>
@@ -12,6 +13,18 @@
 namespace {
 std::atomic<bool> g_stop{false};
 void OnSignal(int) { g_stop = true; }
+
+// "USER=ADDRESS:PORT" into the map; false when it is not of that form.
+bool AddressOfUser(const char* text, std::map<u16, MpLobbyAddress>* into) {
+  const char* equals = strchr(text, '=');
+  const char* port = strrchr(text, ':');
+  if (!equals || !port || port < equals) return false;
+  MpLobbyAddress a{};
+  snprintf(a.ip, sizeof a.ip, "%.*s", static_cast<int>(port - equals - 1), equals + 1);
+  a.port = static_cast<u16>(atoi(port + 1));
+  (*into)[static_cast<u16>(atoi(text))] = a;
+  return true;
+}
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -23,16 +36,12 @@ int main(int argc, char** argv) {
       options.keepAliveSeconds = atof(argv[i + 1]);
     else if (!strcmp(argv[i], "--public"))
       options.publicAddress = argv[i + 1];
-    else if (!strcmp(argv[i], "--public-of") && strchr(argv[i + 1], '=') &&
-             strchr(argv[i + 1], ':')) {
-      MpLobbyAddress a{};
-      const char* ip = strchr(argv[i + 1], '=') + 1;
-      const char* port = strrchr(argv[i + 1], ':');
-      snprintf(a.ip, sizeof a.ip, "%.*s", static_cast<int>(port - ip), ip);
-      a.port = static_cast<u16>(atoi(port + 1));
-      options.publicOfUser[static_cast<u16>(atoi(argv[i + 1]))] = a;
-    } else {
-      fprintf(stderr, "unknown argument %s\n", argv[i]);
+    else if (!strcmp(argv[i], "--hold-join-done"))
+      options.holdJoinDoneSeconds = atof(argv[i + 1]);
+    else if (!(!strcmp(argv[i], "--public-of") &&
+               AddressOfUser(argv[i + 1], &options.publicOfUser)) &&
+             !(!strcmp(argv[i], "--local-of") && AddressOfUser(argv[i + 1], &options.localOfUser))) {
+      fprintf(stderr, "unknown argument %s %s\n", argv[i], argv[i + 1]);
       return 2;
     }
   }
