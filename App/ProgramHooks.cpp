@@ -57,6 +57,16 @@ bool PopupOkCancel(const char* text, void (*result)(i32)) {
 
 bool MainWindowExists() { return g_EngMainWindow != nullptr; }
 
+// A finished network game goes back to the pre-game as a new game's: the last game's Start
+// presses cleared (else the pre-game would start the next game at once) and its saved game,
+// which there is nothing left to resume of, deleted.
+void LeaveGameScreen(GameLeaveTarget target) {
+  if (target == GAME_LEAVE_MP_PREGAME)
+    TessaronMpReturnToPreGame();
+  else
+    GameLeaveGameScreen(target);
+}
+
 // The join's status texts: a message popup without title, drawn in two frames the join shows
 // while it goes on, then closed.
 bool ShowJoinMessage(const char* text) {
@@ -138,7 +148,7 @@ void ProgramSetHooks() {
   game.setCursorPos = SetCursorPos;
   game.pointerToBoardPlane = GameViewPointerToBoardPlane;
   game.resetClocks = ClocksReset;
-  game.leaveGameScreen = GameLeaveGameScreen;
+  game.leaveGameScreen = LeaveGameScreen;
   game.resetChat = ResetChatForNewGame;
   game.chatTakesKey = ChatInputOpen;
   ComputerFillGameHooks(&game);

@@ -350,6 +350,16 @@ bool StartStep() {
 
 }  // namespace
 
+bool MpPreGameStartBeforeGameMessage() {
+  MpPreGameState& s = *g_state;
+  if (!MpPreGameScreenShown() || s.versionMismatch ||
+      (s.resumeState >= 2 && s.resumeState <= 6))
+    return false;
+  for (i32 k = 0; k < MpPreGamePlayers(); ++k)
+    if (!s.details.player[k].inMenu || !s.details.player[k].detailsOk) return false;
+  return StartStep();
+}
+
 bool MpPreGameTickExchange() {
   MpPreGameState& s = *g_state;
   if (s.versionMismatch || (s.resumeState >= 2 && s.resumeState <= 6)) return false;

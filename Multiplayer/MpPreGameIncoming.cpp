@@ -290,6 +290,10 @@ bool Handle(int opp, i32 id, const u8* payload, u32 len) {
 
 bool MpPreGameIncomingMessage(int opp, i32 id, const u8* payload, u32 len) {
   if (id < MP_MSG_PREGAME_FIRST || id > MP_MSG_PREGAME_LAST) {
+    // The side that starts first sends its game's first message (the host's deal) at once; it
+    // can come in the same frame as the last details, before this side's screen has had the
+    // frame in which it would start, and a game that has not started refuses it.
+    MpPreGameStartBeforeGameMessage();
     return MpPreGameS().hooks.incomingGameMessage(opp, id, payload, len);
   }
   const long expected = ExpectedLength(id);

@@ -11,3 +11,7 @@ void MpPreGameUpdatePanel();
 void MpPreGameLookForResumableGame(i32 player);
 // The resumption state, with the status line brought up to date.
 void MpPreGameResumeTo(i32 state);
+// A game message has come while every player is ready and has pressed Start: the other side
+// has started its game, and this side starts its own before the message reaches the game. True
+// when it did.
+bool MpPreGameStartBeforeGameMessage();

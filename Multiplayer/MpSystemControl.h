@@ -103,6 +103,9 @@ bool MpSystemControlBindButtons();
 void MpSystemControlForgetButtons();
 bool MpSystemControlCreateGraphics(bool forced, const char* file);
 void MpSystemControlDestroyGraphics();
+// A player's platform icon ('W', 'M' or 'I'; any other has none) from the panel's atlas in a
+// rectangle of virtual units, over a prepared 2-D state; nothing while the atlas is not loaded.
+void MpSystemControlDrawPlatformIcon(i32 platform, const f32 rect[4], f32 alpha);
 bool MpSystemControlLoginUser(u8* tooOld);
 void MpSystemControlLogout();
 void MpSystemControlLogoutAfterJoin();

@@ -125,6 +125,11 @@ void MpscDrawPlatformIcon(i32 platform, const MpscRect& rect, f32 alpha) {
   if (alpha != 1) t.SetColour(1, 1, 1, 1);
 }
 
+void MpSystemControlDrawPlatformIcon(i32 platform, const f32 rect[4], f32 alpha) {
+  if (!rect || !Mpsc().texture.IsCreated()) return;
+  MpscDrawPlatformIcon(platform, {rect[0], rect[1], rect[2], rect[3]}, alpha);
+}
+
 void MpscUpdateCountText(i32 players) {
   MpscState& m = Mpsc();
   const bool show = m.settings->showCount;

@@ -177,7 +177,9 @@ bool MpInterfaceOnInitCB(i32) {
   MpMainResetChat(UserGetProfile()->name, false);
   UserGetProfile()->sendRate =
       MpSystemGetJoinType() == MPSYSTEM_JOIN_LOCAL ? kLocalJoinSendRate : kInternetSendRate;
-  return MpSystemControlCreateGraphics(false, kPanelTexture);
+  // Forced: the lobby panel is offline here (the join's hand-over logged it out, and a manual
+  // connection never logs in), and the pre-game draws the platform icons from its atlas.
+  return MpSystemControlCreateGraphics(true, kPanelTexture);
 }
 
 bool MpInterfaceStartSavedGameCB(u8, u8 expectOwn, const u8* data, u32 size, bool testOnly) {
@@ -195,16 +197,26 @@ bool MpInterfaceStartSavedGameCB(u8, u8 expectOwn, const u8* data, u32 size, boo
 
 void MpInterfaceDrawPlayersCB() {
   if (!g_EngDeviceCurrent || !MpPreGameGetButton(MPPREGAME_FLAG1) || PopupOpen()) return;
-  if (!CountryIsFlagAtlasLoaded()) return;
   const bool prepared = EngDevicePrepareFor2DIfNeeded(1);
+  // The platform icons have transparent corners.
+  u8 blending = 0;
+  u32 source = 0, destination = 0;
+  EngDeviceGetBlendingState(&blending, &source, &destination);
+  EngDeviceEnableBlendingType(0);
   const MpPreGameButton flags[2] = {MPPREGAME_FLAG1, MPPREGAME_FLAG2};
+  const MpPreGameButton icons[2] = {MPPREGAME_PLATFORM1, MPPREGAME_PLATFORM2};
   for (i32 k = 0; k < 2; ++k) {
     const pl_vars* rec = MpPreGameGetPlayerVars(k);
+    if (!rec) continue;
     MWinButton* flag = MpPreGameGetButton(flags[k]);
+    MWinButton* icon = MpPreGameGetButton(icons[k]);
     f32 rect[4];
-    if (!rec || !flag || !flag->GetRect(rect, false)) continue;
-    CountryDrawFlagWithAlpha(static_cast<u32>(rec->country), rect, 1.0f);
+    if (CountryIsFlagAtlasLoaded() && flag && flag->GetRect(rect, false))
+      CountryDrawFlagWithAlpha(static_cast<u32>(rec->country), rect, 1.0f);
+    if (icon && icon->GetRect(rect, false))
+      MpSystemControlDrawPlatformIcon(static_cast<u8>(rec->platform), rect, 1.0f);
   }
+  EngDeviceSetBlendingState(blending, source, destination);
   if (prepared) EngDeviceRestoreAfter2D();
 }
 

@@ -139,6 +139,9 @@ void UserNewControlContinueCB() {
     return;
   }
   if (!UserNew(g_name, g_country)) return;
+  // Written at once, not only when the program ends: a program that dies first would lose the
+  // player, and with the player's id the network games saved under it.
+  UserSave();
   if (SplashIsOn()) SplashStop();
   ScreensGoto(g_ScreenMain);
 }

@@ -454,3 +454,64 @@ TEST_F(PreGameTest, AStrangersFloodLosesNothingOfThePreGameOrTheGame) {
   EXPECT_GE(reports, 2);
   EXPECT_LE(reports, static_cast<int>(g_EngMiscCurrentTime - start) + 1);
 }
+
+namespace {
+
+// Whether each game message found this side's game started when it arrived.
+std::vector<int> g_startedAtArrival;
+
+bool RecordWithStart(int opp, i32 id, const u8* payload, u32 len) {
+  g_startedAtArrival.push_back(Current()->started);
+  return RecordGameMessage(opp, id, payload, len);
+}
+
+// A host whose game, like the real one, sends its first message (the deal) as it starts.
+void StartAndDeal(u8 isServer) {
+  ++Current()->started;
+  Current()->startedAs = isServer;
+  Current()->screenShown = false;
+  if (isServer) {
+    const u8 deal[8] = {1, 2, 3, 4, 5, 6, 7, 8};
+    MpMessagesSendMessage(0, 6, deal, sizeof deal);
+  }
+}
+
+class PreGameStartTest : public PreGameTest {
+ protected:
+  MpPreGameHooks Hooks() override {
+    MpPreGameHooks hooks = PreGameHooks();
+    hooks.incomingGameMessage = RecordWithStart;
+    hooks.startGame = StartAndDeal;
+    return hooks;
+  }
+  void SetUp() override {
+    PreGameTest::SetUp();
+    g_startedAtArrival.clear();
+  }
+};
+
+}  // namespace
+
+// The host's last details (every Start pressed) and its game's first message can reach the
+// client before the client's pre-game has had a frame to see the details: the client's game
+// must have started by the time the message reaches it, or it refuses it and aborts the game.
+TEST_F(PreGameStartTest, TheHostsFirstGameMessageFindsTheClientsGameStarted) {
+  ASSERT_TRUE(LinkUntilStartIsOffered());
+  for (Side* side : {&client, &server}) {
+    side->Use();
+    ASSERT_TRUE(MpPreGamePressStart());
+  }
+  // Only the host has frames: both arrive at the client between two of its own.
+  perRound = [this] {
+    if (Current() == &server && server.screenShown) MpPreGameTickExchange();
+  };
+  ASSERT_TRUE(Pump([this] { return client.gameMessages.size() == 1; }, 400, 0.05));
+  EXPECT_EQ(server.started, 1);
+  EXPECT_EQ(g_startedAtArrival, std::vector<int>{1});
+  // The client's own frames start nothing a second time.
+  DriveExchange(false);
+  Settle(40, 0.05);
+  EXPECT_EQ(client.started, 1);
+  EXPECT_EQ(client.startedAs, 0);
+  EXPECT_EQ(server.started, 1);
+}

@@ -2,7 +2,6 @@
 // processes: each sees the other in its players list.
 #include <enet/enet.h>
 #include <gtest/gtest.h>
-#include <poll.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -23,14 +22,6 @@
 
 namespace tess::test {
 namespace {
-
-std::string ReadLine(int fd, int ms) {
-  std::string line;
-  pollfd p{fd, POLLIN, 0};
-  char c;
-  while (poll(&p, 1, ms) > 0 && read(fd, &c, 1) == 1 && c != '\n') line += c;
-  return line;
-}
 
 // The lobby server program and the settings every client process inherits.
 class LobbyProcesses {

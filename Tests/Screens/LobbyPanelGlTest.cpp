@@ -21,9 +21,11 @@
 #include "Services/Country.h"
 #include "Services/CountryFlags.h"
 #include "Multiplayer/MpLobbyMessages.h"
+#include "Multiplayer/MpPreGame.h"
 #include "Multiplayer/MpSystem.h"
 #include "Multiplayer/MpSystemControlInternal.h"
 #include "Screens/GameMenus.h"
+#include "Screens/MpInterface.h"
 #include "Screens/NetworkScreens.h"
 #include "Screens/Screens.h"
 #include "Screens/TessaronMWinSkin.h"
@@ -167,6 +169,54 @@ TEST_F(LobbyPanelGl, PiecesAreDrawnWhereTheLayoutPutsThem) {
   EXPECT_GT(Distinct(pixels, l.requestFlag), 4);
   EXPECT_GT(Distinct(pixels, MpscLineFlag(l, 0)), 4);
   EXPECT_EQ(Distinct(pixels, {620, 10, 15, 15}), 1);  // the black corner stays
+}
+
+// The pre-game shows each player's flag and platform icon in its two boxes; a platform the
+// atlas has no icon for leaves its box as the screen draws it. The pre-game starts with the
+// panel offline and its atlas released, as the lobby's hand-over of the link leaves them.
+TEST_F(LobbyPanelGl, ThePreGameShowsEachPlayersFlagAndPlatformIcon) {
+  MpPreGameState pregame{};
+  MpPreGameUseState(&pregame);
+  EngScreenAddStartingCallback(g_ScreenMpPreGame, [] {});
+  ASSERT_EQ(MpSystemControlGetState(), MPSC_OFFLINE);
+  MpSystemControlDestroyGraphics();
+  MpInterfaceOnInitCB(0);
+  ASSERT_TRUE(MpPreGameGetMainWinWindowButtons());
+  const MpPreGameButton boxes[] = {MPPREGAME_FLAG1, MPPREGAME_PLATFORM1, MPPREGAME_FLAG2,
+                                   MPPREGAME_PLATFORM2};
+  for (MpPreGameButton b : boxes) MpPreGameGetButton(b)->SetTexButNone();
+  // Each box's pixels, row by row.
+  auto inBoxes = [&boxes](const std::string& pixels) {
+    std::vector<std::string> out;
+    for (MpPreGameButton b : boxes) {
+      f32 r[4] = {};
+      MpPreGameGetButton(b)->GetRect(r, false);
+      std::string box;
+      for (i32 y = i32(r[1]); y < i32(r[1] + r[3]); ++y)
+        box += pixels.substr((size_t(y) * 640 + size_t(r[0])) * 4, size_t(r[2]) * 4);
+      out.push_back(box);
+    }
+    return out;
+  };
+  const std::vector<std::string> empty = inBoxes(Frame(MpInterfaceDrawPlayersCB));
+  const struct {
+    char platform1, platform2;
+    bool icon2;
+  } rows[] = {{'W', 'M', true}, {'I', 'W', true}, {'W', 'X', false}};
+  for (const auto& row : rows) {
+    SCOPED_TRACE(std::string(1, row.platform1) + row.platform2);
+    pregame.details.players = 2;
+    pregame.details.player[0].country = static_cast<i16>(CountryGetPosFromName("Norway"));
+    pregame.details.player[0].platform = row.platform1;
+    pregame.details.player[1].country = static_cast<i16>(CountryGetPosFromName("Italy"));
+    pregame.details.player[1].platform = row.platform2;
+    const std::vector<std::string> drawn = inBoxes(Frame(MpInterfaceDrawPlayersCB));
+    EXPECT_NE(drawn[0], empty[0]) << "the first flag";
+    EXPECT_NE(drawn[1], empty[1]) << "the first platform icon";
+    EXPECT_NE(drawn[2], empty[2]) << "the second flag";
+    EXPECT_EQ(drawn[3] != empty[3], row.icon2) << "the second platform icon";
+  }
+  MpPreGameUseState(nullptr);
 }
 }  // namespace
 

@@ -65,10 +65,13 @@ TEST_F(PlayerScreens, NewPlayerWithTheLocalesCountry) {
   EXPECT_TRUE(UserIsProfileLoaded());
   EXPECT_STREQ(UserProfile.name, "Ann 2");
   EXPECT_STREQ(UserProfile.country, "United States");
-  // The file is written by the next save.
-  EXPECT_TRUE(tess::test::ReadFile(UserFile("Ann 2")).empty());
-  UserSave();
+  // On disk at once, so that a program killed before it ends finds the player again, with
+  // the id its saved network games are filed under.
   EXPECT_EQ(tess::test::ReadFile(UserFile("Ann 2")).size(), 696u);
+  const u32 id = UserProfile.playerId;
+  UserProfile = UserProfileRecord{};
+  ASSERT_TRUE(UserLoad("Ann 2", 0, nullptr));
+  EXPECT_EQ(UserProfile.playerId, id);
 }
 
 TEST_F(PlayerScreens, NamesTheScreenRefuses) {

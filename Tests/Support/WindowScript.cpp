@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <optional>
 #include <string>
 
 #include "Engine/Core/EngMisc.h"
@@ -96,7 +97,8 @@ void WalkDialog(plat::Dialog* d, int windowX, int windowY) {
 }
 }  // namespace
 
-WindowRun RunInWindow(ProgramMakeFn make, const char* keptFile, bool realDialog) {
+WindowRun RunInWindow(ProgramMakeFn make, const char* keptFile, bool realDialog,
+                       const char* home) {
   WindowRun run;
   // SDL's x11 driver even where an earlier test of the process left the platform's video up on
   // another driver (the program never brings it down itself).
@@ -105,8 +107,9 @@ WindowRun RunInWindow(ProgramMakeFn make, const char* keptFile, bool realDialog)
     run.skipped = "no X display (run under xvfb-run -a)";
     return run;
   }
-  TempDir home;
-  setenv("XDG_DATA_HOME", home.path().c_str(), 1);
+  std::optional<TempDir> fresh;
+  if (!home || !home[0]) home = fresh.emplace().path().c_str();
+  setenv("XDG_DATA_HOME", home, 1);
   // A run of its own: the main menu's once-a-run steps are due again, whatever ran before.
   main_control_test::Reset();
   if (chdir(TESS_PROGRAM_DIR) != 0) {
@@ -140,7 +143,7 @@ WindowRun RunInWindow(ProgramMakeFn make, const char* keptFile, bool realDialog)
     plat::test::SetDialogShownHook(nullptr);
     plat::test::SetDialogResponder(nullptr);
     g_dialogWalk = nullptr;
-    const std::string folder = home.path() + "/Quorvane/Tessaron/";
+    const std::string folder = std::string(home) + "/Quorvane/Tessaron/";
     run.log = ReadFile(folder + "LogFile.txt");
     if (keptFile) run.kept = ReadFile(folder + keptFile);
   } else {

@@ -27,7 +27,8 @@ bool PixelOfBoardPoint(f32 bx, f32 by, i32* px, i32* py);
 // fresh per-user folder and the built Data/ beside it; the file keptFile of the program's
 // per-user folder is read when the run ends. The start-up dialog is answered with Windowed and
 // PLAY: by its test responder, or with realDialog shown on the display and clicked through the
-// X test extension (its shots "00-startup-dialog" and "01-startup-windowed").
+// X test extension (its shots "00-startup-dialog" and "01-startup-windowed"). With home the run
+// uses that per-user folder and leaves it, so that a later run finds what this one stored.
 struct WindowRun {
   std::string skipped;  // why the program cannot run here; empty when it ran
   i32 exitCode = -1;
@@ -37,7 +38,8 @@ struct WindowRun {
   bool dialogWindowed = false;   // the click on Windowed checked it and emptied the mode list
   std::vector<std::string> boxes;  // the message boxes' texts, answered OK by the test
 };
-WindowRun RunInWindow(ProgramMakeFn make, const char* keptFile = nullptr, bool realDialog = false);
+WindowRun RunInWindow(ProgramMakeFn make, const char* keptFile = nullptr, bool realDialog = false,
+                       const char* home = nullptr);
 
 // What a script did, kept past the program object's life.
 struct ScriptReport {
@@ -89,6 +91,19 @@ class WindowScriptProgram : public Program {
   // step checks the screen it stands on and saves it as shots plus a number and the screen's
   // name (nothing saved when shots is null). True once the Main screen stands, and from then on.
   bool WalkToMainMenu(const char* name, const char* shots);
+  // One step of a stored player's way back to the main menu: the Users screen's Continue Player
+  // (the last player, whom the program remembers). True once the Main screen stands.
+  bool ContinueToMainMenu();
+  // One step of the way from the main menu into the pre-game by address: Network Game, Manual
+  // Connection, then the host hosts on port, the guest types 127.0.0.1 and port and searches.
+  // shots prefixes the pictures of the network screens (none when null). True once the
+  // MpPreGame screen stands, and from then on.
+  bool WalkToPreGame(bool host, u16 port, const char* shots);
+  // The open popup's message text; empty when no popup is open.
+  std::string PopupMessage() const;
+  // Points at a button of the open popup (0 the first: Ok or Yes) and clicks next; false when
+  // no popup with that button is open.
+  bool PointAtPopupButton(i32 index);
   // One action of the local player in a running game, as the rules allow it: the first tiles
   // and owed tiles from the main core, on the own turn the first placement the hand allows
   // (picked up, turned and laid), or a core tile into the hand when none fits.
@@ -112,6 +127,7 @@ class WindowScriptProgram : public Program {
   bool pendingClick = false;
   i32 zoomSteps = 0;
   i32 menuStep = 0, menuWait = 0, menuShots = 0;
+  i32 netStep = 0;
   // The move the script has chosen: a tile of the hand, its rotation and its cell.
   struct Plan {
     bool valid = false;

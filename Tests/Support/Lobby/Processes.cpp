@@ -1,5 +1,6 @@
 #include "Tests/Support/Lobby/Processes.h"
 
+#include <poll.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -33,6 +34,14 @@ pid_t Spawn(const std::vector<std::string>& args, int* out) {
     *out = fds[0];
   }
   return pid;
+}
+
+std::string ReadLine(int fd, int ms) {
+  std::string line;
+  pollfd p{fd, POLLIN, 0};
+  char c;
+  while (poll(&p, 1, ms) > 0 && read(fd, &c, 1) == 1 && c != '\n') line += c;
+  return line;
 }
 
 int WaitExit(pid_t pid, int ms) {

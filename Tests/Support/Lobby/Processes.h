@@ -15,6 +15,8 @@ namespace tess::test {
 pid_t Spawn(const std::vector<std::string>& args, int* out);
 // The exit code, or -1 when the process had to be killed after ms.
 int WaitExit(pid_t pid, int ms);
+// One line of a spawned program's output, without its end; what came when ms passed first.
+std::string ReadLine(int fd, int ms);
 
 // Players logged in at the lobby from headless clients (the program at client), each on a
 // port of its own, staying online for seconds (or until they go).

@@ -1,0 +1,395 @@
+// A network game that survives one of its programs dying: two instances of the program as it
+// ships meet by address and play a few moves, each saving the game after every move; the test
+// kills the host's process outright (SIGKILL) mid-game; the guest hears the link go silent,
+// says so and goes back to the main menu. Both are started again on the same per-user folders,
+// meet again, are asked whether to resume, agree, and go on from the saved position, which is
+// the position both had when the host died, to the end of the game, both records the same.
+#include <dirent.h>
+#include <gtest/gtest.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstring>
+#include <functional>
+#include <new>
+#include <string>
+#include <vector>
+
+#include "App/Program.h"
+#include "Engine/MWin/MWin.h"
+#include "Engine/MWin/MWinButton.h"
+#include "Engine/Window/EngProgram.h"
+#include "Engine/Window/EngScreen.h"
+#include "Game/Net/TessaronNetForm.h"
+#include "Game/Rules/TessaronGameVars.h"
+#include "Multiplayer/MpSaveGameHeader.h"
+#include "Screens/MenuLayout.h"
+#include "Screens/NetworkScreens.h"
+#include "Screens/Screens.h"
+#include "Tests/Support/NeedsDisplay.h"
+#include "Tests/Support/ProgramPair.h"
+#include "Tests/Support/RecordDigest.h"
+#include "Tests/Support/TestSupport.h"
+#include "Tests/Support/WindowScript.h"
+
+namespace {
+
+using tess::test::BoardTiles;
+using tess::test::ProgramPair;
+using tess::test::SharedRecordDigest;
+
+constexpr i32 kHost = 0, kGuest = 1;
+// The board the players lay before the host is killed: the first tiles and a few moves.
+constexpr i32 kTilesBeforeKill = 5;
+constexpr i32 kFramesPerSecond = 60;
+
+// What a side saw, in the memory it shares with the test.
+struct SideRecord {
+  char failure[128];
+  i32 step;  // the script's last step
+  // The first meeting.
+  i32 started;
+  i32 paused;  // at the board of kTilesBeforeKill tiles, nobody acting
+  i32 pausedTiles;
+  u32 pausedDigest;
+  i32 lostSeen;  // the connection-lost popup on the main menu
+  char lostText[256];
+  // The second meeting.
+  i32 questions;  // resume questions answered yes
+  char question[2][128];
+  char otherPopup[128];
+  i32 resumeOffered;  // the Start button read "Resume"
+  i32 resumed;
+  i32 resumedTiles;
+  u32 resumedDigest;
+  i32 gameOver;
+  i32 boardTiles;
+  u32 boardAfter[kNumPieces + 1];  // the board's digest once it held that many tiles
+  u32 endRecord;
+  i32 scores[2];
+};
+
+SideRecord* g_record = nullptr;
+bool g_host = false;
+i32 g_meeting = 1;
+u16 g_port = 0;
+
+void Note(char* out, size_t size, const std::string& text) {
+  snprintf(out, size, "%s", text.c_str());
+}
+
+bool On(i32 screen) { return ScreensGetCurrent() == screen && EngScreenIsStarted(); }
+bool MenusShown() { return ScreensGetToolkit() && ScreensGetToolkit()->IsOn(); }
+bool PopupOpen() { return ScreensGetToolkit() && ScreensGetToolkit()->IsPopupOpen(); }
+const char* Side() { return g_host ? "host" : "guest"; }
+std::string Shot(const char* what) { return std::string("resume-") + Side() + "-" + what; }
+
+class ResumePlayer : public tess::test::WindowScriptProgram {
+ public:
+  static Program* Make() { return new (std::nothrow) ResumePlayer(); }
+  ResumePlayer()
+      : WindowScriptProgram(&report_, kFramesPerSecond * 100, "the network game took too long") {}
+  ~ResumePlayer() override { Note(g_record->failure, sizeof g_record->failure, report_.failure); }
+
+  void EveryFrame() override {
+    Note(g_record->failure, sizeof g_record->failure, report_.failure);
+    if (gvars.gameType != GAME_NETWORK) return;
+    if (g_meeting == 1 && g_record->paused) {
+      g_record->pausedTiles = BoardTiles(gvars);
+      g_record->pausedDigest = SharedRecordDigest(gvars);
+    }
+    const i32 tiles = BoardTiles(gvars);
+    if (g_meeting == 2 && g_record->resumed && tiles <= kNumPieces && !g_record->boardAfter[tiles])
+      g_record->boardAfter[tiles] = tess::test::Fnv1a(gvars.grid, sizeof gvars.grid);
+  }
+
+  void Act() override {
+    if (g_meeting == 1 ? !WalkToMainMenu(Side(), nullptr) : !ContinueToMainMenu()) return;
+    if (!WalkToPreGame(g_host, g_port, nullptr)) return;
+    if (g_meeting == 1 ? FirstMeeting() : SecondMeeting()) {
+      ++step_;
+      g_record->step = step_;
+    }
+  }
+
+ private:
+  bool GameViewShown() const { return gvars.gameType == GAME_NETWORK && !MenusShown(); }
+
+  // Start, a few moves, then nobody acts until the host is killed; the guest sees the link lost.
+  bool FirstMeeting() {
+    switch (step_) {
+      case 0: {
+        MWinButton* start = MpPreGameGetButton(MPPREGAME_START);
+        if (!On(g_ScreenMpPreGame) || !start || !start->enabled) return false;
+        PointAtMenuButton(kMpPreGameLayout, "Start");
+        return true;
+      }
+      case 1:
+        if (!GameViewShown()) return false;
+        g_record->started = 1;
+        return true;
+      case 2:
+        if (gvars.gameOver != 0) {
+          Fail("the game ended before the kill");
+          return false;
+        }
+        // A turn that has ended: the game is saved on both sides and nothing is held.
+        if (BoardTiles(gvars) < kTilesBeforeKill || gvars.playState != PS_NORMAL) {
+          PlayGameAction();
+          return false;
+        }
+        g_record->paused = 1;
+        return true;
+      case 3:
+        // The host waits here to be killed; the guest for the lost link.
+        if (!On(g_ScreenMain) || !PopupOpen()) return false;
+        g_record->lostSeen = 1;
+        Note(g_record->lostText, sizeof g_record->lostText, PopupMessage());
+        return true;
+      case 4:
+        // Drawn a few frames before its picture.
+        if (++waited_ < 10) return false;
+        waited_ = 0;
+        tess::test::ScreenShot(Shot("1-connection-lost").c_str());
+        PointAtPopupButton(0);
+        return true;
+      default:
+        return Leave();
+    }
+  }
+
+  // Both asked to resume and agreeing, Resume, and the game played on to its end.
+  bool SecondMeeting() {
+    switch (step_) {
+      case 0:
+        if (!On(g_ScreenMpPreGame)) return false;
+        if (PopupOpen()) {
+          AnswerPopup();
+          return false;
+        }
+        lastQuestion_.clear();
+        if (MWinButton* start = MpPreGameGetButton(MPPREGAME_START);
+            start && start->enabled && start->GetTextP() &&
+            strcmp(start->GetTextP(), "Resume") == 0) {
+          g_record->resumeOffered = 1;
+          tess::test::ScreenShot(Shot("3-pregame-resume").c_str());
+          PointAtMenuButton(kMpPreGameLayout, "Start");
+          return true;
+        }
+        return false;
+      case 1:
+        if (!GameViewShown()) return false;
+        g_record->resumed = 1;
+        g_record->resumedTiles = BoardTiles(gvars);
+        g_record->resumedDigest = SharedRecordDigest(gvars);
+        return true;
+      case 2:
+        if (gvars.gameOver == 0) {
+          PlayGameAction();
+          return false;
+        }
+        g_record->gameOver = gvars.gameOver;
+        g_record->boardTiles = BoardTiles(gvars);
+        g_record->endRecord = SharedRecordDigest(gvars);
+        g_record->scores[0] = gvars.scores[0];
+        g_record->scores[1] = gvars.scores[1];
+        return true;
+      default:
+        return Leave();
+    }
+  }
+
+  // A question about resuming is answered Yes (the first two noted and pictured); any other
+  // popup is noted and closed.
+  void AnswerPopup() {
+    const std::string text = PopupMessage();
+    if (text.find("resume") == std::string::npos) {
+      Note(g_record->otherPopup, sizeof g_record->otherPopup, text);
+      PointAtPopupButton(0);
+      return;
+    }
+    // Drawn a few frames before its picture, and one click on Yes (which is then on its way).
+    if (text != lastQuestion_) {
+      lastQuestion_ = text;
+      questionActs_ = 0;
+    }
+    if (++questionActs_ != 4) return;
+    const i32 n = g_record->questions++;
+    if (n < 2) {
+      Note(g_record->question[n], sizeof g_record->question[n], text);
+      tess::test::ScreenShot(Shot(("2-question-" + std::to_string(n + 1)).c_str()).c_str());
+    }
+    PointAtPopupButton(0);
+  }
+
+  // A few seconds more, so that the other side gets there too; then the program ends.
+  bool Leave() {
+    if (++waited_ == 60) g_EngProgram->RequestQuit();
+    return false;
+  }
+
+  tess::test::ScriptReport report_;
+  i32 step_ = 0;
+  i32 waited_ = 0;
+  std::string lastQuestion_;
+  i32 questionActs_ = 0;
+};
+
+i64 NowMs() {
+  timespec t{};
+  clock_gettime(CLOCK_MONOTONIC, &t);
+  return static_cast<i64>(t.tv_sec) * 1000 + t.tv_nsec / 1000000;
+}
+
+// Polls until done has held for settleMs without a break; false when seconds pass or a side
+// ends first.
+bool WaitSettled(const ProgramPair& pair, const std::function<bool()>& done, i32 settleMs,
+                 i32 seconds) {
+  const i64 end = NowMs() + static_cast<i64>(seconds) * 1000;
+  i64 since = -1;
+  while (NowMs() < end && !pair.Outcome(kHost).ended && !pair.Outcome(kGuest).ended) {
+    if (!done())
+      since = -1;
+    else if (since < 0)
+      since = NowMs();
+    else if (NowMs() - since >= settleMs)
+      return true;
+    usleep(50 * 1000);
+  }
+  return false;
+}
+
+void StartMeeting(ProgramPair* pair, i32 meeting, u16 port) {
+  for (i32 k = 0; k < 2; ++k) {
+    pair->Start(
+        k,
+        [pair, k, meeting, port] {
+          g_record = pair->Record<SideRecord>(k);
+          g_host = k == kHost;
+          g_meeting = meeting;
+          g_port = port;
+          // The link counts a silent opponent as lost after three seconds.
+          setenv("TESSARON_PEER_TIMEOUT_MS", "3000", 1);
+        },
+        ResumePlayer::Make);
+  }
+}
+
+// The record of the one saved network game in the per-user folder, and its save count.
+bool ReadSavedGame(const std::string& home, GameVars* record, u32* saves) {
+  const std::string folder = home + "/Quorvane/Tessaron/MpSavedGames/";
+  std::vector<std::string> names;
+  if (DIR* dir = opendir(folder.c_str())) {
+    while (dirent* e = readdir(dir))
+      if (strstr(e->d_name, ".game")) names.push_back(e->d_name);
+    closedir(dir);
+  }
+  if (names.size() != 1) return false;
+  const std::string file = tess::test::ReadFile(folder + names[0]);
+  if (file.size() != MP_SAVED_GAME_HEADER_SIZE + kSavedGameBytes) return false;
+  MpSavedGameHeader header{};
+  if (!MpSaveGameHeaderFromBytes(reinterpret_cast<const u8*>(file.data()), &header)) return false;
+  *saves = header.saveCount;
+  TessaronSavedGameRecord(reinterpret_cast<const u8*>(file.data()) + MP_SAVED_GAME_HEADER_SIZE,
+                          record);
+  return true;
+}
+
+// Where each side stood, and the ends of their logs.
+std::string Report(ProgramPair& pair) {
+  std::string text;
+  for (i32 k = 0; k < 2; ++k) {
+    const SideRecord& r = *pair.Record<SideRecord>(k);
+    const tess::test::SideOutcome& out = pair.Outcome(k);
+    text += std::string(k == kHost ? "host" : "guest") + ": step " + std::to_string(r.step) +
+            ", failure <" + r.failure + ">, ended " + std::to_string(out.ended) + ", exit " +
+            std::to_string(out.exitCode) + "\n" + pair.LogTail(k, 3000) + "\n";
+  }
+  return text;
+}
+
+TEST(NetworkResumeX11, AKilledHostAndTheGuestStartedAgainResumeTheSavedGameAndPlayItToTheEnd) {
+  if (!getenv("DISPLAY")) TESS_SKIP_WITHOUT_DISPLAY() << "no X display (run under xvfb-run -a)";
+  // The same per-user folders for both meetings: the players and their saved games.
+  tess::test::TempDir homes[2];
+  ProgramPair pair(sizeof(SideRecord));
+  if (!pair.StartDisplays()) TESS_SKIP_WITHOUT_DISPLAY() << "no Xvfb";
+  for (i32 k = 0; k < 2; ++k) pair.SetHome(k, homes[k].path());
+  const u16 port = static_cast<u16>(20000 + (getpid() * 131 + 5 * 977) % 40000);
+  SideRecord* host = pair.Record<SideRecord>(kHost);
+  SideRecord* guest = pair.Record<SideRecord>(kGuest);
+
+  StartMeeting(&pair, 1, port);
+  // Both at the same board, for long enough that the last move is saved on both.
+  const bool paused = WaitSettled(
+      pair,
+      [&] {
+        return host->paused && guest->paused && host->pausedDigest == guest->pausedDigest &&
+               host->pausedTiles == guest->pausedTiles;
+      },
+      1500, 90);
+  if (!pair.Skipped().empty()) {
+    pair.Wait(0);
+    TESS_SKIP_WITHOUT_DISPLAY() << pair.Skipped();
+  }
+  ASSERT_TRUE(paused) << Report(pair);
+  // Each side's file holds the board both show.
+  for (i32 k = 0; k < 2; ++k) {
+    SCOPED_TRACE(k == kHost ? "host's file" : "guest's file");
+    static GameVars saved;
+    u32 saves = 0;
+    ASSERT_TRUE(ReadSavedGame(homes[k].path(), &saved, &saves));
+    EXPECT_GT(saves, 0u);
+    EXPECT_EQ(SharedRecordDigest(saved), host->pausedDigest);
+  }
+  pair.Kill(kHost);
+  // The guest hears the host go silent, tells its player and returns to the main menu.
+  ASSERT_TRUE(pair.Wait(30)) << "the guest did not notice the lost link\n" << Report(pair);
+  EXPECT_STREQ(guest->failure, "");
+  EXPECT_EQ(guest->lostSeen, 1);
+  EXPECT_STREQ(guest->lostText,
+               "The network connection has been lost.\n\nYou may be able to resume the game by "
+               "re-connecting to your opponent.");
+
+  StartMeeting(&pair, 2, port);
+  ASSERT_TRUE(pair.Wait(100)) << "the resumed game did not end\n" << Report(pair);
+  for (i32 k = 0; k < 2; ++k) {
+    const SideRecord& r = *pair.Record<SideRecord>(k);
+    SCOPED_TRACE(k == kHost ? "host" : "guest");
+    EXPECT_STREQ(r.failure, "") << "at step " << r.step;
+    EXPECT_EQ(pair.Outcome(k).exitCode, 0);
+    EXPECT_GE(r.questions, 1);
+    EXPECT_STREQ(r.otherPopup, "");
+    EXPECT_EQ(r.resumeOffered, 1);
+    EXPECT_EQ(r.resumed, 1);
+    // Resumed where both stood when the host died.
+    EXPECT_EQ(r.resumedTiles, host->pausedTiles);
+    EXPECT_EQ(r.resumedDigest, host->pausedDigest);
+    EXPECT_EQ(r.gameOver, 1);
+  }
+  // Each side asked its player about its own saved game or about the other's request, and
+  // the request reached one of them.
+  auto asked = [&](const char* question) {
+    for (const SideRecord* r : {host, guest})
+      for (i32 n = 0; n < r->questions && n < 2; ++n)
+        if (strcmp(r->question[n], question) == 0) return true;
+    return false;
+  };
+  EXPECT_TRUE(asked("Do you wish to resume a previously played game ?"));
+  EXPECT_TRUE(asked("Your opponent wants to resume a previous played game.\n\nDo you want to "
+                    "resume this game?"));
+  // Same game on both from there: every board as it grew, and the final record.
+  EXPECT_EQ(host->boardTiles, guest->boardTiles);
+  EXPECT_GT(host->boardTiles, host->pausedTiles);
+  for (i32 n = host->pausedTiles; n <= host->boardTiles; ++n)
+    EXPECT_EQ(host->boardAfter[n], guest->boardAfter[n]) << "board of " << n << " tiles";
+  EXPECT_EQ(host->endRecord, guest->endRecord);
+  EXPECT_EQ(host->scores[0], guest->scores[0]);
+  EXPECT_EQ(host->scores[1], guest->scores[1]);
+  printf("killed at %d tiles; questions: host <%s>, guest <%s>; ended at %d tiles, %d : %d\n",
+         host->pausedTiles, host->question[0], guest->question[0], host->boardTiles,
+         host->scores[0], host->scores[1]);
+}
+
+}  // namespace
