@@ -8,6 +8,7 @@
 
 #include <atomic>
 #include <cstdlib>
+#include <cstring>
 #include <chrono>
 #include <memory>
 #include <string>
@@ -142,16 +143,25 @@ std::vector<u16> PlayerPorts(size_t count) {
 std::vector<Played> RunPlayers(LobbyProcesses& lobby, const std::vector<PlayerArgs>& players,
                                double seconds) {
   TempDir dir;
-  std::vector<pid_t> pids;
-  std::vector<int> outs;
-  for (const PlayerArgs& p : players) {
-    int out = -1;
-    pids.push_back(lobby.Client(p.local, p.port,
-                                {"--user", std::to_string(p.user), "--name", p.name, "--expect",
-                                 p.expect, "--seconds", std::to_string(seconds), p.mode, "--log",
-                                 dir.file(p.name + ".log")},
-                                &out));
-    outs.push_back(out);
+  std::vector<pid_t> pids(players.size(), -1);
+  std::vector<int> outs(players.size(), -1);
+  // The accepters first, each until it holds the players list: a request that reaches a player
+  // whose list does not show the requester yet is not taken, and the tests' server never
+  // answers the asker for that player.
+  for (const char* mode : {"--accept", "--request"}) {
+    for (size_t i = 0; i < players.size(); ++i) {
+      const PlayerArgs& p = players[i];
+      if (strcmp(p.mode, mode) != 0) continue;
+      const std::string log = dir.file(p.name + ".log");
+      pids[i] = lobby.Client(p.local, p.port,
+                             {"--user", std::to_string(p.user), "--name", p.name, "--expect",
+                              p.expect, "--seconds", std::to_string(seconds), p.mode, "--log", log},
+                             &outs[i]);
+      for (int waited = 0; strcmp(mode, "--accept") == 0 && waited < 100; ++waited) {
+        if (ReadFile(log).find("Received LIST_END") != std::string::npos) break;
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+      }
+    }
   }
   std::vector<Played> runs(players.size());
   const int bound = static_cast<int>(seconds * 1000) + 15000;
