@@ -416,6 +416,17 @@ void WindowScriptProgram::PlayGameAction() {
         Fail("the held tile has no planned cell");
         return;
       }
+      // A drop that did not take (its point hidden behind the panel or the chat, say) is tried
+      // again from farther out, so the cell comes towards the middle of the view.
+      dropTries = dropped == plan.tile ? dropTries + 1 : 0;
+      if (dropTries > 0 && dropTries % 10 == 0) {
+        if (g_GameCamera.zoom >= kCameraZoomMax) {
+          Fail("the held tile could not be laid");
+          return;
+        }
+        zoomSteps = 3;
+        return;
+      }
       DropAtBoardPoint(gridCells[plan.x][plan.y].x, gridCells[plan.x][plan.y].y);
       dropped = plan.tile;
       return;

@@ -137,6 +137,7 @@ class WindowScriptProgram : public Program {
   };
   Plan plan;
   i32 dropped = -1;
+  i32 dropTries = 0;  // drops of the held tile that did not lay it
   i32 laid = 0;
 };
 
