@@ -273,8 +273,7 @@ constexpr Region kRegions[] = {
 
 // The looks of the UI skin's atlas table whose middle is drawn, with its least alpha: the
 // list's selection is see-through, the rest solid. The logo (letters on a clear ground), the
-// list's thin top and bottom rims and the panel's disabled look (left clear in the picture)
-// are not.
+// list's thin top and bottom rims are not.
 std::vector<Region> SkinRegions() {
   std::vector<Region> out;
   auto add = [&](const std::string& id, const char* image, const SkinLook& l) {
@@ -284,7 +283,7 @@ std::vector<Region> SkinRegions() {
   };
   for (const SkinNamedTexBut& n : kSkinNamed)
     for (int i = 0; i < n.looks; i++)
-      if (!(std::string(n.id) == "Panel" && i == 3)) add(n.id, n.image, n.look[i]);
+      add(n.id, n.image, n.look[i]);
   for (const SkinStandardTexBut& s : kSkinStandard) add(s.id, kSkinStandardImage, s.look);
   return out;
 }

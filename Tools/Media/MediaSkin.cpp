@@ -93,16 +93,18 @@ bool Buttons(const std::string& dir) {
     }
     Plate(cr, 518, y, 500, h, 20, 10, top, bottom, rim);
   }
-  // Panel: the list panel's four looks, then the scroll arrows in the last row.
-  const double panel[4][2] = {{515, 639}, {640, 769}, {770, 900}, {899, 1023}};
+  // Panel: the list panel's normal, mouse-over and pressed looks on the right, its disabled
+  // look on the left below the list's selected row, so that the scroll arrows alone hold the
+  // right's last row and no look of a button takes them in.
+  const double panel[4][4] = {
+      {518, 515, 639, 500}, {518, 640, 769, 500}, {518, 770, 900, 500}, {6, 899, 1023, 498}};
   for (int i = 0; i < 4; i++) {
-    double y = panel[i][0] + 5, h = panel[i][1] - panel[i][0] - 10;
-    double w = i == 3 ? 250 : 500;
+    double y = panel[i][1] + 5, h = panel[i][2] - panel[i][1] - 10;
     MediaRgb rim = i == 1   ? MediaMix(mc::kBrass, mc::kCream, 0.5)
                    : i == 2 ? mc::kCream
                             : mc::kBrass;
     if (i == 3) rim = {0.48, 0.46, 0.43};
-    Plate(cr, 518, y, w, h, 22, 8, mc::kFeltDark, mc::kFelt, rim, 0.95);
+    Plate(cr, panel[i][0], y, panel[i][3], h, 22, 8, mc::kFeltDark, mc::kFelt, rim, 0.95);
   }
   Plate(cr, 778, 904, 116, 114, 18, 8, kWalnutTop, kWalnutBottom, mc::kBrass);
   Arrow(cr, 836, 961, 30, true);

@@ -4,6 +4,7 @@
 // second picture shows a text popup over the dimmed screen.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -186,6 +187,30 @@ TEST_F(MWinEveryKindGlTest, EveryKindDrawsWithTheSkin) {
   std::string pixels = ReadPixels();
   ExpectEveryKindDrawn(std::vector<unsigned char>(pixels.begin(), pixels.end()), 4);
   EXPECT_FALSE(log_.Contains("does not exist"));
+}
+
+// A disabled button in the "Panel" look, at the sizes of a one-row list and of a small button
+// beside it, shows only the felt and its grey rim: nothing of the atlas's bright scroll arrows
+// (or any other cream picture) is taken into its look.
+TEST_F(MWinEveryKindGlTest, ADisabledPanelShowsNoArrowsOfTheAtlas) {
+  const Area sizes[] = {{"ListRow", 15, 376, 320, 30}, {"SmallButton", 345, 376, 80, 30}};
+  for (const Area& s : sizes) {
+    MWinButton* b = Add(s.id.c_str(), MWIN_BUTTON_TEXT, "Panel", "", s.x, s.y, s.w, s.h);
+    b->enabled = 0;
+  }
+  DrawFrame();
+  const std::string pixels = ReadPixels();
+  for (size_t i = areas_.size() - 2; i < areas_.size(); ++i) {
+    const Area& a = areas_[i];
+    int brightest = 0;
+    for (int y = int(a.y); y < int(a.y + a.h); ++y) {
+      for (int x = int(a.x); x < int(a.x + a.w); ++x) {
+        const char* p = &pixels[(size_t(y) * kScreenW + size_t(x)) * 4];
+        brightest = std::max(brightest, u8(p[0]) + u8(p[1]) + u8(p[2]));
+      }
+    }
+    EXPECT_LT(brightest, 3 * 200) << a.id << " shows a bright picture";
+  }
 }
 
 class MWinEveryKindX11Test : public MWinEveryKindGlTest {
