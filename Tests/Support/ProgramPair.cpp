@@ -1,5 +1,6 @@
 #include "Tests/Support/ProgramPair.h"
 
+#include <SDL2/SDL.h>
 #include <poll.h>
 #include <signal.h>
 #include <sys/mman.h>
@@ -127,6 +128,9 @@ bool ProgramPair::StartDisplays() {
 }
 
 void ProgramPair::Start(i32 side, const std::function<void()>& prepare, ProgramMakeFn make) {
+  // A side is a program of its own: nothing of SDL that an earlier test of this process left
+  // up (its X connection, its sound device) may be shared with the forked side.
+  SDL_Quit();
   fflush(stdout);
   fflush(stderr);
   const pid_t pid = fork();
