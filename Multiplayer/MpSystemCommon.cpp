@@ -70,15 +70,20 @@ u16 MpSystemLobbyPort() {
 
 bool MpSystemFromServer(const ENetPeer* peer) { return peer && peer == g_mps.serverPeer; }
 
+void MpSystemReportStrangerPackets(f64 now) {
+  if (g_mps.strangerPackets)
+    DebugInfo("MPSYSTEM> Dropped %u packets from peers other than the server", g_mps.strangerPackets);
+  g_mps.strangerPackets = 0;
+  g_mps.strangerReportTime = now;
+}
+
 void MpSystemDropStrangerPacket(ENetPacket* packet) {
   if (packet) enet_packet_destroy(packet);
   ++g_mps.strangerPackets;
   f64 now = MpSystemNow();
   f64 since = now - g_mps.strangerReportTime;
   if (g_mps.strangerReportTime != 0.0 && since >= 0.0 && since < kStrangerReportSeconds) return;
-  DebugInfo("MPSYSTEM> Dropped %u packets from peers other than the server", g_mps.strangerPackets);
-  g_mps.strangerPackets = 0;
-  g_mps.strangerReportTime = now;
+  MpSystemReportStrangerPackets(now);
 }
 
 void MpSystemRefuseStranger(ENetPeer* peer) {

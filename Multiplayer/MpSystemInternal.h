@@ -67,6 +67,8 @@ u16 MpSystemLobbyPort();
 // Lobby messages are taken from the server's peer only.
 bool MpSystemFromServer(const ENetPeer* peer);
 // Destroys a stranger's packet, with one log line a second at most.
+// Logs the datagrams dropped since the last report, if any, and counts afresh from `now`.
+void MpSystemReportStrangerPackets(f64 now);
 void MpSystemDropStrangerPacket(ENetPacket* packet);
 // Refuses a connection from a peer the lobby did not ask for.
 void MpSystemRefuseStranger(ENetPeer* peer);

@@ -977,14 +977,14 @@ void ReportStrayDatagrams() {
 // ENet's ping interval (its own period for probing a quiet link), or than its first time-out
 // for the peer, whichever is longer, and the search for lost commands is due at the earliest
 // deadline. A path gone silent keeps ENet's back-off.
-constexpr u32 kPingIntervalMs = ENET_PEER_PING_INTERVAL;
 // The bound reads and writes ENet's records of the commands it holds for a peer.
 static_assert(ENET_VERSION_MAJOR == 1 && ENET_VERSION_MINOR == 3, "ENet 1.3's command records");
 
 void BoundResends(const ENetHost* host, ENetPeer* peer) {
-  if (ENET_TIME_DIFFERENCE(host->serviceTime, peer->lastReceiveTime) >= 2 * kPingIntervalMs) return;
+  const u32 interval = ENET_PEER_PING_INTERVAL;
+  if (ENET_TIME_DIFFERENCE(host->serviceTime, peer->lastReceiveTime) >= 2 * interval) return;
   const u32 firstTimeout = peer->roundTripTime + 4 * peer->roundTripTimeVariance;
-  const u32 bound = firstTimeout > kPingIntervalMs ? firstTimeout : kPingIntervalMs;
+  const u32 bound = firstTimeout > interval ? firstTimeout : interval;
   bool any = false;
   u32 due = 0;
   for (ENetList* list : {&peer->sentReliableCommands, &peer->outgoingCommands}) {

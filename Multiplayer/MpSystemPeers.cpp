@@ -88,10 +88,7 @@ void MpSystemCleanUp() {
   if (g_mps.enetStarted && !transportStarted) enet_deinitialize();
   g_mps.enetStarted = false;
   // The count of dropped datagrams belongs to the host just closed: the next host counts afresh.
-  if (g_mps.strangerPackets)
-    DebugInfo("MPSYSTEM> Dropped %u packets from peers other than the server", g_mps.strangerPackets);
-  g_mps.strangerPackets = 0;
-  g_mps.strangerReportTime = 0.0;
+  MpSystemReportStrangerPackets(0.0);
 }
 
 bool MpSystemIsLoggedIn() {
