@@ -383,16 +383,25 @@ TEST(MpSystemProcess, TwoClientsInTwoProcessesSeeEachOther) {
 
   const std::vector<u16> ports = PlayerPorts(2);
   std::string portA = std::to_string(ports[0]), portB = std::to_string(ports[1]);
+  // Each stays until both have said whom they saw: a client whose log-in is slow under load
+  // still finds the other in the lobby.
+  int outA = -1, outB = -1;
   pid_t a = Spawn({TESS_LOBBY_CLIENT, "--port", portA, "--user", "11", "--name", "Anna", "--expect",
-                   "Bert", "--seconds", "10"},
-                  nullptr);
+                   "Bert", "--seconds", "15", "--stay"},
+                  &outA);
   pid_t b = Spawn({TESS_LOBBY_CLIENT, "--port", portB, "--user", "12", "--name", "Bert", "--expect",
-                   "Anna", "--seconds", "10"},
-                  nullptr);
+                   "Anna", "--seconds", "15", "--stay"},
+                  &outB);
   ASSERT_GT(a, 0);
   ASSERT_GT(b, 0);
+  EXPECT_EQ(ReadLine(outA, 15000).rfind("SAW Bert", 0), 0u);
+  EXPECT_EQ(ReadLine(outB, 15000).rfind("SAW Anna", 0), 0u);
+  kill(a, SIGUSR1);
+  kill(b, SIGUSR1);
   EXPECT_EQ(WaitExit(a, 20000), 0);
   EXPECT_EQ(WaitExit(b, 20000), 0);
+  close(outA);
+  close(outB);
   kill(server, SIGTERM);
   EXPECT_EQ(WaitExit(server, 5000), 0);
   close(out);

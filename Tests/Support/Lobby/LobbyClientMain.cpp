@@ -1,8 +1,10 @@
 // A headless lobby client of the tests: the multiplayer library with a stand-in game, driven by
 // its arguments, its addresses and servers taken from the settings' environment variables.
 //   tess_lobby_client --port P --user U --name NAME --expect OTHER[,OTHER...] [--seconds S]
-//                     [--request | --accept] [--log FILE]
+//                     [--request | --accept | --stay] [--log FILE]
 // It logs in at the lobby, then fetches the players list and polls until every OTHER is in it.
+// With --stay it then keeps its place in the lobby until SIGUSR1 (or the time is up), so that a
+// test that has read every client's "SAW" line lets them go only once each saw the others.
 // With --request it asks them all for a game and, once they accepted, joins as the game's
 // server; with --accept it accepts OTHER's request and joins as its client. After the join both
 // sides run the pre-game exchange over the kept link, and each sends the other one state
@@ -10,6 +12,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -35,6 +38,7 @@ struct Options {
   std::string name, mode;
   std::vector<std::string> expect;
   double seconds = 10;
+  bool stay = false;
 };
 
 std::vector<std::string> Names(const std::string& list) {
@@ -52,6 +56,9 @@ const MpSystemPlayer* Find(const std::string& name) {
 
 int g_accepted = 0;
 bool g_refused = false;
+volatile sig_atomic_t g_mayLeave = 0;
+
+void OnMayLeave(int) { g_mayLeave = 1; }
 
 // Polls the lobby until done() or the time passes; a list that must be fetched again is (and
 // the list first when it is not yet listed).
@@ -120,6 +127,10 @@ int main(int argc, char** argv) {
       o.mode = key.substr(2);
       continue;
     }
+    if (key == "--stay") {
+      o.stay = true;
+      continue;
+    }
     ++i;
     if (key == "--port") o.port = static_cast<u16>(atoi(value));
     if (key == "--user") o.user = static_cast<u16>(atoi(value));
@@ -129,6 +140,7 @@ int main(int argc, char** argv) {
     if (key == "--log") DebugSetLogFilename(value, true);
   }
   setvbuf(stdout, nullptr, _IOLBF, 0);
+  signal(SIGUSR1, OnMayLeave);
   char address[MPSYSTEM_SERVER_ADDRESS_SIZE] = "127.0.0.1";
   char error[MPSYSTEM_ERROR_SIZE] = "";
   u8 tooOld = 0;
@@ -161,8 +173,9 @@ int main(int argc, char** argv) {
   if (saw && !o.mode.empty()) {
     result = Join(o, table, until);
   } else {
-    // Stays a moment so that the other client sees this one as well.
-    Poll(o, Clock::now() + std::chrono::milliseconds(500), [] { return false; });
+    // Stays a moment, or until it is let go, so that the other clients see this one as well.
+    Clock::time_point stay = o.stay ? until : Clock::now() + std::chrono::milliseconds(500);
+    Poll(o, stay, [] { return g_mayLeave != 0; });
     MpSystemLogoutAtQuorvaneServer(table, o.user, true, true);
   }
   MpSystemCleanUp();
