@@ -9,7 +9,10 @@
 // context was last told is sent with it. While a frame does the same work as the frame the
 // window shows (GlFrame), its clears and draws are kept back; at its first difference they
 // are sent, and the rest as they come. A frame that did the same work to its end draws the
-// picture on the screen already, and its presentation leaves the window as it is.
+// picture on the screen already, and its presentation leaves the window as it is. Where the
+// window's buffer keeps the last frame (GlPresent), a frame that differs only in draws that
+// can be bounded on the screen (GlDamage) stays kept back to its end, and is then sent whole,
+// every op limited to the changed part, which alone is presented.
 #include "Platform/Gfx/GlDevice.h"
 
 #include <SDL2/SDL.h>
@@ -23,8 +26,10 @@
 #include "Platform/Gfx/GfxPixels.h"
 #include "Platform/Gfx/GlAlpha.h"
 #include "Platform/Gfx/GlBatch.h"
+#include "Platform/Gfx/GlDamage.h"
 #include "Platform/Gfx/GlDrawState.h"
 #include "Platform/Gfx/GlFrame.h"
+#include "Platform/Gfx/GlPresent.h"
 #include "Platform/Gfx/GlState.h"
 #include "Platform/PlatMsg.h"
 
@@ -295,6 +300,7 @@ class GlDevice final : public Device {
     cur_.scissor = Rect{0, 0, int32_t(width), int32_t(height)};
     cur_.multisampleOn = pp.multiSampleType >= 2;
     SetDirect3DDefaults();
+    present_.Probe(window_, pp.multiSampleType >= 2);
   }
 
   void Add(GlResource* r) { children_.insert(r); }
@@ -405,18 +411,9 @@ class GlDevice final : public Device {
     Flush();
     return kOk;
   }
-  Result Present(const Rect*, const Rect*, WindowHandle, const void*) override {
-    Flush();
-    if (ShownAlready()) {
-      frame_->Reset();
-      return kOk;
-    }
-    SendAll();
-    MakeCurrent();
-    SDL_GL_SwapWindow(window_);
-    NextFrame();
-    return kOk;
-  }
+  Result Present(const Rect*, const Rect*, WindowHandle, const void*) override;
+  // The pixels the last presentation drew.
+  GlPixelRect Presented() const { return presented_; }
   Result CreateQuery(uint32_t type, Query** out) override {
     if (!out) return kErrInvalidCall;
     if (type != QUERYTYPE_EVENT) return kErrNotAvailable;
@@ -539,11 +536,12 @@ class GlDevice final : public Device {
   // The op just added to the frame: kept while the frame does the shown frame's work
   // (from a clear of the whole target on), else sent with those kept before it.
   void Added();
-  // The frame did the shown frame's work to its end, and the window has shown that picture
-  // since it was last uncovered.
-  bool ShownAlready() const {
-    return keeping_ && frame_->Size() == shown_->Size() && frame_->Size() > 0 &&
-           exposures_ == plat::WindowExposures();
+  GlPixelRect Target() const { return {0, 0, int32_t(width_), int32_t(height_)}; }
+  // Sends the kept frame limited to part, and presents that part.
+  void PresentPart(const GlPixelRect& part);
+  // What an op reaches of the pixels being drawn.
+  GlPixelRect Clipped(const GlPixelRect& reach) const {
+    return partial_ ? reach.Within(clip_) : reach;
   }
   void NextFrame();
   // Sends the frame's ops not yet sent.
@@ -593,6 +591,13 @@ class GlDevice final : public Device {
   size_t sent_ = 0;
   bool keeping_ = false;
   uint32_t exposures_ = 0;
+  // An op of the kept frame is not the shown frame's of its place; while a part of the frame
+  // is sent, that part.
+  bool differs_ = false;
+  bool partial_ = false;
+  GlPixelRect clip_;
+  GlPresent present_;
+  GlPixelRect presented_;
 };
 
 GlResource::GlResource(GlDevice* owner) : owner_(owner) { owner_->Add(this); }
@@ -798,7 +803,7 @@ void GlDevice::SendClear(const GlOp& op) {
     state_.ClearStencil(GLint(op.clear.stencil));
     mask |= GL_STENCIL_BUFFER_BIT;
   }
-  const GlClearRect rect = ToGl(op.reach);
+  const GlClearRect rect = ToGl(Clipped(op.reach));
   const float z = op.clear.z;
   if (flags & CLEAR_ZBUFFER) {
     // The depth buffer is only ever seen through depth-tested draws: its clear waits for
@@ -851,7 +856,7 @@ void GlDevice::ApplyTransform(const GlOp& op) {
     // Pixels with centres on integers, z straight into depth 0..1, never lit.
     state_.PixelProjection(width_, height_);
     state_.Viewport(0, 0, GLsizei(width_), GLsizei(height_), 0.0, 1.0);
-    ScissorTo(ToGl(op.reach));
+    ScissorTo(ToGl(Clipped(op.reach)));
     state_.Switch(SW_LIGHTING, false);
     return;
   }
@@ -861,8 +866,12 @@ void GlDevice::ApplyTransform(const GlOp& op) {
   zfix.m[14] = -1.0f;
   state_.Matrices(Multiply(s.projection, zfix), Multiply(s.world, s.view));
   ApplyViewport(s);
-  ApplyScissor(s);
-  state_.Switch(SW_SCISSOR_TEST, s.scissorOn);
+  if (partial_) {
+    ScissorTo(ToGl(Clipped(op.reach)));
+  } else {
+    ApplyScissor(s);
+    state_.Switch(SW_SCISSOR_TEST, s.scissorOn);
+  }
   state_.Switch(SW_LIGHTING, s.lighting);
   if (s.lighting) {
     state_.ApplyMaterial(s.material);
@@ -962,11 +971,58 @@ void GlDevice::Flush() {
 void GlDevice::Added() {
   const size_t i = frame_->Size() - 1;
   if (keeping_) {
-    const GlPixelRect target{0, 0, int32_t(width_), int32_t(height_)};
-    keeping_ = i < shown_->Size() && SameOp(*frame_, i, *shown_, i) &&
-               (i > 0 || frame_->StandsAlone(target));
+    const bool same = i < shown_->Size() && SameOp(*frame_, i, *shown_, i) &&
+                      (i > 0 || frame_->StandsAlone(Target()));
+    differs_ = differs_ || !same;
+    // Where part of a frame can be presented, a frame whose first op is the shown one's is
+    // kept to its end, to be compared whole.
+    keeping_ = same || (i > 0 && present_.Partial());
   }
   if (!keeping_) SendOps();
+}
+
+Result GlDevice::Present(const Rect*, const Rect*, WindowHandle, const void*) {
+  Flush();
+  GlDamage damage;
+  if (!keeping_ || frame_->Size() == 0 || exposures_ != plat::WindowExposures())
+    damage.Whole();
+  else if (differs_ || frame_->Size() != shown_->Size())
+    damage = FrameDamage(*frame_, *shown_, Target());
+  if (damage.change == GlChange::kNone) {
+    frame_->Reset();
+    presented_ = {};
+    return kOk;
+  }
+  const GlPixelRect target = Target();
+  if (damage.change == GlChange::kPart && present_.Partial()) {
+    const GlPixelRect part = damage.rect.Within(target);
+    const int64_t area = int64_t(std::max(0, part.right - part.left)) *
+                         std::max(0, part.bottom - part.top);
+    // Most of the window is as well drawn whole.
+    if (area * 4 < int64_t(width_) * height_ * 3) {
+      PresentPart(part);
+      return kOk;
+    }
+  }
+  SendAll();
+  MakeCurrent();
+  present_.Whole(window_, width_, height_);
+  presented_ = target;
+  NextFrame();
+  return kOk;
+}
+
+void GlDevice::PresentPart(const GlPixelRect& part) {
+  presented_ = {};
+  if (part.right > part.left && part.bottom > part.top) {
+    partial_ = true;
+    clip_ = part;
+    SendAll();
+    MakeCurrent();
+    present_.Part(window_, part, height_);
+    presented_ = part;
+  }
+  NextFrame();
 }
 
 void GlDevice::NextFrame() {
@@ -975,11 +1031,16 @@ void GlDevice::NextFrame() {
   sent_ = 0;
   keeping_ = true;
   exposures_ = plat::WindowExposures();
+  differs_ = false;
+  partial_ = false;
 }
 
 void GlDevice::SendOps() {
   for (; sent_ < frame_->Size(); ++sent_) {
     const GlOp& op = (*frame_)[sent_];
+    const GlPixelRect reach = Clipped(op.reach);
+    // Nothing of the part being drawn.
+    if (reach.right <= reach.left || reach.bottom <= reach.top) continue;
     if (op.draw)
       SendDraw(op);
     else
@@ -1010,6 +1071,12 @@ void GlDevice::SendDraw(const GlOp& op) {
 
 void FlushToGl(Device* device) {
   if (auto* gl = dynamic_cast<GlDevice*>(device)) gl->SendAll();
+}
+
+Rect PresentedPart(Device* device) {
+  auto* gl = dynamic_cast<GlDevice*>(device);
+  const GlPixelRect r = gl ? gl->Presented() : GlPixelRect{};
+  return {r.left, r.top, r.right, r.bottom};
 }
 
 Result CreateDevice(uint32_t adapter, WindowHandle window, PresentParameters* pp, Device** out) {

@@ -17,4 +17,9 @@ Result CreateDevice(uint32_t adapter, WindowHandle window, PresentParameters* pa
 // for a device of another implementation.
 void FlushToGl(Device* device);
 
+// The pixels the GL device's last presentation drew (from the top left, the right and bottom
+// edges excluded): the whole window, the part a frame changed, or nothing when the frame was
+// on the screen already. Nothing for a device of another implementation.
+Rect PresentedPart(Device* device);
+
 }  // namespace plat::gfx::gl

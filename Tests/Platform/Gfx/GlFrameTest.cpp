@@ -6,46 +6,13 @@
 #include <functional>
 #include <vector>
 
-#include "Platform/Gfx/GlFrame.h"
+#include "Tests/Platform/Gfx/GlFrameOps.h"
 
 using namespace plat::gfx;
 using namespace plat::gfx::gl;
+using namespace tess::test;
 
 namespace {
-
-const GlPixelRect kTarget{0, 0, 64, 48};
-// Two textures, told apart by their addresses.
-const int kTextures[2] = {};
-
-struct DrawOp {
-  GlPixelRect reach = kTarget;
-  GlDrawState state;
-  uint64_t contents = 7;
-  GLenum mode = GL_TRIANGLES;
-  std::vector<float> vertices = {0, 0, 0.5f, 1, 10, 0, 0.5f, 1, 0, 10, 0.5f, 1};
-  uint32_t stride = 16;
-};
-
-GlFrame FrameOf(const std::vector<GlClearOp>& clears, const std::vector<DrawOp>& draws,
-                const GlPixelRect& clearReach = kTarget) {
-  GlFrame f;
-  for (const GlClearOp& c : clears) f.AddClear(clearReach, c);
-  for (const DrawOp& d : draws)
-    f.AddDraw(d.reach, d.state, d.contents, d.mode,
-              reinterpret_cast<const uint8_t*>(d.vertices.data()),
-              uint32_t(d.vertices.size() * sizeof(float) / d.stride), d.stride);
-  return f;
-}
-
-DrawOp PlainDraw() {
-  DrawOp d;
-  d.state.fvf = FVF_XYZRHW | FVF_TEX1;
-  d.state.texture = &kTextures[0];
-  d.state.blendOn = true;
-  d.state.srcBlend = BLEND_SRCALPHA;
-  d.state.destBlend = BLEND_INVSRCALPHA;
-  return d;
-}
 
 TEST(GlFrame, EveryPartOfADrawItsPixelsDependOnMakesItAnother) {
   struct Case {
