@@ -66,6 +66,10 @@ BENCHMARK(BM_IdleCpuMainMenu)->Iterations(1)->Unit(benchmark::kSecond);
 void BM_IdleCpuGame(benchmark::State& state) { Idle(state, ProgramMeasure::kIdleGame); }
 BENCHMARK(BM_IdleCpuGame)->Iterations(1)->Unit(benchmark::kSecond);
 // The same on X11, where each presented frame is also copied into the window.
+void BM_IdleCpuUsersScreenX11(benchmark::State& state) {
+  Idle(state, ProgramMeasure::kIdleUsers, true);
+}
+BENCHMARK(BM_IdleCpuUsersScreenX11)->Iterations(1)->Unit(benchmark::kSecond);
 void BM_IdleCpuMainMenuX11(benchmark::State& state) {
   Idle(state, ProgramMeasure::kIdleMainMenu, true);
 }

@@ -539,6 +539,13 @@ class GlDevice final : public Device {
   GlPixelRect Target() const { return {0, 0, int32_t(width_), int32_t(height_)}; }
   // Sends the kept frame limited to part, and presents that part.
   void PresentPart(const GlPixelRect& part);
+  // A draw that cannot reach the part being drawn.
+  bool Outside(const GlOp& op) const {
+    GlPixelRect bounds;
+    if (!DrawBounds(*frame_, op, &bounds)) return false;
+    const GlPixelRect in = bounds.Within(clip_);
+    return in.right <= in.left || in.bottom <= in.top;
+  }
   // What an op reaches of the pixels being drawn.
   GlPixelRect Clipped(const GlPixelRect& reach) const {
     return partial_ ? reach.Within(clip_) : reach;
@@ -1041,6 +1048,7 @@ void GlDevice::SendOps() {
     const GlPixelRect reach = Clipped(op.reach);
     // Nothing of the part being drawn.
     if (reach.right <= reach.left || reach.bottom <= reach.top) continue;
+    if (partial_ && op.draw && Outside(op)) continue;
     if (op.draw)
       SendDraw(op);
     else
