@@ -11,6 +11,7 @@
 #include "Platform/Gfx/Gfx.h"
 #include "Platform/Gfx/GfxMath.h"
 #include "Platform/Gfx/GlDevice.h"
+#include "Tests/Support/GlDrivers.h"
 #include "Tests/Support/NeedsDisplay.h"
 #include "Tests/Support/X11Screenshot.h"
 
@@ -175,6 +176,7 @@ TEST_F(GlDamageX11Test, FramesPresentedWhereTheyChangedShowWhatWholeFramesShow) 
   {
     Scene scene;
     ASSERT_TRUE(scene.Start(system_, window_)) << "no GL device";
+    tess::test::PinGlDrivers();
     for (int k = 0; k < kFrames; ++k) {
       scene.Draw(k);
       const Rect drawn = gl::PresentedPart(scene.device());
