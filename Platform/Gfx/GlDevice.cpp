@@ -300,7 +300,7 @@ class GlDevice final : public Device {
     cur_.scissor = Rect{0, 0, int32_t(width), int32_t(height)};
     cur_.multisampleOn = pp.multiSampleType >= 2;
     SetDirect3DDefaults();
-    present_.Probe(window_, pp.multiSampleType >= 2);
+    present_.Probe(window_);
   }
 
   void Add(GlResource* r) { children_.insert(r); }

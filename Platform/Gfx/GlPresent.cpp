@@ -25,9 +25,12 @@ bool HasWord(const char* list, const char* word) {
 
 }  // namespace
 
-void GlPresent::Probe(SDL_Window* window, bool multisampled) {
+void GlPresent::Probe(SDL_Window* window) {
   kind_ = Kind::kSwap;
-  if (multisampled || !SoftwareRenderer()) return;
+  // A multisampled buffer is resolved into the window's pixels: what it keeps is not known.
+  GLint sampleBuffers = 0;
+  glGetIntegerv(GL_SAMPLE_BUFFERS, &sampleBuffers);
+  if (sampleBuffers != 0 || !SoftwareRenderer()) return;
   if (ProbeCopy(window))
     kind_ = Kind::kCopy;
   else if (ProbeKeptSwap())

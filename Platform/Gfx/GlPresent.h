@@ -15,7 +15,7 @@ namespace plat::gfx::gl {
 class GlPresent {
  public:
   // Finds out, with the window's context current, how frames are presented.
-  void Probe(SDL_Window* window, bool multisampled);
+  void Probe(SDL_Window* window);
   // A frame may be drawn and presented in part.
   bool Partial() const { return kind_ != Kind::kSwap; }
   // Presents the pixels of part (counted from the top left) of a window h pixels high.
