@@ -534,7 +534,8 @@ class GlDevice final : public Device {
     return false;
   }
   // The op just added to the frame: kept while the frame does the shown frame's work
-  // (from a clear of the whole target on), else sent with those kept before it.
+  // (from a clear of the whole target on), or to the frame's end where a part of it can be
+  // presented; else sent with those kept before it.
   void Added();
   GlPixelRect Target() const { return {0, 0, int32_t(width_), int32_t(height_)}; }
   // Sends the kept frame limited to part, and presents that part.
