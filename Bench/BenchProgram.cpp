@@ -13,6 +13,7 @@
 
 #include "Engine/Core/EngMisc.h"
 #include "Engine/Device/EngDeviceDX9.h"
+#include "Engine/MWin/MWin.h"
 #include "Engine/MWin/MWinButton.h"
 #include "Engine/Window/EngWindow.h"
 #include "Platform/Gfx/GlDevice.h"
@@ -153,13 +154,33 @@ bool EnterMainMenu() {
   return ScreensGetCurrent() == g_ScreenMain;
 }
 
-bool PressMainButton(MainButton which) {
-  MWinButton* button = MainGetButton(which);
+namespace {
+bool Press(MWinButton* button) {
   if (!button) return false;
   MWinCallbackInfo info;
   button->InitCallbackInfo(&info);
   button->CallCallback(&info);
   return true;
+}
+}  // namespace
+
+bool PressMainButton(MainButton which) { return Press(MainGetButton(which)); }
+
+bool PressPopupButton(i32 index) {
+  MWin* mw = ScreensGetToolkit();
+  if (!mw || !mw->IsPopupOpen() || index < 0 || index >= 3) return false;
+  return Press(mw->popupButtons[index]);
+}
+
+bool FramesAtPlayersPace(Program* program, f64 seconds, bool (*done)()) {
+  const f64 until = WallSeconds() + seconds;
+  while (!done() && WallSeconds() < until) {
+    const f64 frameEnd = WallSeconds() + 1.0 / 60;
+    ProgramFrame(program);
+    const f64 left = frameEnd - WallSeconds();
+    if (left > 0) usleep(static_cast<useconds_t>(left * 1e6));
+  }
+  return done();
 }
 
 void ReportFrames(benchmark::State& state, std::vector<FrameCost> frames) {

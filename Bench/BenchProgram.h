@@ -37,6 +37,11 @@ void ProgramPastFadeIn(Program* program);
 bool EnterMainMenu();
 // A button of the main menu pressed as the toolkit presses it.
 bool PressMainButton(MainButton which);
+// A button of the open popup (0 the first), pressed likewise; false when none is open.
+bool PressPopupButton(i32 index);
+// Frames a 60th of a second apart on the wall clock, as the player's loop paces them (what
+// waits on the network waits in real time), until done or seconds have passed: done's answer.
+bool FramesAtPlayersPace(Program* program, f64 seconds, bool (*done)());
 
 struct FrameCost {
   f64 thread;
