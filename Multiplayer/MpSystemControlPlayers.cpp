@@ -101,6 +101,8 @@ void DrawListIcons() {
   const MpSystemControlSettings* s = Mpsc().settings;
   MWinButton* list = s->playersList;
   if (!list || !list->shown) return;
+  // The row below the last whole one is drawn only as far as it shows, as its name is.
+  list->EnableScissorRect();
   for (i32 row = 0; row < list->PanelGetNumVisible(); ++row) {
     const MpSystemPlayer* p = MpSystemGetPlayer(list->PanelGetVisibleEntry(row));
     f32 r[4];
@@ -109,6 +111,7 @@ void DrawListIcons() {
     Mpsc().hooks.drawFlag(p->country, flag, 1);
     MpscDrawPlatformIcon(p->platform, {r[0] + r[2] - 62, r[1] + 4, 30, r[3] - 8}, 1);
   }
+  list->DisableScissorRect();
 }
 }  // namespace
 

@@ -65,11 +65,13 @@ const MenuButtonDef kMpPreGame[] = {
     {.id = "ChatInfo", .kind = kText, .style = kGrey, .text = "Press the Spacebar now or during play to chat.", .x = 80, .y = 360, .w = 480, .h = 20, .tint = {0.978f, 1, 0.544f, 1}},
 };
 
+// The players list's names are light, as on the skin's other panels, and small enough for the
+// twelve rows a page holds once twelve players are online.
 const MenuButtonDef kNetwork[] = {
     {.id = "PlayersText", .kind = kText, .style = kLobbyLabel, .text = "Players available to play", .x = 168.5f, .y = 87, .w = 303, .h = 23, .scaleX = 1.27f, .scaleY = 1.73f, .colour = {0.7f, 0.7f, 0.7f, 1}},
     {.id = "Status", .kind = kText, .style = kLobbyLabel, .text = "Status: OK", .x = 66, .y = 400, .w = 508, .h = 26},
     {.id = "Connect", .kind = kText, .style = kLobby, .text = "Request Connection", .x = 207.66f, .y = 361, .w = 224.68f, .h = 36},
-    {.id = "Panel", .kind = kPanel, .style = kLobby, .text = "unset", .x = 120.5f, .y = 119.05f, .w = 399, .h = 201.46f, .texBut = "Panel"},
+    {.id = "Panel", .kind = kPanel, .style = kLight, .text = "unset", .x = 120.5f, .y = 119.05f, .w = 399, .h = 201.46f, .texBut = "Panel", .scaleX = 0.8f, .scaleY = 0.95f},
     {.id = "Back", .kind = kText, .style = kLobby, .text = "Back", .x = 272, .y = 430.01f, .w = 96, .h = 36},
     TITLE_BANNER,
     {.id = "Info", .kind = kText, .style = kLobbyLabel, .text = "No Info.", .x = 30, .y = 327.33f, .w = 580, .h = 27.67f},

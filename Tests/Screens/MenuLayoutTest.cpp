@@ -118,8 +118,9 @@ TEST_F(ScreensTest, ButtonsStandWhereTheDesignPutsThem) {
        "SELECT YOUR COUNTRY", 1, 1.3f, 1.3f, 0.7f},
       {&g_ScreenNetwork, "Network", "MainWin", "PlayersText", 1, 168.5f, 87, 303, 23, "", "Main",
        "Players available to play", 1, 1.27f, 1.73f, 1},
+      // Light names, small enough for twelve rows, on the skin's dark panel rows.
       {&g_ScreenNetwork, "Network", "MainWin", "Panel", 8, 120.5f, 119.05f, 399, 201.46f, "Panel",
-       "Main", "unset", 1, 0.9f, 1.3f, 0.61f},
+       "Main", "unset", 1, 0.8f, 0.95f, 0.7f},
       {&g_ScreenNetwork, "Network", "MainWin", "Status", 1, 66, 400, 508, 26, "", "Main",
        "Status: OK", 1, 0.83f, 1.3f, 0.6f},
       // The screen's start writes the ports (the profile's port 0 taken as 1024).

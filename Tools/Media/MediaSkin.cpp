@@ -104,7 +104,11 @@ bool Buttons(const std::string& dir) {
                    : i == 2 ? mc::kCream
                             : mc::kBrass;
     if (i == 3) rim = {0.48, 0.46, 0.43};
-    Plate(cr, panel[i][0], y, panel[i][3], h, 22, 8, mc::kFeltDark, mc::kFelt, rim, 0.95);
+    // The selected row (the mouse-over look) and the pressed one stand out by a warmer, lighter
+    // cloth, not by their rim alone, which a list's thin rows all but hide.
+    const double warm = i == 1 ? 0.35 : i == 2 ? 0.25 : 0;
+    Plate(cr, panel[i][0], y, panel[i][3], h, 22, 8, MediaMix(mc::kFeltDark, mc::kBrass, warm),
+          MediaMix(mc::kFelt, mc::kBrass, warm), rim, 0.95);
   }
   Plate(cr, 778, 904, 116, 114, 18, 8, kWalnutTop, kWalnutBottom, mc::kBrass);
   Arrow(cr, 836, 961, 30, true);
