@@ -4,6 +4,7 @@
 #include <new>
 
 #include "App/ProgramInput.h"
+#include "App/ProgramPictures.h"
 #include "App/ProgramScreens.h"
 #include "Engine/Core/Debug.h"
 #include "Engine/Core/EngEncryption.h"
@@ -114,12 +115,19 @@ void GameTick() {
 EngFont* ProgramGameFont() { return &s_gameFont; }
 Program* ProgramGet() { return s_program; }
 
+Program::~Program() { ProgramPrefetchPicturesEnd(); }
+
 i8 Program::Init(const char*) {
-  if (!GameInit()) return 0;
+  ProgramPrefetchPictures();
+  if (!GameInit()) {
+    ProgramPrefetchPicturesEnd();
+    return 0;
+  }
   SetLoopMode(ELM_CONSTANT_FRAME_RATE);
   EngResModesGetList(false);
   WriteBanner();
   const i8 result = ResolutionDoDialog();
+  if (result <= 0) ProgramPrefetchPicturesEnd();
   return result > 1 ? 1 : result;
 }
 
@@ -155,7 +163,10 @@ i8 Program::PostDeviceInitCB() {
   GameCameraReset();
   DisplaySizeChanged();
   GameInputReset();
-  if (!ProgramScreensStart()) return 0;
+  const bool screens = ProgramScreensStart();
+  // Everything the first frame shows is loaded by now.
+  ProgramPrefetchPicturesEnd();
+  if (!screens) return 0;
   // The black frames count from here, after the Users screen was built.
   startTime = EngMiscUpdateTime() + startDelay;
   return 1;

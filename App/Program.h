@@ -9,6 +9,7 @@ class EngFont;
 
 class Program : public EngProgram {
  public:
+  ~Program() override;
   i8 Init(const char* commandLine) override;
   i8 PreDeviceInitCB() override;
   i8 PostDeviceInitCB() override;

@@ -2,6 +2,7 @@
 // nearest pixel, plain or laid over by the source's alpha), setting the channels of a
 // rectangle, and the 16-bit pixel layouts both use.
 #include <cstring>
+#include <vector>
 
 #include "Engine/Core/Debug.h"
 #include "Engine/Device/EngUtilsDX9.h"
@@ -172,14 +173,22 @@ bool EngTextureDX9::CopyPartOfAnotherTexture(const EngTextureDX9* from, f32 from
   const u32 bytes = from->bitsPerPixel / 8;
   bool ok = true;
   const i32 y0 = i32(toY), x0 = i32(toX), xEnd = i32(toX + toW);
+  // The source column of each destination column inside the texture, the same for every row
+  // (-1 where it falls outside the source).
+  const i32 xFirst = x0 < 0 ? 0 : x0, xLast = xEnd > width ? width : xEnd;
+  std::vector<i32> columns(size_t(xLast > xFirst ? xLast - xFirst : 0));
+  for (i32 dx = xFirst; dx < xLast; ++dx) {
+    i32 sx = Clamp(i32((f32(dx) - toX) * fromW / toW + fromX), i32(fromX), i32(fromX + fromW));
+    columns[size_t(dx - xFirst)] = sx < 0 || sx >= from->width ? -1 : sx;
+  }
   for (i32 dy = y0; ok && f32(dy) < f32(y0) + toH; ++dy) {
     i32 sy = Clamp(i32((f32(dy) - toY) * fromH / toH + fromY), i32(fromY), i32(fromY + fromH));
     if (dy < 0 || dy >= height || sy < 0 || sy >= from->height) continue;
     const u8* srow = static_cast<const u8*>(fl.bits) + size_t(sy) * size_t(fl.pitch);
     u8* drow = static_cast<u8*>(tl.bits) + size_t(dy) * size_t(tl.pitch);
-    for (i32 dx = x0; dx < xEnd; ++dx) {
-      i32 sx = Clamp(i32((f32(dx) - toX) * fromW / toW + fromX), i32(fromX), i32(fromX + fromW));
-      if (dx < 0 || dx >= width || sx < 0 || sx >= from->width) continue;
+    for (i32 dx = xFirst; dx < xLast; ++dx) {
+      const i32 sx = columns[size_t(dx - xFirst)];
+      if (sx < 0) continue;
       if (!CopyPixel(from->format, blend, srow + size_t(sx) * bytes, drow + size_t(dx) * bytes)) {
         ok = false;
         break;
@@ -213,13 +222,21 @@ bool EngTextureDX9::TransformPixels(i32 x, i32 y, i32 w, i32 h, f32 r, f32 g, f3
   const f32 in[4] = {b, g, r, a};  // in the pixel's byte order
   u8 bytes[4];
   for (int c = 0; c < 4; ++c) bytes[c] = EngColourByte(in[c]);
+  // A 32-bit pixel's channels set (a negative value keeps the channel; X8R8G8B8 keeps its X).
+  bool set[4];
+  for (int c = 0; c < 4; ++c) set[c] = in[c] >= 0.0f && (c < 3 || format == FMT_A8R8G8B8);
+  const bool whole = set[0] && set[1] && set[2] && set[3];
   for (i32 row = y; row < y + h; ++row) {
     u8* p = static_cast<u8*>(locked.bits) + size_t(row) * size_t(locked.pitch);
     for (i32 col = x; col < x + w; ++col) {
       if (wide) {
         u8* px = p + size_t(col) * 4;
+        if (whole) {
+          memcpy(px, bytes, 4);
+          continue;
+        }
         for (int c = 0; c < 4; ++c)
-          if (in[c] >= 0.0f && (c < 3 || format == FMT_A8R8G8B8)) px[c] = bytes[c];
+          if (set[c]) px[c] = bytes[c];
         continue;
       }
       u16 v;

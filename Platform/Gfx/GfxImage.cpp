@@ -1,5 +1,6 @@
 #include "Platform/Gfx/GfxImage.h"
 
+#include <cstdio>
 #include <cstring>
 
 #include "Platform/Gfx/GfxImageReaders.h"
@@ -85,6 +86,30 @@ bool ImageDecode(const uint8_t* data, size_t size, uint32_t maxSide, DecodedImag
   BufferTarget target(&image);
   bool ok = ImageDecodeTo(data, size, maxSide, &target);
   *out = ok ? std::move(image) : DecodedImage{};
+  return ok;
+}
+
+bool ImageCopyTo(const DecodedImage& image, ImageTarget* target) {
+  size_t pitch = 0;
+  uint8_t* rows = target->Rows(image.width, image.height, image.hasAlpha, image.kind, &pitch);
+  if (!rows) return false;
+  const size_t row = size_t(image.width) * 4;
+  for (uint32_t y = 0; y < image.height; ++y)
+    memcpy(rows + pitch * y, image.bgra.data() + row * y, row);
+  return true;
+}
+
+bool ImageReadFile(const char* name, uint64_t limit, std::vector<uint8_t>* bytes) {
+  FILE* f = fopen(name, "rb");
+  if (!f) return false;
+  bool ok = fseek(f, 0, SEEK_END) == 0;
+  long size = ok ? ftell(f) : -1;
+  ok = ok && size > 0 && uint64_t(size) <= limit && fseek(f, 0, SEEK_SET) == 0;
+  if (ok) {
+    bytes->resize(size_t(size));
+    ok = fread(bytes->data(), 1, bytes->size(), f) == bytes->size();
+  }
+  fclose(f);
   return ok;
 }
 

@@ -40,5 +40,16 @@ ImageKind ImageSniff(const uint8_t* data, size_t size);
 bool ImageDecodeTo(const uint8_t* data, size_t size, uint32_t maxSide, ImageTarget* target);
 // The same into a buffer of its own (out left empty on failure).
 bool ImageDecode(const uint8_t* data, size_t size, uint32_t maxSide, DecodedImage* out);
+// Hands decoded pixels to a target as a decoder would (false when the target gives up).
+bool ImageCopyTo(const DecodedImage& image, ImageTarget* target);
+
+// The largest file an image of sides up to maxSide is read from: its raw 32-bit pixels plus
+// room for headers, a colour map and ancillary data.
+inline uint64_t ImageFileLimit(uint32_t maxSide) {
+  return uint64_t(maxSide) * maxSide * 4 + (1u << 20);
+}
+// The whole file into bytes; false when it cannot be opened or read, is empty or is larger
+// than limit.
+bool ImageReadFile(const char* name, uint64_t limit, std::vector<uint8_t>* bytes);
 
 }  // namespace plat::gfx

@@ -1,9 +1,9 @@
 #include "Platform/Gfx/GfxTexture.h"
 
-#include <cstdio>
 #include <cstring>
 
 #include "Platform/Gfx/GfxImage.h"
+#include "Platform/Gfx/GfxPrefetch.h"
 
 namespace plat::gfx {
 
@@ -16,23 +16,6 @@ uint32_t MaxSide(Device* device, Result* r) {
   if (*r != kOk) return 0;
   return caps.maxTextureWidth < caps.maxTextureHeight ? caps.maxTextureWidth
                                                       : caps.maxTextureHeight;
-}
-
-// The whole file, when it is no larger than an image of the largest side can be stored in (the
-// raw pixels of a 32-bit image, plus room for headers, a colour map and ancillary data).
-bool ReadFile(const char* name, uint32_t maxSide, std::vector<uint8_t>* bytes) {
-  FILE* f = fopen(name, "rb");
-  if (!f) return false;
-  const uint64_t limit = uint64_t(maxSide) * maxSide * 4 + (1u << 20);
-  bool ok = fseek(f, 0, SEEK_END) == 0;
-  long size = ok ? ftell(f) : -1;
-  ok = ok && size > 0 && uint64_t(size) <= limit && fseek(f, 0, SEEK_SET) == 0;
-  if (ok) {
-    bytes->resize(size_t(size));
-    ok = fread(bytes->data(), 1, bytes->size(), f) == bytes->size();
-  }
-  fclose(f);
-  return ok;
 }
 
 uint16_t Pack16(const uint8_t* p, uint32_t format) {
@@ -201,10 +184,20 @@ Result CreateTextureFromFileEx(Device* device, const char* file, uint32_t width,
   Result r;
   uint32_t maxSide = MaxSide(device, &r);
   if (r != kOk) return r;
-  std::vector<uint8_t> bytes;
-  if (!ReadFile(file, maxSide, &bytes)) return kErrNotFound;
   TextureTarget target(device, usage, format, pool);
-  bool decoded = ImageDecodeTo(bytes.data(), bytes.size(), maxSide, &target);
+  bool decoded;
+  // Pixels decoded ahead are the same a decode here gives, as long as this device would have
+  // read the file and taken the image; anything else is read and decoded again here.
+  DecodedImage early;
+  uint64_t fileSize = 0;
+  if (ImagePrefetchTake(file, &early, &fileSize) && fileSize <= ImageFileLimit(maxSide) &&
+      early.width <= maxSide && early.height <= maxSide) {
+    decoded = ImageCopyTo(early, &target);
+  } else {
+    std::vector<uint8_t> bytes;
+    if (!ImageReadFile(file, ImageFileLimit(maxSide), &bytes)) return kErrNotFound;
+    decoded = ImageDecodeTo(bytes.data(), bytes.size(), maxSide, &target);
+  }
   Texture* texture = target.Finish(decoded);
   if (!texture) return target.result();
   if (info) *info = target.Info();

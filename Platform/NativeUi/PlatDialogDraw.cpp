@@ -24,17 +24,21 @@ int KeyIndex(const DlgControl& c) {
   return -1;
 }
 
-void Picture(Canvas* c, const DlgControl& ctl) {
-  if (!ctl.text[0]) return;  // a picture not given one shows nothing
-  c->Fill(ctl.x, ctl.y, ctl.w, ctl.h, kBackdrop);
-  FILE* f = fopen(ctl.text, "rb");
-  if (!f) return;
+// The file's bytes (empty when it cannot be read).
+std::vector<uint8_t> ReadAll(const char* path) {
   std::vector<uint8_t> bytes;
+  FILE* f = fopen(path, "rb");
+  if (!f) return bytes;
   uint8_t chunk[65536];
   for (size_t n; (n = fread(chunk, 1, sizeof chunk, f)) > 0;) bytes.insert(bytes.end(), chunk, chunk + n);
   fclose(f);
-  gfx::DecodedImage img;
-  if (!gfx::ImageDecode(bytes.data(), bytes.size(), kPictureMaxSide, &img)) return;
+  return bytes;
+}
+
+void DrawPicture(Canvas* c, const DlgControl& ctl, const gfx::DecodedImage* picture) {
+  c->Fill(ctl.x, ctl.y, ctl.w, ctl.h, kBackdrop);
+  if (!picture) return;
+  const gfx::DecodedImage& img = *picture;
   // Scaled to fit, keeping its shape, centred.
   double scale = std::min(static_cast<double>(ctl.w) / img.width,
                           static_cast<double>(ctl.h) / img.height);
@@ -195,6 +199,17 @@ void Dropped(Canvas* c, Text* t, const Dialog& d) {
 
 bool DlgPainter::Open() { return font_.Open(); }
 
+const gfx::DecodedImage* DlgPainter::Picture(const char* path) {
+  for (const KeptPicture& p : pictures_)
+    if (p.path == path) return &p.image;
+  const std::vector<uint8_t> bytes = ReadAll(path);
+  gfx::DecodedImage img;
+  if (!gfx::ImageDecode(bytes.data(), bytes.size(), kPictureMaxSide, &img)) return nullptr;
+  if (pictures_.size() == size_t(kDlgMaxItems)) pictures_.erase(pictures_.begin());
+  pictures_.push_back(KeptPicture{path, std::move(img)});
+  return &pictures_.back().image;
+}
+
 void DlgPainter::Paint(Dialog& d, uint32_t* pixels) {
   Canvas c{pixels, d.width, d.height};
   Text t(font_.face());
@@ -204,7 +219,8 @@ void DlgPainter::Paint(Dialog& d, uint32_t* pixels) {
     const uint32_t ink = ctl.enabled ? kText : kGreyText;
     switch (ctl.kind) {
       case kDlgPicture:
-        Picture(&c, ctl);
+        // A picture not given one shows nothing.
+        if (ctl.text[0]) DrawPicture(&c, ctl, Picture(ctl.text));
         break;
       case kDlgText:
         t.Line(&c, ctl.x, ctl.y, ctl.text, ink, -1);

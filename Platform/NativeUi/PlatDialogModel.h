@@ -3,7 +3,9 @@
 #pragma once
 #include <cstdint>
 #include <string>
+#include <vector>
 
+#include "Platform/Gfx/GfxImage.h"
 #include "Platform/NativeUi/PlatDialog.h"
 #include "Platform/NativeUi/PlatPaint.h"
 
@@ -79,7 +81,17 @@ class DlgPainter {
   void Paint(Dialog& d, uint32_t* pixels);  // also notes what a multi-line text holds
 
  private:
+  // The picture file's pixels, decoded at the first paint that shows it and kept while the
+  // painter lives (the dialog is painted many times a second), for as many files as a dialog
+  // has controls; nullptr while it cannot be had.
+  const gfx::DecodedImage* Picture(const char* path);
+
+  struct KeptPicture {
+    std::string path;
+    gfx::DecodedImage image;
+  };
   paint::Font font_;
+  std::vector<KeptPicture> pictures_;
 };
 
 }  // namespace plat

@@ -18,6 +18,7 @@
 #include "Engine/Window/EngScreen.h"
 #include "Engine/Window/EngWindow.h"
 #include "Game/Rules/TessaronGameVars.h"
+#include "Platform/Gfx/GfxPrefetch.h"
 #include "Platform/NativeUi/PlatDialog.h"
 #include "Platform/PlatKeys.h"
 #include "Platform/PlatMsgBox.h"
@@ -138,6 +139,18 @@ TEST_F(ProgramStart, TheFirstFramesAreDarkThenTheUsersScreenShows) {
     const bool sound = line.find("Sound") != std::string::npos || line.find("sound") != std::string::npos;
     EXPECT_TRUE(sound) << "a failure logged: " << line;
   }
+}
+
+// The pictures decoded ahead of the start-up are the ones it loads up to its first frame:
+// none is loaded that the program's list lacks, and the list names none that is not loaded.
+TEST_F(ProgramStart, ThePicturesDecodedAheadAreThoseTheFirstFrameNeeds) {
+  if (!tess::test::LoadAndPinGlDrivers()) TESS_SKIP_WITHOUT_DISPLAY() << "no video or no GL";
+  ASSERT_EQ(ProgramRunMain(CountedProgram::Make, ""), 0);
+  const plat::gfx::ImagePrefetchReport report = plat::gfx::ImagePrefetchLastReport();
+  EXPECT_EQ(report.missed, std::vector<std::string>{}) << "loaded, not in the list";
+  EXPECT_EQ(report.unused, std::vector<std::string>{}) << "in the list, not loaded";
+  EXPECT_GT(report.listed, 0u);
+  EXPECT_EQ(report.taken, report.listed);
 }
 
 // The program ends with its menus on; one made again in the same process (as the tests do)

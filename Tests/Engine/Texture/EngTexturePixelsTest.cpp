@@ -40,6 +40,9 @@ TEST_F(TexturePixelsTest, ATileCutFromASheetIsItsRegion) {
   ASSERT_TRUE(half.CopyAlphaChannelFromAnotherTextureInt(&sheet, 0, 0, 8, 8, 4, -4, 8, 8, 0, 0));
   EXPECT_EQ(Pixel(half, 4, 0), 0xFF070000u | 4u << 8 | 0u);
   EXPECT_EQ(Pixel(half, 3, 0), 0xFF070000u | 0u << 8 | 6u) << "left of the copy: as before";
+  ASSERT_TRUE(half.CopyAlphaChannelFromAnotherTextureInt(&sheet, 0, 0, 8, 8, -4, 0, 8, 8, 0, 0));
+  EXPECT_EQ(Pixel(half, 0, 0), 0xFF070000u | 0u << 8 | 4u) << "the copy's columns left of 0 skipped";
+  EXPECT_EQ(Pixel(half, 4, 0), 0xFF070000u | 4u << 8 | 0u) << "right of the copy: as before";
 }
 
 TEST_F(TexturePixelsTest, ABlendedCopyLaysTheSourceOverByItsAlpha) {

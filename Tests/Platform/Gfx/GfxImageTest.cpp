@@ -5,6 +5,7 @@
 #include <string>
 
 #include "Platform/Gfx/GfxImage.h"
+#include "Platform/Gfx/GfxPrefetch.h"
 #include "Platform/Gfx/GfxRecording.h"
 #include "Platform/Gfx/GfxTexture.h"
 #include "Tests/Support/ImageFiles.h"
@@ -336,6 +337,8 @@ TEST_F(GfxTextureLoad, ADeviceThatGivesAnotherFormatGetsThePixelsInItsOwn) {
   t->Release();
 }
 
+// The same whether the files were given to a prefetch or not: what its workers could not read
+// or decode, or decoded larger than this device takes, is tried again here and fails here.
 TEST_F(GfxTextureLoad, WhatCannotBeLoadedIsRefusedWithNothingMade) {
   const std::string tooWide = Write("wide.bmp", BmpBytes(tess::test::PatternImage(4097, 1, false), 24, false));
   const std::string garbage = Write("garbage.dat", std::string(100, 'x'));
@@ -347,17 +350,107 @@ TEST_F(GfxTextureLoad, WhatCannotBeLoadedIsRefusedWithNothingMade) {
                {Write("empty.png", ""), kErrNotFound},
                {garbage, kXErrInvalidData},
                {tooWide, kXErrInvalidData}};
-  for (const Case& c : cases) {
-    Texture* t = nullptr;
-    EXPECT_EQ(CreateTextureFromFileEx(device_, c.path.c_str(), kDefault, kDefault, 1, 0,
-                                      FMT_A8R8G8B8, POOL_MANAGED, kDefault, kDefault, 0, nullptr,
-                                      nullptr, &t),
-              c.result)
-        << c.path;
-    EXPECT_EQ(t, nullptr);
+  for (bool ahead : {false, true}) {
+    std::vector<const char*> paths;
+    for (const Case& c : cases) paths.push_back(c.path.c_str());
+    if (ahead) ImagePrefetch(paths.data(), paths.size());
+    for (const Case& c : cases) {
+      Texture* t = nullptr;
+      EXPECT_EQ(CreateTextureFromFileEx(device_, c.path.c_str(), kDefault, kDefault, 1, 0,
+                                        FMT_A8R8G8B8, POOL_MANAGED, kDefault, kDefault, 0, nullptr,
+                                        nullptr, &t),
+                c.result)
+          << c.path << (ahead ? " decoded ahead" : "");
+      EXPECT_EQ(t, nullptr);
+    }
+    ImagePrefetchEnd();
   }
+  EXPECT_EQ(ImagePrefetchLastReport().taken, std::size(cases));
   EXPECT_EQ(rec_.Count("CreateTexture("), 0);
   EXPECT_EQ(rec_.liveResources, 0);
+}
+
+// Level 0 of a texture loaded from the file, every byte of every row, in the device's format.
+std::string LoadedBytes(Device* device, const std::string& path, uint32_t format) {
+  Texture* t = nullptr;
+  if (CreateTextureFromFileEx(device, path.c_str(), kDefault, kDefault, 1, 0, format,
+                              POOL_MANAGED, kDefault, kDefault, 0, nullptr, nullptr, &t) != kOk)
+    return "not loaded";
+  SurfaceDesc d{};
+  LockedRect l{};
+  std::string bytes;
+  if (t->GetLevelDesc(0, &d) == kOk && t->LockRect(0, &l, nullptr, 0) == kOk) {
+    const size_t row = size_t(d.width) * (d.format == FMT_A8R8G8B8 || d.format == FMT_X8R8G8B8 ? 4
+                                          : d.format == FMT_R8G8B8                           ? 3
+                                                                                             : 2);
+    for (uint32_t y = 0; y < d.height; ++y)
+      bytes.append(static_cast<const char*>(l.bits) + size_t(y) * l.pitch, row);
+    t->UnlockRect(0);
+  }
+  t->Release();
+  return bytes;
+}
+
+// Pictures decoded by the prefetch's workers, all files given at once and taken while the
+// workers are still at them, load byte for byte as decoded here, in each format a device
+// gives.
+TEST_F(GfxTextureLoad, APictureDecodedAheadLoadsAsOneDecodedHere) {
+  const TestImage rgba = tess::test::PatternImage(300, 200, true);
+  const TestImage opaque = tess::test::PatternImage(257, 130, false);
+  const TestImage few = FewColours(190, 90);
+  std::vector<std::string> paths;
+  for (const Fixture& f : LosslessFixtures(rgba, opaque, few))
+    paths.push_back(Write(std::string(f.name) + ".dat", f.bytes));
+  paths.push_back(Write("jpeg.dat", JpegBytes(tess::test::BlockImage(320, 240), 90)));
+  std::vector<const char*> names;
+  for (const std::string& p : paths) names.push_back(p.c_str());
+  struct Format {
+    uint32_t asked, given;
+  } formats[] = {{FMT_A8R8G8B8, FMT_A8R8G8B8},
+                 {FMT_X8R8G8B8, FMT_X8R8G8B8},
+                 {FMT_A8R8G8B8, FMT_A4R4G4B4},
+                 {FMT_X8R8G8B8, FMT_R5G6B5}};
+  for (const Format& f : formats) {
+    rec_.textureFormat = f.given;
+    std::vector<std::string> here;
+    for (const std::string& p : paths) here.push_back(LoadedBytes(device_, p, f.asked));
+    ImagePrefetch(names.data(), names.size());
+    for (size_t i = 0; i < paths.size(); ++i)
+      EXPECT_EQ(LoadedBytes(device_, paths[i], f.asked), here[i])
+          << paths[i] << " in format " << f.given;
+    ImagePrefetchEnd();
+    const ImagePrefetchReport report = ImagePrefetchLastReport();
+    EXPECT_EQ(report.taken, paths.size());
+    EXPECT_GT(report.ahead, 0u) << "the workers decoded none";
+    EXPECT_TRUE(report.missed.empty());
+  }
+}
+
+TEST_F(GfxTextureLoad, APrefetchTellsWhatItLackedAndWhatWasNeverAskedFor) {
+  const std::string a = Write("a.png", PngBytes(tess::test::PatternImage(8, 8, true), PngKind::kRgba));
+  const std::string b = Write("b.png", PngBytes(tess::test::PatternImage(9, 9, true), PngKind::kRgba));
+  const std::string c = Write("c.png", PngBytes(tess::test::PatternImage(7, 7, true), PngKind::kRgba));
+  const char* listed[] = {a.c_str(), b.c_str()};
+  ImagePrefetch(listed, std::size(listed));
+  // a twice: its second load is not in the list either.
+  for (const std::string* p : {&a, &a, &c})
+    EXPECT_NE(LoadedBytes(device_, *p, FMT_A8R8G8B8), "not loaded");
+  ImagePrefetchEnd();
+  ImagePrefetchReport report = ImagePrefetchLastReport();
+  EXPECT_EQ(report.listed, 2u);
+  EXPECT_EQ(report.taken, 1u);
+  EXPECT_EQ(report.missed, (std::vector<std::string>{a, c}));
+  EXPECT_EQ(report.unused, (std::vector<std::string>{b}));
+  // Once ended, loads go as they always did and the report stays as it was.
+  EXPECT_NE(LoadedBytes(device_, b, FMT_A8R8G8B8), "not loaded");
+  EXPECT_EQ(ImagePrefetchLastReport().missed.size(), 2u);
+  // A new prefetch ends the one before it.
+  ImagePrefetch(listed, std::size(listed));
+  ImagePrefetch(listed + 1, 1);
+  ImagePrefetchEnd();
+  report = ImagePrefetchLastReport();
+  EXPECT_EQ(report.listed, 1u);
+  EXPECT_EQ(report.unused, (std::vector<std::string>{b}));
 }
 
 // A PNG chunk: length, name, data and its CRC.
