@@ -12,9 +12,9 @@ namespace tess::bench {
 
 namespace {
 
-const char* const kNames[] = {
-    "Astrid", "Bruno", "Chiara", "Dmitri", "Elif", "Farid", "Greta", "Hiroshi", "Ines", "Jonas",
-    "Kalani", "Lucia", "Mateo", "Nadia", "Oskar", "Priya", "Quentin", "Rosa", "Sven", "Tamsin"};
+const char* const kNames[] = {"Astrid",  "Bruno", "Chiara",  "Dmitri", "Elif",  "Farid", "Greta",
+                              "Hiroshi", "Ines",  "Jonas",   "Kalani", "Lucia", "Mateo", "Nadia",
+                              "Oskar",   "Priya", "Quentin", "Rosa",   "Sven",  "Tamsin"};
 // Seen only by the second client, so that the first is known to be in before the second comes.
 const char* const kProbeName = "Probe";
 constexpr u16 kProbeUserId = 199;
@@ -46,11 +46,11 @@ void BenchLobby::Stop(Child* child, int signal) {
 }
 
 bool BenchLobby::AddClient(u16 userId, const char* name, const char* after, Child* child) {
-  child->pid = tess::test::Spawn(
-      {TESS_LOBBY_CLIENT, "--port", std::to_string(tess::test::FreePortPair()), "--user",
-       std::to_string(userId), "--name", name, "--expect", after, "--seconds",
-       std::to_string(kClientSeconds), "--stay"},
-      &child->out);
+  child->pid =
+      tess::test::Spawn({TESS_LOBBY_CLIENT, "--port", std::to_string(tess::test::FreePortPair()),
+                         "--user", std::to_string(userId), "--name", name, "--expect", after,
+                         "--seconds", std::to_string(kClientSeconds), "--stay"},
+                        &child->out);
   return child->pid > 0;
 }
 
@@ -68,8 +68,7 @@ bool BenchLobby::Start(int players, std::string* why) {
     return false;
   }
   server_.pid = tess::test::Spawn({TESS_LOBBY_SERVER, "--port", "0"}, &server_.out);
-  const std::string line =
-      server_.pid > 0 ? tess::test::ReadLine(server_.out, kServerStartMs) : "";
+  const std::string line = server_.pid > 0 ? tess::test::ReadLine(server_.out, kServerStartMs) : "";
   if (line.rfind("PORT ", 0) != 0) {
     *why = "the lobby server did not start";
     return false;

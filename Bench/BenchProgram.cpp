@@ -41,7 +41,7 @@ constexpr int kDialogPlay = 1000;
 
 f64 g_dialogAt = 0.0;
 
-void PlayWindowed(plat::Dialog *dialog) {
+void PlayWindowed(plat::Dialog* dialog) {
   g_dialogAt = WallSeconds();
   plat::test::Click(dialog, kDialogWindowed);
   plat::test::Click(dialog, kDialogPlay);
@@ -55,16 +55,15 @@ f64 Percentile(std::vector<f64> values, size_t percent) {
   return values[std::min(values.size() - 1, values.size() * percent / 100)];
 }
 
-} // namespace
+}  // namespace
 
 f64 ThreadSeconds() { return Seconds(CLOCK_THREAD_CPUTIME_ID); }
 f64 ProcessSeconds() { return Seconds(CLOCK_PROCESS_CPUTIME_ID); }
 f64 WallSeconds() { return Seconds(CLOCK_MONOTONIC); }
 
 namespace {
-// The process's own per-user folder, made empty on first use and removed when
-// the process ends: a later run, whatever its process id, starts with no player
-// and no settings.
+// The process's own per-user folder, made empty on first use and removed when the process
+// ends: a later run, whatever its process id, starts with no player and no settings.
 std::string g_home;
 
 void RemoveHome() {
@@ -72,36 +71,31 @@ void RemoveHome() {
   std::filesystem::remove_all(g_home, ignored);
 }
 
-const char *BenchHome() {
+const char* BenchHome() {
   if (g_home.empty()) {
     char dir[] = "/tmp/tessaron-bench-XXXXXX";
-    if (!mkdtemp(dir))
-      std::abort();
+    if (!mkdtemp(dir)) std::abort();
     g_home = dir;
     std::atexit(RemoveHome);
   }
   return g_home.c_str();
 }
-} // namespace
+}  // namespace
 
 void ProgramEnvironment(bool x11) {
   setenv("SDL_VIDEODRIVER", x11 ? "x11" : "offscreen", 1);
   setenv("SDL_AUDIODRIVER", "dummy", 1);
   setenv("XDG_DATA_HOME", BenchHome(), 1);
-  // The first start's internet test reads and searches nothing beyond this
-  // machine, on a port of its own, and its boxes are answered here.
+  // The first start's internet test reads and searches nothing beyond this machine, on a port
+  // of its own, and its boxes are answered here.
   setenv("TESSARON_WEB_SERVER", "http://127.0.0.1:1", 0);
   setenv("TESSARON_WEB_SCRIPTS_SERVER", "http://127.0.0.1:1", 0);
   setenv("TESSARON_INTERNET_TEST_ADDRESS", "", 0);
-  setenv("TESSARON_INTERNET_TEST_PORT",
-         std::to_string(20000 + getpid() % 20000).c_str(), 0);
-  plat::test::SetMsgBoxResponder(
-      [](const plat::test::MsgBoxCall &) { return int{plat::IDOK}; });
-  if (chdir(TESS_PROGRAM_DIR) != 0)
-    std::abort();
+  setenv("TESSARON_INTERNET_TEST_PORT", std::to_string(20000 + getpid() % 20000).c_str(), 0);
+  plat::test::SetMsgBoxResponder([](const plat::test::MsgBoxCall&) { return int{plat::IDOK}; });
+  if (chdir(TESS_PROGRAM_DIR) != 0) std::abort();
   plat::test::SetDialogResponder(PlayWindowed);
-  if (ShotsWanted())
-    UseFrameClock();
+  if (ShotsWanted()) UseFrameClock();
 }
 
 f64 DialogShownAt() { return g_dialogAt; }
@@ -115,11 +109,10 @@ void UseFrameClock() {
 }
 
 void AdvanceFrameClock() {
-  if (g_frameClockOn)
-    g_frameClock.seconds += 1.0 / 60;
+  if (g_frameClockOn) g_frameClock.seconds += 1.0 / 60;
 }
 
-void SaveFrameShot(Program *program, const char *name) {
+void SaveFrameShot(Program* program, const char* name) {
   AdvanceFrameClock();
   EngMiscUpdateTime();
   program->DoTick();
@@ -129,19 +122,17 @@ void SaveFrameShot(Program *program, const char *name) {
   plat::gfx::gl::FlushToGl(g_EngD3DDevice);
   glPixelStorei(GL_PACK_ALIGNMENT, 1);
   glReadPixels(0, 0, w, h, GL_RGB, GL_UNSIGNED_BYTE, rows.data());
-  const std::string path =
-      std::string(getenv("TESS_BENCH_SHOTS")) + "/" + name + ".ppm";
-  if (FILE *f = fopen(path.c_str(), "wb")) {
+  const std::string path = std::string(getenv("TESS_BENCH_SHOTS")) + "/" + name + ".ppm";
+  if (FILE* f = fopen(path.c_str(), "wb")) {
     fprintf(f, "P6\n%d %d\n255\n", w, h);
-    for (i32 y = h - 1; y >= 0; y--)
-      fwrite(&rows[static_cast<size_t>(y) * w * 3], 3, w, f);
+    for (i32 y = h - 1; y >= 0; y--) fwrite(&rows[static_cast<size_t>(y) * w * 3], 3, w, f);
     fclose(f);
   }
 }
 
-Program *StartProgram(Program *(*make)()) {
+Program* StartProgram(Program* (*make)()) {
   ProgramSetHooks();
-  Program *program = make ? make() : new Program();
+  Program* program = make ? make() : new Program();
   if (program->Start(nullptr, "") <= 0) {
     delete program;
     return nullptr;
@@ -149,7 +140,7 @@ Program *StartProgram(Program *(*make)()) {
   EngWindowSettings settings = g_EngWindowDefaultSettings;
   EngSafeStrcpy(settings.className, "TessaronClass", sizeof settings.className);
   u8 result = 0;
-  EngWindow *window = program->CreateMainWindow("Tessaron", settings, &result);
+  EngWindow* window = program->CreateMainWindow("Tessaron", settings, &result);
   if (!window || !window->CreateGraphicsDevice()) {
     StopProgram(program);
     return nullptr;
@@ -157,74 +148,66 @@ Program *StartProgram(Program *(*make)()) {
   return program;
 }
 
-void StopProgram(Program *program) {
+void StopProgram(Program* program) {
   program->Close();
   delete program;
 }
 
-void ProgramFrame(Program *program) {
+void ProgramFrame(Program* program) {
   AdvanceFrameClock();
   EngMiscUpdateTime();
-  if (program->window)
-    program->window->DoFrameStep();
+  if (program->window) program->window->DoFrameStep();
   program->DoTick();
   program->DoDraw();
 }
 
-void ProgramPastFadeIn(Program *program) {
-  for (i32 i = 0;
-       i < 30 || !program->started ||
-       g_EngMiscCurrentTime < program->startTime + kProgramFadeInSeconds;
+void ProgramPastFadeIn(Program* program) {
+  for (i32 i = 0; i < 30 || !program->started ||
+                  g_EngMiscCurrentTime < program->startTime + kProgramFadeInSeconds;
        i++)
     ProgramFrame(program);
 }
 
 bool EnterMainMenu() {
-  if (!UserNew("Bench", "Scotland"))
-    return false;
-  if (SplashIsOn())
-    SplashStop();
+  if (!UserNew("Bench", "Scotland")) return false;
+  if (SplashIsOn()) SplashStop();
   ScreensGoto(g_ScreenMain);
   return ScreensGetCurrent() == g_ScreenMain;
 }
 
 namespace {
-bool Press(MWinButton *button) {
-  if (!button)
-    return false;
+bool Press(MWinButton* button) {
+  if (!button) return false;
   MWinCallbackInfo info;
   button->InitCallbackInfo(&info);
   button->CallCallback(&info);
   return true;
 }
-} // namespace
+}  // namespace
 
 bool PressMainButton(MainButton which) { return Press(MainGetButton(which)); }
 
 bool PressPopupButton(i32 index) {
-  MWin *mw = ScreensGetToolkit();
-  if (!mw || !mw->IsPopupOpen() || index < 0 || index >= 3)
-    return false;
+  MWin* mw = ScreensGetToolkit();
+  if (!mw || !mw->IsPopupOpen() || index < 0 || index >= 3) return false;
   return Press(mw->popupButtons[index]);
 }
 
-bool FramesAtPlayersPace(Program *program, f64 seconds, bool (*done)()) {
+bool FramesAtPlayersPace(Program* program, f64 seconds, bool (*done)()) {
   const f64 until = WallSeconds() + seconds;
   while (!done() && WallSeconds() < until) {
     const f64 frameEnd = WallSeconds() + 1.0 / 60;
     ProgramFrame(program);
     const f64 left = frameEnd - WallSeconds();
-    if (left > 0)
-      usleep(static_cast<useconds_t>(left * 1e6));
+    if (left > 0) usleep(static_cast<useconds_t>(left * 1e6));
   }
   return done();
 }
 
-void ReportFrames(benchmark::State &state, std::vector<FrameCost> frames) {
-  if (frames.empty())
-    return;
+void ReportFrames(benchmark::State& state, std::vector<FrameCost> frames) {
+  if (frames.empty()) return;
   std::vector<f64> thread, process, wall;
-  for (const FrameCost &f : frames) {
+  for (const FrameCost& f : frames) {
     thread.push_back(f.thread * 1e3);
     process.push_back(f.process * 1e3);
     wall.push_back(f.wall * 1e3);
@@ -237,4 +220,4 @@ void ReportFrames(benchmark::State &state, std::vector<FrameCost> frames) {
   state.counters["wall_p99_ms"] = Percentile(wall, 99);
 }
 
-} // namespace tess::bench
+}  // namespace tess::bench

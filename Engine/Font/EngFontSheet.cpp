@@ -7,82 +7,68 @@
 #include "Engine/Core/Debug.h"
 
 namespace {
-// FreeType's own glyph bitmaps are never larger; anything beyond is no glyph to
-// draw.
+// FreeType's own glyph bitmaps are never larger; anything beyond is no glyph to draw.
 constexpr i32 kMaxBitmapSide = 5000;
 
-void Put(u8 *cell, i32 cellWidth, i32 cellHeight, i32 channels, i32 channel,
-         i32 x, i32 y, u8 value) {
-  if (x < 0 || y < 0 || x >= cellWidth || y >= cellHeight)
-    return;
-  cell[(size_t(y) * size_t(cellWidth) + size_t(x)) * size_t(channels) +
-       size_t(channel)] = value;
+void Put(u8* cell, i32 cellWidth, i32 cellHeight, i32 channels, i32 channel, i32 x, i32 y,
+         u8 value) {
+  if (x < 0 || y < 0 || x >= cellWidth || y >= cellHeight) return;
+  cell[(size_t(y) * size_t(cellWidth) + size_t(x)) * size_t(channels) + size_t(channel)] = value;
 }
 
-const u8 *Row(const EngFontBitmap *bitmap, i32 row) {
+const u8* Row(const EngFontBitmap* bitmap, i32 row) {
   i32 stored = bitmap->pitch >= 0 ? row : bitmap->rows - 1 - row;
   i32 step = bitmap->pitch >= 0 ? bitmap->pitch : -bitmap->pitch;
   return bitmap->buffer + ptrdiff_t(stored) * step;
 }
 
-// One pass over one plane: the binomial mean inside, the inner neighbours on
-// the frame. The 3 x 3 weights are the product of (1 2 1) across and down, so
-// each row is summed across once and three such sums make a pixel; the total,
-// and so the result, is the full 3 x 3 sum's.
-void BlurPass(const u8 *from, u8 *to, u16 *across, i32 width, i32 height) {
+// One pass over one plane: the binomial mean inside, the inner neighbours on the frame. The
+// 3 x 3 weights are the product of (1 2 1) across and down, so each row is summed across once
+// and three such sums make a pixel; the total, and so the result, is the full 3 x 3 sum's.
+void BlurPass(const u8* from, u8* to, u16* across, i32 width, i32 height) {
   const size_t w = size_t(width);
   for (i32 y = 0; y < height; ++y) {
-    const u8 *row = from + size_t(y) * w;
-    u16 *sums = across + size_t(y % 3) * w;
-    for (size_t x = 1; x + 1 < w; ++x)
-      sums[x] = u16(row[x - 1] + 2 * row[x] + row[x + 1]);
-    if (y < 2)
-      continue;
-    const u16 *above = across + size_t((y - 2) % 3) * w;
-    const u16 *middle = across + size_t((y - 1) % 3) * w;
-    u8 *out = to + size_t(y - 1) * w;
-    for (size_t x = 1; x + 1 < w; ++x)
-      out[x] = u8((above[x] + 2 * middle[x] + sums[x]) >> 4);
+    const u8* row = from + size_t(y) * w;
+    u16* sums = across + size_t(y % 3) * w;
+    for (size_t x = 1; x + 1 < w; ++x) sums[x] = u16(row[x - 1] + 2 * row[x] + row[x + 1]);
+    if (y < 2) continue;
+    const u16* above = across + size_t((y - 2) % 3) * w;
+    const u16* middle = across + size_t((y - 1) % 3) * w;
+    u8* out = to + size_t(y - 1) * w;
+    for (size_t x = 1; x + 1 < w; ++x) out[x] = u8((above[x] + 2 * middle[x] + sums[x]) >> 4);
     out[0] = from[size_t(y - 1) * w + 1];
     out[w - 1] = from[size_t(y - 1) * w + w - 2];
   }
   memcpy(to, from + w, w);
   memcpy(to + size_t(height - 1) * w, from + size_t(height - 2) * w, w);
 }
-} // namespace
+}  // namespace
 
-void EngFontGetGlyphCellSize(const EngFontEffects *effects, i32 width, i32 rows,
-                             i32 *cellWidth, i32 *cellHeight) {
+void EngFontGetGlyphCellSize(const EngFontEffects* effects, i32 width, i32 rows, i32* cellWidth,
+                             i32* cellHeight) {
   i32 w = 2, h = 2;
-  if (width >= 1 && width <= kMaxBitmapSide && rows >= 1 &&
-      rows <= kMaxBitmapSide) {
+  if (width >= 1 && width <= kMaxBitmapSide && rows >= 1 && rows <= kMaxBitmapSide) {
     w = width + 2 * effects->border + effects->shadowX;
     h = rows + 2 * effects->border + effects->shadowY;
     // A negative shadow larger than the margins would leave no cell at all.
-    if (w < 1 || h < 1)
-      w = h = 2;
+    if (w < 1 || h < 1) w = h = 2;
   }
   *cellWidth = w;
   *cellHeight = h;
 }
 
-i32 EngFontCellGap(const EngFontEffects *effects) {
-  return effects->border + 2;
-}
+i32 EngFontCellGap(const EngFontEffects* effects) { return effects->border + 2; }
 
-EngFontPlacement EngFontSheetPlace(EngFontSheetCursor *c, i32 side, i32 gap,
-                                   i32 cellWidth, i32 cellHeight, i32 *x,
-                                   i32 *y) {
-  if (gap + cellWidth > side || gap + cellHeight > side)
-    return EFP_TOO_LARGE;
+EngFontPlacement EngFontSheetPlace(EngFontSheetCursor* c, i32 side, i32 gap, i32 cellWidth,
+                                   i32 cellHeight, i32* x, i32* y) {
+  if (gap + cellWidth > side || gap + cellHeight > side) return EFP_TOO_LARGE;
   if (c->sheetCount > 0) {
     if (c->x + cellWidth <= side) {
       if (c->y + cellHeight <= side) {
         *x = c->x;
         *y = c->y;
         c->x += cellWidth + gap;
-        if (cellHeight > c->rowHeight)
-          c->rowHeight = cellHeight;
+        if (cellHeight > c->rowHeight) c->rowHeight = cellHeight;
         return EFP_SAME_SHEET;
       }
     } else {
@@ -106,71 +92,59 @@ EngFontPlacement EngFontSheetPlace(EngFontSheetCursor *c, i32 side, i32 gap,
   return EFP_NEW_SHEET;
 }
 
-void EngFontWriteGlyphCell(const EngFontEffects *e, const EngFontBitmap *bitmap,
-                           i32 channels, u8 *cell, i32 cellWidth,
-                           i32 cellHeight) {
+void EngFontWriteGlyphCell(const EngFontEffects* e, const EngFontBitmap* bitmap, i32 channels,
+                           u8* cell, i32 cellWidth, i32 cellHeight) {
   if (!bitmap->buffer || bitmap->width < 1 || bitmap->width > kMaxBitmapSide ||
       bitmap->rows < 1 || bitmap->rows > kMaxBitmapSide)
     return;
   const bool shadow = e->shadowX != 0 || e->shadowY != 0;
   for (i32 row = 0; row < bitmap->rows; ++row) {
-    const u8 *p = Row(bitmap, row);
+    const u8* p = Row(bitmap, row);
     for (i32 col = 0; col < bitmap->width; ++col) {
       if (shadow)
-        Put(cell, cellWidth, cellHeight, channels, 0,
-            e->border + e->shadowX + col, e->border + e->shadowY + row,
-            u8(i32(f32(p[col]) * e->shadowStrength1)));
+        Put(cell, cellWidth, cellHeight, channels, 0, e->border + e->shadowX + col,
+            e->border + e->shadowY + row, u8(i32(f32(p[col]) * e->shadowStrength1)));
       if (channels > 1)
-        Put(cell, cellWidth, cellHeight, channels, 1, e->border + col,
-            e->border + row, p[col]);
+        Put(cell, cellWidth, cellHeight, channels, 1, e->border + col, e->border + row, p[col]);
     }
   }
-  // The glyph's solid part goes over its shadow; its soft edge comes back with
-  // the blur.
+  // The glyph's solid part goes over its shadow; its soft edge comes back with the blur.
   for (i32 row = 0; row < bitmap->rows; ++row) {
-    const u8 *p = Row(bitmap, row);
+    const u8* p = Row(bitmap, row);
     for (i32 col = 0; col < bitmap->width; ++col)
       if (!shadow || p[col] >= 128)
-        Put(cell, cellWidth, cellHeight, channels, 0, e->border + col,
-            e->border + row, p[col]);
+        Put(cell, cellWidth, cellHeight, channels, 0, e->border + col, e->border + row, p[col]);
   }
 }
 
-void EngFontCopyCellToSheet(const u8 *cell, i32 cellWidth, i32 cellHeight,
-                            i32 channels, u8 *sheet, i32 side, i32 x, i32 y) {
+void EngFontCopyCellToSheet(const u8* cell, i32 cellWidth, i32 cellHeight, i32 channels,
+                            u8* sheet, i32 side, i32 x, i32 y) {
   for (i32 row = 0; row < cellHeight; ++row) {
     i32 sy = y + row;
-    if (sy < 0 || sy >= side)
-      continue;
+    if (sy < 0 || sy >= side) continue;
     for (i32 col = 0; col < cellWidth; ++col) {
       i32 sx = x + col;
-      if (sx < 0 || sx >= side)
-        continue;
-      memcpy(sheet +
-                 (size_t(sy) * size_t(side) + size_t(sx)) * size_t(channels),
-             cell + (size_t(row) * size_t(cellWidth) + size_t(col)) *
-                        size_t(channels),
+      if (sx < 0 || sx >= side) continue;
+      memcpy(sheet + (size_t(sy) * size_t(side) + size_t(sx)) * size_t(channels),
+             cell + (size_t(row) * size_t(cellWidth) + size_t(col)) * size_t(channels),
              size_t(channels));
     }
   }
 }
 
-bool BinomColor(i32 channels, i32 passes2, i32 passes1, i32 width, i32 height,
-                u8 *pixels, i32 size) {
-  if (channels < 2)
-    passes2 = 0;
-  if ((passes1 < 1 && passes2 < 1) || width < 3 || height < 3 || !pixels)
-    return true;
+bool BinomColor(i32 channels, i32 passes2, i32 passes1, i32 width, i32 height, u8* pixels,
+                i32 size) {
+  if (channels < 2) passes2 = 0;
+  if ((passes1 < 1 && passes2 < 1) || width < 3 || height < 3 || !pixels) return true;
   const size_t plane = size_t(width) * size_t(height);
-  if (size < 0 || plane * size_t(channels) > size_t(size))
-    return true;
-  u8 *first = new (std::nothrow) u8[plane];
+  if (size < 0 || plane * size_t(channels) > size_t(size)) return true;
+  u8* first = new (std::nothrow) u8[plane];
   if (!first) {
     DebugError("BinomColor", "No memory (1)");
     return false;
   }
-  u8 *second = new (std::nothrow) u8[plane];
-  u16 *across = new (std::nothrow) u16[3 * size_t(width)];
+  u8* second = new (std::nothrow) u8[plane];
+  u16* across = new (std::nothrow) u16[3 * size_t(width)];
   if (!second || !across) {
     delete[] first;
     delete[] second;
@@ -181,20 +155,17 @@ bool BinomColor(i32 channels, i32 passes2, i32 passes1, i32 width, i32 height,
   const i32 passes[2] = {passes1, passes2};
   const size_t step = size_t(channels);
   for (i32 channel = 0; channel < channels && channel < 2; ++channel) {
-    if (passes[channel] < 1)
-      continue;
-    for (size_t i = 0; i < plane; ++i)
-      first[i] = pixels[i * step + size_t(channel)];
-    u8 *from = first;
-    u8 *to = second;
+    if (passes[channel] < 1) continue;
+    for (size_t i = 0; i < plane; ++i) first[i] = pixels[i * step + size_t(channel)];
+    u8* from = first;
+    u8* to = second;
     for (i32 pass = 0; pass < passes[channel]; ++pass) {
       BlurPass(from, to, across, width, height);
-      u8 *t = from;
+      u8* t = from;
       from = to;
       to = t;
     }
-    for (size_t i = 0; i < plane; ++i)
-      pixels[i * step + size_t(channel)] = from[i];
+    for (size_t i = 0; i < plane; ++i) pixels[i * step + size_t(channel)] = from[i];
   }
   delete[] first;
   delete[] second;

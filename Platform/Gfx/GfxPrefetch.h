@@ -19,8 +19,9 @@ constexpr size_t kImagePrefetchMost = 64;
 constexpr uint32_t kImagePrefetchMaxSide = 16384;
 
 // What the last prefetch came to: how many files it was given, how many of them the texture
-// loading asked for and how many of those it found decoded; the files loaded while it ran that it was not given (or was given
-// fewer times than they were loaded), and those it was given that were never asked for.
+// loading asked for and how many of those it found decoded; the files loaded while it ran that it
+// was not given (or was given fewer times than they were loaded), and those it was given that were
+// never asked for.
 struct ImagePrefetchReport {
   size_t listed = 0, taken = 0, ahead = 0;
   std::vector<std::string> missed, unused;

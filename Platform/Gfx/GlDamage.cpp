@@ -85,13 +85,12 @@ void GlDamage::Add(const GlPixelRect& r) {
 
 bool DrawBounds(const GlFrame& frame, const GlOp& op, GlPixelRect* bounds) {
   Extent e;
-  const bool bounded = (op.state.fvf & FVF_XYZRHW) ? PixelExtent(frame, op, &e)
-                                                   : ProjectedExtent(frame, op, &e);
+  const bool bounded =
+      (op.state.fvf & FVF_XYZRHW) ? PixelExtent(frame, op, &e) : ProjectedExtent(frame, op, &e);
   if (!bounded || op.vertices == 0) return false;
-  const GlPixelRect covered{Pixel(std::floor(e.minX)) - kMargin,
-                            Pixel(std::floor(e.minY)) - kMargin,
-                            Pixel(std::ceil(e.maxX)) + 1 + kMargin,
-                            Pixel(std::ceil(e.maxY)) + 1 + kMargin};
+  const GlPixelRect covered{
+      Pixel(std::floor(e.minX)) - kMargin, Pixel(std::floor(e.minY)) - kMargin,
+      Pixel(std::ceil(e.maxX)) + 1 + kMargin, Pixel(std::ceil(e.maxY)) + 1 + kMargin};
   *bounds = covered.Within(op.reach);
   return true;
 }

@@ -13,7 +13,8 @@ namespace {
 // Mesa's software renderers, whose buffers stay as drawn until the program draws again.
 bool SoftwareRenderer() {
   const char* renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
-  return renderer && (strncmp(renderer, "llvmpipe", 8) == 0 || strncmp(renderer, "softpipe", 8) == 0);
+  return renderer &&
+         (strncmp(renderer, "llvmpipe", 8) == 0 || strncmp(renderer, "softpipe", 8) == 0);
 }
 
 bool HasWord(const char* list, const char* word) {

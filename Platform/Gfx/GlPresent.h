@@ -24,8 +24,7 @@ class GlPresent {
 
  private:
   enum class Kind { kSwap, kKeptSwap, kCopy };
-  using CopySubBuffer = void (*)(void* display, unsigned long drawable, int x, int y, int w,
-                                 int h);
+  using CopySubBuffer = void (*)(void* display, unsigned long drawable, int x, int y, int w, int h);
   bool ProbeCopy(SDL_Window* window);
   bool ProbeKeptSwap();
   Kind kind_ = Kind::kSwap;

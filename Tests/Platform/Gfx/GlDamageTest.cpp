@@ -57,7 +57,8 @@ DrawOp Placed(float l, float t, float r, float b, const Matrix& world,
   d.stride = 12;
   d.vertices.clear();
   const std::vector<float> quad = QuadVertices(l, t, r, b, 0);
-  for (size_t i = 0; i < quad.size(); i += 4) d.vertices.insert(d.vertices.end(), {quad[i], quad[i + 1], quad[i + 2]});
+  for (size_t i = 0; i < quad.size(); i += 4)
+    d.vertices.insert(d.vertices.end(), {quad[i], quad[i + 1], quad[i + 2]});
   return d;
 }
 
@@ -86,43 +87,61 @@ TEST(GlDamage, OnlyWhatMovedFadedOrReadChangedTexelsIsDrawnAgain) {
     GlPixelRect rect;
   };
   const Case cases[] = {
-      {"the same frame", FrameOf({kClear}, {Quad(10, 10, 20, 20), textured, Quad(2, 30, 6, 34)}),
-       GlChange::kNone, {}},
+      {"the same frame",
+       FrameOf({kClear}, {Quad(10, 10, 20, 20), textured, Quad(2, 30, 6, 34)}),
+       GlChange::kNone,
+       {}},
       // Pixels 10..20 and 30..40 with two more on each side: where it was and where it is.
-      {"a quad moved", FrameOf({kClear}, {Quad(30, 10, 40, 20), textured, Quad(2, 30, 6, 34)}),
-       GlChange::kPart, {8, 8, 43, 23}},
+      {"a quad moved",
+       FrameOf({kClear}, {Quad(30, 10, 40, 20), textured, Quad(2, 30, 6, 34)}),
+       GlChange::kPart,
+       {8, 8, 43, 23}},
       {"a quad faded",
        FrameOf({kClear}, {Quad(10, 10, 20, 20, 0x80FFFFFFu), textured, Quad(2, 30, 6, 34)}),
-       GlChange::kPart, {8, 8, 23, 23}},
+       GlChange::kPart,
+       {8, 8, 23, 23}},
       {"a texture written",
-       FrameOf({kClear}, {Quad(10, 10, 20, 20), written, Quad(2, 30, 6, 34)}), GlChange::kPart,
+       FrameOf({kClear}, {Quad(10, 10, 20, 20), written, Quad(2, 30, 6, 34)}),
+       GlChange::kPart,
        {38, 28, 53, 43}},
       {"two quads faded",
        FrameOf({kClear}, {Quad(10, 10, 20, 20, 0), textured, Quad(2, 30, 6, 34, 0)}),
-       GlChange::kPart, {0, 8, 23, 37}},
+       GlChange::kPart,
+       {0, 8, 23, 37}},
       // Any other state: the draw of the shown frame went, and another came in its place.
-      {"another blend", FrameOf({kClear}, {blendedOtherwise, textured, Quad(2, 30, 6, 34)}),
-       GlChange::kPart, {8, 8, 23, 23}},
+      {"another blend",
+       FrameOf({kClear}, {blendedOtherwise, textured, Quad(2, 30, 6, 34)}),
+       GlChange::kPart,
+       {8, 8, 23, 23}},
       {"a draw come at the end",
        FrameOf({kClear}, {Quad(10, 10, 20, 20), textured, Quad(2, 30, 6, 34), Quad(1, 1, 2, 2)}),
-       GlChange::kPart, {0, 0, 5, 5}},
-      {"a draw come between two", FrameOf({kClear}, {Quad(10, 10, 20, 20), Quad(1, 1, 2, 2),
-                                                     textured, Quad(2, 30, 6, 34)}),
-       GlChange::kPart, {0, 0, 5, 5}},
-      {"a draw gone", FrameOf({kClear}, {Quad(10, 10, 20, 20), Quad(2, 30, 6, 34)}),
-       GlChange::kPart, {38, 28, 53, 43}},
+       GlChange::kPart,
+       {0, 0, 5, 5}},
+      {"a draw come between two",
+       FrameOf({kClear}, {Quad(10, 10, 20, 20), Quad(1, 1, 2, 2), textured, Quad(2, 30, 6, 34)}),
+       GlChange::kPart,
+       {0, 0, 5, 5}},
+      {"a draw gone",
+       FrameOf({kClear}, {Quad(10, 10, 20, 20), Quad(2, 30, 6, 34)}),
+       GlChange::kPart,
+       {38, 28, 53, 43}},
       {"a clear come between two",
        FrameOf({kClear, kClear}, {Quad(10, 10, 20, 20), textured, Quad(2, 30, 6, 34)}),
-       GlChange::kWhole, {}},
+       GlChange::kWhole,
+       {}},
       {"another clear colour",
        FrameOf({{CLEAR_TARGET | CLEAR_ZBUFFER, 0xFF000001u, 1.0f, 0}},
                {Quad(10, 10, 20, 20), textured, Quad(2, 30, 6, 34)}),
-       GlChange::kWhole, {}},
+       GlChange::kWhole,
+       {}},
       {"a draw where a clear was",
        FrameOf({}, {Quad(0, 0, 1, 1), Quad(10, 10, 20, 20), textured, Quad(2, 30, 6, 34)}),
-       GlChange::kWhole, {}},
-      {"a vertex not a number", FrameOf({kClear}, {nan, textured, Quad(2, 30, 6, 34)}),
-       GlChange::kWhole, {}},
+       GlChange::kWhole,
+       {}},
+      {"a vertex not a number",
+       FrameOf({kClear}, {nan, textured, Quad(2, 30, 6, 34)}),
+       GlChange::kWhole,
+       {}},
   };
   for (const Case& c : cases) {
     const GlDamage d = FrameDamage(c.now, shown, kTarget);
@@ -146,16 +165,18 @@ TEST(GlDamage, ADrawOfTheWorldIsBoundedWhereItsMatricesPutItUnlessBehindTheEye) 
   MatrixIdentity(&identity);
   // (-0.5, 0)-(0, -0.5) lies on pixels 16..32 across and 24..36 down.
   const GlFrame shown = FrameOf({kClear}, {Placed(-0.5f, 0, 0, -0.5f, identity)});
-  const GlDamage moved =
-      FrameDamage(FrameOf({kClear}, {Placed(-0.5f, 0, 0, -0.5f, Translation(0.5f, 0, 0))}),
-                  shown, kTarget);
+  const GlDamage moved = FrameDamage(
+      FrameOf({kClear}, {Placed(-0.5f, 0, 0, -0.5f, Translation(0.5f, 0, 0))}), shown, kTarget);
   EXPECT_EQ(int(moved.change), int(GlChange::kPart));
   EXPECT_EQ(moved.rect, (GlPixelRect{14, 22, 51, 39}));
   Matrix perspective;
   MatrixPerspectiveFovRH(&perspective, 1.0f, 4.0f / 3, 0.1f, 100.0f);
-  const GlFrame ahead = FrameOf({kClear}, {Placed(-1, 1, 1, -1, Translation(0, 0, -5), &perspective)});
-  const GlFrame behind = FrameOf({kClear}, {Placed(-1, 1, 1, -1, Translation(0, 0, 5), &perspective)});
-  const GlFrame nearer = FrameOf({kClear}, {Placed(-1, 1, 1, -1, Translation(0, 0, -4), &perspective)});
+  const GlFrame ahead =
+      FrameOf({kClear}, {Placed(-1, 1, 1, -1, Translation(0, 0, -5), &perspective)});
+  const GlFrame behind =
+      FrameOf({kClear}, {Placed(-1, 1, 1, -1, Translation(0, 0, 5), &perspective)});
+  const GlFrame nearer =
+      FrameOf({kClear}, {Placed(-1, 1, 1, -1, Translation(0, 0, -4), &perspective)});
   EXPECT_EQ(int(FrameDamage(nearer, ahead, kTarget).change), int(GlChange::kPart));
   EXPECT_EQ(int(FrameDamage(behind, ahead, kTarget).change), int(GlChange::kWhole));
 }

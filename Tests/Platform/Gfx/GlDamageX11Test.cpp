@@ -37,16 +37,27 @@ struct WorldVertex {
 class Scene {
  public:
   bool Start(System* system, SDL_Window* window) {
-    PresentParameters pp{kWidth, kHeight, FMT_X8R8G8B8, 1, 0, 0, SWAPEFFECT_DISCARD, nullptr, 1,
-                         1, FMT_D24X8, PRESENTFLAG_DISCARD_DEPTHSTENCIL, 0,
+    PresentParameters pp{kWidth,
+                         kHeight,
+                         FMT_X8R8G8B8,
+                         1,
+                         0,
+                         0,
+                         SWAPEFFECT_DISCARD,
+                         nullptr,
+                         1,
+                         1,
+                         FMT_D24X8,
+                         PRESENTFLAG_DISCARD_DEPTHSTENCIL,
+                         0,
                          PRESENT_INTERVAL_IMMEDIATE};
     if (system->CreateDevice(0, DEVTYPE_HAL, window, CREATE_HARDWARE_VERTEXPROCESSING, &pp,
                              &device_) != kOk)
       return false;
     return device_->CreateVertexBuffer(4 * sizeof(Vertex), USAGE_WRITEONLY, 0, POOL_MANAGED,
                                        &buffer_, nullptr) == kOk &&
-           device_->CreateTexture(4, 4, 1, 0, FMT_X8R8G8B8, POOL_MANAGED, &texture_,
-                                  nullptr) == kOk;
+           device_->CreateTexture(4, 4, 1, 0, FMT_X8R8G8B8, POOL_MANAGED, &texture_, nullptr) ==
+               kOk;
   }
   ~Scene() {
     if (texture_) texture_->Release();
@@ -89,7 +100,8 @@ class Scene {
     d->SetRenderState(RS_DESTBLEND, BLEND_INVSRCALPHA);
     const float x = 5.5f + 6.25f * float(k);
     const uint32_t fade = uint32_t(40 + 15 * k) << 24;
-    Quad(x, 70, x + 20, 95, {fade | 0xFFFF00u, fade | 0xFFFF00u, fade | 0x00FFFFu, fade | 0x00FFFFu});
+    Quad(x, 70, x + 20, 95,
+         {fade | 0xFFFF00u, fade | 0xFFFF00u, fade | 0x00FFFFu, fade | 0x00FFFFu});
     // Added light: a draw of its own, not gathered with the one before.
     d->SetRenderState(RS_DESTBLEND, BLEND_ONE);
     if (k % 2) Quad(130, 96, 150, 115, {0x80FF00FFu, 0x80FF00FFu, 0x80FF00FFu, 0x80FF00FFu});
@@ -102,8 +114,10 @@ class Scene {
  private:
   // Corners top left, top right, bottom left, bottom right.
   void Quad(float l, float t, float r, float b, const uint32_t (&colour)[4]) {
-    const Vertex v[4] = {{l, t, 0.5f, 1, colour[0], 0, 0}, {r, t, 0.5f, 1, colour[1], 1, 0},
-                         {l, b, 0.5f, 1, colour[2], 0, 1}, {r, b, 0.5f, 1, colour[3], 1, 1}};
+    const Vertex v[4] = {{l, t, 0.5f, 1, colour[0], 0, 0},
+                         {r, t, 0.5f, 1, colour[1], 1, 0},
+                         {l, b, 0.5f, 1, colour[2], 0, 1},
+                         {r, b, 0.5f, 1, colour[3], 1, 1}};
     Send(v, sizeof v, FVF_XYZRHW | FVF_DIFFUSE | FVF_TEX1, sizeof(Vertex));
   }
   void Turning(float angle) {
@@ -142,7 +156,8 @@ class GlDamageX11Test : public ::testing::Test {
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) TESS_SKIP_WITHOUT_DISPLAY() << SDL_GetError();
     videoUp_ = true;
     PrepareGlWindowAttributes(0, 24, 0);
-    window_ = SDL_CreateWindow("damage", 0, 0, kWidth, kHeight, SDL_WINDOW_OPENGL | SDL_WINDOW_SHOWN);
+    window_ =
+        SDL_CreateWindow("damage", 0, 0, kWidth, kHeight, SDL_WINDOW_OPENGL | SDL_WINDOW_SHOWN);
     if (!window_) TESS_SKIP_WITHOUT_DISPLAY() << "no GL window: " << SDL_GetError();
     system_ = CreateGlSystem(kSdkVersion);
     ASSERT_NE(system_, nullptr);
