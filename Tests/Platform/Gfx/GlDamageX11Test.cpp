@@ -11,6 +11,7 @@
 #include "Platform/Gfx/Gfx.h"
 #include "Platform/Gfx/GfxMath.h"
 #include "Platform/Gfx/GlDevice.h"
+#include "Tests/Platform/Gfx/GlWindowedParameters.h"
 #include "Tests/Support/GlDrivers.h"
 #include "Tests/Support/NeedsDisplay.h"
 #include "Tests/Support/X11Screenshot.h"
@@ -37,20 +38,7 @@ struct WorldVertex {
 class Scene {
  public:
   bool Start(System* system, SDL_Window* window) {
-    PresentParameters pp{kWidth,
-                         kHeight,
-                         FMT_X8R8G8B8,
-                         1,
-                         0,
-                         0,
-                         SWAPEFFECT_DISCARD,
-                         nullptr,
-                         1,
-                         1,
-                         FMT_D24X8,
-                         PRESENTFLAG_DISCARD_DEPTHSTENCIL,
-                         0,
-                         PRESENT_INTERVAL_IMMEDIATE};
+    PresentParameters pp = tess::test::WindowedParameters(kWidth, kHeight);
     if (system->CreateDevice(0, DEVTYPE_HAL, window, CREATE_HARDWARE_VERTEXPROCESSING, &pp,
                              &device_) != kOk)
       return false;

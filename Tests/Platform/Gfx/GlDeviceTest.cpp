@@ -9,6 +9,7 @@
 
 #include "Platform/Gfx/Gfx.h"
 #include "Platform/Gfx/GfxMath.h"
+#include "Tests/Platform/Gfx/GlWindowedParameters.h"
 #include "Tests/Support/GlDrivers.h"
 #include "Platform/Gfx/GlDevice.h"
 #include "Tests/Support/NeedsDisplay.h"
@@ -44,20 +45,7 @@ class GlDeviceTest : public ::testing::Test {
     if (!window_) TESS_SKIP_WITHOUT_DISPLAY() << "no GL window: " << SDL_GetError();
     system_ = CreateGlSystem(kSdkVersion);
     ASSERT_NE(system_, nullptr);
-    PresentParameters pp{W,
-                         H,
-                         FMT_X8R8G8B8,
-                         1,
-                         0,
-                         0,
-                         SWAPEFFECT_DISCARD,
-                         nullptr,
-                         1,
-                         1,
-                         FMT_D24X8,
-                         PRESENTFLAG_DISCARD_DEPTHSTENCIL,
-                         0,
-                         PRESENT_INTERVAL_IMMEDIATE};
+    PresentParameters pp = tess::test::WindowedParameters(W, H);
     if (system_->CreateDevice(0, DEVTYPE_HAL, window_, CREATE_HARDWARE_VERTEXPROCESSING, &pp,
                               &device_) != kOk)
       TESS_SKIP_WITHOUT_DISPLAY() << "no GL context";
