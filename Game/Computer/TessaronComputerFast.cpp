@@ -52,10 +52,14 @@ struct AfterTable {
   TopList top;
 };
 
+// A reply as the list holds it; it becomes a CompPlayMove only when it is played.
 struct Reply {
-  CompPlayMove move;
-  i8 extra;
+  i16 cell;
   i16 key;
+  i8 tile;
+  u8 slot;
+  u8 rotation;
+  i8 extra;
 };
 
 RootTable s_root[kNumPieces];
@@ -65,6 +69,10 @@ i16 s_frontier[kCells];
 i32 s_frontierCount = 0;
 CompPlayMove s_rootMoves[kCompMaxMoves];
 Reply s_replies[kCompMaxMoves];
+Reply s_sorted[kCompMaxMoves];
+// A reply's key depends only on its cell: it is asked once per cell of a root move's replies.
+i16 s_cellKey[kCells];
+u32 s_cellKeyGeneration[kCells];
 // The cells of the root move and of the reply, in the order they were placed.
 i16 s_placed[2];
 i32 s_placedCount = 0;
@@ -154,7 +162,7 @@ u32 AskTheRules(i32 tile, i32 x, i32 y) {
 }
 
 // Every legal placement of tile on cell of the live board, with what it earns; the best gain
-// (kNoGain when none fits).
+// (kNoGain when none fits). The tile's rotation is as it was.
 i32 PlacementsAt(i32 tile, i32 cell, Placement* out, i32* n) {
   const i32 x = cell / kGridSize;
   const i32 y = cell % kGridSize;
@@ -194,14 +202,12 @@ const RootTable& RootTableOf(i32 tile) {
   if (t.ready) return t;
   i8 kept[2];
   HidePlaced(0, kept);
-  i8 rotation = gvars.pieces[tile].rotation;
   t.count = 0;
   t.top.count = 0;
   for (i32 i = 0; i < s_frontierCount; i++) {
     i32 best = PlacementsAt(tile, s_frontier[i], t.legal, &t.count);
     if (best != kNoGain) TopInsert(&t.top, kTopRoot, s_frontier[i], best);
   }
-  PiecesSetPieceRotation(tile, rotation, 0.0f);
   ShowPlaced(0, kept);
   t.ready = true;
   return t;
@@ -220,14 +226,12 @@ const TopList& AfterTableOf(i32 tile) {
   }
   i8 kept[2];
   HidePlaced(1, kept);
-  i8 rotation = gvars.pieces[tile].rotation;
   i16 cells[4];
   i32 n = Neighbours(s_placed[0], cells);
   for (i32 i = 0; i < n; i++) {
     i32 best = PlacementsAt(tile, cells[i], nullptr, nullptr);
     if (best != kNoGain) TopInsert(&t.top, kTopAfter, cells[i], best);
   }
-  PiecesSetPieceRotation(tile, rotation, 0.0f);
   ShowPlaced(1, kept);
   t.generation = s_generation;
   return t.top;
@@ -264,9 +268,7 @@ i32 LastPlyValue(const CompPlayMove& m, i32 replier, i32 tiles, i32 extra, i32 a
   i32 n = Neighbours(CellOf(m.x, m.y), cells);
   for (i32 s = 0; s < hand->count; s++) {
     i32 tile = hand->tile[s];
-    i8 rotation = gvars.pieces[tile].rotation;
     for (i32 i = 0; i < n; i++) best = std::max(best, PlacementsAt(tile, cells[i], nullptr, nullptr));
-    PiecesSetPieceRotation(tile, rotation, 0.0f);
     // Past the window the exact value no longer matters.
     if (best != kNoGain) {
       i32 value = CompLeafValue(mover, best, 0);
@@ -275,6 +277,18 @@ i32 LastPlyValue(const CompPlayMove& m, i32 replier, i32 tiles, i32 extra, i32 a
   }
   if (best == kNoGain) return CompLeafValue(replier, tiles, extra);
   return CompLeafValue(mover, best, 0);
+}
+
+// Orders the replies by key, keeping the list order among equal keys. The keys are few (-2
+// for an extra move, kNoGain, or a gain of at most 32), so they are counted into place.
+void SortByKey(i32 n) {
+  constexpr i32 kLowest = -2;
+  constexpr i32 kKeys = 32 - kLowest + 1;
+  i32 start[kKeys + 1] = {};
+  for (i32 i = 0; i < n; i++) start[s_replies[i].key - kLowest + 1]++;
+  for (i32 k = 1; k <= kKeys; k++) start[k] += start[k - 1];
+  for (i32 i = 0; i < n; i++) s_sorted[start[s_replies[i].key - kLowest]++] = s_replies[i];
+  std::copy(s_sorted, s_sorted + n, s_replies);
 }
 
 // The replies of the mover after the root move (gvars holds that position), most dangerous
@@ -291,18 +305,9 @@ i32 ListReplies() {
     const RootTable& root = RootTableOf(tile);
     static Placement fresh[16];
     i32 freshCount = 0;
-    i8 rotation = gvars.pieces[tile].rotation;
     for (i32 i = 0; i < touched; i++) PlacementsAt(tile, cells[i], fresh, &freshCount);
-    PiecesSetPieceRotation(tile, rotation, 0.0f);
     auto add = [&](const Placement& p) {
-      Reply& r = s_replies[n++];
-      r.move = {};
-      r.move.slot = static_cast<u8>(s);
-      r.move.x = p.cell / kGridSize;
-      r.move.y = p.cell % kGridSize;
-      r.move.tile = tile;
-      r.move.rotation = p.rotation;
-      r.extra = p.extra;
+      s_replies[n++] = {p.cell, 0, static_cast<i8>(tile), static_cast<u8>(s), p.rotation, p.extra};
     };
     for (i32 i = 0; i < root.count; i++) {
       if (!Touches(s_placed[0], root.legal[i].cell)) add(root.legal[i]);
@@ -311,10 +316,14 @@ i32 ListReplies() {
   }
   for (i32 i = 0; i < n; i++) {
     Reply& r = s_replies[i];
-    r.key = r.extra ? -2 : static_cast<i16>(BestAwayFrom(other, CellOf(r.move.x, r.move.y)));
+    const i32 cell = r.cell;
+    if (s_cellKeyGeneration[cell] != s_generation) {
+      s_cellKey[cell] = static_cast<i16>(BestAwayFrom(other, cell));
+      s_cellKeyGeneration[cell] = s_generation;
+    }
+    r.key = r.extra ? -2 : s_cellKey[cell];
   }
-  std::stable_sort(s_replies, s_replies + n,
-                   [](const Reply& a, const Reply& b) { return a.key < b.key; });
+  SortByKey(n);
   return n;
 }
 
@@ -335,7 +344,12 @@ i32 ReplyValue(i32 rootMover, i32 rootTiles, i32 rootExtra, u32 seed, i32 alpha,
       const i32 bound = CompLeafValue(other, reply.key, 0);
       if (other == CompSeat() ? bound >= beta : bound <= alpha) break;
     }
-    const CompPlayMove& m = reply.move;
+    CompPlayMove m{};
+    m.slot = reply.slot;
+    m.x = reply.cell / kGridSize;
+    m.y = reply.cell % kGridSize;
+    m.tile = reply.tile;
+    m.rotation = reply.rotation;
     i32 tiles = 0;
     i32 extra = 0;
     i32 replier = CompApplyMove(m, CompChildSeed(seed, m), &tiles, &extra);

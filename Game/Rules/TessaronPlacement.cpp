@@ -13,30 +13,18 @@ struct Side {
   bool extra;
 };
 
-Side Classify(i32 bigKind, i32 type) {
-  switch (bigKind) {
-    case 1:
-    case 3:
-      return {true, 1, false};
-    case 2:
-    case 4:
-      return {true, 0, true};
-    default:
-      break;
-  }
-  switch (type) {
-    case PART_BLACK:
-    case PART_WHITE:
-      return {true, 0, false};
-    case PART_TAKE_ONE:
-      return {false, 1, false};
-    case PART_TAKE_TWO:
-      return {false, 2, false};
-    case PART_EXTRA_MOVE:
-      return {false, 0, true};
-    default:
-      return {false, 0, false};
-  }
+// Read from tables rather than built in place: the search asks this for every contact of
+// every trial placement.
+constexpr Side kBigSides[5] = {
+    {false, 0, false}, {true, 1, false}, {true, 0, true}, {true, 1, false}, {true, 0, true}};
+constexpr Side kPartSides[7] = {
+    {false, 0, false}, {false, 0, false}, {true, 0, false}, {true, 0, false},
+    {false, 1, false}, {false, 2, false}, {false, 0, true}};
+constexpr Side kNoSide = {false, 0, false};
+
+const Side& Classify(i32 bigKind, i32 type) {
+  if (bigKind >= 1 && bigKind <= 4) return kBigSides[bigKind];
+  return type >= 0 && type <= PART_EXTRA_MOVE ? kPartSides[type] : kNoSide;
 }
 
 bool IsTessaronType(i32 type) { return type == PART_BLACK || type == PART_WHITE; }
