@@ -158,6 +158,7 @@ bool Program::CreateGraphicsObjectsCB() {
 
 i8 Program::PostDeviceInitCB() {
   started = false;
+  firstFrameShown = false;
   UserSetDefaults();
   if (!TessaronInitForNewGame(true)) return 0;
   GameCameraReset();
@@ -200,6 +201,12 @@ bool Program::Tick() {
 void Program::Render() {
   if (!g_EngDeviceCurrent || !EngDeviceBeginRenderingIfNeeded()) return;
   EngDeviceClearScreenAndZBuffer();
+  if (!started && !firstFrameShown) {
+    firstFrameShown = true;
+    EngDimRender(1.0f);
+    EngDeviceEndRendering();
+    return;
+  }
   if (ProgramScreensOn())
     ProgramScreensRender();
   else if (!SplashRender(0))

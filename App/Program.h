@@ -1,7 +1,5 @@
 // The application class: the game's operations in the engine's slots, the frame's routing
-// between the menus and the game view, and the entry point's steps. Until the menu screens
-// and the toolkit exist, start-up goes straight into a game against the computer player and
-// leaving the game screen ends the program.
+// between the menus and the game view, and the entry point's steps.
 #pragma once
 #include "Engine/Window/EngProgram.h"
 
@@ -26,6 +24,9 @@ class Program : public EngProgram {
   // The black frames after the device is made, before the fade-in (seconds).
   f64 startDelay = 0.2;
   bool started = false;
+  // The first black frame shows the window at once; the later ones draw the screens beneath
+  // the black, so that what their drawing first needs is ready before the fade-in.
+  bool firstFrameShown = false;
   f64 startTime = 0.0;
 };
 
