@@ -168,6 +168,10 @@ int MpSystemGetRequestCount();
 u8 MpSystemGetSlotState(int slot);
 // The held incoming request, its state and its arrival (program clock).
 const MpSystemIncomingRequest* MpSystemGetIncomingRequest(u8* state, f64* arrival);
+// A request from a player whom the list does not name yet (one who has just logged in) is kept
+// until the list is fetched again. Then it is taken as if it came now (MPSYSTEM_REQUEST, or
+// answered busy), or dropped when the list still lacks its sender (MPSYSTEM_NOTHING).
+int MpSystemTakeKeptRequest(u16 userId, MpSystemPlayerInfo* out);
 
 // The join: both sides connect directly and hand the host to the game transport. A failure's
 // error text is the reason the log gives ("Final part of join did not complete.").

@@ -30,6 +30,7 @@ void MpSystemClearRequests() {
   memset(g_mps.slotState, 0, sizeof g_mps.slotState);
   memset(&g_mps.incoming, 0, sizeof g_mps.incoming);
   g_mps.incomingState = MPSYSTEM_INCOMING_NONE;
+  g_mps.requestKept = false;
 }
 
 namespace {

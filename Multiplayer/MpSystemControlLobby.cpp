@@ -24,6 +24,14 @@ f64 FetchPause(i32 failedInARow) {
   return std::min(pause, kLongestFetchPause);
 }
 
+void RequestArrived() {
+  MpscState& m = Mpsc();
+  m.messageShown = false;
+  m.state = MPSC_REQUEST_ARRIVED;
+  MpSystemControlUpdatePlayersList();
+  MpscPlaySound(MPSC_SOUND_REQUEST);
+}
+
 void RefreshList() {
   MpscState& m = Mpsc();
   MpSystemControlSettings& s = *m.settings;
@@ -42,6 +50,9 @@ void RefreshList() {
     ++m.failedFetches;
   MpSystemControlUpdatePlayersList();
   m.nextFetch = g_EngMiscCurrentTime + FetchPause(m.failedFetches);
+  MpSystemPlayerInfo info{};
+  if (m.listFetched && MpSystemTakeKeptRequest(s.userId, &info) == MPSYSTEM_REQUEST)
+    RequestArrived();
 }
 
 void DoMpTick() {
@@ -66,10 +77,7 @@ void DoMpTick() {
       }
       break;
     case MPSYSTEM_REQUEST:
-      m.messageShown = false;
-      m.state = MPSC_REQUEST_ARRIVED;
-      MpSystemControlUpdatePlayersList();
-      MpscPlaySound(MPSC_SOUND_REQUEST);
+      RequestArrived();
       break;
     case MPSYSTEM_REFUSED:
       m.state = MPSC_IDLE;

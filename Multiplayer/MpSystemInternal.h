@@ -41,6 +41,9 @@ struct MpSystemState {
   MpSystemIncomingRequest incoming;
   u8 incomingState;
   f64 incomingTime;
+  // A request whose sender the list did not name, kept for the next fetch of the list.
+  MpLobbyConnectionRequested keptRequest;
+  bool requestKept;
 
   // The join.
   MpSystemJoinDescriptor join;

@@ -145,6 +145,8 @@ int MpSystemHandleConnectionRequested(const MpLobbyConnectionRequested& m, u16 u
   if (!p || p->userId != m.requester.userId) {
     DebugError(kWhere, "Connection request from unknown player (%u>%u)", m.requester.tableId,
                m.requester.userId);
+    g_mps.keptRequest = m;
+    g_mps.requestKept = true;
     return MPSYSTEM_FETCH_LIST;
   }
   MpSystemIncomingRequest& in = g_mps.incoming;
@@ -161,6 +163,20 @@ int MpSystemHandleConnectionRequested(const MpLobbyConnectionRequested& m, u16 u
   g_mps.incomingTime = MpSystemNow();
   MpSystemFillInfo(*p, out);
   return MPSYSTEM_REQUEST;
+}
+
+int MpSystemTakeKeptRequest(u16 userId, MpSystemPlayerInfo* out) {
+  if (!g_mps.requestKept) return MPSYSTEM_NOTHING;
+  g_mps.requestKept = false;
+  const MpLobbyConnectionRequested m = g_mps.keptRequest;
+  const MpSystemPlayer* p = ListEntry(m.requester.tableId);
+  if (!p || p->userId != m.requester.userId) {
+    DebugInfo("MPSYSTEM> Dropping the request of a player the list does not name (%u>%u)",
+              m.requester.tableId, m.requester.userId);
+    return MPSYSTEM_NOTHING;
+  }
+  DebugInfo("MPSYSTEM> Taking the kept request now that the list names its sender");
+  return MpSystemHandleConnectionRequested(m, userId, out);
 }
 
 int MpSystemHandleConnectionResponse(const MpLobbyConnectionResponse& r, u16 userId,

@@ -156,6 +156,35 @@ TEST_F(MpSystemRequest, RequestsThatFailBeforeOrDuringTheirWait) {
   EXPECT_STREQ(error_, "Problem Connecting.");
 }
 
+// A player who has just logged in may ask before this side's list names them: the request
+// waits for the next list, and is taken then, or dropped when that list still lacks its sender.
+TEST_F(MpSystemRequest, ARequestFromAPlayerNotYetListedWaitsForTheNextList) {
+  LogInWithOthers();
+  constexpr u16 kDanTable = 7, kDanUser = 70;
+  MpSystemPlayerInfo info{};
+  server_->SendRaw(0, Requested(kDanTable, kDanUser));
+  EXPECT_EQ(TickUntilCode(1000), MPSYSTEM_FETCH_LIST);
+  ASSERT_TRUE(MpSystemGetListOfPlayersOnline(kGame, kUser, kName, error_));
+  EXPECT_EQ(MpSystemTakeKeptRequest(kUser, &info), MPSYSTEM_NOTHING);
+
+  server_->SendRaw(0, Requested(kDanTable, kDanUser));
+  EXPECT_EQ(TickUntilCode(1000), MPSYSTEM_FETCH_LIST);
+  server_->Configure([](LobbyServerOptions& o) {
+    o.listScript.insert(o.listScript.end() - 1, LobbyServer::Player(MP_LOBBY_LIST_RESPONSE,
+                                                                    kDanTable, kDanUser, "Dan",
+                                                                    kCountry));
+  });
+  ASSERT_TRUE(MpSystemGetListOfPlayersOnline(kGame, kUser, kName, error_));
+  ASSERT_EQ(MpSystemGetPlayerCount(), 3);
+  EXPECT_EQ(MpSystemTakeKeptRequest(kUser, &info), MPSYSTEM_REQUEST);
+  EXPECT_STREQ(info.name, "Dan");
+  u8 state = 0;
+  const MpSystemIncomingRequest* in = MpSystemGetIncomingRequest(&state, nullptr);
+  EXPECT_EQ(state, MPSYSTEM_INCOMING_PENDING);
+  EXPECT_EQ(in->requesterUserId, kDanUser);
+  EXPECT_EQ(MpSystemTakeKeptRequest(kUser, &info), MPSYSTEM_NOTHING) << "taken once";
+}
+
 TEST_F(MpSystemRequest, TheIncomingRequest) {
   LogInWithOthers();
   MpSystemPlayerInfo info{};
