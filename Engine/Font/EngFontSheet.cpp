@@ -1,5 +1,6 @@
 #include "Engine/Font/EngFontSheet.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <cstring>
 #include <new>
@@ -10,16 +11,29 @@ namespace {
 // FreeType's own glyph bitmaps are never larger; anything beyond is no glyph to draw.
 constexpr i32 kMaxBitmapSide = 5000;
 
-void Put(u8* cell, i32 cellWidth, i32 cellHeight, i32 channels, i32 channel, i32 x, i32 y,
-         u8 value) {
-  if (x < 0 || y < 0 || x >= cellWidth || y >= cellHeight) return;
-  cell[(size_t(y) * size_t(cellWidth) + size_t(x)) * size_t(channels) + size_t(channel)] = value;
-}
-
 const u8* Row(const EngFontBitmap* bitmap, i32 row) {
   i32 stored = bitmap->pitch >= 0 ? row : bitmap->rows - 1 - row;
   i32 step = bitmap->pitch >= 0 ? bitmap->pitch : -bitmap->pitch;
   return bitmap->buffer + ptrdiff_t(stored) * step;
+}
+
+// Writes value(pixel) of each bitmap pixel into the channel of the cell at (dx + col,
+// dy + row), where the cell has room; a negative value leaves the cell's byte as it was. The
+// cell's bounds are taken once per call rather than once per pixel.
+template <typename Value>
+void PutBitmap(const EngFontBitmap* bitmap, u8* cell, i32 cellWidth, i32 cellHeight,
+               i32 channels, i32 channel, i32 dx, i32 dy, Value value) {
+  const i32 colFrom = std::max(0, -dx), colTo = std::min(bitmap->width, cellWidth - dx);
+  const i32 rowFrom = std::max(0, -dy), rowTo = std::min(bitmap->rows, cellHeight - dy);
+  for (i32 row = rowFrom; row < rowTo; ++row) {
+    const u8* p = Row(bitmap, row);
+    u8* out = cell + (size_t(dy + row) * size_t(cellWidth) + size_t(dx + colFrom)) *
+                         size_t(channels) + size_t(channel);
+    for (i32 col = colFrom; col < colTo; ++col, out += channels) {
+      const i32 v = value(p[col]);
+      if (v >= 0) *out = u8(v);
+    }
+  }
 }
 
 // One pass over one plane: the binomial mean inside, the inner neighbours on the frame. The
@@ -98,37 +112,30 @@ void EngFontWriteGlyphCell(const EngFontEffects* e, const EngFontBitmap* bitmap,
       bitmap->rows < 1 || bitmap->rows > kMaxBitmapSide)
     return;
   const bool shadow = e->shadowX != 0 || e->shadowY != 0;
-  for (i32 row = 0; row < bitmap->rows; ++row) {
-    const u8* p = Row(bitmap, row);
-    for (i32 col = 0; col < bitmap->width; ++col) {
-      if (shadow)
-        Put(cell, cellWidth, cellHeight, channels, 0, e->border + e->shadowX + col,
-            e->border + e->shadowY + row, u8(i32(f32(p[col]) * e->shadowStrength1)));
-      if (channels > 1)
-        Put(cell, cellWidth, cellHeight, channels, 1, e->border + col, e->border + row, p[col]);
-    }
+  if (shadow) {
+    PutBitmap(bitmap, cell, cellWidth, cellHeight, channels, 0, e->border + e->shadowX,
+              e->border + e->shadowY,
+              [e](u8 v) { return i32(u8(i32(f32(v) * e->shadowStrength1))); });
+  }
+  if (channels > 1) {
+    PutBitmap(bitmap, cell, cellWidth, cellHeight, channels, 1, e->border, e->border,
+              [](u8 v) { return i32(v); });
   }
   // The glyph's solid part goes over its shadow; its soft edge comes back with the blur.
-  for (i32 row = 0; row < bitmap->rows; ++row) {
-    const u8* p = Row(bitmap, row);
-    for (i32 col = 0; col < bitmap->width; ++col)
-      if (!shadow || p[col] >= 128)
-        Put(cell, cellWidth, cellHeight, channels, 0, e->border + col, e->border + row, p[col]);
-  }
+  PutBitmap(bitmap, cell, cellWidth, cellHeight, channels, 0, e->border, e->border,
+            [shadow](u8 v) { return !shadow || v >= 128 ? i32(v) : -1; });
 }
 
 void EngFontCopyCellToSheet(const u8* cell, i32 cellWidth, i32 cellHeight, i32 channels,
                             u8* sheet, i32 side, i32 x, i32 y) {
+  const i32 colFrom = std::max(0, -x), colTo = std::min(cellWidth, side - x);
+  if (colFrom >= colTo) return;
   for (i32 row = 0; row < cellHeight; ++row) {
     i32 sy = y + row;
     if (sy < 0 || sy >= side) continue;
-    for (i32 col = 0; col < cellWidth; ++col) {
-      i32 sx = x + col;
-      if (sx < 0 || sx >= side) continue;
-      memcpy(sheet + (size_t(sy) * size_t(side) + size_t(sx)) * size_t(channels),
-             cell + (size_t(row) * size_t(cellWidth) + size_t(col)) * size_t(channels),
-             size_t(channels));
-    }
+    memcpy(sheet + (size_t(sy) * size_t(side) + size_t(x + colFrom)) * size_t(channels),
+           cell + (size_t(row) * size_t(cellWidth) + size_t(colFrom)) * size_t(channels),
+           size_t(colTo - colFrom) * size_t(channels));
   }
 }
 
