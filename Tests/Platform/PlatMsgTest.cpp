@@ -9,6 +9,7 @@
 #include "Platform/PlatMsg.h"
 #include "Platform/PlatWindow.h"
 #include "Tests/Support/NeedsDisplay.h"
+#include "Tests/Support/X11Screenshot.h"
 
 namespace {
 
@@ -21,11 +22,12 @@ int64_t Record(void*, const Msg& msg) {
   return plat::DefaultProc(msg);
 }
 
-// A real SDL window (SDL's offscreen driver when no display is named) fed with SDL events.
+// A real SDL window on SDL's offscreen driver fed with SDL events: on an X server the real
+// pointer's entries, leaves and buttons would mix with them.
 class PlatMsgTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    if (!getenv("DISPLAY")) setenv("SDL_VIDEODRIVER", "offscreen", 0);
+    driver_.Use("offscreen");
     if (!plat::VideoInit()) TESS_SKIP_WITHOUT_DISPLAY() << "no SDL video driver";
     plat::WindowDesc desc;
     desc.title = "msg";
@@ -83,6 +85,7 @@ class PlatMsgTest : public ::testing::Test {
     e.button.clicks = 1;
     Push(e);
   }
+  tess::test::VideoDriverSwitch driver_;
   plat::WinId win_ = 0;
   Uint32 sdlId_ = 0;
 };

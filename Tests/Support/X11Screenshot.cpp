@@ -108,23 +108,29 @@ bool SaveScreenPng(const std::string& path) {
   return fclose(f) == 0 && written;
 }
 
-bool X11VideoDriver::Use() {
-  const char* display = getenv("DISPLAY");
-  if (!display || !display[0]) return false;
+void VideoDriverSwitch::Use(const char* driver) {
   plat::VideoShutdown();
-  if (const char* driver = getenv("SDL_VIDEODRIVER")) previous_ = driver;
-  setenv("SDL_VIDEODRIVER", "x11", 1);
+  if (!used_) {
+    if (const char* now = getenv("SDL_VIDEODRIVER")) previous_ = now;
+  }
+  setenv("SDL_VIDEODRIVER", driver, 1);
   used_ = true;
-  return true;
 }
 
-X11VideoDriver::~X11VideoDriver() {
+VideoDriverSwitch::~VideoDriverSwitch() {
   if (!used_) return;
   plat::VideoShutdown();
   if (previous_.empty())
     unsetenv("SDL_VIDEODRIVER");
   else
     setenv("SDL_VIDEODRIVER", previous_.c_str(), 1);
+}
+
+bool X11VideoDriver::Use() {
+  const char* display = getenv("DISPLAY");
+  if (!display || !display[0]) return false;
+  switch_.Use("x11");
+  return true;
 }
 
 }  // namespace tess::test

@@ -15,21 +15,29 @@ std::vector<unsigned char> Screenshot(SDL_Window* sdl, int width, int height);
 // when there is no display or the file cannot be written.
 bool SaveScreenPng(const std::string& path);
 
-// SDL's x11 driver for the life of the object, the driver before it restored afterwards.
+// An SDL video driver for the life of the object, the driver before it restored afterwards.
 // The platform's video is brought down on both sides, so that the switch takes effect even
 // after a test that left it up on another driver, and the next test starts on its own.
-// Use answers false, changing nothing, where there is no X display.
-class X11VideoDriver {
+class VideoDriverSwitch {
  public:
-  X11VideoDriver() = default;
-  ~X11VideoDriver();
-  X11VideoDriver(const X11VideoDriver&) = delete;
-  X11VideoDriver& operator=(const X11VideoDriver&) = delete;
-  bool Use();
+  VideoDriverSwitch() = default;
+  ~VideoDriverSwitch();
+  VideoDriverSwitch(const VideoDriverSwitch&) = delete;
+  VideoDriverSwitch& operator=(const VideoDriverSwitch&) = delete;
+  void Use(const char* driver);
 
  private:
   bool used_ = false;
   std::string previous_;
+};
+
+// SDL's x11 driver; Use answers false, changing nothing, where there is no X display.
+class X11VideoDriver {
+ public:
+  bool Use();
+
+ private:
+  VideoDriverSwitch switch_;
 };
 
 }  // namespace tess::test

@@ -3,6 +3,9 @@
 #include <SDL2/SDL_opengl.h>
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <thread>
+
 #include "Engine/Device/EngDeviceDX9.h"
 #include "Engine/Device/EngDeviceHost.h"
 #include "Engine/Device/EngDeviceWindowHolder.h"
@@ -160,6 +163,13 @@ TEST(GlTextureCursor, IsDrawnWithItsHotSpotOnThePointerAndGoesWithTheDevice) {
   if (!window->CreateGraphicsDevice()) TESS_SKIP_WITHOUT_DISPLAY() << "no GL context for the window";
   tess::test::PinGlDrivers();
   ASSERT_TRUE(window->cursor.texture.IsCreated());
+  // On an X server the real pointer may lie over the new window, whose entry and moves arrive
+  // a little later: they are taken first, so that the pointer is where the test puts it.
+  for (int i = 0; i < 50; i++) {
+    while (ComDxWinPumpMessage() > 0) {
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  }
   plat::test::ClearQueue();  // what earlier windows of the process left queued is not pumped first
   plat::test::InjectMsg(plat::Msg{window->systemWindow, plat::WM_MOUSEMOVE, 0,
                                   plat::MakePointParam(40, 30)});
