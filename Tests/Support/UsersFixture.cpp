@@ -3,6 +3,7 @@
 #include <cstdlib>
 
 #include "Engine/Core/EngEncryption.h"
+#include "Platform/PlatMsgBox.h"
 #include "Platform/PlatSettings.h"
 #include "Services/PrefFolder.h"
 #include "Services/Users.h"
@@ -21,6 +22,9 @@ void UsersFolder::SetUp() {
   ASSERT_TRUE(plat::SettingGet("PROFILE_PASSWORD", password, sizeof password));
   ASSERT_TRUE(EngEncryptionInit(password));
   PrefFolderSetup("Tessaron", 0, nullptr);
+  // The boxes of files that cannot be made or saved are answered here: on a display they
+  // would otherwise wait for a click.
+  plat::test::SetMsgBoxResponder([](const plat::test::MsgBoxCall&) { return int{plat::IDOK}; });
   PrefFolderGetSubFolder("Users");
   lastPlayers_.clear();
   mainScreens_ = 0;
@@ -29,6 +33,7 @@ void UsersFolder::SetUp() {
 }
 
 void UsersFolder::TearDown() {
+  plat::test::SetMsgBoxResponder(nullptr);
   UsersSetHooks(nullptr);
   if (hadXdg_)
     setenv("XDG_DATA_HOME", savedXdg_.c_str(), 1);
