@@ -182,6 +182,10 @@ int MpSystemTakeKeptRequest(u16 userId, MpSystemPlayerInfo* out) {
 int MpSystemHandleConnectionResponse(const MpLobbyConnectionResponse& r, u16 userId,
                                      MpSystemPlayerInfo* out) {
   DebugInfo("MPSYSTEM> Received CONNECTION_RESPONSE [%d] from QvServer", r.status);
+  // A response from the sender of a kept request (its withdrawal) ends the wait for the list.
+  const MpLobbyIds& kept = g_mps.keptRequest.requester;
+  if (g_mps.requestKept && kept.tableId == r.sender.tableId && kept.userId == r.sender.userId)
+    g_mps.requestKept = false;
   for (int i = 0; i < g_mps.requestCount; ++i) {
     // An answer names its slot by both user ids; it never finishes another slot.
     if (g_mps.slotOwnUserId[i] != r.addressee.userId ||

@@ -157,25 +157,38 @@ TEST_F(MpSystemRequest, RequestsThatFailBeforeOrDuringTheirWait) {
 }
 
 // A player who has just logged in may ask before this side's list names them: the request
-// waits for the next list, and is taken then, or dropped when that list still lacks its sender.
+// waits for the next list, and is taken then, or dropped when that list still lacks its sender
+// or the sender has withdrawn it.
 TEST_F(MpSystemRequest, ARequestFromAPlayerNotYetListedWaitsForTheNextList) {
   LogInWithOthers();
-  constexpr u16 kDanTable = 7, kDanUser = 70;
+  constexpr u16 kDanTable = 7, kDanUser = 70, kEveTable = 8, kEveUser = 80;
+  auto list = [this](u16 table, u16 user, const char* name) {
+    server_->Configure([&](LobbyServerOptions& o) {
+      o.listScript.insert(o.listScript.end() - 1,
+                          LobbyServer::Player(MP_LOBBY_LIST_RESPONSE, table, user, name, kCountry));
+    });
+    ASSERT_TRUE(MpSystemGetListOfPlayersOnline(kGame, kUser, kName, error_));
+  };
   MpSystemPlayerInfo info{};
+  // The next list still lacks the sender: dropped.
   server_->SendRaw(0, Requested(kDanTable, kDanUser));
   EXPECT_EQ(TickUntilCode(1000), MPSYSTEM_FETCH_LIST);
   ASSERT_TRUE(MpSystemGetListOfPlayersOnline(kGame, kUser, kName, error_));
   EXPECT_EQ(MpSystemTakeKeptRequest(kUser, &info), MPSYSTEM_NOTHING);
 
+  // Withdrawn while it waited: not taken, though the next list names its sender.
+  server_->SendRaw(0, Requested(kEveTable, kEveUser));
+  EXPECT_EQ(TickUntilCode(1000), MPSYSTEM_FETCH_LIST);
+  server_->SendRaw(0, Response(kEveTable, kEveUser, 5));
+  TickFor(200);
+  list(kEveTable, kEveUser, "Eve");
+  EXPECT_EQ(MpSystemTakeKeptRequest(kUser, &info), MPSYSTEM_NOTHING);
+
+  // The next list names the sender: taken as if it came now, once.
   server_->SendRaw(0, Requested(kDanTable, kDanUser));
   EXPECT_EQ(TickUntilCode(1000), MPSYSTEM_FETCH_LIST);
-  server_->Configure([](LobbyServerOptions& o) {
-    o.listScript.insert(o.listScript.end() - 1, LobbyServer::Player(MP_LOBBY_LIST_RESPONSE,
-                                                                    kDanTable, kDanUser, "Dan",
-                                                                    kCountry));
-  });
-  ASSERT_TRUE(MpSystemGetListOfPlayersOnline(kGame, kUser, kName, error_));
-  ASSERT_EQ(MpSystemGetPlayerCount(), 3);
+  list(kDanTable, kDanUser, "Dan");
+  ASSERT_EQ(MpSystemGetPlayerCount(), 4);
   EXPECT_EQ(MpSystemTakeKeptRequest(kUser, &info), MPSYSTEM_REQUEST);
   EXPECT_STREQ(info.name, "Dan");
   u8 state = 0;
