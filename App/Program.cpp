@@ -201,16 +201,13 @@ bool Program::Tick() {
 void Program::Render() {
   if (!g_EngDeviceCurrent || !EngDeviceBeginRenderingIfNeeded()) return;
   EngDeviceClearScreenAndZBuffer();
-  if (!started && !firstFrameShown) {
-    firstFrameShown = true;
-    EngDimRender(1.0f);
-    EngDeviceEndRendering();
-    return;
+  if (started || firstFrameShown) {
+    if (ProgramScreensOn())
+      ProgramScreensRender();
+    else if (!SplashRender(0))
+      ProgramRenderGame();
   }
-  if (ProgramScreensOn())
-    ProgramScreensRender();
-  else if (!SplashRender(0))
-    ProgramRenderGame();
+  firstFrameShown = true;
   if (!started) {
     EngDimRender(1.0f);
   } else if (g_EngMiscCurrentTime < startTime + kProgramFadeInSeconds) {

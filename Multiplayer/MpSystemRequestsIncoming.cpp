@@ -169,14 +169,14 @@ int MpSystemTakeKeptRequest(u16 userId, MpSystemPlayerInfo* out) {
   if (!g_mps.requestKept) return MPSYSTEM_NOTHING;
   g_mps.requestKept = false;
   const MpLobbyConnectionRequested m = g_mps.keptRequest;
-  const MpSystemPlayer* p = ListEntry(m.requester.tableId);
-  if (!p || p->userId != m.requester.userId) {
-    DebugInfo("MPSYSTEM> Dropping the request of a player the list does not name (%u>%u)",
-              m.requester.tableId, m.requester.userId);
-    return MPSYSTEM_NOTHING;
-  }
-  DebugInfo("MPSYSTEM> Taking the kept request now that the list names its sender");
-  return MpSystemHandleConnectionRequested(m, userId, out);
+  DebugInfo("MPSYSTEM> Taking the kept request again now that the list is fetched");
+  const int result = MpSystemHandleConnectionRequested(m, userId, out);
+  if (result != MPSYSTEM_FETCH_LIST) return result;
+  // The list still lacks the sender: the request is not kept for ever.
+  g_mps.requestKept = false;
+  DebugInfo("MPSYSTEM> Dropping the request of a player the list does not name (%u>%u)",
+            m.requester.tableId, m.requester.userId);
+  return MPSYSTEM_NOTHING;
 }
 
 int MpSystemHandleConnectionResponse(const MpLobbyConnectionResponse& r, u16 userId,
