@@ -289,9 +289,13 @@ TEST(MpSystemProcess, TheJoinAndTheGameLinkCrossTheLossRelay) {
     EXPECT_TRUE(Has(p.log, "Net connection successful!")) << p.log;
     EXPECT_FALSE(Has(p.log, "Local connection successful!"));
   }
-  // Both snapshots (3,048 bytes each) crossed it, and it lost some of what it carried.
-  EXPECT_GT(counts.forwarded[0], 20u);
-  EXPECT_GT(counts.forwarded[1], 20u);
+  // Both snapshots (3,048 bytes each) crossed it, and it lost some of what it carried. A
+  // snapshot is at least three datagrams of ENet's 1,400-byte frames, after the connection's
+  // own handshake; how many more pass depends on what the tenth lost made ENet send again.
+  constexpr size_t kSnapshotDatagrams =
+      (3048 + ENET_HOST_DEFAULT_MTU - 1) / ENET_HOST_DEFAULT_MTU;
+  EXPECT_GT(counts.forwarded[0], kSnapshotDatagrams);
+  EXPECT_GT(counts.forwarded[1], kSnapshotDatagrams);
   EXPECT_GT(counts.dropped[0] + counts.dropped[1], 0u);
 }
 
