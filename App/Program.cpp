@@ -85,12 +85,23 @@ void WriteBanner() {
   DebugPlain("%s", dashes);
 }
 
-// The board, then the chat over it.
+// The board, the lobby panel over it, then the chat.
 void ProgramRenderGame() {
   TessaronRender();
   MpSystemControlRender();
   MpMainRenderChat(false);
-  NetworkControlRender();
+}
+
+// The game view's own tick. A network game's chat fades here as well as once in the frame's
+// tick: the fade goes by each line's age, so the second pass changes no alpha and at most lets
+// a second faded-out line go in the same frame.
+void TessaronTick() {
+  TessaronPlayDueTurnSound();
+  ComputerTick();
+  EffectsTick();
+  if (gvars.gameType == GAME_NETWORK) MpMainTickChat();
+  ClocksTick();
+  TutorialTick();
 }
 
 void GameTick() {
@@ -102,11 +113,7 @@ void GameTick() {
     return;
   }
   NetworkControlTick();
-  TessaronPlayDueTurnSound();
-  ComputerTick();
-  EffectsTick();
-  ClocksTick();
-  TutorialTick();
+  TessaronTick();
   MpMainTickChat();
 }
 

@@ -1,19 +1,23 @@
 // One frame of the game view on the recording device: the board's draws come first, all in
 // the board viewport (tiles, board stones, effects, the held tile over its shadow), then the
-// panel's in the whole screen (panel, glow, cores, hand, reserve stones).
+// panel's in the whole screen (panel, glow, cores, hand, reserve stones); the lobby panel once over
+// it all, under the chat.
 #include <gtest/gtest.h>
 
 #include <unistd.h>
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <map>
 #include <string>
 #include <vector>
 
 #include "App/Program.h"
+#include "App/ProgramScreens.h"
 #include "Engine/Device/EngDevice.h"
 #include "Engine/Device/EngDeviceDX9.h"
+#include "Engine/Font/EngFont.h"
 #include "Engine/Texture/EngTextureDX9.h"
 #include "Engine/Window/EngWindow.h"
 #include "Game/Rules/GameLayout.h"
@@ -24,7 +28,10 @@
 #include "Game/View/GameView.h"
 #include "Game/View/TessaronEffects.h"
 #include "Game/View/TessaronSound.h"
+#include "Multiplayer/MpMainChat.h"
+#include "Multiplayer/MpSystemControlInternal.h"
 #include "Platform/Gfx/GfxRecording.h"
+#include "Screens/Screens.h"
 #include "Tests/Support/FakeHost.h"
 
 namespace {
@@ -172,6 +179,61 @@ TEST_F(GameViewFrame, TheBoardIsDrawnFirstInItsViewportThenThePanel) {
   EXPECT_EQ(order, (std::vector<std::string>{"help", "panel", "pile", "tile", "stone"}));
   EXPECT_EQ(std::count(panel.begin(), panel.end(), "tile"), 5) << "the hand without the held tile";
   EXPECT_EQ(std::count(panel.begin(), panel.end(), "stone"), 2) << "the two in reserve";
+}
+
+// The lobby panel's message box and bar over the game view of a network game with a chat
+// line: the panel is drawn once, after the board and before the chat.
+TEST_F(GameViewFrame, ThePanelIsDrawnOnceBetweenTheBoardAndTheChat) {
+  MpSystemControlSettings settings{};
+  strcpy(settings.game, "Tessaron");
+  settings.version = 1.6f;
+  settings.userId = 11;
+  strcpy(settings.name, "Ada");
+  strcpy(settings.country, "Norway");
+  settings.port = 4088;
+  settings.connected = [](u8, i32) {};
+  strcpy(settings.textureFile, "Data/1050.dat");
+  settings.screenWidth = 640;
+  settings.screenHeight = 480;
+  settings.alpha = 0.8f;
+  mpsystem_control_test::Reset();
+  ASSERT_TRUE(MpSystemControlSetup(&settings));
+  ASSERT_TRUE(MpSystemControlCreateGraphics(true, settings.textureFile));
+  MpSystemControlShowMessage("Logging in ...", nullptr);
+  gvars.gameType = GAME_NETWORK;
+  MpMainResetChat("Ada", false);
+  MpMainAddChatLine(0, "Bob", "hello", 0);
+  if (ProgramScreensOn()) ScreensStop();
+  program_.started = true;
+  const plat::gfx::Texture* atlas = EngTextureGetDeviceTexture(&Mpsc().texture);
+  const auto board = Names();
+  rec_.Clear();
+  program_.Render();
+  i32 panel = 0;
+  size_t firstPanel = rec_.draws.size(), lastPanel = 0, lastBoard = 0;
+  for (size_t i = 0; i < rec_.draws.size(); ++i) {
+    const plat::gfx::Texture* t = rec_.draws[i].texture;
+    if (t == atlas) {
+      ++panel;
+      firstPanel = std::min(firstPanel, i);
+      lastPanel = i;
+    } else if (board.count(t)) {
+      lastBoard = i;
+    }
+  }
+  EXPECT_EQ(panel, 2) << "the bar and the message box, once";
+  EXPECT_GT(firstPanel, lastBoard) << "over the board";
+  // The chat's line (its shadow, then its text) in the chat's font over the panel.
+  const EngFont* chat = MpMainChatFont();
+  ASSERT_NE(chat, nullptr);
+  const auto inChatFont = [chat](const plat::gfx::RecordedDraw& d) {
+    return std::count(chat->sheetTextures, chat->sheetTextures + chat->sheetCount, d.texture) > 0;
+  };
+  EXPECT_TRUE(std::any_of(rec_.draws.begin() + static_cast<std::ptrdiff_t>(lastPanel),
+                          rec_.draws.end(), inChatFont))
+      << "the chat over the panel";
+  MpMainResetChat(nullptr, false);
+  mpsystem_control_test::Reset();
 }
 
 // The player's turn, tilt and zoom of the board stay from one game to the next; only the
