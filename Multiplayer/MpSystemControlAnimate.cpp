@@ -36,7 +36,7 @@ bool MpscIsMouseOnBar() {
   return m.laidOut && m.layout.bar.Contains(m.mouseX, m.mouseY);
 }
 
-void MpscShowPanel(bool show, bool atOnce) {
+void MpSystemControlShowPanel(bool show, bool atOnce) {
   MpscState& m = Mpsc();
   if (!FadeOn()) return;
   if (atOnce) {
@@ -48,9 +48,9 @@ void MpscShowPanel(bool show, bool atOnce) {
   }
 }
 
-void MpscFadeIn() { MpscShowPanel(true, false); }
+void MpscFadeIn() { MpSystemControlShowPanel(true, false); }
 
-void MpscFadePanel() {
+void MpSystemControlFadePanel() {
   MpscState& m = Mpsc();
   if (!FadeOn()) {
     m.fadeAlpha = 1;
@@ -98,7 +98,7 @@ void MpSystemControlAddListText(const char* name, i32 country, u8 platform, bool
   MpscFadeIn();
 }
 
-void MpscAnimate() {
+void MpSystemControlAnimate() {
   MpscState& m = Mpsc();
   for (i32 i = 0; i < m.lineCount; ++i) {
     MpscLine& line = m.lines[i];

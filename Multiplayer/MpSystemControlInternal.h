@@ -132,10 +132,10 @@ MpscChoice MpscChooseOpponents(i32 minimum, i32 maximum, i32 players, i32 select
                                i32* count);
 
 // The fade and the lines (once a frame), and showing the panel.
-void MpscShowPanel(bool show, bool atOnce);
+void MpSystemControlShowPanel(bool show, bool atOnce);
 void MpscFadeIn();
-void MpscFadePanel();
-void MpscAnimate();
+void MpSystemControlFadePanel();
+void MpSystemControlAnimate();
 bool MpscIsRequestPending();
 bool MpscIsMouseOnBar();
 bool MpscPopupOpen();

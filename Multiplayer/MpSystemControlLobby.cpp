@@ -55,7 +55,7 @@ void RefreshList() {
     RequestArrived();
 }
 
-void DoMpTick() {
+void MpSystemControlDoMpTick() {
   MpscState& m = Mpsc();
   const MpSystemControlSettings& s = *m.settings;
   MpSystemPlayerInfo info{};
@@ -222,9 +222,9 @@ bool MpSystemControlTick() {
   DoDueWork();
   RefreshList();
   MpscTakeTheRequest();
-  DoMpTick();
-  MpscAnimate();
-  MpscFadePanel();
+  MpSystemControlDoMpTick();
+  MpSystemControlAnimate();
+  MpSystemControlFadePanel();
   return true;
 }
 

@@ -224,8 +224,7 @@ void MpInterfaceFillPlVarsCB(pl_vars* rec) {
   const UserProfileRecord* p = UserGetProfile();
   rec->userId = static_cast<u16>(p->playerId & 0xFFFF);
   EngSafeStrcpy(rec->name, p->name, sizeof rec->name);
-  const i32 country = CountryGetPosFromName(p->country);
-  rec->country = static_cast<i16>(country < 0 ? 0 : country);
+  rec->country = static_cast<i16>(CountryGetPosFromName(p->country));
   rec->platform = 'W';
 }
 

@@ -87,7 +87,7 @@ void MpScreensStartMpGame() {
   }
   s_warningShown = true;
   WithButtonWidth(mw, 100, [mw] {
-    mw->PopupSetButtonTexts3("Ok", "Don't Show Again", "Cancel");
+    mw->PopupSetButtonTexts3("Ok", "Cancel", "Don't Show Again");
     mw->PopupYesNoCancel(nullptr, kFirewallWarning, MpScreensFirewallAnsweredCB);
   });
 }

@@ -164,8 +164,8 @@ class PanelAnimation : public ::testing::Test {
   }
   void Frames(i32 n) {
     for (i32 i = 0; i < n; ++i) {
-      MpscAnimate();
-      MpscFadePanel();
+      MpSystemControlAnimate();
+      MpSystemControlFadePanel();
     }
   }
   MpSystemControlSettings settings = PanelSettings();

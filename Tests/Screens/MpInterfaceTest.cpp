@@ -2,6 +2,7 @@
 // who moves first, what a lost link says where, the players box, the MpPaused screen's Quit.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <string>
 
 #include "Engine/MWin/MWinButton.h"
@@ -10,6 +11,8 @@
 #include "Screens/MpInterface.h"
 #include "Screens/NetworkScreens.h"
 #include "Screens/Screens.h"
+#include "Services/Country.h"
+#include "Services/UserProfile.h"
 #include "Tests/Screens/ScreensFixture.h"
 
 namespace {
@@ -113,6 +116,32 @@ TEST_F(MpInterface, ThePlayersBoxNamesTheWaitingSeats) {
   EXPECT_EQ(Text(MpPreGameGetButton(MPPREGAME_WINS1)), "3");
   EXPECT_EQ(Text(MpPreGameGetButton(MPPREGAME_NAME2)), "Awaiting Player 2");
   EXPECT_EQ(Text(MpPreGameGetButton(MPPREGAME_WINS2)), "");
+}
+
+// The local player's record as the peer gets it: a country the table does not know stays
+// unknown (-1), and such a record is not one the pre-game accepts.
+TEST_F(MpInterface, ThePlayersRecordKeepsAnUnknownCountryUnknown) {
+  MpPreGameHooks hooks;
+  hooks.fillLocalPlayer = MpInterfaceFillPlVarsCB;
+  MpPreGameSetHooks(&hooks);
+  const i32 norway = CountryGetPosFromName("Norway");
+  ASSERT_GT(norway, 0);
+  const struct {
+    const char* country;
+    i32 sent;
+  } rows[] = {{"Norway", norway}, {"Atlantis", -1}};
+  for (const auto& r : rows) {
+    SCOPED_TRACE(r.country);
+    snprintf(UserProfile.name, sizeof UserProfile.name, "Ann");
+    snprintf(UserProfile.country, sizeof UserProfile.country, "%s", r.country);
+    UserProfile.playerId = 0x10007;
+    pl_vars rec{};
+    EXPECT_EQ(MpPreGameFillPlayersDetailsForLocalUser(&rec), r.sent >= 0);
+    EXPECT_EQ(rec.country, r.sent);
+    EXPECT_EQ(rec.userId, 7);
+    EXPECT_STREQ(rec.name, "Ann");
+    EXPECT_EQ(rec.platform, 'W');
+  }
 }
 
 TEST_F(MpInterface, QuittingThePausedGameAsksAndGoesBackToTheMainScreen) {

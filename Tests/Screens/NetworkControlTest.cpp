@@ -4,6 +4,7 @@
 // answered as a player would.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -142,7 +143,8 @@ TEST_F(NetworkControl, AFailedLogInLeavesTheNetworkScreenWithItsError) {
 }
 
 // The entry's questions answered in turn; each row's answers end where it says. "OK" is the
-// first button (Ok, the lobby, Host), "CANCEL" the second, "NO" the warning's Don't Show Again.
+// first button (Ok, the lobby, Host), "CANCEL" the second (the warning's Don't Show Again),
+// "NO" the warning's Cancel.
 TEST_F(NetworkControl, TheEntryAsksItsQuestionsInTurn) {
   tess::test::NetworkScreenWithoutItsControl();
   const char* kWarning = "If the game hangs when trying to access the internet or a network,";
@@ -179,6 +181,22 @@ TEST_F(NetworkControl, TheEntryAsksItsQuestionsInTurn) {
     ScreensGoto(g_ScreenMain);
     EXPECT_TRUE(MpScreensIsOnlineAllowed());
   }
+  // The warning's buttons from left to right.
+  mp_screens_test::Reset();
+  MpScreensStartMpGame();
+  ASSERT_EQ(PopupText().rfind(kWarning, 0), 0u);
+  std::vector<std::pair<f32, std::string>> buttons;
+  for (MWinButton* b : mw->popupButtons) {
+    f32 rect[4];
+    if (b && b->GetRect(rect, false)) buttons.push_back({rect[0], Text(b)});
+  }
+  std::sort(buttons.begin(), buttons.end());
+  ASSERT_EQ(buttons.size(), 3u);
+  EXPECT_EQ(buttons[0].second, "Ok");
+  EXPECT_EQ(buttons[1].second, "Cancel");
+  EXPECT_EQ(buttons[2].second, "Don't Show Again");
+  AnswerPopup("NO");
+  EXPECT_EQ(ScreensGetCurrent(), g_ScreenMain);
   // Once per run: the next entry in full screen asks the connection type at once.
   g_EngScreenWindowed = 0;
   MpScreensStartMpGame();
