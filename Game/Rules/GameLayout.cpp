@@ -1,5 +1,6 @@
 #include "Game/Rules/GameLayout.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "Game/Rules/TessaronStones.h"
@@ -83,6 +84,16 @@ void StacksUpdateStacksVars(StackRecord* stack, StackLayout* layout) {
       layout->pos[p][i] = {layout->pileX[p], top + share * static_cast<f32>(count - 1 - i), 19.0f,
                            share};
     }
+  }
+  // A hovered position whose tile went (taken here or by the other side) has no place left: the
+  // hover goes with it until the pointer finds another tile.
+  if (!layout->hovered) return;
+  const i32 pile = layout->hoveredPile, pos = layout->hoveredPos;
+  if (pile < 0 || pile >= piles || pos < 0 ||
+      pos >= std::min<i32>(stack->piles[pile].count, kMaxPerPileSlots)) {
+    layout->hovered = 0;
+    layout->hoveredPile = -1;
+    layout->hoveredPos = -1;
   }
 }
 

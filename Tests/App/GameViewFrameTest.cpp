@@ -33,6 +33,7 @@
 #include "Platform/Gfx/GfxRecording.h"
 #include "Screens/Screens.h"
 #include "Tests/Support/FakeHost.h"
+#include "Tests/Support/TestSupport.h"
 
 namespace {
 
@@ -179,6 +180,36 @@ TEST_F(GameViewFrame, TheBoardIsDrawnFirstInItsViewportThenThePanel) {
   EXPECT_EQ(order, (std::vector<std::string>{"help", "panel", "pile", "tile", "stone"}));
   EXPECT_EQ(std::count(panel.begin(), panel.end(), "tile"), 5) << "the hand without the held tile";
   EXPECT_EQ(std::count(panel.begin(), panel.end(), "stone"), 2) << "the two in reserve";
+}
+
+// The first tiles' take with the pointer resting on a pile's top tile: once that tile is gone,
+// whoever took it, no frame is drawn where it was (a frame of no size, once a frame, until the
+// pointer moved) and nothing is logged.
+TEST_F(GameViewFrame, ATakenTileLeavesNoHoverFrameBehind) {
+  const auto names = Names();
+  for (const bool local : {false, true}) {
+    SCOPED_TRACE(local ? "taken by the local player" : "taken by the other player");
+    TessaronInitForNewGame(true);
+    ASSERT_EQ(gvars.playState, PS_FIRST_TILES);
+    StackLayout& m = g_MainCoreLayout;
+    const i32 top = gvars.mainCore.piles[0].count - 1;
+    ASSERT_GT(top, 0);
+    const GameRect r = m.pos[0][top];
+    ASSERT_TRUE(StacksUpdateMouseOver(&gvars.mainCore, &m, r.x + r.w / 2, r.y + r.h / 2));
+    ASSERT_EQ(m.hoveredPos, top);
+    const i32 me = gvars.localPlayer;
+    ASSERT_TRUE(TessaronTakeFirstTile(local ? me : 1 - me, 0, top));
+    tess::test::LogCapture log;
+    rec_.Clear();
+    ASSERT_TRUE(EngDeviceBeginRenderingIfNeeded());
+    TessaronRender();
+    EngDeviceEndRendering();
+    EXPECT_FALSE(log.Contains("Invalid sizes"));
+    for (const plat::gfx::RecordedDraw& d : rec_.draws) {
+      const auto found = names.find(d.texture);
+      EXPECT_FALSE(found != names.end() && found->second == "frame") << "a hover frame drawn";
+    }
+  }
 }
 
 // The lobby panel's message box and bar over the game view of a network game with a chat

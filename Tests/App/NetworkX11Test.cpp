@@ -300,6 +300,13 @@ void PlayAndCompare(u16 port, u16 searchPort, const char* shots) {
     EXPECT_GE(r.laid, 1) << "tiles were laid with the mouse";
     EXPECT_EQ(r.backInPreGame, 1);
     EXPECT_EQ(r.newGameUnasked, 0);
+    // Nothing of the game view was asked to be drawn without a size.
+    const std::string log = pair.LogTail(k, std::string::npos);
+    size_t invalid = 0;
+    for (size_t at = log.find("Invalid sizes"); at != std::string::npos;
+         at = log.find("Invalid sizes", at + 1))
+      ++invalid;
+    EXPECT_EQ(invalid, 0u) << "\"Invalid sizes\" lines in the log";
   }
   const SideResult& host = *results[0];
   const SideResult& guest = *results[1];
