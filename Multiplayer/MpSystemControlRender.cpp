@@ -143,7 +143,8 @@ void MpscDrawPanel(bool loggedIn) {
   MpscState& m = Mpsc();
   const f32 a = m.settings->alpha;
   const f32 fade = m.fadeAlpha;
-  if (fade > 0) White(m.layout.bar, kBarUv, a * fade);
+  // Logged out the bar has neither the players icon nor the count: no empty bar under a box.
+  if (loggedIn && fade > 0) White(m.layout.bar, kBarUv, a * fade);
   if (!m.messageShown && !m.menuOpen) DrawLines(a, false);
   if (loggedIn && fade > 0) White(m.layout.icon, kPlayersIconUv, a * fade);
   if (m.settings->font) {

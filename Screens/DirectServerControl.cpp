@@ -52,16 +52,19 @@ void ShowAddress(DirectServerButton text, DirectServerButton copy, const char* i
   SetEnabled(copy, ip[0] != 0);
 }
 
-// LIP1 the local address, IIP the internet one; LIP2 the machine's own when it is another.
+// IIP the internet address; the local ones fill LIP1 first: the private address, and the
+// machine's own when it is another. A machine whose one address is not private has no private
+// one, and its own address then stands in the first slot, not in the second below an empty one.
 void LookUpAddresses() {
   char internet[MPSYSTEM_ADDRESS_SIZE] = "", local[MPSYSTEM_ADDRESS_SIZE] = "";
   char host[256] = "", error[512] = "";
   MpSystemGetIpAddresses(internet, local, host, error);
-  ShowAddress(DIRECTSERVER_LIP1, DIRECTSERVER_COPY_LIP1, local);
   ShowAddress(DIRECTSERVER_IIP, DIRECTSERVER_COPY_IIP, internet);
   char own[MPSYSTEM_ADDRESS_SIZE] = "";
   MpSystemGetLocalIpAddress(own);
-  ShowAddress(DIRECTSERVER_LIP2, DIRECTSERVER_COPY_LIP2, strcmp(own, local) ? own : "");
+  const bool ownIsAnother = local[0] && strcmp(own, local);
+  ShowAddress(DIRECTSERVER_LIP1, DIRECTSERVER_COPY_LIP1, local[0] ? local : own);
+  ShowAddress(DIRECTSERVER_LIP2, DIRECTSERVER_COPY_LIP2, ownIsAnother ? own : "");
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include "Multiplayer/MpPreGame.h"
 #include "Multiplayer/MpSystemControl.h"
 #include "Multiplayer/MpSystemMain.h"
+#include "Screens/GameMenus.h"
 #include "Screens/NetworkScreens.h"
 #include "Screens/OnlineControl.h"
 #include "Screens/Screens.h"
@@ -27,6 +28,19 @@ f64 s_autoLoginTime = 0.0;
 
 void Fail(char* errorText, const char* text) {
   if (errorText) EngSafeStrcpy(errorText, text, NETWORK_ERROR_SIZE);
+}
+
+// The panel's area ends at the bottom of the screen; on the Main screen it ends above the
+// advertisement panel, whose buttons the boxes growing upwards from the bar would cover.
+f32 PanelAreaHeight() {
+  constexpr f32 kScreenHeight = 480.0f;
+  MWin* mw = ScreensGetToolkit();
+  MWinButton* ad = MainGetButton(MAIN_AD);
+  f32 rect[4];
+  if (!mw || !mw->IsOn() || ScreensGetCurrent() != g_ScreenMain || !ad || !ad->shown ||
+      !ad->GetRect(rect, false) || rect[1] <= 0.0f)
+    return kScreenHeight;
+  return rect[1] < kScreenHeight ? rect[1] : kScreenHeight;
 }
 
 }  // namespace
@@ -57,7 +71,7 @@ void NetworkControlFillSettings() {
   s.minOpponents = 1;
   s.maxOpponents = 1;
   s.screenWidth = 640.0f;
-  s.screenHeight = 480.0f;
+  s.screenHeight = PanelAreaHeight();
   MWin* mw = ScreensGetToolkit();
   s.font = nullptr;
   if (mw) {
@@ -124,6 +138,7 @@ void NetworkControlTick() {
 void NetworkControlRender() { MpSystemControlRender(); }
 
 void NetworkControlUpdateLayout() {
+  s_settings.screenHeight = PanelAreaHeight();
   MpSystemControlLayout();
   MpMainResetChatLineHeight();
 }

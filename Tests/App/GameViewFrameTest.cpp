@@ -212,7 +212,7 @@ TEST_F(GameViewFrame, ATakenTileLeavesNoHoverFrameBehind) {
   }
 }
 
-// The lobby panel's message box and bar over the game view of a network game with a chat
+// The lobby panel's message box over the game view of a network game with a chat
 // line: the panel is drawn once, after the board and before the chat.
 TEST_F(GameViewFrame, ThePanelIsDrawnOnceBetweenTheBoardAndTheChat) {
   MpSystemControlSettings settings{};
@@ -252,7 +252,7 @@ TEST_F(GameViewFrame, ThePanelIsDrawnOnceBetweenTheBoardAndTheChat) {
       lastBoard = i;
     }
   }
-  EXPECT_EQ(panel, 2) << "the bar and the message box, once";
+  EXPECT_EQ(panel, 1) << "the message box, once";
   EXPECT_GT(firstPanel, lastBoard) << "over the board";
   // The chat's line (its shadow, then its text) in the chat's font over the panel.
   const EngFont* chat = MpMainChatFont();

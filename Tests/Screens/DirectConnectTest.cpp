@@ -184,31 +184,52 @@ TEST_F(DirectScreens, PastedTextKeepsOnlyTheAddress) {
   EXPECT_EQ(C(DIRECTCLIENT_SEARCH)->enabled, 1);
 }
 
+// The internet address, then the local ones from the first slot down: the private address,
+// and the machine's own when it is another. A machine whose one address is not private shows
+// it as the internet address and in the first local slot, whether or not the web script
+// answers.
 TEST_F(DirectScreens, TheHostScreenShowsTheAddressesAndKeepsThePortInRange) {
-  tess::test::LoopbackHttpServer scripts(200, "127.0.0.9\n");
-  const std::string base = "http://127.0.0.1:" + std::to_string(scripts.port());
-  tess::test::ScopedEnv web("TESSARON_WEB_SCRIPTS_SERVER", base.c_str());
-  tess::test::ScopedEnv local("TESSARON_LOCAL_ADDRESS", "127.0.0.7");
-  UserProfile.port = 1000;
-  ScreensGoto(g_ScreenDirectServer);
-  EXPECT_EQ(PopupText(), "Getting IP Addresses...");
-  EXPECT_EQ(S(DIRECTSERVER_COPY_IIP)->enabled, 0);
-  Tick();
-  Tick();
-  EXPECT_FALSE(mw->IsPopupOpen());
-  // Neither address is a private one: both count as internet addresses, the web script's
-  // first; the machine's own shows as the second local one, as it differs from the first.
-  EXPECT_EQ(Text(S(DIRECTSERVER_IIP)), "127.0.0.9");
-  EXPECT_EQ(S(DIRECTSERVER_COPY_IIP)->enabled, 1);
-  EXPECT_EQ(Text(S(DIRECTSERVER_LIP1)), "");
-  EXPECT_EQ(S(DIRECTSERVER_COPY_LIP1)->enabled, 0);
-  EXPECT_EQ(Text(S(DIRECTSERVER_LIP2)), "127.0.0.7");
-  EXPECT_EQ(S(DIRECTSERVER_COPY_LIP2)->enabled, 1);
-  EXPECT_EQ(UserProfile.port, 1024u);
-  EXPECT_EQ(Text(S(DIRECTSERVER_PORT)), "1024");
-  EXPECT_EQ(Text(S(DIRECTSERVER_STATUS)), "Press \"Host Game\" to start hosting a game.");
-  Type(S(DIRECTSERVER_PORT), "99999");
-  EXPECT_EQ(UserProfile.port, 65534u);
+  const struct {
+    const char* script;  // the web script's answer, nullptr none
+    const char* own;     // the machine's own address
+    const char* internet;
+    const char* local1;
+    const char* local2;
+  } rows[] = {
+      {"127.0.0.9", "127.0.0.7", "127.0.0.9", "127.0.0.7", ""},
+      {nullptr, "127.0.0.7", "127.0.0.7", "127.0.0.7", ""},
+      {"127.0.0.7", "127.0.0.7", "127.0.0.7", "127.0.0.7", ""},
+      {"127.0.0.9", "192.168.1.5", "127.0.0.9", "192.168.1.5", ""},
+  };
+  for (const auto& r : rows) {
+    SCOPED_TRACE(std::string(r.script ? r.script : "no answer") + " / " + r.own);
+    tess::test::LoopbackHttpServer scripts(r.script ? 200 : 404,
+                                           std::string(r.script ? r.script : "") + "\n");
+    const std::string base = "http://127.0.0.1:" + std::to_string(scripts.port());
+    tess::test::ScopedEnv web("TESSARON_WEB_SCRIPTS_SERVER", base.c_str());
+    tess::test::ScopedEnv local("TESSARON_LOCAL_ADDRESS", r.own);
+    UserProfile.port = 1000;
+    ScreensGoto(g_ScreenDirectServer);
+    EXPECT_EQ(PopupText(), "Getting IP Addresses...");
+    EXPECT_EQ(S(DIRECTSERVER_COPY_IIP)->enabled, 0);
+    Tick();
+    Tick();
+    EXPECT_FALSE(mw->IsPopupOpen());
+    const std::pair<DirectServerButton, const char*> shown[] = {
+        {DIRECTSERVER_IIP, r.internet}, {DIRECTSERVER_LIP1, r.local1}, {DIRECTSERVER_LIP2, r.local2}};
+    const DirectServerButton copies[] = {DIRECTSERVER_COPY_IIP, DIRECTSERVER_COPY_LIP1,
+                                         DIRECTSERVER_COPY_LIP2};
+    for (i32 i = 0; i < 3; ++i) {
+      EXPECT_EQ(Text(S(shown[i].first)), shown[i].second) << i;
+      EXPECT_EQ(S(copies[i])->enabled, shown[i].second[0] ? 1 : 0) << i;
+    }
+    EXPECT_EQ(UserProfile.port, 1024u);
+    EXPECT_EQ(Text(S(DIRECTSERVER_PORT)), "1024");
+    EXPECT_EQ(Text(S(DIRECTSERVER_STATUS)), "Press \"Host Game\" to start hosting a game.");
+    Type(S(DIRECTSERVER_PORT), "99999");
+    EXPECT_EQ(UserProfile.port, 65534u);
+    ScreensGoto(g_ScreenMain);
+  }
 }
 
 // A port the process already holds cannot be hosted on: the player is told, nothing hosts.

@@ -20,12 +20,15 @@
 #include "Engine/MWin/MWinFonts.h"
 #include "Services/Country.h"
 #include "Services/CountryFlags.h"
+#include "Services/UserProfile.h"
 #include "Multiplayer/MpLobbyMessages.h"
 #include "Multiplayer/MpPreGame.h"
 #include "Multiplayer/MpSystem.h"
 #include "Multiplayer/MpSystemControlInternal.h"
+#include "Screens/GameAdsPanel.h"
 #include "Screens/GameMenus.h"
 #include "Screens/MpInterface.h"
+#include "Screens/NetworkControl.h"
 #include "Screens/NetworkScreens.h"
 #include "Screens/Screens.h"
 #include "Screens/TessaronMWinSkin.h"
@@ -169,6 +172,71 @@ TEST_F(LobbyPanelGl, PiecesAreDrawnWhereTheLayoutPutsThem) {
   EXPECT_GT(Distinct(pixels, l.requestFlag), 4);
   EXPECT_GT(Distinct(pixels, MpscLineFlag(l, 0)), 4);
   EXPECT_EQ(Distinct(pixels, {620, 10, 15, 15}), 1);  // the black corner stays
+}
+
+// The requester's flag lies on the request box itself, clear of its rounded corners: where the
+// flag goes, the box without it has drawn every pixel.
+TEST_F(LobbyPanelGl, TheRequestersFlagStaysWithinTheRequestBox) {
+  MpscState& m = Mpsc();
+  m.state = MPSC_ASKING;
+  strcpy(m.requesterName, "Bjorn");
+  m.requesterCountry = -1;  // the box alone
+  const std::string box = Frame([] {
+    EngDevicePrepareFor2D(1);
+    EngDeviceEnableBlendingType(0);
+    MpscDrawPanel(true);
+    EngDeviceDisableBlending();
+    EngDeviceRestoreAfter2D();
+  });
+  const MpscRect& f = m.layout.requestFlag;
+  i32 uncovered = 0;
+  for (i32 y = i32(f.y); y < i32(f.y + f.h); ++y)
+    for (i32 x = i32(f.x); x < i32(f.x + f.w); ++x) {
+      const u8* p = reinterpret_cast<const u8*>(&box[(size_t(y) * 640 + size_t(x)) * 4]);
+      if (p[0] + p[1] + p[2] < 24) ++uncovered;
+    }
+  EXPECT_EQ(uncovered, 0) << "pixels of the flag beyond the box";
+}
+
+// The log-in's "Logging in ..." over the Main screen, laid out by the network control with the
+// game's font: the advertisement panel's buttons come out as they do without the panel, and
+// no empty bar shows under the box while logged out.
+TEST_F(LobbyPanelGl, LoggingInOnTheMainScreenLeavesTheAdvertisementButtonsUncovered) {
+  ScreensGoto(g_ScreenMain);
+  ASSERT_NE(MainGetButton(MAIN_AD), nullptr);
+  EngSafeStrcpy(UserProfile.name, "Ada", sizeof UserProfile.name);
+  EngSafeStrcpy(UserProfile.country, "Norway", sizeof UserProfile.country);
+  UserProfile.playerId = 11;
+  UserProfile.port = 4088;
+  MpSystemControlSettings* settings = NetworkControlGetSettings();
+  NetworkControlFillSettings();
+  EngSafeStrcpy(settings->game, "Tessaron", sizeof settings->game);
+  settings->version = 1.6f;
+  settings->connected = [](u8, i32) {};
+  ASSERT_TRUE(MpSystemControlSetup(settings));
+  ASSERT_NE(settings->font, nullptr);
+  NetworkControlUpdateLayout();
+  MpSystemControlShowMessage("Logging in ...", nullptr);
+  const std::string without = Frame([] {});
+  const std::string with = Frame(MpSystemControlRender);
+  for (MainButton b : {MAIN_AD_PREV, MAIN_AD_NEXT, MAIN_AD_HOME_PAGE, MAIN_AD_TELL_FRIEND}) {
+    f32 r[4];
+    ASSERT_TRUE(MainGetButton(b)->GetRect(r, false));
+    i32 changed = 0;
+    for (i32 y = i32(r[1]); y < i32(r[1] + r[3]) && y < 480; ++y)
+      for (i32 x = i32(r[0]); x < i32(r[0] + r[2]) && x < 640; ++x) {
+        const size_t at = (size_t(y) * 640 + size_t(x)) * 4;
+        changed += without.compare(at, 4, with, at, 4) != 0;
+      }
+    EXPECT_EQ(changed, 0) << MainGetButton(b)->GetTextP();
+  }
+  const MpscRect& b = Mpsc().layout.bar;
+  const MpscRect bar = {b.x, b.y + 2, b.w, b.h - 2};  // clear of the box's lowest row
+  EXPECT_EQ(Distinct(with, bar), Distinct(without, bar)) << "a bar drawn";
+  // The visit's advertisement and the profile are the later tests' own.
+  main_control_test::Reset();
+  game_ads_panel_test::Reset();
+  UserProfile = UserProfileRecord{};
 }
 
 // The pre-game shows each player's flag and platform icon in its two boxes; a platform the

@@ -184,7 +184,9 @@ bool LobbyPanel(const std::string& dir) {
   Plate(cr, 8, 140, 240, 104, 22, 4, kWalnutTop, kWalnutBottom, mc::kBrass);      // button
   Plate(cr, 8, 268, 240, 104, 22, 4, MediaMix(kWalnutTop, mc::kBrass, 0.35),
         MediaMix(kWalnutBottom, mc::kBrass, 0.25), mc::kCream);  // under the mouse
-  Plate(cr, 262, 6, 244, 244, 26, 5, kWalnutTop, kWalnutBottom, mc::kBrass, 0.96);  // boxes
+  // The boxes: stretched to boxes of every width, so their corners stay small and their rim
+  // close to the edge, where the request box's icon and flag sit (3 units from its top).
+  Plate(cr, 258, 2, 252, 252, 10, 4, kWalnutTop, kWalnutBottom, mc::kBrass, 0.96);
   Person(cr, 50, 448, 44, mc::kBrass);  // players online
   Person(cr, 80, 452, 50, mc::kCream);
   const char* platforms[3] = {"W", "M", "I"};
