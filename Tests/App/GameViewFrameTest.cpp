@@ -33,6 +33,7 @@
 #include "Platform/Gfx/GfxRecording.h"
 #include "Screens/Screens.h"
 #include "Tests/Support/FakeHost.h"
+#include "Tests/Support/PanelSettings.h"
 #include "Tests/Support/TestSupport.h"
 
 namespace {
@@ -215,18 +216,9 @@ TEST_F(GameViewFrame, ATakenTileLeavesNoHoverFrameBehind) {
 // The lobby panel's message box over the game view of a network game with a chat
 // line: the panel is drawn once, after the board and before the chat.
 TEST_F(GameViewFrame, ThePanelIsDrawnOnceBetweenTheBoardAndTheChat) {
-  MpSystemControlSettings settings{};
-  strcpy(settings.game, "Tessaron");
-  settings.version = 1.6f;
-  settings.userId = 11;
-  strcpy(settings.name, "Ada");
-  strcpy(settings.country, "Norway");
-  settings.port = 4088;
-  settings.connected = [](u8, i32) {};
+  MpSystemControlSettings settings = tess::test::PanelSettings();
   strcpy(settings.textureFile, "Data/1050.dat");
-  settings.screenWidth = 640;
-  settings.screenHeight = 480;
-  settings.alpha = 0.8f;
+  settings.fade = 0;
   mpsystem_control_test::Reset();
   ASSERT_TRUE(MpSystemControlSetup(&settings));
   ASSERT_TRUE(MpSystemControlCreateGraphics(true, settings.textureFile));

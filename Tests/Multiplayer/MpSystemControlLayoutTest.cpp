@@ -8,28 +8,13 @@
 #include "Engine/Core/EngMisc.h"
 #include "Multiplayer/MpSystemControlInternal.h"
 #include "Tests/Support/OnFakeClock.h"
+#include "Tests/Support/PanelSettings.h"
 #include "Tests/Support/TestSupport.h"
 
 namespace {
 using tess::test::LogCapture;
 using tess::test::OnFakeClock;
-
-MpSystemControlSettings PanelSettings() {
-  MpSystemControlSettings s{};
-  strcpy(s.game, "Tessaron");
-  s.version = 1.6f;
-  s.userId = 7;
-  strcpy(s.name, "Ada");
-  strcpy(s.country, "Norway");
-  s.port = 4088;
-  s.minOpponents = s.maxOpponents = 1;
-  s.connected = [](u8, i32) {};
-  s.screenWidth = 640;
-  s.screenHeight = 480;
-  s.alpha = 0.8f;
-  s.fade = 1;
-  return s;
-}
+using tess::test::PanelSettings;
 
 // Where the pieces lie without a font: the bar's width with and without the count, the icon,
 // the boxes' default widths, the menu rows stacking upwards, and the scale.

@@ -41,6 +41,7 @@
 #include "Tests/Support/Lobby/Processes.h"
 #include "Tests/Support/Lobby/StunFixture.h"
 #include "Tests/Support/LoopbackHttpServer.h"
+#include "Tests/Support/PanelSettings.h"
 #include "Tests/Support/TestSupport.h"
 
 namespace tess::test {
@@ -74,21 +75,12 @@ void LobbyPanelGl::SetUp() {
   };
   MpSystemControlSetHooks(&hooks);
   MpSystemControlSetToolkit(mw_);
-  strcpy(settings_.game, "Tessaron");
-  settings_.version = 1.6f;
+  settings_ = PanelSettings();
   settings_.userId = 11;
-  strcpy(settings_.name, "Ada");
-  strcpy(settings_.country, "Norway");
-  settings_.port = 4088;
   strcpy(settings_.textureFile, "Data/1050.dat");
-  settings_.connected = [](u8, i32) {};
   settings_.showJoined = settings_.showLeft = settings_.showCount = 1;
-  settings_.screenWidth = 640;
-  settings_.screenHeight = 480;
   settings_.font = &font_;
   settings_.scaleX = settings_.scaleY = 1;
-  settings_.alpha = 0.8f;
-  settings_.fade = 1;
   settings_.playersList = NetworkGetButton(NETWORK_PANEL);
   settings_.connectButton = NetworkGetButton(NETWORK_CONNECT);
   settings_.statusButton = NetworkGetButton(NETWORK_STATUS);

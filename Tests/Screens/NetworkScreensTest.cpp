@@ -10,6 +10,7 @@
 #include "Screens/Screens.h"
 #include "Screens/TessaronMWinSkin.h"
 #include "Tests/Screens/ScreensFixture.h"
+#include "Tests/Support/PanelSettings.h"
 
 namespace {
 using tess::test::ScreensTest;
@@ -86,14 +87,7 @@ TEST_F(ScreensTest, IpCheckSiteNameIsASetting) {
 // forgotten before any screen starts.
 TEST_F(ScreensTest, LobbyPanelForgetsTheNetworkButtons) {
   mpsystem_control_test::Reset();
-  MpSystemControlSettings s{};
-  strcpy(s.game, "Tessaron");
-  s.version = 1.6f;
-  s.userId = 1;
-  strcpy(s.name, "Ada");
-  strcpy(s.country, "Norway");
-  s.port = 4088;
-  s.connected = [](u8, i32) {};
+  MpSystemControlSettings s = tess::test::PanelSettings();
   ASSERT_TRUE(MpSystemControlSetup(&s));
   GameSetupScreens();
   ASSERT_TRUE(ScreensInit());
