@@ -16,6 +16,7 @@
 #include "Engine/Device/EngDeviceDX9.h"
 #include "Engine/MWin/MWin.h"
 #include "Engine/MWin/MWinButton.h"
+#include "Engine/Window/ComDxWin.h"
 #include "Engine/Window/EngWindow.h"
 #include "Platform/Gfx/GlDevice.h"
 #include "Platform/NativeUi/PlatDialog.h"
@@ -49,6 +50,7 @@ void PlayWindowed(plat::Dialog* dialog) {
 
 plat::test::FakeClock g_frameClock;
 bool g_frameClockOn = false;
+f64 g_floorProcessMs = 0.0;
 
 f64 Percentile(std::vector<f64> values, size_t percent) {
   std::sort(values.begin(), values.end());
@@ -112,22 +114,30 @@ void AdvanceFrameClock() {
   if (g_frameClockOn) g_frameClock.seconds += 1.0 / 60;
 }
 
-void SaveFrameShot(Program* program, const char* name) {
-  AdvanceFrameClock();
-  EngMiscUpdateTime();
-  program->DoTick();
-  program->Render();
+namespace {
+void WriteBackBuffer(const char* folder, const char* name) {
   const i32 w = g_EngMiscScreenWidth, h = g_EngMiscScreenHeight;
   std::vector<u8> rows(static_cast<size_t>(w) * h * 3);
-  plat::gfx::gl::FlushToGl(g_EngD3DDevice);
   glPixelStorei(GL_PACK_ALIGNMENT, 1);
   glReadPixels(0, 0, w, h, GL_RGB, GL_UNSIGNED_BYTE, rows.data());
-  const std::string path = std::string(getenv("TESS_BENCH_SHOTS")) + "/" + name + ".ppm";
+  const std::string dir = std::string(getenv("TESS_BENCH_SHOTS")) + "/" + folder;
+  std::error_code ignored;
+  std::filesystem::create_directories(dir, ignored);
+  const std::string path = dir + "/" + name + ".ppm";
   if (FILE* f = fopen(path.c_str(), "wb")) {
     fprintf(f, "P6\n%d %d\n255\n", w, h);
     for (i32 y = h - 1; y >= 0; y--) fwrite(&rows[static_cast<size_t>(y) * w * 3], 3, w, f);
     fclose(f);
   }
+}
+}  // namespace
+
+void SaveFrameShots(Program* program, const char* name) {
+  WriteBackBuffer("shown", name);
+  program->Render();
+  ComDxWinDrawTextureCursor(program->window);
+  plat::gfx::gl::FlushToGl(g_EngD3DDevice);
+  WriteBackBuffer("whole", name);
 }
 
 Program* StartProgram(Program* (*make)()) {
@@ -204,20 +214,71 @@ bool FramesAtPlayersPace(Program* program, f64 seconds, bool (*done)()) {
   return done();
 }
 
+i64 PresentedPixels() {
+  const plat::gfx::Rect r = plat::gfx::gl::PresentedPart(g_EngD3DDevice);
+  return static_cast<i64>(std::max(0, r.right - r.left)) * std::max(0, r.bottom - r.top);
+}
+
+FrameCost CostNow() { return {ThreadSeconds(), ProcessSeconds(), WallSeconds(), 0}; }
+
+FrameCost CostSince(const FrameCost& start, i64 pixels) {
+  const FrameCost now = CostNow();
+  return {now.thread - start.thread, now.process - start.process, now.wall - start.wall, pixels};
+}
+
+FrameCost MeasuredFrame(Program* program) {
+  const FrameCost start = CostNow();
+  ProgramFrame(program);
+  return CostSince(start, PresentedPixels());
+}
+
+i64 OtherThreadsWakes() {
+  i64 wakes = 0;
+  const std::string self = std::to_string(gettid());
+  std::error_code error;
+  for (const auto& task : std::filesystem::directory_iterator("/proc/self/task", error)) {
+    if (task.path().filename() == self) continue;
+    FILE* f = fopen((task.path() / "status").c_str(), "r");
+    if (!f) continue;
+    char line[256];
+    long long n = 0;
+    while (fgets(line, sizeof line, f))
+      if (sscanf(line, "voluntary_ctxt_switches: %lld", &n) == 1) wakes += n;
+    fclose(f);
+  }
+  return wakes;
+}
+
+void ReportWakes(benchmark::State& state, i64 wakes, size_t frames) {
+  if (frames > 0) state.counters["wakes_per_frame"] = static_cast<f64>(wakes) / frames;
+}
+
+void SetFloorProcessMs(f64 ms) { g_floorProcessMs = ms; }
+
 void ReportFrames(benchmark::State& state, std::vector<FrameCost> frames) {
   if (frames.empty()) return;
-  std::vector<f64> thread, process, wall;
+  std::vector<f64> thread, process, wall, processDrawn;
+  i64 pixels = 0;
   for (const FrameCost& f : frames) {
     thread.push_back(f.thread * 1e3);
     process.push_back(f.process * 1e3);
     wall.push_back(f.wall * 1e3);
+    if (f.pixels > 0) processDrawn.push_back(f.process * 1e3);
+    pixels += f.pixels;
   }
+  const size_t drawn = processDrawn.size();
   state.counters["thread_ms"] = Percentile(thread, 50);
   state.counters["thread_p99_ms"] = Percentile(thread, 99);
   state.counters["process_ms"] = Percentile(process, 50);
   state.counters["process_p99_ms"] = Percentile(process, 99);
   state.counters["wall_ms"] = Percentile(wall, 50);
   state.counters["wall_p99_ms"] = Percentile(wall, 99);
+  state.counters["drawn"] = static_cast<f64>(drawn);
+  state.counters["skipped"] = static_cast<f64>(frames.size() - drawn);
+  // Where most frames are skipped, what a frame that draws costs.
+  if (drawn > 0) state.counters["process_drawn_ms"] = Percentile(processDrawn, 50);
+  state.counters["px_per_frame"] = static_cast<f64>(pixels) / static_cast<f64>(frames.size());
+  if (g_floorProcessMs > 0) state.counters["x_floor"] = Percentile(process, 50) / g_floorProcessMs;
 }
 
 }  // namespace tess::bench

@@ -47,7 +47,19 @@ struct FrameCost {
   f64 thread;
   f64 process;
   f64 wall;
+  // The pixels the frame presented (0: the frame was skipped, nothing on the screen changed).
+  i64 pixels;
 };
+// The clocks now, and their advance since start for a frame that presented pixels.
+FrameCost CostNow();
+FrameCost CostSince(const FrameCost& start, i64 pixels);
+// The pixels the last presented frame put on the screen.
+i64 PresentedPixels();
+// The times the process's other threads (the renderer's) have gone to sleep and been woken
+// since it started: their voluntary context switches.
+i64 OtherThreadsWakes();
+// A frame of the program timed and its presented pixels counted.
+FrameCost MeasuredFrame(Program* program);
 // The frames' clock from here on: the settable one, moved on by a 60th of a second each
 // frame as the player's constant-rate loop moves it, so that what moves on the screen moves
 // from frame to frame as the player sees it however long a frame takes, and two builds draw
@@ -57,10 +69,19 @@ void AdvanceFrameClock();
 // The frames as pictures, when the environment names a folder (TESS_BENCH_SHOTS), on the
 // frames' clock, so that the pictures of two builds can be compared pixel by pixel.
 bool ShotsWanted();
-// Ticks and draws the next frame and writes its back buffer as "<folder>/<name>.ppm".
-void SaveFrameShot(Program* program, const char* name);
+// Writes the window's pixels as the presented frames left them ("<folder>/shown/<name>.ppm"),
+// then the same frame drawn again whole ("<folder>/whole/<name>.ppm"): where the two differ,
+// a frame drawn only where it changed left a stale pixel.
+void SaveFrameShots(Program* program, const char* name);
 
-// The frames' median and 99th percentile of each measure, in milliseconds.
+// The frames' median and 99th percentile of each measure, in milliseconds, the frames drawn
+// and skipped, the pixels presented a frame, and the process time's ratio to the floor's
+// when the floor was measured in this run.
 void ReportFrames(benchmark::State& state, std::vector<FrameCost> frames);
+// The wakes of the other threads a frame over frames that woke them wakes times.
+void ReportWakes(benchmark::State& state, i64 wakes, size_t frames);
+// The floor: the median process time of a frame that clears and draws one window-sized
+// textured quad on the same driver, as its benchmark measured it (0 until then).
+void SetFloorProcessMs(f64 ms);
 
 }  // namespace tess::bench

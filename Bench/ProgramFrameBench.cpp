@@ -1,20 +1,29 @@
 // The program's frames as the player gets them: the real start-up with the start-up dialog
 // answered, a 1024 x 768 window on SDL's offscreen GL (Mesa's software renderer, which
-// draws on threads of its own), then the way the player goes: the Users screen over the
-// splash, the main menu with its advertisement panel, a game against the computer on a
-// mid-game board, the tutorial's longest page, and the Network screen with the lobby panel
-// logged in at a lobby on the loopback network and its players listed. Each frame is ticked,
-// drawn, synchronised and presented as the frame loop does it, a 60th of a second after the
-// last on the frames' clock; its main-thread CPU, whole-process CPU and wall time are
-// reported as median and 99th percentile.
+// draws on threads of its own), then the way the player goes. Frames in which something
+// moves: a held tile dragged across a mid-game board, the camera turned and zoomed and
+// panned over it, the switch between the main menu and Options, the tutorial's pages turned,
+// the lobby panel coming in on the Network screen. Frames in which nothing moves (named
+// Static), where a frame that changes nothing should cost next to nothing: the main menu with
+// its advertisement panel, the game waiting for the player, the tutorial's longest page, the
+// Network screen with the lobby panel logged in at a lobby on the loopback network and its
+// players listed; and the Users screen over the splash. Each frame is ticked, drawn,
+// synchronised and presented as the frame loop does it, a 60th of a second after the last on
+// the frames' clock; its main-thread CPU, whole-process CPU and wall time are reported as
+// median and 99th percentile, with the frames drawn and skipped, the pixels presented and the
+// renderer's wake-ups. Before them the floor: what one frame of a window-sized textured quad
+// costs on the same driver (BenchFloor.h).
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
+#include "Bench/BenchFloor.h"
 #include "Bench/BenchLobby.h"
 #include "Bench/BenchProgram.h"
 #include "Engine/MWin/MWin.h"
+#include "Engine/Window/ComDxWin.h"
 #include "Engine/Window/EngScreen.h"
 #include "Game/Rules/GameLayout.h"
 #include "Game/Rules/TessaronGameVars.h"
@@ -23,6 +32,8 @@
 #include "Game/View/TessaronEffects.h"
 #include "Multiplayer/MpSystem.h"
 #include "Multiplayer/MpSystemControl.h"
+#include "Multiplayer/MpSystemControlInternal.h"
+#include "Platform/PlatMsg.h"
 #include "Screens/Screens.h"
 #include "Screens/Splash.h"
 #include "Services/UserProfile.h"
@@ -32,15 +43,17 @@ namespace {
 
 using namespace tess::bench;
 
-// Thirty tiles in a block round the start, a stone of each player, a glowing contact and a
-// held tile: what a frame in the middle of a game draws.
+// Forty-two tiles in a block round the start, a stone of each player and a glowing contact:
+// what a frame in the middle of a game draws. The last tile is the player's to hold.
+constexpr i32 kHeldTile = kNumPieces - 1;
+
 bool MidGameBoard(Program*) {
   if (!EnterMainMenu() || !PressMainButton(MAIN_SINGLE_GAME) || gvars.gameType != GAME_COMPUTER)
     return false;
   i32 tile = 0;
-  for (i32 x = 20; x < 26; x++) {
-    for (i32 y = 21; y < 26 && tile < kNumPieces; y++, tile++) {
-      if (tile == kStartPiece) continue;
+  for (i32 x = 19; x < 26; x++) {
+    for (i32 y = 20; y < 26 && tile < kHeldTile; y++, tile++) {
+      if (tile == kStartPiece) tile++;
       gvars.grid[x][y] = static_cast<i8>(tile);
       gvars.pieces[tile].location = LOC_BOARD;
     }
@@ -98,15 +111,83 @@ bool NetworkScreen(Program* program) {
   return NetworkPanelFilled();
 }
 
-void KeepContactGlowing() {
+bool PanelGone() { return Mpsc().fadeAlpha <= 0; }
+
+// The lobby panel on the Network screen left until it has faded away (it goes when nothing
+// new comes for a while), then a player joining the lobby, which brings it back in.
+bool NetworkPanelComingBack(Program* program) {
+  if (!NetworkScreen(program)) return false;
+  if (!FramesAtPlayersPace(program, MPSC_HIDE_SECONDS + 5, PanelGone)) return false;
+  MpSystemControlAddListText("Newcomer", 1, 0, true);
+  return true;
+}
+
+void KeepContactGlowing(Program*, i32) {
   if (g_Effects.connectionCount == 0) EffectsAddConnection(23, 23, 1, 24, 23, 0);
 }
 
-// The frames once the position is set up and the fade-in is over; everyFrame keeps the
-// position's moving parts going. The last frame's picture is kept under the name when
-// pictures are wanted.
-void MeasureFrames(benchmark::State& state, const char* name, bool (*position)(Program*),
-                   void (*everyFrame)()) {
+bool HoldingATile(Program* program) {
+  if (!MidGameBoard(program)) return false;
+  gvars.heldPiece = kHeldTile;
+  gvars.playState = PS_HOLDING_TILE;
+  return true;
+}
+
+bool TutorialStarted(Program*) {
+  return EnterMainMenu() && PressMainButton(MAIN_TUTORIAL) && !ScreensGetToolkit()->IsOn();
+}
+
+// The tutorial's pages one after another, each with its set-up and its own moving parts (a
+// glowing core, a held tile), twenty frames to a page.
+void TurnTutorialPages(Program*, i32 frame) {
+  if (frame % 20 != 0) return;
+  g_Tutorial.step = static_cast<u8>(1 + (frame / 20) % kTutorialSteps);
+  TutorialTick();
+}
+
+// A pointer position going from one end to the other and back, step pixels a frame.
+i32 Sweep(i32 frame, i32 from, i32 to, i32 step) {
+  const i32 span = to - from;
+  const i32 at = (frame * step) % (2 * span);
+  return from + (at < span ? at : 2 * span - at);
+}
+
+// The pointer over the board, above the panel, sweeping across it and a little down and up.
+void PointerOverBoard(Program* program, i32 frame) {
+  program->Input(1, Sweep(frame, 240, 780, 5), Sweep(frame, 180, 380, 2));
+}
+
+void WithKeyHeld(Program* program, i32 frame, u32 key) {
+  EngKeyStateTable[key] = 2;
+  PointerOverBoard(program, frame);
+  EngKeyStateTable[key] = 0;
+}
+
+void TurnAndZoom(Program* program, i32 frame) { WithKeyHeld(program, frame, plat::VK_CONTROL); }
+void Pan(Program* program, i32 frame) { WithKeyHeld(program, frame, plat::VK_SHIFT); }
+
+// Options from the main menu's button, the main menu again from the Options screen.
+void SwitchMainAndOptions(Program*, i32 frame) {
+  if (frame % 2 == 0)
+    PressMainButton(MAIN_OPTIONS);
+  else
+    ScreensGoto(g_ScreenMain);
+}
+
+struct FrameRun {
+  const char* name;  // of the picture
+  bool (*position)(Program*);
+  // Before each frame: what moves.
+  void (*everyFrame)(Program*, i32 frame);
+  // Something moves: timed frames that all draw nothing measure nothing.
+  bool moving;
+  // Untimed frames first, for the screen's first-frame work.
+  i32 warmUpFrames = 30;
+};
+
+// The frames once the position is set up and the fade-in is over. The last frame's pictures
+// are kept under the name when pictures are wanted.
+void MeasureFrames(benchmark::State& state, const FrameRun& run) {
   ProgramEnvironment(false);
   UseFrameClock();
   Program* program = StartProgram();
@@ -115,44 +196,85 @@ void MeasureFrames(benchmark::State& state, const char* name, bool (*position)(P
     return;
   }
   ProgramPastFadeIn(program);
-  if (!position(program)) {
+  if (!run.position(program)) {
     StopProgram(program);
     state.SkipWithError("the position was not reached");
     return;
   }
-  for (i32 i = 0; i < 30; i++) ProgramFrame(program);
-  std::vector<FrameCost> frames;
-  for (auto _ : state) {
-    if (everyFrame) everyFrame();
-    const FrameCost start{ThreadSeconds(), ProcessSeconds(), WallSeconds()};
+  i32 frame = 0;
+  for (; frame < run.warmUpFrames; frame++) {
+    if (run.everyFrame) run.everyFrame(program, frame);
     ProgramFrame(program);
-    frames.push_back({ThreadSeconds() - start.thread, ProcessSeconds() - start.process,
-                      WallSeconds() - start.wall});
   }
-  if (ShotsWanted()) SaveFrameShot(program, name);
+  std::vector<FrameCost> frames;
+  const i64 wakes = OtherThreadsWakes();
+  for (auto _ : state) {
+    if (run.everyFrame) run.everyFrame(program, frame++);
+    frames.push_back(MeasuredFrame(program));
+  }
+  ReportWakes(state, OtherThreadsWakes() - wakes, frames.size());
+  if (ShotsWanted()) SaveFrameShots(program, run.name);
   StopProgram(program);
   ReportFrames(state, frames);
+  const bool drew = std::any_of(frames.begin(), frames.end(),
+                                [](const FrameCost& f) { return f.pixels > 0; });
+  if (run.moving && !drew) state.SkipWithError("the timed frames drew nothing");
 }
 
-void BM_GameFrame(benchmark::State& state) {
-  MeasureFrames(state, "game", MidGameBoard, KeepContactGlowing);
-}
-BENCHMARK(BM_GameFrame)->Iterations(600)->Unit(benchmark::kMillisecond);
+// First, so that the frames after it report their ratio to it.
+void BM_FloorFullWindowQuadFrame(benchmark::State& state) { MeasureFloor(state, false); }
+BENCHMARK(BM_FloorFullWindowQuadFrame)->Iterations(600)->Unit(benchmark::kMillisecond);
 
-void BM_TutorialLongestPageFrame(benchmark::State& state) {
-  MeasureFrames(state, "tutorial", TutorialStonePage, nullptr);
-}
-BENCHMARK(BM_TutorialLongestPageFrame)->Iterations(600)->Unit(benchmark::kMillisecond);
+void BM_FloorScissoredQuadFrame(benchmark::State& state) { MeasureFloor(state, true); }
+BENCHMARK(BM_FloorScissoredQuadFrame)->Iterations(600)->Unit(benchmark::kMillisecond);
 
-void BM_MainMenuFrame(benchmark::State& state) { MeasureFrames(state, "main-menu", MainMenu, nullptr); }
-BENCHMARK(BM_MainMenuFrame)->Iterations(600)->Unit(benchmark::kMillisecond);
+void BM_HeldTileDragFrame(benchmark::State& state) {
+  MeasureFrames(state, {"held-tile", HoldingATile, PointerOverBoard, true});
+}
+BENCHMARK(BM_HeldTileDragFrame)->Iterations(600)->Unit(benchmark::kMillisecond);
+
+void BM_CameraTurnAndZoomFrame(benchmark::State& state) {
+  MeasureFrames(state, {"turn-and-zoom", MidGameBoard, TurnAndZoom, true});
+}
+BENCHMARK(BM_CameraTurnAndZoomFrame)->Iterations(600)->Unit(benchmark::kMillisecond);
+
+void BM_CameraPanFrame(benchmark::State& state) {
+  MeasureFrames(state, {"pan", MidGameBoard, Pan, true});
+}
+BENCHMARK(BM_CameraPanFrame)->Iterations(600)->Unit(benchmark::kMillisecond);
+
+void BM_MainMenuOptionsSwitchFrame(benchmark::State& state) {
+  MeasureFrames(state, {"options-switch", MainMenu, SwitchMainAndOptions, true});
+}
+BENCHMARK(BM_MainMenuOptionsSwitchFrame)->Iterations(600)->Unit(benchmark::kMillisecond);
+
+void BM_TutorialPagesFrame(benchmark::State& state) {
+  MeasureFrames(state, {"tutorial-pages", TutorialStarted, TurnTutorialPages, true});
+}
+BENCHMARK(BM_TutorialPagesFrame)->Iterations(600)->Unit(benchmark::kMillisecond);
+
+void BM_GameStaticFrame(benchmark::State& state) {
+  MeasureFrames(state, {"game", MidGameBoard, KeepContactGlowing, false});
+}
+BENCHMARK(BM_GameStaticFrame)->Iterations(600)->Unit(benchmark::kMillisecond);
+
+void BM_TutorialLongestPageStaticFrame(benchmark::State& state) {
+  MeasureFrames(state, {"tutorial", TutorialStonePage, nullptr, false});
+}
+BENCHMARK(BM_TutorialLongestPageStaticFrame)->Iterations(600)->Unit(benchmark::kMillisecond);
+
+void BM_MainMenuStaticFrame(benchmark::State& state) {
+  MeasureFrames(state, {"main-menu", MainMenu, nullptr, false});
+}
+BENCHMARK(BM_MainMenuStaticFrame)->Iterations(600)->Unit(benchmark::kMillisecond);
 
 void BM_UsersScreenWithSplashFrame(benchmark::State& state) {
-  MeasureFrames(state, "users", UsersWithSplash, nullptr);
+  MeasureFrames(state, {"users", UsersWithSplash, nullptr, false});
 }
 BENCHMARK(BM_UsersScreenWithSplashFrame)->Iterations(600)->Unit(benchmark::kMillisecond);
 
-void BM_NetworkScreenFrame(benchmark::State& state) {
+// The frames at a lobby of kLobbyPlayers on the loopback network.
+void MeasureAtLobby(benchmark::State& state, const FrameRun& run) {
   // The clients inherit the program's settings: its web servers are closed loopback ports.
   ProgramEnvironment(false);
   BenchLobby lobby;
@@ -161,8 +283,18 @@ void BM_NetworkScreenFrame(benchmark::State& state) {
     state.SkipWithError(why.c_str());
     return;
   }
-  MeasureFrames(state, "network", NetworkScreen, nullptr);
+  MeasureFrames(state, run);
 }
-BENCHMARK(BM_NetworkScreenFrame)->Iterations(600)->Unit(benchmark::kMillisecond);
+
+// The second the panel takes to come in.
+void BM_NetworkPanelComingInFrame(benchmark::State& state) {
+  MeasureAtLobby(state, {"network-panel", NetworkPanelComingBack, nullptr, true, 0});
+}
+BENCHMARK(BM_NetworkPanelComingInFrame)->Iterations(60)->Unit(benchmark::kMillisecond);
+
+void BM_NetworkScreenStaticFrame(benchmark::State& state) {
+  MeasureAtLobby(state, {"network", NetworkScreen, nullptr, false});
+}
+BENCHMARK(BM_NetworkScreenStaticFrame)->Iterations(600)->Unit(benchmark::kMillisecond);
 
 }  // namespace

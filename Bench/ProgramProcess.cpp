@@ -4,6 +4,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 
@@ -23,6 +24,7 @@ constexpr const char* kX11Var = "TESS_BENCH_PROCESS_X11";
 // first-frame work), then the measured span.
 constexpr f64 kSettleSeconds = 2.0;
 constexpr f64 kIdleSeconds = 10.0;
+constexpr f64 kFrameRateSeconds = 60.0;
 
 FILE* g_out = nullptr;
 
@@ -48,7 +50,7 @@ int StartUp() {
 }
 
 // The real frame loop on a screen: once the fade-in is over the screen is reached, and after
-// the settling span the process's CPU time is taken over the measured span.
+// the settling span the process's CPU time and the frames are counted over the measured span.
 class IdleProgram : public Program {
  public:
   static inline ProgramMeasure measure = ProgramMeasure::kIdleUsers;
@@ -67,24 +69,50 @@ class IdleProgram : public Program {
       phase_ = 2;
       mark_ = now;
       cpu_ = ProcessSeconds();
-    } else if (phase_ == 2 && now >= mark_ + kIdleSeconds) {
+      wakes_ = OtherThreadsWakes();
+    } else if (phase_ == 2 && now < mark_ + Span()) {
+      frames_++;
+      slowest_ = std::max(slowest_, now - last_);
+      lastCounted_ = now;
+      // The frame before this tick's.
+      const i64 pixels = PresentedPixels();
+      presents_ += pixels > 0;
+      pixels_ += pixels;
+    } else if (phase_ == 2) {
       Write("cpu_percent", (ProcessSeconds() - cpu_) / (now - mark_) * 100.0);
       Write("peak_mb", PeakMegabytes());
+      Write("fps", frames_ / (lastCounted_ - mark_));
+      Write("presents_per_s", presents_ / (lastCounted_ - mark_));
+      Write("px_per_s", static_cast<f64>(pixels_) / (lastCounted_ - mark_));
+      Write("wakes_per_s", static_cast<f64>(OtherThreadsWakes() - wakes_) / (now - mark_));
+      Write("slowest_frame_ms", slowest_ * 1e3);
       phase_ = 3;
       SetQuitFlag();
     }
+    last_ = now;
     return result;
   }
 
  private:
+  static f64 Span() {
+    return measure == ProgramMeasure::kFrameRate ? kFrameRateSeconds : kIdleSeconds;
+  }
   static bool Reach() {
-    if (measure == ProgramMeasure::kIdleUsers) return true;
+    if (measure == ProgramMeasure::kIdleUsers || measure == ProgramMeasure::kFrameRate)
+      return true;
     if (!EnterMainMenu()) return false;
     return measure == ProgramMeasure::kIdleMainMenu || PressMainButton(MAIN_SINGLE_GAME);
   }
   i32 phase_ = 0;
   f64 mark_ = 0.0;
   f64 cpu_ = 0.0;
+  f64 last_ = 0.0;
+  f64 lastCounted_ = 0.0;
+  f64 slowest_ = 0.0;
+  i32 frames_ = 0;
+  i64 wakes_ = 0;
+  i32 presents_ = 0;
+  i64 pixels_ = 0;
 };
 
 int Idle(ProgramMeasure measure) {

@@ -3,7 +3,7 @@
 // Xvfb), split at the start-up dialog, which is answered at once; and the whole process's CPU
 // use over ten seconds of the real frame loop on the Users screen (the splash behind it),
 // the main menu and a game waiting for the player (the last two on X11 as well), with the
-// peak memory.
+// peak memory and the frames a second; and the frames a second over a minute.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -65,6 +65,9 @@ void BM_IdleCpuMainMenu(benchmark::State& state) { Idle(state, ProgramMeasure::k
 BENCHMARK(BM_IdleCpuMainMenu)->Iterations(1)->Unit(benchmark::kSecond);
 void BM_IdleCpuGame(benchmark::State& state) { Idle(state, ProgramMeasure::kIdleGame); }
 BENCHMARK(BM_IdleCpuGame)->Iterations(1)->Unit(benchmark::kSecond);
+// The frames a second the real loop keeps over a minute while the splash moves.
+void BM_FrameRateUsersScreen(benchmark::State& state) { Idle(state, ProgramMeasure::kFrameRate); }
+BENCHMARK(BM_FrameRateUsersScreen)->Iterations(1)->Unit(benchmark::kSecond);
 // The same on X11, where each presented frame is also copied into the window.
 void BM_IdleCpuUsersScreenX11(benchmark::State& state) {
   Idle(state, ProgramMeasure::kIdleUsers, true);

@@ -1,5 +1,6 @@
 #include "Platform/PlatTime.h"
 
+#include <cerrno>
 #include <ctime>
 
 namespace plat {
@@ -27,6 +28,19 @@ void SleepNs(uint64_t ns) {
   }
 }
 }  // namespace
+
+void SleepUntil(uint64_t deadline) {
+  if (g_fake) {
+    const uint64_t now = NowNs();
+    if (deadline > now) SleepNs(deadline - now);
+    return;
+  }
+  const timespec at{static_cast<time_t>(deadline / 1000000000ull),
+                    static_cast<long>(deadline % 1000000000ull)};
+  // A signal ends the sleep early; the deadline stays where it was.
+  while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &at, nullptr) == EINTR) {
+  }
+}
 
 bool PerfCounter(uint64_t* value) {
   if (!value) return false;

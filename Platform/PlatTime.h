@@ -11,6 +11,9 @@ uint64_t PerfFrequency();
 uint32_t TickMs();
 void SleepMs(uint32_t ms);
 void SleepUs(uint32_t us);
+// Sleeps until PerfCounter reads at least deadline (at once when it already does): a loop
+// that sleeps to deadlines a fixed period apart keeps its rate whatever each wake-up's delay.
+void SleepUntil(uint64_t deadline);
 
 // The program's generator: results 0..32767, the classic linear congruential sequence
 // (seed * 214013 + 2531011, bits 16..30). Seed 1 gives 41, 18467, 6334, 26500, 19169.

@@ -16,6 +16,8 @@ extern f32 g_EngMiscInvRatioY;
 
 void ComDxWinStartTimer();
 f64 ComDxWinGetTime();
+// Sleeps until the clock reads at least time (seconds since start-up, as ComDxWinGetTime).
+void ComDxWinSleepUntil(f64 time);
 f64 EngMiscUpdateTime();
 
 // Random numbers, all from the program's 15-bit generator.

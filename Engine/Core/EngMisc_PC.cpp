@@ -1,5 +1,6 @@
 #include "Engine/Core/EngMisc.h"
 
+#include <cmath>
 #include <cstring>
 
 #include "Engine/Core/Debug.h"
@@ -28,6 +29,18 @@ f64 ComDxWinGetTime() {
   if (g_clock.hasCounter && plat::PerfCounter(&now))
     return static_cast<f64>(now - g_clock.start) / static_cast<f64>(g_clock.frequency);
   return static_cast<f64>(plat::TickMs()) / 1000.0;
+}
+
+void ComDxWinSleepUntil(f64 time) {
+  const f64 left = time - ComDxWinGetTime();
+  if (!(left > 0.0)) return;
+  if (!g_clock.hasCounter) {
+    plat::SleepUs(static_cast<u32>(left * 1e6) + 1);
+    return;
+  }
+  // Rounded up: the clock then reads at least time on waking.
+  plat::SleepUntil(g_clock.start +
+                   static_cast<u64>(std::ceil(time * static_cast<f64>(g_clock.frequency))));
 }
 
 // Folders -------------------------------------------------------------------------------------

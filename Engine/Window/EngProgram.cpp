@@ -1,5 +1,7 @@
 #include "Engine/Window/EngProgram.h"
 
+#include <cmath>
+
 #include "Engine/Core/Debug.h"
 #include "Engine/Core/EngMisc.h"
 #include "Engine/Window/ComDxWin.h"
@@ -109,10 +111,22 @@ bool EngProgram::MainLoop() {
 }
 
 bool EngProgram::RunConstantFrameRate() {
+  // The frames end on a schedule a period apart from a fixed origin: a late wake-up shortens
+  // the next sleep instead of stretching every frame. A frame that overran the next end too
+  // starts the schedule again where it ended, so missed frames are not caught up in a burst.
+  f64 origin = EngMiscUpdateTime();
+  i32 rate = targetFramesPerSecond;
+  i64 frames = 0;
   for (;;) {
     f64 now = EngMiscUpdateTime();
-    f64 frameStart = now;
-    f64 frameEnd = now + 1.0 / targetFramesPerSecond;
+    const f64 frameStart = now;
+    if (rate != targetFramesPerSecond) {
+      rate = targetFramesPerSecond;
+      origin = now;
+      frames = 0;
+    }
+    frames++;
+    const f64 frameEnd = origin + static_cast<f64>(frames) / rate;
     if (window) window->DoFrameStep();
     if (!quit) {
       if (ProgramGone()) return false;
@@ -123,10 +137,14 @@ bool EngProgram::RunConstantFrameRate() {
     if (ProgramGone()) return false;
     now = EngMiscUpdateTime();
     i32 sleeps = 0;
-    while (frameEnd > now) {
-      plat::SleepMs(1);
+    if (frameEnd > now) {
+      // In milliseconds, as the adaptive rate reads it.
+      sleeps = static_cast<i32>(std::ceil((frameEnd - now) * 1000.0));
+      ComDxWinSleepUntil(frameEnd);
       now = EngMiscUpdateTime();
-      sleeps++;
+    } else if (now - frameEnd >= 1.0 / rate) {
+      origin = now;
+      frames = 0;
     }
     if (adaptiveRate) {
       if (sleeps > 8) {
@@ -181,7 +199,7 @@ bool EngProgram::RunDrawOnDemand() {
     if (drawInMode2) DoDraw();
     if (ProgramGone()) return true;
     if (keepDrawingUntil == 0.0) {
-      while (frameEnd > EngMiscUpdateTime()) plat::SleepMs(1);
+      ComDxWinSleepUntil(frameEnd);
     }
     if (framesStillToDraw > 0) framesStillToDraw--;
     if (keepDrawingUntil != 0.0 && keepDrawingUntil < g_EngMiscCurrentTime) keepDrawingUntil = 0.0;

@@ -20,6 +20,22 @@ TEST(PlatTime, FakeClockAdvancesWithSleeps) {
   EXPECT_NEAR(clock.sleptSeconds, 0.25, 1e-9);
 }
 
+TEST(PlatTime, SleepUntilWakesAtOrAfterTheDeadlineAndNotBeforeAPassedOne) {
+  plat::test::FakeClock clock{10.0, 0.0};
+  plat::test::SetClock(&clock);
+  plat::SleepUntil(10500000000ull);
+  plat::SleepUntil(10000000000ull);
+  plat::test::SetClock(nullptr);
+  EXPECT_NEAR(clock.seconds, 10.5, 1e-9);
+  EXPECT_NEAR(clock.sleptSeconds, 0.5, 1e-9);
+  uint64_t now = 0;
+  plat::PerfCounter(&now);
+  const uint64_t deadline = now + 2000000;
+  plat::SleepUntil(deadline);
+  plat::PerfCounter(&now);
+  EXPECT_GE(now, deadline);
+}
+
 TEST(PlatTime, TickAndLocalTimeFollowTheFakes) {
   plat::test::FakeClock clock{12.3456, 0.0};
   plat::test::SetClock(&clock);

@@ -121,6 +121,27 @@ TEST_F(EngWindowTest, FramesLastAtLeastASixtiethAndMeasureTheirTime) {
   }
 }
 
+// The frames keep to a schedule a sixtieth apart: one that ends a little late is made up by
+// a shorter sleep after the next, one that overran a whole frame starts the schedule again.
+TEST_F(EngWindowTest, FramesKeepTheirScheduleAndALongFrameRestartsIt) {
+  RecordingProgram* p = StartWithDevice(true);
+  const f64 tickSeconds[] = {0.002, 0.020, 0.002, 0.002, 0.050, 0.002, 0.002};
+  const f64 f = 1.0 / 60.0;
+  const f64 expectedStarts[] = {0.0, f, f + 0.020, 3 * f, 4 * f, 4 * f + 0.050, 5 * f + 0.050};
+  std::vector<f64> starts;
+  f64 origin = 0.0;
+  p->onTick = [&] {
+    if (starts.empty()) origin = clock_.seconds;
+    starts.push_back(clock_.seconds - origin);
+    clock_.seconds += tickSeconds[starts.size() - 1];
+    if (starts.size() == std::size(tickSeconds)) p->SetQuitFlag();
+    return true;
+  };
+  p->MainLoop();
+  ASSERT_EQ(starts.size(), std::size(expectedStarts));
+  for (size_t i = 0; i < starts.size(); i++) EXPECT_NEAR(starts[i], expectedStarts[i], 1e-6) << i;
+}
+
 TEST_F(EngWindowTest, ATickThatClosesEndsTheLoopBeforeDrawing) {
   RecordingProgram* p = StartWithDevice(true);
   int ticks = 0;
