@@ -1,17 +1,16 @@
 // A network game that survives one of its programs dying: two instances of the program as it
 // ships meet by address and play a few moves, each saving the game after every move; the test
-// kills the host's process outright (SIGKILL) mid-game; the guest hears the link go silent,
-// says so and goes back to the main menu. Both are started again on the same per-user folders,
-// meet again, are asked whether to resume, agree, and go on from the saved position, which is
-// the position both had when the host died, to the end of the game, both records the same.
+// kills one side's process outright (SIGKILL) mid-game, the host in one case and the guest in
+// the other; the survivor hears the link go silent, says so and goes back to the main menu.
+// Both are started again on the same per-user folders, meet again, are asked whether to
+// resume, agree, and go on from the saved position, which is the position both had when the
+// side died, to the end of the game, both records the same.
 #include <dirent.h>
 #include <gtest/gtest.h>
-#include <time.h>
 #include <unistd.h>
 
 #include <cstdio>
 #include <cstring>
-#include <functional>
 #include <new>
 #include <string>
 #include <vector>
@@ -142,7 +141,7 @@ class ResumePlayer : public tess::test::WindowScriptProgram {
         g_record->paused = 1;
         return true;
       case 3:
-        // The host waits here to be killed; the guest for the lost link.
+        // The side to be killed waits here for its end; the survivor for the lost link.
         if (!On(g_ScreenMain) || !PopupOpen()) return false;
         g_record->lostSeen = 1;
         Note(g_record->lostText, sizeof g_record->lostText, PopupMessage());
@@ -168,7 +167,6 @@ class ResumePlayer : public tess::test::WindowScriptProgram {
           AnswerPopup();
           return false;
         }
-        lastQuestion_.clear();
         if (MWinButton* start = MpPreGameGetButton(MPPREGAME_START);
             start && start->enabled && start->GetTextP() &&
             strcmp(start->GetTextP(), "Resume") == 0) {
@@ -203,24 +201,18 @@ class ResumePlayer : public tess::test::WindowScriptProgram {
   // A question about resuming is answered Yes (the first two noted and pictured); any other
   // popup is noted and closed.
   void AnswerPopup() {
-    const std::string text = PopupMessage();
-    if (text.find("resume") == std::string::npos) {
+    bool question = false;
+    const std::string text = AnswerPreGamePopup(&question);
+    if (!question) {
       Note(g_record->otherPopup, sizeof g_record->otherPopup, text);
-      PointAtPopupButton(0);
       return;
     }
-    // Drawn a few frames before its picture, and one click on Yes (which is then on its way).
-    if (text != lastQuestion_) {
-      lastQuestion_ = text;
-      questionActs_ = 0;
-    }
-    if (++questionActs_ != 4) return;
+    if (text.empty()) return;
     const i32 n = g_record->questions++;
     if (n < 2) {
       Note(g_record->question[n], sizeof g_record->question[n], text);
       tess::test::ScreenShot(Shot(("2-question-" + std::to_string(n + 1)).c_str()).c_str());
     }
-    PointAtPopupButton(0);
   }
 
   // A few seconds more, so that the other side gets there too; then the program ends.
@@ -232,33 +224,7 @@ class ResumePlayer : public tess::test::WindowScriptProgram {
   tess::test::ScriptReport report_;
   i32 step_ = 0;
   i32 waited_ = 0;
-  std::string lastQuestion_;
-  i32 questionActs_ = 0;
 };
-
-i64 NowMs() {
-  timespec t{};
-  clock_gettime(CLOCK_MONOTONIC, &t);
-  return static_cast<i64>(t.tv_sec) * 1000 + t.tv_nsec / 1000000;
-}
-
-// Polls until done has held for settleMs without a break; false when seconds pass or a side
-// ends first.
-bool WaitSettled(const ProgramPair& pair, const std::function<bool()>& done, i32 settleMs,
-                 i32 seconds) {
-  const i64 end = NowMs() + static_cast<i64>(seconds) * 1000;
-  i64 since = -1;
-  while (NowMs() < end && !pair.Outcome(kHost).ended && !pair.Outcome(kGuest).ended) {
-    if (!done())
-      since = -1;
-    else if (since < 0)
-      since = NowMs();
-    else if (NowMs() - since >= settleMs)
-      return true;
-    usleep(50 * 1000);
-  }
-  return false;
-}
 
 void StartMeeting(ProgramPair* pair, i32 meeting, u16 port) {
   for (i32 k = 0; k < 2; ++k) {
@@ -309,21 +275,31 @@ std::string Report(ProgramPair& pair) {
   return text;
 }
 
-TEST(NetworkResumeX11, AKilledHostAndTheGuestStartedAgainResumeTheSavedGameAndPlayItToTheEnd) {
+// The side killed, and what the survivor tells its player.
+struct KillCase {
+  const char* name;
+  i32 killed;
+  const char* lostText;
+};
+
+class NetworkResumeX11 : public ::testing::TestWithParam<KillCase> {};
+
+TEST_P(NetworkResumeX11, TheKilledSideStartedAgainAndTheSurvivorResumeTheSavedGameToTheEnd) {
   if (!getenv("DISPLAY")) TESS_SKIP_WITHOUT_DISPLAY() << "no X display (run under xvfb-run -a)";
+  const KillCase& c = GetParam();
+  const i32 survivor = 1 - c.killed;
   // The same per-user folders for both meetings: the players and their saved games.
   tess::test::TempDir homes[2];
   ProgramPair pair(sizeof(SideRecord));
   if (!pair.StartDisplays()) TESS_SKIP_WITHOUT_DISPLAY() << "no Xvfb";
   for (i32 k = 0; k < 2; ++k) pair.SetHome(k, homes[k].path());
-  const u16 port = static_cast<u16>(20000 + (getpid() * 131 + 5 * 977) % 40000);
+  const u16 port = static_cast<u16>(20000 + (getpid() * 131 + (5 + c.killed) * 977) % 40000);
   SideRecord* host = pair.Record<SideRecord>(kHost);
   SideRecord* guest = pair.Record<SideRecord>(kGuest);
 
   StartMeeting(&pair, 1, port);
   // Both at the same board, for long enough that the last move is saved on both.
-  const bool paused = WaitSettled(
-      pair,
+  const bool paused = pair.WaitSettled(
       [&] {
         return host->paused && guest->paused && host->pausedDigest == guest->pausedDigest &&
                host->pausedTiles == guest->pausedTiles;
@@ -343,14 +319,13 @@ TEST(NetworkResumeX11, AKilledHostAndTheGuestStartedAgainResumeTheSavedGameAndPl
     EXPECT_GT(saves, 0u);
     EXPECT_EQ(SharedRecordDigest(saved), host->pausedDigest);
   }
-  pair.Kill(kHost);
-  // The guest hears the host go silent, tells its player and returns to the main menu.
-  ASSERT_TRUE(pair.Wait(30)) << "the guest did not notice the lost link\n" << Report(pair);
-  EXPECT_STREQ(guest->failure, "");
-  EXPECT_EQ(guest->lostSeen, 1);
-  EXPECT_STREQ(guest->lostText,
-               "The network connection has been lost.\n\nYou may be able to resume the game by "
-               "re-connecting to your opponent.");
+  pair.Kill(c.killed);
+  // The survivor hears the other go silent, tells its player and returns to the main menu.
+  ASSERT_TRUE(pair.Wait(30)) << "the survivor did not notice the lost link\n" << Report(pair);
+  const SideRecord& left = *pair.Record<SideRecord>(survivor);
+  EXPECT_STREQ(left.failure, "");
+  EXPECT_EQ(left.lostSeen, 1);
+  EXPECT_STREQ(left.lostText, c.lostText);
 
   StartMeeting(&pair, 2, port);
   ASSERT_TRUE(pair.Wait(100)) << "the resumed game did not end\n" << Report(pair);
@@ -387,9 +362,19 @@ TEST(NetworkResumeX11, AKilledHostAndTheGuestStartedAgainResumeTheSavedGameAndPl
   EXPECT_EQ(host->endRecord, guest->endRecord);
   EXPECT_EQ(host->scores[0], guest->scores[0]);
   EXPECT_EQ(host->scores[1], guest->scores[1]);
-  printf("killed at %d tiles; questions: host <%s>, guest <%s>; ended at %d tiles, %d : %d\n",
-         host->pausedTiles, host->question[0], guest->question[0], host->boardTiles,
+  printf("%s killed at %d tiles; questions: host <%s>, guest <%s>; ended at %d tiles, %d : %d\n",
+         c.name, host->pausedTiles, host->question[0], guest->question[0], host->boardTiles,
          host->scores[0], host->scores[1]);
 }
+
+constexpr const char* kLostResumable =
+    "The network connection has been lost.\n\nYou may be able to resume the game by "
+    "re-connecting to your opponent.";
+
+INSTANTIATE_TEST_SUITE_P(
+    Killed, NetworkResumeX11,
+    ::testing::Values(KillCase{"host", kHost, kLostResumable},
+                      KillCase{"guest", kGuest, kLostResumable}),
+    [](const ::testing::TestParamInfo<KillCase>& info) { return std::string(info.param.name); });
 
 }  // namespace

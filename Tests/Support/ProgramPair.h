@@ -57,6 +57,9 @@ class ProgramPair {
   // count); false when they had not both ended, and then both are killed.
   bool Wait(i32 seconds);
   static constexpr i32 kOtherSideSeconds = 20;
+  // Polls until done has held for settleMs without a break; false when seconds pass or a side
+  // ends first.
+  bool WaitSettled(const std::function<bool()>& done, i32 settleMs, i32 seconds) const;
 
   const SideOutcome& Outcome(i32 side) const;
   // Why a side could not run (for the test's skip); empty when both ran.

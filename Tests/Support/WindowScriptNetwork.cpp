@@ -123,4 +123,20 @@ bool WindowScriptProgram::PointAtPopupButton(i32 index) {
   return true;
 }
 
+std::string WindowScriptProgram::AnswerPreGamePopup(bool* question) {
+  const std::string text = PopupMessage();
+  *question = text.find("resume") != std::string::npos;
+  if (!*question) {
+    PointAtPopupButton(0);
+    return text;
+  }
+  if (text != lastQuestion) {
+    lastQuestion = text;
+    questionActs = 0;
+  }
+  if (++questionActs % 4 != 0) return "";
+  PointAtPopupButton(0);
+  return text;
+}
+
 }  // namespace tess::test
