@@ -89,19 +89,7 @@ struct LobbySide {
   i32 leftGame;        // Main Menu led out of the network game to the main menu
   i32 loggedInAgain;   // in the lobby again after the game
   char listedAgain[64];  // the one player the lobby's list showed then
-  // The run that ends with a side killed.
-  i32 paused;  // at the board of kTilesBeforeKill tiles, nobody acting
-  i32 pausedTiles;
-  u32 pausedDigest;
-  i32 lostSeen;  // the connection-lost popup on the main menu
-  char lostText[256];
-  // The run after it.
-  i32 questions;  // resume questions answered yes
-  char otherPopup[128];
-  i32 resumeOffered;  // the Start button read "Resume"
-  i32 resumed;
-  i32 resumedTiles;
-  u32 resumedDigest;
+  tess::test::KilledGameRecord kill;  // in the runs of the test that kills a side
   // The game as the side last saw it, for a failure's message.
   i32 playState, playerToMove, localPlayer, handCount;
 };
@@ -137,11 +125,11 @@ class LobbyPlayer : public tess::test::WindowScriptProgram {
     me.handCount = gvars.hands[gvars.localPlayer == 1 ? 1 : 0].count;
     if (gvars.gameType != GAME_NETWORK) return;
     const i32 tiles = tess::test::BoardTiles(gvars);
-    if (g_plan == kUntilKilled && me.paused) {
-      me.pausedTiles = tiles;
-      me.pausedDigest = tess::test::SharedRecordDigest(gvars);
+    if (g_plan == kUntilKilled && me.kill.paused) {
+      me.kill.pausedTiles = tiles;
+      me.kill.pausedDigest = tess::test::SharedRecordDigest(gvars);
     }
-    const bool compared = g_plan == kWholeGame || (g_plan == kResumed && me.resumed);
+    const bool compared = g_plan == kWholeGame || (g_plan == kResumed && me.kill.resumed);
     if (compared && tiles > 0 && tiles <= kNumPieces && !me.boardAfter[tiles])
       me.boardAfter[tiles] = tess::test::Fnv1a(gvars.grid, sizeof gvars.grid);
   }
@@ -259,9 +247,9 @@ class LobbyPlayer : public tess::test::WindowScriptProgram {
           return false;
         Me().gameStarted = 1;
         if (g_plan == kResumed) {
-          Me().resumed = 1;
-          Me().resumedTiles = tess::test::BoardTiles(gvars);
-          Me().resumedDigest = tess::test::SharedRecordDigest(gvars);
+          Me().kill.resumed = 1;
+          Me().kill.resumedTiles = tess::test::BoardTiles(gvars);
+          Me().kill.resumedDigest = tess::test::SharedRecordDigest(gvars);
         }
         return true;
       case 14:
@@ -351,13 +339,13 @@ class LobbyPlayer : public tess::test::WindowScriptProgram {
           PlayGameAction();
           return false;
         }
-        Me().paused = 1;
+        Me().kill.paused = 1;
         ++killStep_;
         return false;
       case 1:
         if (!On(g_ScreenMain) || !PopupOpen()) return false;
-        Me().lostSeen = 1;
-        Note(Me().lostText, PopupMessage().c_str(), sizeof Me().lostText);
+        Me().kill.lostSeen = 1;
+        Note(Me().kill.lostText, PopupMessage().c_str(), sizeof Me().kill.lostText);
         ++killStep_;
         return false;
       default:
@@ -378,16 +366,14 @@ class LobbyPlayer : public tess::test::WindowScriptProgram {
     if (PopupOpen()) {
       bool question = false;
       const std::string text = AnswerPreGamePopup(&question);
-      if (!question) Note(Me().otherPopup, text.c_str(), sizeof Me().otherPopup);
+      if (!question) Note(Me().kill.otherPopup, text.c_str(), sizeof Me().kill.otherPopup);
       if (question && !text.empty()) {
-        if (Me().questions++ == 0) tess::test::ScreenShot(Shot("6-question").c_str());
+        if (Me().kill.questions++ == 0) tess::test::ScreenShot(Shot("6-question").c_str());
       }
       return false;
     }
-    MWinButton* start = MpPreGameGetButton(MPPREGAME_START);
-    if (!start || !start->enabled || !start->GetTextP() || strcmp(start->GetTextP(), "Resume"))
-      return false;
-    Me().resumeOffered = 1;
+    if (!ResumeOffered()) return false;
+    Me().kill.resumeOffered = 1;
     tess::test::ScreenShot(Shot("6-pregame-resume").c_str());
     return PointAtMenuButton(kMpPreGameLayout, "Start");
   }
@@ -484,7 +470,7 @@ void ExpectMeeting(const tess::test::ProgramPair& pair, i32 side) {
   EXPECT_EQ(pair.Outcome(side).exitCode, 0);
   EXPECT_EQ(r.loggedIn, 1);
   EXPECT_STREQ(r.listed, kNames[1 - side]);
-  EXPECT_TRUE(r.reachedPreGame || r.resumeOffered);
+  EXPECT_TRUE(r.reachedPreGame || r.kill.resumeOffered);
   EXPECT_EQ(r.gameStarted, 1);
 }
 
@@ -561,12 +547,8 @@ TEST_P(NetworkLobbyResumeX11, TheKilledSideAndTheSurvivorMeetInTheLobbyAgainAndR
   LobbySide* first[2] = {g_sides[0], g_sides[1]};
   // Both at the same board, for long enough that the last move is saved on both.
   const bool paused = pair.WaitSettled(
-      [&] {
-        return first[0]->paused && first[1]->paused &&
-               first[0]->pausedDigest == first[1]->pausedDigest &&
-               first[0]->pausedTiles == first[1]->pausedTiles;
-      },
-      1500, kSideSeconds);
+      [&] { return tess::test::PausedAtOneBoard(first[0]->kill, first[1]->kill); }, 1500,
+      kSideSeconds);
   if (!pair.Skipped().empty()) {
     pair.Wait(0);
     TESS_SKIP_WITHOUT_DISPLAY() << pair.Skipped();
@@ -580,8 +562,8 @@ TEST_P(NetworkLobbyResumeX11, TheKilledSideAndTheSurvivorMeetInTheLobbyAgainAndR
   if (!noticed) pair.PrintLogs(6000);
   ASSERT_TRUE(noticed) << "the survivor did not notice the lost link";
   EXPECT_STREQ(first[survivor]->failure, "");
-  EXPECT_EQ(first[survivor]->lostSeen, 1);
-  EXPECT_STREQ(first[survivor]->lostText,
+  EXPECT_EQ(first[survivor]->kill.lostSeen, 1);
+  EXPECT_STREQ(first[survivor]->kill.lostText,
                "The network connection has been lost.\n\nYou may be able to resume the game by "
                "re-connecting to your opponent.");
 
@@ -592,15 +574,15 @@ TEST_P(NetworkLobbyResumeX11, TheKilledSideAndTheSurvivorMeetInTheLobbyAgainAndR
     const LobbySide& r = *g_sides[k];
     SCOPED_TRACE(kNames[k]);
     ExpectMeeting(pair, k);
-    EXPECT_GE(r.questions, 1);
-    EXPECT_STREQ(r.otherPopup, "");
-    EXPECT_EQ(r.resumeOffered, 1);
-    EXPECT_EQ(r.resumed, 1);
+    EXPECT_GE(r.kill.questions, 1);
+    EXPECT_STREQ(r.kill.otherPopup, "");
+    EXPECT_EQ(r.kill.resumeOffered, 1);
+    EXPECT_EQ(r.kill.resumed, 1);
     // Resumed where both stood when the side died.
-    EXPECT_EQ(r.resumedTiles, first[0]->pausedTiles);
-    EXPECT_EQ(r.resumedDigest, first[0]->pausedDigest);
+    EXPECT_EQ(r.kill.resumedTiles, first[0]->kill.pausedTiles);
+    EXPECT_EQ(r.kill.resumedDigest, first[0]->kill.pausedDigest);
   }
-  ExpectSameGame(first[0]->pausedTiles);
+  ExpectSameGame(first[0]->kill.pausedTiles);
   if (HasFailure()) pair.PrintLogs(8000);
 }
 

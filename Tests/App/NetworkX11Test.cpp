@@ -16,6 +16,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <new>
+#include <ostream>
 #include <string>
 
 #include "App/Program.h"
@@ -345,6 +346,7 @@ struct LossCase {
   const char* name;
   f64 loss;  // each way
   u32 seed;
+  friend void PrintTo(const LossCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class NetworkX11Lossy : public ::testing::TestWithParam<LossCase> {};

@@ -111,6 +111,9 @@ class WindowScriptProgram : public Program {
   // first button. Answers the text of the popup it clicks, empty while it waits; *question
   // tells whether that was a question about resuming.
   std::string AnswerPreGamePopup(bool* question);
+  // Called each action in the pre-game: true once its Start button has read Resume for a few
+  // actions (and is drawn so).
+  bool ResumeOffered();
   // One action of the local player in a running game, as the rules allow it: the first tiles
   // and owed tiles from the main core, on the own turn the first placement the hand allows
   // (picked up, turned and laid), or a core tile into the hand when none fits.
@@ -137,6 +140,7 @@ class WindowScriptProgram : public Program {
   i32 netStep = 0;
   std::string lastQuestion;  // the resume question on the pre-game, and the actions it stood
   i32 questionActs = 0;
+  i32 resumeActs = 0;  // actions the Start button has read Resume
   // The move the script has chosen: a tile of the hand, its rotation and its cell.
   struct Plan {
     bool valid = false;

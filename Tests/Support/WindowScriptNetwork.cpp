@@ -139,4 +139,11 @@ std::string WindowScriptProgram::AnswerPreGamePopup(bool* question) {
   return text;
 }
 
+bool WindowScriptProgram::ResumeOffered() {
+  MWinButton* start = MpPreGameGetButton(MPPREGAME_START);
+  const char* text = start && start->enabled ? start->GetTextP() : nullptr;
+  resumeActs = text && std::string(text) == "Resume" ? resumeActs + 1 : 0;
+  return resumeActs >= 4;
+}
+
 }  // namespace tess::test
