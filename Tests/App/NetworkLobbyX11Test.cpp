@@ -143,6 +143,8 @@ class LobbyPlayer : public tess::test::WindowScriptProgram {
   }
 
  private:
+  // The step from which the script waits a few seconds and ends the program.
+  static constexpr i32 kLeaving = 23;
   static LobbySide& Me() { return *g_sides[g_side]; }
   static LobbySide& Other() { return *g_sides[1 - g_side]; }
 
@@ -272,7 +274,7 @@ class LobbyPlayer : public tess::test::WindowScriptProgram {
         Me().scores[1] = gvars.scores[1];
         Me().winner = gvars.lastWinner;
         Note(Me().result, g_TessaronResultText, sizeof Me().result);
-        if (g_plan == kResumed) step_ = 99;  // then the program ends
+        if (g_plan == kResumed) step_ = kLeaving - 1;
         return true;
       case 16:
         // A second for the end's own display before its picture.
@@ -354,7 +356,7 @@ class LobbyPlayer : public tess::test::WindowScriptProgram {
         waited_ = 0;
         tess::test::ScreenShot(Shot("8-connection-lost").c_str());
         PointAtPopupButton(0);
-        step_ = 99;  // then the program ends
+        step_ = kLeaving - 1;
         return true;
     }
   }
@@ -367,9 +369,8 @@ class LobbyPlayer : public tess::test::WindowScriptProgram {
       bool question = false;
       const std::string text = AnswerPreGamePopup(&question);
       if (!question) Note(Me().kill.otherPopup, text.c_str(), sizeof Me().kill.otherPopup);
-      if (question && !text.empty()) {
-        if (Me().kill.questions++ == 0) tess::test::ScreenShot(Shot("6-question").c_str());
-      }
+      if (question && !text.empty() && Me().kill.questions++ == 0)
+        tess::test::ScreenShot(Shot("6-question").c_str());
       return false;
     }
     if (!ResumeOffered()) return false;
