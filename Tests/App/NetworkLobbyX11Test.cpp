@@ -1,17 +1,25 @@
 // Two instances of the program as it ships meet through the tests' lobby server, as players
 // meet there: both choose Network Game and the server, log in and see each other in the
 // players list; one selects the other and requests a game, the other accepts in the panel's
-// request box; both join, reach the pre-game, press Start and lay a tile each. The lobby
-// server program, the STUN server and the web scripts' server are the tests' own, and each
-// program has its own address on the loopback network.
+// request box; both join, reach the pre-game, press Start and play the game to its end with
+// the mouse, each board after every laid tile, the final record, the scores and the result
+// shown the same on both. Escape leads both back to the pre-game, Main Menu out of the
+// network game, and Network Game into the lobby again, where both are logged in and list each
+// other. In a second test one side's process is killed outright mid-game; the survivor hears
+// the link go silent; both are started again on their per-user folders, meet in the lobby
+// again, agree to resume the saved game and play it from where both stood to its end. The
+// lobby server program, the STUN server and the web scripts' server are the tests' own, and
+// each program has its own address on the loopback network.
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <memory>
 #include <new>
+#include <optional>
 #include <string>
 
 #include "App/Program.h"
@@ -19,6 +27,7 @@
 #include "Engine/MWin/MWinButton.h"
 #include "Engine/Window/EngProgram.h"
 #include "Engine/Window/EngScreen.h"
+#include "Game/Rules/TessaronEndOfGame.h"
 #include "Game/Rules/TessaronGameVars.h"
 #include "Multiplayer/MpPreGame.h"
 #include "Multiplayer/MpSystem.h"
@@ -31,6 +40,7 @@
 #include "Tests/Support/Lobby/StunFixture.h"
 #include "Tests/Support/NeedsDisplay.h"
 #include "Tests/Support/ProgramPair.h"
+#include "Tests/Support/RecordDigest.h"
 #include "Tests/Support/TestSupport.h"
 #include "Tests/Support/WindowScript.h"
 
@@ -41,9 +51,19 @@ constexpr i32 kAsker = 0, kAnswerer = 1;
 // Typed key by key without Shift, as the walk to the main menu types them.
 const char* const kNames[2] = {"anna", "bert"};
 const char* const kAddresses[2] = {"127.0.0.11", "127.0.0.12"};
+// A whole game of scripted turns; the sanitizer's build runs the programs a few times slower.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr i32 kSideSeconds = 240;
+#else
 constexpr i32 kSideSeconds = 150;
+#endif
 
-// What each side saw, in memory shared with the test and the other side.
+// What a side's script plays: a whole game and back to the lobby; or a few moves, after which
+// one side is killed; or, started again, the saved game resumed and played to its end.
+enum Plan : i32 { kWholeGame, kUntilKilled, kResumed };
+constexpr i32 kTilesBeforeKill = 5;
+
+// What each side saw in a run, in memory shared with the test and the other side.
 struct LobbySide {
   char failure[128];
   i32 step;  // the script's last step
@@ -58,19 +78,35 @@ struct LobbySide {
   i32 opponentPlatform;
   i32 gameStarted;
   i32 laid;  // tiles the side laid on the board
+  i32 gameOver;
+  i32 boardTiles;                  // at the end
+  u32 boardAfter[kNumPieces + 1];  // the board's digest once it held that many tiles
+  u32 endRecord;                   // the digest of what both sides share of the final record
+  i32 scores[2];
+  i32 winner;          // the seat the end names the winner, -1 a draw
+  char result[128];    // the end's text
+  i32 backInPreGame;   // Escape after the end led to the pre-game, Start offered anew
+  i32 leftGame;        // Main Menu led out of the network game to the main menu
+  i32 loggedInAgain;   // in the lobby again after the game
+  char listedAgain[64];  // the one player the lobby's list showed then
+  tess::test::KilledGameRecord kill;  // in the runs of the test that kills a side
   // The game as the side last saw it, for a failure's message.
   i32 playState, playerToMove, localPlayer, handCount;
 };
 
-LobbySide* g_sides[2] = {};
+LobbySide* g_sides[2] = {};  // this run's records of both sides
 i32 g_side = 0;
 u16 g_port = 0;
+Plan g_plan = kWholeGame;
+const char* g_shots = "lobby";  // the screenshots' first word
 
-void Note(char* out, const char* text) { snprintf(out, 64, "%s", text ? text : ""); }
+void Note(char* out, const char* text, size_t size = 64) {
+  snprintf(out, size, "%s", text ? text : "");
+}
 bool On(i32 screen) { return ScreensGetCurrent() == screen && EngScreenIsStarted(); }
 bool PopupOpen() { return ScreensGetToolkit() && ScreensGetToolkit()->IsPopupOpen(); }
 std::string Shot(const char* what) {
-  return std::string("lobby-") + (g_side == kAsker ? "asker-" : "answerer-") + what;
+  return std::string(g_shots) + (g_side == kAsker ? "-asker-" : "-answerer-") + what;
 }
 
 class LobbyPlayer : public tess::test::WindowScriptProgram {
@@ -87,16 +123,28 @@ class LobbyPlayer : public tess::test::WindowScriptProgram {
     me.playerToMove = gvars.playerToMove;
     me.localPlayer = gvars.localPlayer;
     me.handCount = gvars.hands[gvars.localPlayer == 1 ? 1 : 0].count;
+    if (gvars.gameType != GAME_NETWORK) return;
+    const i32 tiles = tess::test::BoardTiles(gvars);
+    if (g_plan == kUntilKilled && me.kill.paused) {
+      me.kill.pausedTiles = tiles;
+      me.kill.pausedDigest = tess::test::SharedRecordDigest(gvars);
+    }
+    const bool compared = g_plan == kWholeGame || (g_plan == kResumed && me.kill.resumed);
+    if (compared && tiles > 0 && tiles <= kNumPieces && !me.boardAfter[tiles])
+      me.boardAfter[tiles] = tess::test::Fnv1a(gvars.grid, sizeof gvars.grid);
   }
 
   void Act() override {
-    if (!WalkToMainMenu(kNames[g_side], nullptr)) return;
+    if (g_plan == kResumed ? !ContinueToMainMenu() : !WalkToMainMenu(kNames[g_side], nullptr))
+      return;
     if (!Step()) return;
     ++step_;
     Me().step = step_;
   }
 
  private:
+  // The step from which the script waits a few seconds and ends the program.
+  static constexpr i32 kLeaving = 23;
   static LobbySide& Me() { return *g_sides[g_side]; }
   static LobbySide& Other() { return *g_sides[1 - g_side]; }
 
@@ -109,8 +157,13 @@ class LobbyPlayer : public tess::test::WindowScriptProgram {
         UserProfile.bestSoloScore = 10;
         UserProfile.port = g_port;
         UserProfile.playerId = 100 + static_cast<u32>(g_side);
-        if (g_side == kAnswerer) step_ = 3;  // straight to Network Game: step 4 next
-        return g_side == kAnswerer || PointAtMenuButton(kMainLayout, "Options");
+        // Only the asker's first run looks at the online settings; the others go straight to
+        // Network Game: step 4 next.
+        if (g_side == kAnswerer || g_plan == kResumed) {
+          step_ = 3;
+          return true;
+        }
+        return PointAtMenuButton(kMainLayout, "Options");
       case 1:
         return On(g_ScreenOptions) && PointAtMenuButton(kOptionsLayout, "Online");
       case 2:
@@ -176,6 +229,7 @@ class LobbyPlayer : public tess::test::WindowScriptProgram {
         tess::test::ScreenShot(Shot("5-accepted").c_str());
         return true;
       case 12: {
+        if (g_plan == kResumed) return ResumeInPreGame();
         // Both players' details have been exchanged: the Start button is offered (and drawn
         // so a few frames later).
         MWinButton* start = MpPreGameGetButton(MPPREGAME_START);
@@ -194,6 +248,11 @@ class LobbyPlayer : public tess::test::WindowScriptProgram {
         if (gvars.gameType != 5 || (ScreensGetToolkit() && ScreensGetToolkit()->IsOn()))
           return false;
         Me().gameStarted = 1;
+        if (g_plan == kResumed) {
+          Me().kill.resumed = 1;
+          Me().kill.resumedTiles = tess::test::BoardTiles(gvars);
+          Me().kill.resumedDigest = tess::test::SharedRecordDigest(gvars);
+        }
         return true;
       case 14:
         // Half a second of the board before its picture and the first move.
@@ -202,14 +261,65 @@ class LobbyPlayer : public tess::test::WindowScriptProgram {
         tess::test::ScreenShot(Shot("7-game").c_str());
         return true;
       case 15:
-        // Played on (a tile may earn another move) until each side has laid a tile, then a
-        // look at the board.
-        if (Me().laid < 1 || Other().laid < 1) {
+        if (g_plan == kUntilKilled) return PlayUntilKilled();
+        // Played on (a tile may earn another move) to the end of the game.
+        if (gvars.gameOver == 0) {
           PlayGameAction();
           return false;
         }
-        tess::test::ScreenShot(Shot("8-tile-laid").c_str());
+        Me().gameOver = 1;
+        Me().boardTiles = tess::test::BoardTiles(gvars);
+        Me().endRecord = tess::test::SharedRecordDigest(gvars);
+        Me().scores[0] = gvars.scores[0];
+        Me().scores[1] = gvars.scores[1];
+        Me().winner = gvars.lastWinner;
+        Note(Me().result, g_TessaronResultText, sizeof Me().result);
+        if (g_plan == kResumed) step_ = kLeaving - 1;
         return true;
+      case 16:
+        // A second for the end's own display before its picture.
+        if (++waited_ < 20) return false;
+        waited_ = 0;
+        tess::test::ScreenShot(Shot("8-end").c_str());
+        PressEscape();
+        return true;
+      case 17: {
+        MWinButton* start = MpPreGameGetButton(MPPREGAME_START);
+        if (!On(g_ScreenMpPreGame) || PopupOpen() || !start || !start->enabled) return false;
+        Me().backInPreGame = 1;
+        return true;
+      }
+      case 18:
+        // The asker leaves first, once both stand in the pre-game again; the answerer once the
+        // asker has gone (its own link ends with the asker's, which it may hear first).
+        if (g_side == kAsker ? !Other().backInPreGame : !Other().leftGame) return false;
+        return LeaveToMainMenu();
+      case 19:
+        Me().leftGame = 1;
+        return PointAtMenuButton(kMainLayout, "MpGame");
+      case 20:
+        if (!PopupOpen()) return false;
+        TypeKey(kReturnKey);
+        return true;
+      case 21: {
+        // Logged in again, with the other player in the list once it has come back too (and
+        // drawn so a few frames later).
+        const MpSystemPlayer* other = MpSystemGetPlayer(0);
+        if (!On(g_ScreenNetwork) || PopupOpen() || !MpSystemControlIsLoggedIn() ||
+            MpSystemGetPlayerCount() != 1 || !other) {
+          waited_ = 0;
+          return false;
+        }
+        if (++waited_ < 4) return false;
+        waited_ = 0;
+        Me().loggedInAgain = 1;
+        Note(Me().listedAgain, other->name);
+        tess::test::ScreenShot(Shot("9-lobby-again").c_str());
+        return true;
+      }
+      case 22:
+        // Until the other side has seen this one in the list too; then the program ends.
+        return Other().listedAgain[0] != 0;
       default:
         // A few seconds more, so that the other side gets there too; then the program ends.
         if (++waited_ == 60) g_EngProgram->RequestQuit();
@@ -217,9 +327,77 @@ class LobbyPlayer : public tess::test::WindowScriptProgram {
     }
   }
 
+  // A few moves, then nobody acts until this side is killed, or the survivor sees the lost
+  // link on the main menu and closes its popup.
+  bool PlayUntilKilled() {
+    switch (killStep_) {
+      case 0:
+        if (gvars.gameOver != 0) {
+          Fail("the game ended before the kill");
+          return false;
+        }
+        // A turn that has ended: the game is saved on both sides and nothing is held.
+        if (tess::test::BoardTiles(gvars) < kTilesBeforeKill || gvars.playState != PS_NORMAL) {
+          PlayGameAction();
+          return false;
+        }
+        Me().kill.paused = 1;
+        ++killStep_;
+        return false;
+      case 1:
+        if (!On(g_ScreenMain) || !PopupOpen()) return false;
+        Me().kill.lostSeen = 1;
+        Note(Me().kill.lostText, PopupMessage().c_str(), sizeof Me().kill.lostText);
+        ++killStep_;
+        return false;
+      default:
+        // Drawn a few frames before its picture.
+        if (++waited_ < 10) return false;
+        waited_ = 0;
+        tess::test::ScreenShot(Shot("8-connection-lost").c_str());
+        PointAtPopupButton(0);
+        step_ = kLeaving - 1;
+        return true;
+    }
+  }
+
+  // In the pre-game of the run after the kill: the questions about resuming answered Yes,
+  // then Start once it reads Resume.
+  bool ResumeInPreGame() {
+    if (!On(g_ScreenMpPreGame)) return false;
+    if (PopupOpen()) {
+      bool question = false;
+      const std::string text = AnswerPreGamePopup(&question);
+      if (!question) Note(Me().kill.otherPopup, text.c_str(), sizeof Me().kill.otherPopup);
+      if (question && !text.empty() && Me().kill.questions++ == 0)
+        tess::test::ScreenShot(Shot("6-question").c_str());
+      return false;
+    }
+    if (!ResumeOffered()) return false;
+    Me().kill.resumeOffered = 1;
+    tess::test::ScreenShot(Shot("6-pregame-resume").c_str());
+    return PointAtMenuButton(kMpPreGameLayout, "Start");
+  }
+
+  // One action of the way from the pre-game to the main menu: Main Menu and its OK, or the OK
+  // of the popup that tells of the other side's leaving; true once the main menu stands.
+  bool LeaveToMainMenu() {
+    if (menuWait_-- > 0) return false;
+    menuWait_ = kActionsPerMenuStep;
+    if (PopupOpen()) {
+      PointAtPopupButton(0);
+      return false;
+    }
+    if (On(g_ScreenMain)) return true;
+    if (On(g_ScreenMpPreGame)) PointAtMenuButton(kMpPreGameLayout, "Quit");
+    return false;
+  }
+
   tess::test::ScriptReport report_;
   i32 step_ = 0;
   i32 waited_ = 0;
+  i32 menuWait_ = 0;
+  i32 killStep_ = 0;
 };
 
 // The tests' lobby server program, on the loopback network, for the test's length.
@@ -247,52 +425,171 @@ class LobbyServerProgram {
   std::string port_;
 };
 
-TEST(NetworkLobbyX11, TwoPlayersMeetInTheLobbyAgreeOnAGameAndStartIt) {
-  if (!getenv("DISPLAY")) TESS_SKIP_WITHOUT_DISPLAY() << "no X display (run under xvfb-run -a)";
+// The lobby's servers for a test, their addresses in the environment the sides inherit.
+struct LobbyServers {
   tess::test::StunServer stun;
-  ASSERT_TRUE(stun.Start(tess::test::FreePortPair()));
   LobbyServerProgram lobby;
-  ASSERT_TRUE(lobby.Start());
-  using tess::test::ScopedEnv;
-  ScopedEnv lobbyPort("TESSARON_LOBBY_PORT", lobby.port().c_str());
-  ScopedEnv stunServer("TESSARON_STUN_SERVER", stun.name().c_str());
-  tess::test::ProgramPair pair(sizeof(LobbySide));
-  for (i32 k = 0; k < 2; ++k) g_sides[k] = pair.Record<LobbySide>(k);
-  if (!pair.StartDisplays()) TESS_SKIP_WITHOUT_DISPLAY() << "no Xvfb";
-  const u16 port = tess::test::FreePortPair();
+  std::optional<tess::test::ScopedEnv> env[2];
+  bool Start() {
+    if (!stun.Start(tess::test::FreePortPair()) || !lobby.Start()) return false;
+    env[0].emplace("TESSARON_LOBBY_PORT", lobby.port().c_str());
+    env[1].emplace("TESSARON_STUN_SERVER", stun.name().c_str());
+    return true;
+  }
+};
+
+// A side's records of its runs: the whole game's, or the killed game's and the resumed one's.
+struct LobbyRecord {
+  LobbySide runs[2];
+};
+
+// Starts both sides of a run; g_sides points at its records.
+void StartRun(tess::test::ProgramPair* pair, i32 run, Plan plan, u16 port, const char* shots) {
+  for (i32 k = 0; k < 2; ++k) g_sides[k] = &pair->Record<LobbyRecord>(k)->runs[run];
   for (i32 k = 0; k < 2; ++k) {
-    pair.Start(
+    pair->Start(
         k,
-        [k, port] {
+        [k, port, plan, shots] {
           g_side = k;
           g_port = port;
+          g_plan = plan;
+          g_shots = shots;
           setenv("TESSARON_LOCAL_ADDRESS", kAddresses[k], 1);
+          // The link counts a silent opponent as lost after three seconds.
+          if (plan != kWholeGame) setenv("TESSARON_PEER_TIMEOUT_MS", "3000", 1);
         },
         LobbyPlayer::Make);
   }
+}
+
+// What both sides of a run saw of the meeting in the lobby, and the run's end.
+void ExpectMeeting(const tess::test::ProgramPair& pair, i32 side) {
+  const LobbySide& r = *g_sides[side];
+  EXPECT_STREQ(r.failure, "") << "at step " << r.step << ", play state " << r.playState
+                              << ", to move " << r.playerToMove << ", local " << r.localPlayer
+                              << ", hand " << r.handCount;
+  EXPECT_EQ(pair.Outcome(side).exitCode, 0);
+  EXPECT_EQ(r.loggedIn, 1);
+  EXPECT_STREQ(r.listed, kNames[1 - side]);
+  EXPECT_TRUE(r.reachedPreGame || r.kill.resumeOffered);
+  EXPECT_EQ(r.gameStarted, 1);
+}
+
+// The same game on both from the first compared board: every board as it grew, and what both
+// share of the final record.
+void ExpectSameGame(i32 fromTiles) {
+  const LobbySide& asker = *g_sides[kAsker];
+  const LobbySide& answerer = *g_sides[kAnswerer];
+  for (const LobbySide* r : {&asker, &answerer}) {
+    EXPECT_EQ(r->gameOver, 1);
+    EXPECT_STRNE(r->result, "");
+  }
+  EXPECT_EQ(asker.boardTiles, answerer.boardTiles);
+  EXPECT_GT(asker.boardTiles, fromTiles);
+  for (i32 n = std::max(fromTiles, 1); n <= asker.boardTiles; ++n)
+    EXPECT_EQ(asker.boardAfter[n], answerer.boardAfter[n]) << "board of " << n << " tiles";
+  EXPECT_EQ(asker.endRecord, answerer.endRecord);
+  EXPECT_EQ(asker.scores[0], answerer.scores[0]);
+  EXPECT_EQ(asker.scores[1], answerer.scores[1]);
+  EXPECT_EQ(asker.winner, answerer.winner);
+  printf("%d tiles on the board, scores %d : %d; %s read \"%s\", %s \"%s\"\n",
+         asker.boardTiles, asker.scores[0], asker.scores[1], kNames[kAsker], asker.result,
+         kNames[kAnswerer], answerer.result);
+}
+
+TEST(NetworkLobbyX11, TwoPlayersMeetInTheLobbyPlayAGameToItsEndAndMeetThereAgain) {
+  if (!getenv("DISPLAY")) TESS_SKIP_WITHOUT_DISPLAY() << "no X display (run under xvfb-run -a)";
+  LobbyServers servers;
+  ASSERT_TRUE(servers.Start());
+  tess::test::ProgramPair pair(sizeof(LobbyRecord));
+  if (!pair.StartDisplays()) TESS_SKIP_WITHOUT_DISPLAY() << "no Xvfb";
+  StartRun(&pair, 0, kWholeGame, tess::test::FreePortPair(), "lobby");
   const bool ended = pair.Wait(kSideSeconds + 30);
   if (!pair.Skipped().empty()) TESS_SKIP_WITHOUT_DISPLAY() << pair.Skipped();
   EXPECT_TRUE(ended) << "the sides were killed";
   for (i32 k = 0; k < 2; ++k) {
     const LobbySide& r = *g_sides[k];
     SCOPED_TRACE(kNames[k]);
-    EXPECT_STREQ(r.failure, "") << "at step " << r.step << ", play state " << r.playState
-                                << ", to move " << r.playerToMove << ", local "
-                                << r.localPlayer << ", hand " << r.handCount;
-    EXPECT_EQ(pair.Outcome(k).exitCode, 0);
-    EXPECT_EQ(r.loggedIn, 1);
-    EXPECT_STREQ(r.listed, kNames[1 - k]);
+    ExpectMeeting(pair, k);
     EXPECT_EQ(r.reachedPreGame, 1);
     EXPECT_STREQ(r.opponent, kNames[1 - k]);
     EXPECT_EQ(r.opponentPlatform, 'W');
-    EXPECT_EQ(r.gameStarted, 1);
     EXPECT_GE(r.laid, 1);
+    EXPECT_EQ(r.backInPreGame, 1);
+    EXPECT_EQ(r.leftGame, 1);
+    EXPECT_EQ(r.loggedInAgain, 1);
+    EXPECT_STREQ(r.listedAgain, kNames[1 - k]);
   }
+  ExpectSameGame(0);
   EXPECT_EQ(g_sides[kAsker]->requestSent, 1);
   EXPECT_STREQ(g_sides[kAnswerer]->requester, kNames[kAsker]);
   EXPECT_EQ(g_sides[kAnswerer]->answered, 1);
   EXPECT_NE(g_sides[kAsker]->localIsServer, g_sides[kAnswerer]->localIsServer);
   if (HasFailure()) pair.PrintLogs(8000);
 }
+
+// The side killed: the asker is the game's host, the answerer its guest.
+class NetworkLobbyResumeX11 : public ::testing::TestWithParam<i32> {};
+
+TEST_P(NetworkLobbyResumeX11, TheKilledSideAndTheSurvivorMeetInTheLobbyAgainAndResumeTheGame) {
+  if (!getenv("DISPLAY")) TESS_SKIP_WITHOUT_DISPLAY() << "no X display (run under xvfb-run -a)";
+  const i32 killed = GetParam();
+  const i32 survivor = 1 - killed;
+  LobbyServers servers;
+  ASSERT_TRUE(servers.Start());
+  // The same per-user folders for both runs: the players and their saved games.
+  tess::test::TempDir homes[2];
+  tess::test::ProgramPair pair(sizeof(LobbyRecord));
+  if (!pair.StartDisplays()) TESS_SKIP_WITHOUT_DISPLAY() << "no Xvfb";
+  for (i32 k = 0; k < 2; ++k) pair.SetHome(k, homes[k].path());
+  const u16 port = tess::test::FreePortPair();
+  const std::string shots = std::string("lobbykill-") + kNames[killed];
+  StartRun(&pair, 0, kUntilKilled, port, shots.c_str());
+  LobbySide* first[2] = {g_sides[0], g_sides[1]};
+  // Both at the same board, for long enough that the last move is saved on both.
+  const bool paused = pair.WaitSettled(
+      [&] { return tess::test::PausedAtOneBoard(first[0]->kill, first[1]->kill); }, 1500,
+      kSideSeconds);
+  if (!pair.Skipped().empty()) {
+    pair.Wait(0);
+    TESS_SKIP_WITHOUT_DISPLAY() << pair.Skipped();
+  }
+  if (!paused) pair.PrintLogs(6000);
+  ASSERT_TRUE(paused) << "steps " << first[0]->step << ", " << first[1]->step << "; failures <"
+                      << first[0]->failure << "> <" << first[1]->failure << ">";
+  pair.Kill(killed);
+  // The survivor hears the other go silent, tells its player and returns to the main menu.
+  const bool noticed = pair.Wait(30);
+  if (!noticed) pair.PrintLogs(6000);
+  ASSERT_TRUE(noticed) << "the survivor did not notice the lost link";
+  EXPECT_STREQ(first[survivor]->failure, "");
+  EXPECT_EQ(first[survivor]->kill.lostSeen, 1);
+  EXPECT_STREQ(first[survivor]->kill.lostText,
+               "The network connection has been lost.\n\nYou may be able to resume the game by "
+               "re-connecting to your opponent.");
+
+  StartRun(&pair, 1, kResumed, port, (shots + "-again").c_str());
+  const bool ended = pair.Wait(kSideSeconds + 30);
+  EXPECT_TRUE(ended) << "the resumed game did not end";
+  for (i32 k = 0; k < 2; ++k) {
+    const LobbySide& r = *g_sides[k];
+    SCOPED_TRACE(kNames[k]);
+    ExpectMeeting(pair, k);
+    EXPECT_GE(r.kill.questions, 1);
+    EXPECT_STREQ(r.kill.otherPopup, "");
+    EXPECT_EQ(r.kill.resumeOffered, 1);
+    EXPECT_EQ(r.kill.resumed, 1);
+    // Resumed where both stood when the side died.
+    EXPECT_EQ(r.kill.resumedTiles, first[0]->kill.pausedTiles);
+    EXPECT_EQ(r.kill.resumedDigest, first[0]->kill.pausedDigest);
+  }
+  ExpectSameGame(first[0]->kill.pausedTiles);
+  if (HasFailure()) pair.PrintLogs(8000);
+}
+
+INSTANTIATE_TEST_SUITE_P(Killed, NetworkLobbyResumeX11, ::testing::Values(kAsker, kAnswerer),
+                         [](const ::testing::TestParamInfo<i32>& info) {
+                           return std::string(kNames[info.param]);
+                         });
 
 }  // namespace

@@ -1,18 +1,18 @@
 // A network game that survives one of its programs dying: two instances of the program as it
 // ships meet by address and play a few moves, each saving the game after every move; the test
-// kills the host's process outright (SIGKILL) mid-game; the guest hears the link go silent,
-// says so and goes back to the main menu. Both are started again on the same per-user folders,
-// meet again, are asked whether to resume, agree, and go on from the saved position, which is
-// the position both had when the host died, to the end of the game, both records the same.
+// kills one side's process outright (SIGKILL) mid-game, the host in one case and the guest in
+// the other; the survivor hears the link go silent, says so and goes back to the main menu.
+// Both are started again on the same per-user folders, meet again, are asked whether to
+// resume, agree, and go on from the saved position, which is the position both had when the
+// side died, to the end of the game, both records the same.
 #include <dirent.h>
 #include <gtest/gtest.h>
-#include <time.h>
 #include <unistd.h>
 
 #include <cstdio>
 #include <cstring>
-#include <functional>
 #include <new>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -47,22 +47,10 @@ constexpr i32 kFramesPerSecond = 60;
 // What a side saw, in the memory it shares with the test.
 struct SideRecord {
   char failure[128];
-  i32 step;  // the script's last step
-  // The first meeting.
-  i32 started;
-  i32 paused;  // at the board of kTilesBeforeKill tiles, nobody acting
-  i32 pausedTiles;
-  u32 pausedDigest;
-  i32 lostSeen;  // the connection-lost popup on the main menu
-  char lostText[256];
-  // The second meeting.
-  i32 questions;  // resume questions answered yes
-  char question[2][128];
-  char otherPopup[128];
-  i32 resumeOffered;  // the Start button read "Resume"
-  i32 resumed;
-  i32 resumedTiles;
-  u32 resumedDigest;
+  i32 step;     // the script's last step
+  i32 started;  // the first meeting's game
+  tess::test::KilledGameRecord kill;
+  char question[2][128];  // the first two resume questions answered
   i32 gameOver;
   i32 boardTiles;
   u32 boardAfter[kNumPieces + 1];  // the board's digest once it held that many tiles
@@ -95,12 +83,13 @@ class ResumePlayer : public tess::test::WindowScriptProgram {
   void EveryFrame() override {
     Note(g_record->failure, sizeof g_record->failure, report_.failure);
     if (gvars.gameType != GAME_NETWORK) return;
-    if (g_meeting == 1 && g_record->paused) {
-      g_record->pausedTiles = BoardTiles(gvars);
-      g_record->pausedDigest = SharedRecordDigest(gvars);
+    if (g_meeting == 1 && g_record->kill.paused) {
+      g_record->kill.pausedTiles = BoardTiles(gvars);
+      g_record->kill.pausedDigest = SharedRecordDigest(gvars);
     }
     const i32 tiles = BoardTiles(gvars);
-    if (g_meeting == 2 && g_record->resumed && tiles <= kNumPieces && !g_record->boardAfter[tiles])
+    if (g_meeting == 2 && g_record->kill.resumed && tiles <= kNumPieces &&
+        !g_record->boardAfter[tiles])
       g_record->boardAfter[tiles] = tess::test::Fnv1a(gvars.grid, sizeof gvars.grid);
   }
 
@@ -139,13 +128,13 @@ class ResumePlayer : public tess::test::WindowScriptProgram {
           PlayGameAction();
           return false;
         }
-        g_record->paused = 1;
+        g_record->kill.paused = 1;
         return true;
       case 3:
-        // The host waits here to be killed; the guest for the lost link.
+        // The side to be killed waits here for its end; the survivor for the lost link.
         if (!On(g_ScreenMain) || !PopupOpen()) return false;
-        g_record->lostSeen = 1;
-        Note(g_record->lostText, sizeof g_record->lostText, PopupMessage());
+        g_record->kill.lostSeen = 1;
+        Note(g_record->kill.lostText, sizeof g_record->kill.lostText, PopupMessage());
         return true;
       case 4:
         // Drawn a few frames before its picture.
@@ -168,21 +157,16 @@ class ResumePlayer : public tess::test::WindowScriptProgram {
           AnswerPopup();
           return false;
         }
-        lastQuestion_.clear();
-        if (MWinButton* start = MpPreGameGetButton(MPPREGAME_START);
-            start && start->enabled && start->GetTextP() &&
-            strcmp(start->GetTextP(), "Resume") == 0) {
-          g_record->resumeOffered = 1;
-          tess::test::ScreenShot(Shot("3-pregame-resume").c_str());
-          PointAtMenuButton(kMpPreGameLayout, "Start");
-          return true;
-        }
-        return false;
+        if (!ResumeOffered()) return false;
+        g_record->kill.resumeOffered = 1;
+        tess::test::ScreenShot(Shot("3-pregame-resume").c_str());
+        PointAtMenuButton(kMpPreGameLayout, "Start");
+        return true;
       case 1:
         if (!GameViewShown()) return false;
-        g_record->resumed = 1;
-        g_record->resumedTiles = BoardTiles(gvars);
-        g_record->resumedDigest = SharedRecordDigest(gvars);
+        g_record->kill.resumed = 1;
+        g_record->kill.resumedTiles = BoardTiles(gvars);
+        g_record->kill.resumedDigest = SharedRecordDigest(gvars);
         return true;
       case 2:
         if (gvars.gameOver == 0) {
@@ -203,24 +187,18 @@ class ResumePlayer : public tess::test::WindowScriptProgram {
   // A question about resuming is answered Yes (the first two noted and pictured); any other
   // popup is noted and closed.
   void AnswerPopup() {
-    const std::string text = PopupMessage();
-    if (text.find("resume") == std::string::npos) {
-      Note(g_record->otherPopup, sizeof g_record->otherPopup, text);
-      PointAtPopupButton(0);
+    bool question = false;
+    const std::string text = AnswerPreGamePopup(&question);
+    if (!question) {
+      Note(g_record->kill.otherPopup, sizeof g_record->kill.otherPopup, text);
       return;
     }
-    // Drawn a few frames before its picture, and one click on Yes (which is then on its way).
-    if (text != lastQuestion_) {
-      lastQuestion_ = text;
-      questionActs_ = 0;
-    }
-    if (++questionActs_ != 4) return;
-    const i32 n = g_record->questions++;
+    if (text.empty()) return;
+    const i32 n = g_record->kill.questions++;
     if (n < 2) {
       Note(g_record->question[n], sizeof g_record->question[n], text);
       tess::test::ScreenShot(Shot(("2-question-" + std::to_string(n + 1)).c_str()).c_str());
     }
-    PointAtPopupButton(0);
   }
 
   // A few seconds more, so that the other side gets there too; then the program ends.
@@ -232,33 +210,7 @@ class ResumePlayer : public tess::test::WindowScriptProgram {
   tess::test::ScriptReport report_;
   i32 step_ = 0;
   i32 waited_ = 0;
-  std::string lastQuestion_;
-  i32 questionActs_ = 0;
 };
-
-i64 NowMs() {
-  timespec t{};
-  clock_gettime(CLOCK_MONOTONIC, &t);
-  return static_cast<i64>(t.tv_sec) * 1000 + t.tv_nsec / 1000000;
-}
-
-// Polls until done has held for settleMs without a break; false when seconds pass or a side
-// ends first.
-bool WaitSettled(const ProgramPair& pair, const std::function<bool()>& done, i32 settleMs,
-                 i32 seconds) {
-  const i64 end = NowMs() + static_cast<i64>(seconds) * 1000;
-  i64 since = -1;
-  while (NowMs() < end && !pair.Outcome(kHost).ended && !pair.Outcome(kGuest).ended) {
-    if (!done())
-      since = -1;
-    else if (since < 0)
-      since = NowMs();
-    else if (NowMs() - since >= settleMs)
-      return true;
-    usleep(50 * 1000);
-  }
-  return false;
-}
 
 void StartMeeting(ProgramPair* pair, i32 meeting, u16 port) {
   for (i32 k = 0; k < 2; ++k) {
@@ -309,26 +261,33 @@ std::string Report(ProgramPair& pair) {
   return text;
 }
 
-TEST(NetworkResumeX11, AKilledHostAndTheGuestStartedAgainResumeTheSavedGameAndPlayItToTheEnd) {
+// The side killed, and what the survivor tells its player.
+struct KillCase {
+  const char* name;
+  i32 killed;
+  const char* lostText;
+  friend void PrintTo(const KillCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class NetworkResumeX11 : public ::testing::TestWithParam<KillCase> {};
+
+TEST_P(NetworkResumeX11, TheKilledSideStartedAgainAndTheSurvivorResumeTheSavedGameToTheEnd) {
   if (!getenv("DISPLAY")) TESS_SKIP_WITHOUT_DISPLAY() << "no X display (run under xvfb-run -a)";
+  const KillCase& c = GetParam();
+  const i32 survivor = 1 - c.killed;
   // The same per-user folders for both meetings: the players and their saved games.
   tess::test::TempDir homes[2];
   ProgramPair pair(sizeof(SideRecord));
   if (!pair.StartDisplays()) TESS_SKIP_WITHOUT_DISPLAY() << "no Xvfb";
   for (i32 k = 0; k < 2; ++k) pair.SetHome(k, homes[k].path());
-  const u16 port = static_cast<u16>(20000 + (getpid() * 131 + 5 * 977) % 40000);
+  const u16 port = static_cast<u16>(20000 + (getpid() * 131 + (5 + c.killed) * 977) % 40000);
   SideRecord* host = pair.Record<SideRecord>(kHost);
   SideRecord* guest = pair.Record<SideRecord>(kGuest);
 
   StartMeeting(&pair, 1, port);
   // Both at the same board, for long enough that the last move is saved on both.
-  const bool paused = WaitSettled(
-      pair,
-      [&] {
-        return host->paused && guest->paused && host->pausedDigest == guest->pausedDigest &&
-               host->pausedTiles == guest->pausedTiles;
-      },
-      1500, 90);
+  const bool paused = pair.WaitSettled(
+      [&] { return tess::test::PausedAtOneBoard(host->kill, guest->kill); }, 1500, 90);
   if (!pair.Skipped().empty()) {
     pair.Wait(0);
     TESS_SKIP_WITHOUT_DISPLAY() << pair.Skipped();
@@ -341,16 +300,15 @@ TEST(NetworkResumeX11, AKilledHostAndTheGuestStartedAgainResumeTheSavedGameAndPl
     u32 saves = 0;
     ASSERT_TRUE(ReadSavedGame(homes[k].path(), &saved, &saves));
     EXPECT_GT(saves, 0u);
-    EXPECT_EQ(SharedRecordDigest(saved), host->pausedDigest);
+    EXPECT_EQ(SharedRecordDigest(saved), host->kill.pausedDigest);
   }
-  pair.Kill(kHost);
-  // The guest hears the host go silent, tells its player and returns to the main menu.
-  ASSERT_TRUE(pair.Wait(30)) << "the guest did not notice the lost link\n" << Report(pair);
-  EXPECT_STREQ(guest->failure, "");
-  EXPECT_EQ(guest->lostSeen, 1);
-  EXPECT_STREQ(guest->lostText,
-               "The network connection has been lost.\n\nYou may be able to resume the game by "
-               "re-connecting to your opponent.");
+  pair.Kill(c.killed);
+  // The survivor hears the other go silent, tells its player and returns to the main menu.
+  ASSERT_TRUE(pair.Wait(30)) << "the survivor did not notice the lost link\n" << Report(pair);
+  const SideRecord& left = *pair.Record<SideRecord>(survivor);
+  EXPECT_STREQ(left.failure, "");
+  EXPECT_EQ(left.kill.lostSeen, 1);
+  EXPECT_STREQ(left.kill.lostText, c.lostText);
 
   StartMeeting(&pair, 2, port);
   ASSERT_TRUE(pair.Wait(100)) << "the resumed game did not end\n" << Report(pair);
@@ -359,20 +317,20 @@ TEST(NetworkResumeX11, AKilledHostAndTheGuestStartedAgainResumeTheSavedGameAndPl
     SCOPED_TRACE(k == kHost ? "host" : "guest");
     EXPECT_STREQ(r.failure, "") << "at step " << r.step;
     EXPECT_EQ(pair.Outcome(k).exitCode, 0);
-    EXPECT_GE(r.questions, 1);
-    EXPECT_STREQ(r.otherPopup, "");
-    EXPECT_EQ(r.resumeOffered, 1);
-    EXPECT_EQ(r.resumed, 1);
+    EXPECT_GE(r.kill.questions, 1);
+    EXPECT_STREQ(r.kill.otherPopup, "");
+    EXPECT_EQ(r.kill.resumeOffered, 1);
+    EXPECT_EQ(r.kill.resumed, 1);
     // Resumed where both stood when the host died.
-    EXPECT_EQ(r.resumedTiles, host->pausedTiles);
-    EXPECT_EQ(r.resumedDigest, host->pausedDigest);
+    EXPECT_EQ(r.kill.resumedTiles, host->kill.pausedTiles);
+    EXPECT_EQ(r.kill.resumedDigest, host->kill.pausedDigest);
     EXPECT_EQ(r.gameOver, 1);
   }
   // Each side asked its player about its own saved game or about the other's request, and
   // the request reached one of them.
   auto asked = [&](const char* question) {
     for (const SideRecord* r : {host, guest})
-      for (i32 n = 0; n < r->questions && n < 2; ++n)
+      for (i32 n = 0; n < r->kill.questions && n < 2; ++n)
         if (strcmp(r->question[n], question) == 0) return true;
     return false;
   };
@@ -381,15 +339,25 @@ TEST(NetworkResumeX11, AKilledHostAndTheGuestStartedAgainResumeTheSavedGameAndPl
                     "resume this game?"));
   // Same game on both from there: every board as it grew, and the final record.
   EXPECT_EQ(host->boardTiles, guest->boardTiles);
-  EXPECT_GT(host->boardTiles, host->pausedTiles);
-  for (i32 n = host->pausedTiles; n <= host->boardTiles; ++n)
+  EXPECT_GT(host->boardTiles, host->kill.pausedTiles);
+  for (i32 n = host->kill.pausedTiles; n <= host->boardTiles; ++n)
     EXPECT_EQ(host->boardAfter[n], guest->boardAfter[n]) << "board of " << n << " tiles";
   EXPECT_EQ(host->endRecord, guest->endRecord);
   EXPECT_EQ(host->scores[0], guest->scores[0]);
   EXPECT_EQ(host->scores[1], guest->scores[1]);
-  printf("killed at %d tiles; questions: host <%s>, guest <%s>; ended at %d tiles, %d : %d\n",
-         host->pausedTiles, host->question[0], guest->question[0], host->boardTiles,
+  printf("%s killed at %d tiles; questions: host <%s>, guest <%s>; ended at %d tiles, %d : %d\n",
+         c.name, host->kill.pausedTiles, host->question[0], guest->question[0], host->boardTiles,
          host->scores[0], host->scores[1]);
 }
+
+constexpr const char* kLostResumable =
+    "The network connection has been lost.\n\nYou may be able to resume the game by "
+    "re-connecting to your opponent.";
+
+INSTANTIATE_TEST_SUITE_P(
+    Killed, NetworkResumeX11,
+    ::testing::Values(KillCase{"host", kHost, kLostResumable},
+                      KillCase{"guest", kGuest, kLostResumable}),
+    [](const ::testing::TestParamInfo<KillCase>& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -10,10 +10,13 @@
 
 #include <unistd.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <new>
+#include <ostream>
 #include <string>
 
 #include "App/Program.h"
@@ -344,25 +347,35 @@ TEST(NetworkX11, OneHostsByAddressTheOtherSearchesBothChatPauseAndPlayAGameToIts
   PlayAndCompare(HostPort(), HostPort(), "net");
 }
 
-// The same game through a relay that loses a tenth of the datagrams each way from the search
+// The same game through a relay that loses a share of the datagrams each way from the search
 // to the end: the guest searches the relay's port, the relay passes on to the host's.
-TEST(NetworkX11, TheWholeGameThroughALinkThatLosesATenthEachWay) {
+struct LossCase {
+  const char* name;
+  f64 loss;  // each way
+  u32 seed;
+  friend void PrintTo(const LossCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class NetworkX11Lossy : public ::testing::TestWithParam<LossCase> {};
+
+TEST_P(NetworkX11Lossy, TheWholeGameThroughALinkThatLosesDatagramsEachWay) {
   if (!getenv("DISPLAY")) TESS_SKIP_WITHOUT_DISPLAY() << "no X display (run under xvfb-run -a)";
+  const LossCase& c = GetParam();
   const u16 port = HostPort();
-  tess::test::LossRelay relay(port, 37);
+  tess::test::LossRelay relay(port, c.seed);
   ASSERT_TRUE(relay.ok());
-  relay.SetLoss(0.1, 0.1);
+  relay.SetLoss(c.loss, c.loss);
   relay.Start();
-  PlayAndCompare(port, relay.port(), "lossy");
+  PlayAndCompare(port, relay.port(), c.name);
   if (::testing::Test::IsSkipped()) return;
   const tess::test::LossRelay::Counts counts = relay.counts();
   // A game is a few hundred datagrams each way: the share lost lies within five standard
-  // deviations of a tenth.
+  // deviations of the relay's.
   for (i32 way = 0; way < 2; ++way) {
     const f64 total = static_cast<f64>(counts.forwarded[way] + counts.dropped[way]);
     EXPECT_GT(total, 100.0);
-    EXPECT_GT(static_cast<f64>(counts.dropped[way]), 0.03 * total);
-    EXPECT_LT(static_cast<f64>(counts.dropped[way]), 0.18 * total);
+    const f64 spread = 5.0 * std::sqrt(c.loss * (1.0 - c.loss) / std::max(total, 1.0));
+    EXPECT_NEAR(static_cast<f64>(counts.dropped[way]) / std::max(total, 1.0), c.loss, spread);
   }
   printf("relay: %llu of %llu toward the host and %llu of %llu toward the guest lost\n",
          static_cast<unsigned long long>(counts.dropped[0]),
@@ -370,5 +383,12 @@ TEST(NetworkX11, TheWholeGameThroughALinkThatLosesATenthEachWay) {
          static_cast<unsigned long long>(counts.dropped[1]),
          static_cast<unsigned long long>(counts.forwarded[1] + counts.dropped[1]));
 }
+
+INSTANTIATE_TEST_SUITE_P(Loss, NetworkX11Lossy,
+                         ::testing::Values(LossCase{"lossy", 0.1, 37},
+                                           LossCase{"lossy30", 0.3, 41}),
+                         [](const ::testing::TestParamInfo<LossCase>& info) {
+                           return std::string(info.param.name);
+                         });
 
 }  // namespace

@@ -182,6 +182,22 @@ bool ProgramPair::Wait(i32 seconds) {
   return running == 0;
 }
 
+bool ProgramPair::WaitSettled(const std::function<bool()>& done, i32 settleMs,
+                              i32 seconds) const {
+  const i64 end = NowMs() + static_cast<i64>(seconds) * 1000;
+  i64 since = -1;
+  while (NowMs() < end && !Outcome(0).ended && !Outcome(1).ended) {
+    if (!done())
+      since = -1;
+    else if (since < 0)
+      since = NowMs();
+    else if (NowMs() - since >= settleMs)
+      return true;
+    usleep(50 * 1000);
+  }
+  return false;
+}
+
 void ProgramPair::KillSides() {
   for (pid_t& pid : sides) Stop(&pid, SIGKILL);
 }

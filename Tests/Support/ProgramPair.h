@@ -23,6 +23,26 @@ struct SideOutcome {
   i32 ended;  // the side's program returned
 };
 
+// What a side saw of a game that the test interrupts by killing one side's process, and of the
+// saved game's resumption once both are started again: part of the tests' own records.
+struct KilledGameRecord {
+  i32 paused;  // at the board the test kills at, nobody acting
+  i32 pausedTiles;
+  u32 pausedDigest;
+  i32 lostSeen;  // the connection-lost popup on the main menu
+  char lostText[256];
+  i32 questions;  // resume questions answered yes
+  char otherPopup[128];
+  i32 resumeOffered;  // the Start button read "Resume"
+  i32 resumed;
+  i32 resumedTiles;
+  u32 resumedDigest;
+};
+// Both sides wait at the same board for the kill.
+inline bool PausedAtOneBoard(const KilledGameRecord& a, const KilledGameRecord& b) {
+  return a.paused && b.paused && a.pausedDigest == b.pausedDigest && a.pausedTiles == b.pausedTiles;
+}
+
 class ProgramPair {
  public:
   // recordSize bytes of shared, zeroed memory for each side's own record.
@@ -57,6 +77,9 @@ class ProgramPair {
   // count); false when they had not both ended, and then both are killed.
   bool Wait(i32 seconds);
   static constexpr i32 kOtherSideSeconds = 20;
+  // Polls until done has held for settleMs without a break; false when seconds pass or a side
+  // ends first.
+  bool WaitSettled(const std::function<bool()>& done, i32 settleMs, i32 seconds) const;
 
   const SideOutcome& Outcome(i32 side) const;
   // Why a side could not run (for the test's skip); empty when both ran.

@@ -104,6 +104,16 @@ class WindowScriptProgram : public Program {
   // Points at a button of the open popup (0 the first: Ok or Yes) and clicks next; false when
   // no popup with that button is open.
   bool PointAtPopupButton(i32 index);
+  // One action on an open popup of the pre-game: a question about resuming the game is
+  // answered Yes once the same question has stood for a few actions (drawn by then, and not a
+  // box that the other side's answer is about to replace), and again after as many more while
+  // it stands; any other popup is closed with its
+  // first button. Answers the text of the popup it clicks, empty while it waits; *question
+  // tells whether that was a question about resuming.
+  std::string AnswerPreGamePopup(bool* question);
+  // Called each action in the pre-game: true once its Start button has read Resume for a few
+  // actions (and is drawn so).
+  bool ResumeOffered();
   // One action of the local player in a running game, as the rules allow it: the first tiles
   // and owed tiles from the main core, on the own turn the first placement the hand allows
   // (picked up, turned and laid), or a core tile into the hand when none fits.
@@ -128,6 +138,9 @@ class WindowScriptProgram : public Program {
   i32 zoomSteps = 0;
   i32 menuStep = 0, menuWait = 0, menuShots = 0;
   i32 netStep = 0;
+  std::string lastQuestion;  // the resume question on the pre-game, and the actions it stood
+  i32 questionActs = 0;
+  i32 resumeActs = 0;  // actions the Start button has read Resume
   // The move the script has chosen: a tile of the hand, its rotation and its cell.
   struct Plan {
     bool valid = false;

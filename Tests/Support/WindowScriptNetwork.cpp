@@ -123,4 +123,27 @@ bool WindowScriptProgram::PointAtPopupButton(i32 index) {
   return true;
 }
 
+std::string WindowScriptProgram::AnswerPreGamePopup(bool* question) {
+  const std::string text = PopupMessage();
+  *question = text.find("resume") != std::string::npos;
+  if (!*question) {
+    PointAtPopupButton(0);
+    return text;
+  }
+  if (text != lastQuestion) {
+    lastQuestion = text;
+    questionActs = 0;
+  }
+  if (++questionActs % 4 != 0) return "";
+  PointAtPopupButton(0);
+  return text;
+}
+
+bool WindowScriptProgram::ResumeOffered() {
+  MWinButton* start = MpPreGameGetButton(MPPREGAME_START);
+  const char* text = start && start->enabled ? start->GetTextP() : nullptr;
+  resumeActs = text && std::string(text) == "Resume" ? resumeActs + 1 : 0;
+  return resumeActs >= 4;
+}
+
 }  // namespace tess::test
