@@ -12,6 +12,7 @@
 #include <cstring>
 #include <chrono>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -122,6 +123,43 @@ class Stranger {
 
  private:
   std::atomic<bool> stop_{false};
+  std::thread thread_;
+};
+
+// An ENet host at an address of the loopback network that takes every connection and drops it
+// at once, as a program that wants none does.
+class Refuser {
+ public:
+  explicit Refuser(const char* ip) {
+    ENetAddress bind{};
+    enet_address_set_host_ip(&bind, ip);
+    host_ = enet_host_create(&bind, 4, 2, 0, 0);
+    if (host_) port_ = host_->address.port;
+    thread_ = std::thread([this] {
+      ENetEvent event;
+      while (host_ && !stop_)
+        while (enet_host_service(host_, &event, 5) > 0) {
+          if (event.type == ENET_EVENT_TYPE_CONNECT) {
+            enet_peer_disconnect_now(event.peer, 0);
+            ++refused_;
+          }
+          if (event.type == ENET_EVENT_TYPE_RECEIVE) enet_packet_destroy(event.packet);
+        }
+    });
+  }
+  ~Refuser() {
+    stop_ = true;
+    thread_.join();
+    if (host_) enet_host_destroy(host_);
+  }
+  u16 port() const { return port_; }
+  int refused() const { return refused_; }
+
+ private:
+  ENetHost* host_ = nullptr;
+  u16 port_ = 0;
+  std::atomic<bool> stop_{false};
+  std::atomic<int> refused_{0};
   std::thread thread_;
 };
 
@@ -352,6 +390,28 @@ TEST(MpSystemProcess, AJoinAttemptENetGivesUpOnEndsOnlyThatPair) {
   EXPECT_TRUE(Has(run[0].log, "MPSYSTEM> Join peer <MPS.S JOIN PEER NET 1> disconnected"))
       << run[0].log;
   for (const Played& p : run) EXPECT_TRUE(Has(p.log, "Local connection successful!"));
+}
+
+// Anna's connection to Bert's public address is taken and dropped at once by a program there:
+// its disconnection clears that pair alone, nobody is logged out, and the join goes on over the
+// local connection.
+TEST(MpSystemProcess, AJoinAttemptRefusedEndsOnlyThatPair) {
+  Refuser refuser("127.0.0.42");
+  ASSERT_NE(refuser.port(), 0);
+  LobbyProcesses lobby;
+  ASSERT_TRUE(lobby.Start({"--public-of", "12=127.0.0.42:" + std::to_string(refuser.port())}));
+  std::vector<Played> run = RunJoin(lobby, "127.0.0.11", "127.0.0.12");
+  ExpectPlayed(run);
+  EXPECT_GE(refuser.refused(), 1);
+  EXPECT_TRUE(Has(run[0].log, "Using net address: 127.0.0.42"));
+  EXPECT_TRUE(Has(run[0].log, "MPSYSTEM> JOIN got connect for peer 0:1"));
+  EXPECT_TRUE(Has(run[0].log, "MPSYSTEM> Join peer <MPS.S OPP 1 NET JOIN> disconnected"))
+      << run[0].log;
+  for (const Played& p : run) EXPECT_TRUE(Has(p.log, "Local connection successful!"));
+  // The dropped peer's record keeps no tag for the link that takes the host over.
+  std::istringstream lines(run[0].log);
+  for (std::string line; std::getline(lines, line);)
+    EXPECT_FALSE(Has(line, "host peer") && Has(line, "NET JOIN")) << line;
 }
 
 // Bert's only addresses are 127.0.0.1: Anna never connects to it, and Bert's own connection
