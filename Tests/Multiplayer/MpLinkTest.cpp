@@ -260,6 +260,41 @@ TEST_F(RelayedLinkTest, ALinkThatCanDeliverNothingMoreIsLost) {
   EXPECT_TRUE(log.Contains("it can never deliver - counted as disconnected"));
 }
 
+// ENet reports the client's connection made once the host's answer arrives, but the host makes
+// its side only when the client's acknowledgement of that answer reaches it: the client counts
+// the link up only once the host has acknowledged something.
+TEST_F(RelayedLinkTest, TheClientsLinkIsUpOnlyOnceTheHostHasMadeItsSide) {
+  port = Host(server);
+  relay = std::make_unique<tess::test::LossRelay>(port, 1);
+  ASSERT_TRUE(relay->ok());
+  relay->Start();
+  Join(client, relay->port());
+  MpSystemMainRunHostLoop(0);  // the request goes out
+  ENetHost* host = server.transport.serverHost;
+  auto answered = [host] {
+    for (size_t i = 0; i < host->peerCount; ++i)
+      if (host->peers[i].state == ENET_PEER_STATE_ACKNOWLEDGING_CONNECT) return true;
+    return false;
+  };
+  server.Use();
+  for (int i = 0; i < 400 && !answered(); ++i) MpSystemMainRunHostLoop(5);
+  ASSERT_TRUE(answered());
+  relay->SetLoss(1.0, 0.0);  // nothing of the client's reaches the host now
+  ASSERT_TRUE(Pump([this] {
+    const ENetPeer* peer = client.transport.serverPeer;
+    return peer && peer->state == ENET_PEER_STATE_CONNECTED;
+  }));
+  Settle(200);
+  EXPECT_EQ(client.transport.connected, 0) << "ENet's connection is made, the host's side not";
+  relay->SetLoss(0.0, 0.0);
+  ASSERT_TRUE(Pump([this] { return client.transport.connected == 1; }, 1 << 20));
+  server.Use();
+  SetGameHandler(RecordGameMessage);
+  ASSERT_TRUE(Send(client, 0, 4, Bytes("first")));
+  ASSERT_TRUE(Pump([this] { return !server.gameMessages.empty(); }));
+  EXPECT_EQ(server.gameMessages[0].payload, Bytes("first"));
+}
+
 // The most a peer can have sent behind one lost message, several times the old limit of four
 // ENet windows (256 KiB), waits for it and is delivered once it comes.
 TEST_F(RelayedLinkTest, EverythingSentBehindAMessageLostForSecondsIsDelivered) {
