@@ -652,15 +652,28 @@ void MpSystemMainDisconnectPeer(ENetHost* host, ENetPeer* peer, u32 waitMs) {
   enet_peer_reset(peer);
 }
 
+namespace {
+// The opponent's further connections (a client's search peer from the lobby join among them),
+// once the one the link sends on is closed: the opponent may keep one of these as its own, and
+// its close ends the opponent's link, so it must not come before what is still under way on
+// this one has arrived.
+void DisconnectOtherAccepted(ENetHost* host, int opp, const ENetPeer* kept, u32 waitMs) {
+  for (ENetPeer* p : g_state->accepted[opp]) {
+    if (!p || p == kept) continue;
+    MpSystemMainDisconnectPeer(host, p, waitMs);
+    if (p == g_state->searchPeer) g_state->searchPeer = nullptr;
+  }
+}
+}  // namespace
+
 void MpSystemMainDisconnectOpponent(int opp, u32 waitMs) {
   if (g_state->serverHost) {
     if (opp < 0 || opp >= MPSM_MAX_OPPS || !g_state->oppPeers[opp]) return;
     ENetPeer* peer = g_state->oppPeers[opp];
     const char* name = PeerName(peer);
     DebugInfo("MPSM> Disconnecting server opp peer %d <%s>", opp, name ? name : "no data");
-    for (ENetPeer* p : g_state->accepted[opp])
-      if (p && p != peer) MpSystemMainDisconnectPeer(g_state->serverHost, p, waitMs);
     MpSystemMainDisconnectPeer(g_state->serverHost, peer, waitMs);
+    DisconnectOtherAccepted(g_state->serverHost, opp, peer, waitMs);
     g_state->oppPeers[opp] = nullptr;
     ClearAccepted(opp);
     return;
@@ -670,10 +683,8 @@ void MpSystemMainDisconnectOpponent(int opp, u32 waitMs) {
     if (!peer) return;
     const char* name = PeerName(peer);
     DebugInfo("MPSM> Disconnecting client server peer <%s>", name ? name : "no data");
-    for (ENetPeer* p : g_state->accepted[0])
-      if (p && p != peer && p != g_state->searchPeer)
-        MpSystemMainDisconnectPeer(g_state->clientHost, p, waitMs);
     MpSystemMainDisconnectPeer(g_state->clientHost, peer, waitMs);
+    DisconnectOtherAccepted(g_state->clientHost, 0, peer, waitMs);
     g_state->serverPeer = nullptr;
     ClearAccepted(0);
     return;
@@ -1129,7 +1140,8 @@ bool MpSystemMainTick() {
 void MpSystemMainShutdown() {
   g_state->hooks = MpSystemMainHooks{};
   ENetHost* host = g_state->serverHost ? g_state->serverHost : g_state->clientHost;
-  if (g_state->searchPeer && host) {
+  // A search peer that is one of the opponent's connections goes after the link's own.
+  if (g_state->searchPeer && host && AcceptedOpp(g_state->searchPeer) < 0) {
     MpSystemMainDisconnectPeer(host, g_state->searchPeer, 2000);
     g_state->searchPeer = nullptr;
   }
