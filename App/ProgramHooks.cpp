@@ -167,6 +167,7 @@ void ProgramSetHooks() {
 
   TessaronNetHooks net;
   net.send = MpMessagesSendMessage;
+  net.sendLatest = MpMessagesSendLatestMessage;
   net.resetPreGameFlags = MpPreGameResetPlayerFlags;
   net.showPreGameScreen = MpInterfaceShowPreGameScreen;
   net.popupOk = PopupOk;

@@ -11,9 +11,11 @@ namespace {
 MpMessagesState g_ownState;
 MpMessagesState* g_state = &g_ownState;
 
-bool SendOne(u8* envelope, int opp, i32 id, u32 size) {
+bool SendOne(u8* envelope, int opp, i32 id, u32 size, bool latest) {
   envelope[0] = static_cast<u8>(opp);
-  if (MpSystemMainSendMessage(opp, envelope, size, 0)) return true;
+  if (latest ? MpSystemMainSendLatest(opp, envelope, size, 0)
+             : MpSystemMainSendMessage(opp, envelope, size, 0))
+    return true;
   DebugError("MpMessagesSendMessage", "Message %d not send to opp %d", id, opp);
   return false;
 }
@@ -31,7 +33,8 @@ void MpMessagesSetHooks(const MpMessagesHooks* hooks) {
 }
 const MpMessagesHooks& MpMessagesGetHooks() { return g_state->hooks; }
 
-bool MpMessagesSendMessage(int opp, i32 id, const u8* payload, u32 len) {
+namespace {
+bool Send(int opp, i32 id, const u8* payload, u32 len, bool latest) {
   const char* where = "MpMessagesSendMessage";
   if (len > MPSM_MAX_PACKET_SIZE - MP_MSG_HEADER_SIZE) {
     DebugError(where, "Message %d too long (%lu bytes)", id, static_cast<unsigned long>(len));
@@ -49,13 +52,22 @@ bool MpMessagesSendMessage(int opp, i32 id, const u8* payload, u32 len) {
   if (payload && len > 0) memcpy(envelope + MP_MSG_HEADER_SIZE, payload, len);
   bool ok = true;
   if (opp >= 0) {
-    ok = SendOne(envelope, opp, id, size);
+    ok = SendOne(envelope, opp, id, size, latest);
   } else {
     for (int k = 0; k < MpMainGetOpponents(); ++k)
-      if (!SendOne(envelope, k, id, size)) ok = false;
+      if (!SendOne(envelope, k, id, size, latest)) ok = false;
   }
   free(envelope);
   return ok;
+}
+}  // namespace
+
+bool MpMessagesSendMessage(int opp, i32 id, const u8* payload, u32 len) {
+  return Send(opp, id, payload, len, false);
+}
+
+bool MpMessagesSendLatestMessage(int opp, i32 id, const u8* payload, u32 len) {
+  return Send(opp, id, payload, len, true);
 }
 
 void MpMessagesIncomingMessage(int opp, const u8* data, u32 len) {

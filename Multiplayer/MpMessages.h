@@ -42,6 +42,9 @@ void MpMessagesUseState(MpMessagesState* state);
 
 // opp -1 sends one copy to every opponent, each carrying that opponent's number.
 bool MpMessagesSendMessage(int opp, i32 id, const u8* payload, u32 len);
+// The same for a message of which only the newest copy matters (the held item's position): a
+// copy still waiting to leave takes this one's bytes in its place (MpSystemMainSendLatest).
+bool MpMessagesSendLatestMessage(int opp, i32 id, const u8* payload, u32 len);
 void MpMessagesIncomingMessage(int opp, const u8* data, u32 len);
 // The transport's incoming callback.
 void MpMessagesIncomingMessageCB(int opp, const u8* data, u32 len);

@@ -155,6 +155,8 @@ EventResult JoinEvent(ENetEvent& event, JoinFlags* f) {
   if (event.type == ENET_EVENT_TYPE_DISCONNECT && MpSystemJoinForgetPeer(event.peer)) {
     DebugInfo("MPSYSTEM> Join peer <%s> disconnected",
               event.peer->data ? static_cast<const char*>(event.peer->data) : "no data");
+    // ENet hands the record to the next connection: a stranger's must not carry the tag.
+    event.peer->data = nullptr;
     return kGoOn;
   }
   int code = MpSystemTick(&event, true, 0, nullptr);

@@ -430,6 +430,11 @@ const char* MpSystemMainGetClientIp(int opp) {
 
 namespace {
 
+// Marks the packets sent as newest-wins copies (ENet leaves a packet's user data to the
+// program), while MpSystemMainSendLatest hands one over.
+char g_latestTag;
+bool g_sendingLatest = false;
+
 // One packet on one peer, flushed at once.
 bool SendPacket(ENetHost* host, ENetPeer* peer, const u8* data, u32 len, u8 channel, bool reliable,
                 const char* where, int opp) {
@@ -438,6 +443,7 @@ bool SendPacket(ENetHost* host, ENetPeer* peer, const u8* data, u32 len, u8 chan
     DebugError(where, "enet_packet_create() failed");
     return false;
   }
+  if (g_sendingLatest) packet->userData = &g_latestTag;
   if (enet_peer_send(peer, channel, packet) != 0) {
     enet_packet_destroy(packet);
     const char* name = PeerName(peer);
@@ -539,6 +545,45 @@ bool MpSystemMainSendMessage(int opp, const u8* data, u32 len, u8 channel) {
 }
 
 namespace {
+// The peer's last queued message when it is a newest-wins copy of the same kind as data that
+// ENet has not sent yet; the pings the link queues meanwhile carry no message and are passed.
+ENetPacket* UnsentLatest(ENetPeer* peer, const u8* data, u32 len, u8 channel) {
+  ENetList* queue = &peer->outgoingCommands;
+  for (ENetListIterator it = enet_list_previous(enet_list_end(queue)); it != enet_list_end(queue);
+       it = enet_list_previous(it)) {
+    const ENetOutgoingCommand* c = reinterpret_cast<const ENetOutgoingCommand*>(it);
+    if (!c->packet) continue;
+    ENetPacket* p = c->packet;
+    const bool same = c->sendAttempts == 0 && c->command.header.channelID == channel &&
+                      p->userData == &g_latestTag && p->dataLength == len &&
+                      c->fragmentLength == len && len >= 2 && memcmp(p->data, data, 2) == 0;
+    return same ? p : nullptr;
+  }
+  return nullptr;
+}
+
+ENetPeer* LinkPeer(int opp) {
+  if (g_state->serverHost)
+    return opp >= 0 && opp < MPSM_MAX_OPPS ? g_state->oppPeers[opp] : nullptr;
+  return g_state->clientHost && g_state->connected ? g_state->serverPeer : nullptr;
+}
+}  // namespace
+
+bool MpSystemMainSendLatest(int opp, const u8* data, u32 len, u8 channel) {
+  if (!g_state->initialised || !data || opp < 0)
+    return MpSystemMainSendMessage(opp, data, len, channel);
+  ENetPeer* peer = LinkPeer(opp);
+  if (ENetPacket* queued = peer ? UnsentLatest(peer, data, len, channel) : nullptr) {
+    memcpy(queued->data, data, len);
+    return true;
+  }
+  g_sendingLatest = true;
+  const bool ok = MpSystemMainSendMessage(opp, data, len, channel);
+  g_sendingLatest = false;
+  return ok;
+}
+
+namespace {
 // Whether a closing peer has been silent long enough to be let go: the link counts a peer that
 // has acknowledged nothing for its time-out as lost, and a close waits no longer than that.
 bool SilentTooLong(const ENetPeer* peer, u32 startMs) {
@@ -607,15 +652,28 @@ void MpSystemMainDisconnectPeer(ENetHost* host, ENetPeer* peer, u32 waitMs) {
   enet_peer_reset(peer);
 }
 
+namespace {
+// The opponent's further connections (a client's search peer from the lobby join among them),
+// once the one the link sends on is closed: the opponent may keep one of these as its own, and
+// its close ends the opponent's link, so it must not come before what is still under way on
+// this one has arrived.
+void DisconnectOtherAccepted(ENetHost* host, int opp, const ENetPeer* kept, u32 waitMs) {
+  for (ENetPeer* p : g_state->accepted[opp]) {
+    if (!p || p == kept) continue;
+    MpSystemMainDisconnectPeer(host, p, waitMs);
+    if (p == g_state->searchPeer) g_state->searchPeer = nullptr;
+  }
+}
+}  // namespace
+
 void MpSystemMainDisconnectOpponent(int opp, u32 waitMs) {
   if (g_state->serverHost) {
     if (opp < 0 || opp >= MPSM_MAX_OPPS || !g_state->oppPeers[opp]) return;
     ENetPeer* peer = g_state->oppPeers[opp];
     const char* name = PeerName(peer);
     DebugInfo("MPSM> Disconnecting server opp peer %d <%s>", opp, name ? name : "no data");
-    for (ENetPeer* p : g_state->accepted[opp])
-      if (p && p != peer) MpSystemMainDisconnectPeer(g_state->serverHost, p, waitMs);
     MpSystemMainDisconnectPeer(g_state->serverHost, peer, waitMs);
+    DisconnectOtherAccepted(g_state->serverHost, opp, peer, waitMs);
     g_state->oppPeers[opp] = nullptr;
     ClearAccepted(opp);
     return;
@@ -625,10 +683,8 @@ void MpSystemMainDisconnectOpponent(int opp, u32 waitMs) {
     if (!peer) return;
     const char* name = PeerName(peer);
     DebugInfo("MPSM> Disconnecting client server peer <%s>", name ? name : "no data");
-    for (ENetPeer* p : g_state->accepted[0])
-      if (p && p != peer && p != g_state->searchPeer)
-        MpSystemMainDisconnectPeer(g_state->clientHost, p, waitMs);
     MpSystemMainDisconnectPeer(g_state->clientHost, peer, waitMs);
+    DisconnectOtherAccepted(g_state->clientHost, 0, peer, waitMs);
     g_state->serverPeer = nullptr;
     ClearAccepted(0);
     return;
@@ -775,8 +831,8 @@ bool HandleConnect(ENetHost* host, ENetPeer* peer) {
     // refuses (and never acknowledges) whatever we send. A ping, acknowledged, shows the host's
     // side made; nothing else goes out before it, so no message waits behind refusals.
     g_state->confirming = 1;
+    g_state->confirmHeardMs = peer->lastReceiveTime;
     enet_peer_ping(peer);
-    g_state->confirmFirstPing = peer->outgoingReliableSequenceNumber;
   }
   g_state->linkedAtMs[0] = host->serviceTime;
   ClearAccepted(0);
@@ -784,22 +840,13 @@ bool HandleConnect(ENetHost* host, ENetPeer* peer) {
   return true;
 }
 
-// Whether the host has acknowledged any of the pings sent on the connection since it was made:
-// they are the only connection commands sent meanwhile, numbered in order, and ENet forgets a
-// command once it is acknowledged. The link pings at ENet's interval, so a fresh ping goes out
-// every half second however far ENet has pushed back the resends of the first.
+// Whether the host has acknowledged anything since ENet reported the connection made: it
+// acknowledges nothing before its side is made, and ENet stamps the peer at each
+// acknowledgement it receives. The link pings at ENet's interval, so a fresh ping goes out every
+// half second however far ENet has pushed back the resends of the first, and one of them is
+// acknowledged at a later millisecond than the connection's.
 bool HostAcknowledgedAPing(const ENetPeer* peer) {
-  const u16 sent = static_cast<u16>(peer->outgoingReliableSequenceNumber - g_state->confirmFirstPing + 1);
-  u16 waiting = 0;
-  for (const ENetList* list : {&peer->sentReliableCommands, &peer->outgoingCommands}) {
-    for (ENetListIterator it = enet_list_begin(list); it != enet_list_end(list);
-         it = enet_list_next(it)) {
-      const ENetOutgoingCommand* c = reinterpret_cast<const ENetOutgoingCommand*>(it);
-      const u16 age = static_cast<u16>(c->reliableSequenceNumber - g_state->confirmFirstPing);
-      if (c->command.header.channelID == 0xFF && age < sent) ++waiting;
-    }
-  }
-  return waiting < sent;
+  return peer->lastReceiveTime != g_state->confirmHeardMs;
 }
 
 // The client's link is up once the host shows its side made: it acknowledged a ping, or sent
@@ -977,8 +1024,8 @@ void ReportStrayDatagrams() {
 // ENet's ping interval (its own period for probing a quiet link), or than its first time-out
 // for the peer, whichever is longer, and the search for lost commands is due at the earliest
 // deadline. A path gone silent keeps ENet's back-off.
-// The bound reads and writes ENet's records of the commands it holds for a peer.
-static_assert(ENET_VERSION_MAJOR == 1 && ENET_VERSION_MINOR == 3, "ENet 1.3's command records");
+// The bound reads and writes ENet's records of the commands it holds for a peer, which ENet
+// offers no call for; the transport's tests pin where ENet keeps them.
 
 void BoundResends(const ENetHost* host, ENetPeer* peer) {
   const u32 interval = ENET_PEER_PING_INTERVAL;
@@ -1093,7 +1140,8 @@ bool MpSystemMainTick() {
 void MpSystemMainShutdown() {
   g_state->hooks = MpSystemMainHooks{};
   ENetHost* host = g_state->serverHost ? g_state->serverHost : g_state->clientHost;
-  if (g_state->searchPeer && host) {
+  // A search peer that is one of the opponent's connections goes after the link's own.
+  if (g_state->searchPeer && host && AcceptedOpp(g_state->searchPeer) < 0) {
     MpSystemMainDisconnectPeer(host, g_state->searchPeer, 2000);
     g_state->searchPeer = nullptr;
   }

@@ -27,15 +27,21 @@ constexpr size_t MPSM_SEARCH_CHANNELS = 64;
 // The largest message is a saved game of 3,068 bytes behind the two envelope bytes.
 constexpr u32 MPSM_MAX_PACKET_SIZE = 8 * 1024;
 // How much of a peer's received data may wait to be handed over. Everything a peer sends
-// behind a lost reliable command waits until the resent command arrives; ENet acknowledges
-// what waits, so the sender keeps up to its window (64 KiB of unacknowledged data) more in
-// flight all the while. Once the limit is reached ENet refuses every further command, the
-// resent one included, and the channel is wedged for good (the link then counts its peer lost):
-// the limit must stay well above a window and the largest message. Four windows also hold many seconds of the game's steady
-// traffic behind a gap, and still bound what one peer can make the host keep.
-constexpr u32 MPSM_MAX_WAITING_DATA = 4 * ENET_PROTOCOL_MAXIMUM_WINDOW_SIZE;
-static_assert(MPSM_MAX_WAITING_DATA >=
-              2 * ENET_PROTOCOL_MAXIMUM_WINDOW_SIZE + MPSM_MAX_PACKET_SIZE);
+// behind a lost reliable command waits until the resent command arrives, and once the waiting
+// data reaches the host's limit ENet refuses every further command, the resent one included:
+// the limit must hold all that the peer can have sent behind the gap. ENet's window size bounds
+// only what is unacknowledged, and ENet acknowledges what waits, so it bounds nothing here; its
+// reliable windows do: a channel takes a command only within ENET_PEER_FREE_RELIABLE_WINDOWS - 1
+// windows of ENET_PEER_RELIABLE_WINDOW_SIZE sequence numbers from the one it awaits (the sender
+// holds back at the same edge), and each number carries at most one datagram of the host's MTU
+// (a whole command, or one fragment of a message), except that a message counts whole from its
+// first fragment, which adds at most one largest message at either end of the range (a largest
+// message is far from ENet's fragment count). The link sends on channel 0 only. About 40 MB
+// (ENet's own default is 32 MiB): still a bound on what one peer can make the host keep.
+constexpr size_t MPSM_MAX_WAITING_DATA =
+    static_cast<size_t>(ENET_PEER_FREE_RELIABLE_WINDOWS - 1) * ENET_PEER_RELIABLE_WINDOW_SIZE *
+        ENET_HOST_DEFAULT_MTU +
+    2 * MPSM_MAX_PACKET_SIZE;
 // Service calls per frame at most. ENet reads up to 256 datagrams per call but hands over one
 // event, and a datagram it drops (empty, too long for its buffer) ends its call; 256 calls
 // keep up with a peer far faster than the frame rate and cost well under a millisecond.
@@ -57,7 +63,7 @@ struct MpSystemMainState {
   // A client's connection that ENet reports made but the host has not yet shown to be made on
   // its side (it acknowledges nothing before): the link is not up until it does.
   u8 confirming;
-  u16 confirmFirstPing;  // ENet's sequence number of the first ping sent to confirm
+  u32 confirmHeardMs;  // the server peer's last acknowledgement when ENet reported it made
   ENetHost* serverHost;
   ENetHost* clientHost;
   ENetPeer* searchPeer;
@@ -104,6 +110,11 @@ const char* MpSystemMainGetClientIp(int opp);
 
 bool MpSystemMainDoSendMessage(int opp, const u8* data, u32 len, u8 channel, bool reliable);
 bool MpSystemMainSendMessage(int opp, const u8* data, u32 len, u8 channel);
+// The same, reliable, for a message of which only the newest copy matters (the held item's
+// position): while the copy sent this way before it (the same length and first two bytes, on
+// the same channel, the last message queued for the peer) still waits unsent in ENet's queue, that
+// copy's bytes become these and nothing more is queued.
+bool MpSystemMainSendLatest(int opp, const u8* data, u32 len, u8 channel);
 bool MpSystemMainDoSendMessageFromServer(int opp, const u8* data, u32 len, u8 channel,
                                          bool reliable);
 bool MpSystemMainDoSendMessageFromClient(const u8* data, u32 len, u8 channel, bool reliable);

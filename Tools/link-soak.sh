@@ -7,29 +7,33 @@
 #
 #   Tools/link-soak.sh [seconds] [loss ...]     (default: 180 s at 0.10 and at 0.30 each way)
 #
-# POSITIONS sets the host's positions a second (default 100, the game's highest rate; its
-# default rate sends about 2). Uses the tests of the build folder (BUILD, default build); the
-# runs go side by side.
+# POSITIONS sets the host's positions a second (default 100; the game sends about 2 at its
+# default rate, one a frame, 60, with a held tile moved every frame at its highest), the far
+# side's half of it; SNAPSHOT_MS each side's time between snapshots (default 500, the game's own
+# pace at most; 2 for a heavy stream). BUILD (default build) names the build folder, TESTS the
+# test program if not its. The runs go side by side.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build=${BUILD:-build}
 seconds=${1:-180}
 shift || true
 losses=${*:-0.10 0.30}
-tests="$build/Tests/tests_multiplayer"
+tests=${TESTS:-$build/Tests/tests_multiplayer}
+positions=${POSITIONS:-100}
+snapshotMs=${SNAPSHOT_MS:-500}
 [[ -x $tests ]] || { echo "no $tests: build first" >&2; exit 1; }
 pids=()
 for loss in $losses; do
-  TESSARON_SOAK_SECONDS=$seconds TESSARON_SOAK_LOSS=$loss TESSARON_SOAK_POSITIONS=${POSITIONS:-100} \
-    "$tests" \
+  TESSARON_SOAK_SECONDS=$seconds TESSARON_SOAK_LOSS=$loss TESSARON_SOAK_POSITIONS=$positions \
+    TESSARON_SOAK_SNAPSHOT_MS=$snapshotMs "$tests" \
     --gtest_also_run_disabled_tests --gtest_filter=LossyLinkTest.DISABLED_Soak \
-    >"$build/link-soak-$loss-${POSITIONS:-100}.txt" 2>&1 &
+    >"$build/link-soak-$loss-$positions-$snapshotMs.txt" 2>&1 &
   pids+=($!)
 done
 status=0
 for pid in "${pids[@]}"; do wait "$pid" || status=1; done
 for loss in $losses; do
-  out="$build/link-soak-$loss-${POSITIONS:-100}.txt"
-  grep -E '^(SOAK|relay)|FAILED  \]' "$out" || cat "$out"
+  out="$build/link-soak-$loss-$positions-$snapshotMs.txt"
+  grep -E '^(SOAK|relay|host.s log)|far side:|FAILED  \]' "$out" || cat "$out"
 done
 exit $status

@@ -10,6 +10,9 @@
 struct TessaronNetHooks {
   bool (*send)(int opp, i32 id, const u8* payload, u32 len) =  // the message envelope
       [](int, i32, const u8*, u32) { return false; };
+  // The envelope's send for the held item's position, of which only the newest copy matters.
+  bool (*sendLatest)(int opp, i32 id, const u8* payload, u32 len) =
+      [](int, i32, const u8*, u32) { return false; };
   bool (*saveGame)(const u8* data, u32 size) = [](const u8*, u32) {  // the saved-game file
     return false;
   };

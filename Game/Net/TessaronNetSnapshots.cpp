@@ -65,7 +65,9 @@ void TessaronNetFillGameHooks(GameHooks* hooks) {
 
 void TessaronNetReset() { s_lastPlacingSend = -1.0e9; }
 
-bool MessagesSendMessage(i32 opp, u32 id, const u8* data, u32 length) {
+namespace {
+bool SendGameMessage(bool (*send)(int, i32, const u8*, u32), i32 opp, u32 id, const u8* data,
+                     u32 length) {
   if (opp != -1 && opp != 0) {
     DebugError("MessagesSendMessage", "Invalid opp num %d: %d", opp, static_cast<i32>(id));
     return false;
@@ -74,12 +76,17 @@ bool MessagesSendMessage(i32 opp, u32 id, const u8* data, u32 length) {
     DebugError("MessagesSendMessage", "Invalid msg id %d: %d", static_cast<i32>(id), opp);
     return false;
   }
-  if (!s_link.send(opp, static_cast<i32>(id), data, length)) {
+  if (!send(opp, static_cast<i32>(id), data, length)) {
     DebugError("MessagesSendMessage", "Could not send message %d to opp %d", static_cast<i32>(id),
                opp);
     return false;
   }
   return true;
+}
+}  // namespace
+
+bool MessagesSendMessage(i32 opp, u32 id, const u8* data, u32 length) {
+  return SendGameMessage(s_link.send, opp, id, data, length);
 }
 
 bool TessaronSetGameMpVarsFromGameVars(GameVars* dst) {
@@ -132,7 +139,7 @@ void MpWorkingsSendPlacingPiecePos(f32 x, f32 y) {
   EngByteWriter put(payload, kPlacingPosBytes);
   put.F32BE(x);
   put.F32BE(y);
-  if (!MessagesSendMessage(-1, MSG_PLACING_PIECE_POS, payload, kPlacingPosBytes)) {
+  if (!SendGameMessage(s_link.sendLatest, -1, MSG_PLACING_PIECE_POS, payload, kPlacingPosBytes)) {
     DebugError("MpWorkingsSendPlacingPiecePos", "Could not send message");
   }
 }

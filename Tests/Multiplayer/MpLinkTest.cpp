@@ -260,6 +260,121 @@ TEST_F(RelayedLinkTest, ALinkThatCanDeliverNothingMoreIsLost) {
   EXPECT_TRUE(log.Contains("it can never deliver - counted as disconnected"));
 }
 
+// ENet reports the client's connection made once the host's answer arrives, but the host makes
+// its side only when the client's acknowledgement of that answer reaches it: the client counts
+// the link up only once the host has acknowledged something.
+TEST_F(RelayedLinkTest, TheClientsLinkIsUpOnlyOnceTheHostHasMadeItsSide) {
+  port = Host(server);
+  relay = std::make_unique<tess::test::LossRelay>(port, 1);
+  ASSERT_TRUE(relay->ok());
+  relay->Start();
+  Join(client, relay->port());
+  MpSystemMainRunHostLoop(0);  // the request goes out
+  ENetHost* host = server.transport.serverHost;
+  auto answered = [host] {
+    for (size_t i = 0; i < host->peerCount; ++i)
+      if (host->peers[i].state == ENET_PEER_STATE_ACKNOWLEDGING_CONNECT) return true;
+    return false;
+  };
+  server.Use();
+  for (int i = 0; i < 400 && !answered(); ++i) MpSystemMainRunHostLoop(5);
+  ASSERT_TRUE(answered());
+  relay->SetLoss(1.0, 0.0);  // nothing of the client's reaches the host now
+  ASSERT_TRUE(Pump([this] {
+    const ENetPeer* peer = client.transport.serverPeer;
+    return peer && peer->state == ENET_PEER_STATE_CONNECTED;
+  }));
+  Settle(200);
+  EXPECT_EQ(client.transport.connected, 0) << "ENet's connection is made, the host's side not";
+  relay->SetLoss(0.0, 0.0);
+  ASSERT_TRUE(Pump([this] { return client.transport.connected == 1; }, 1 << 20));
+  server.Use();
+  SetGameHandler(RecordGameMessage);
+  ASSERT_TRUE(Send(client, 0, 4, Bytes("first")));
+  ASSERT_TRUE(Pump([this] { return !server.gameMessages.empty(); }));
+  EXPECT_EQ(server.gameMessages[0].payload, Bytes("first"));
+}
+
+// The most a peer can have sent behind one lost message, several times the old limit of four
+// ENet windows (256 KiB), waits for it and is delivered once it comes.
+TEST_F(RelayedLinkTest, EverythingSentBehindAMessageLostForSecondsIsDelivered) {
+  ConnectThroughRelay();
+  relay->DropContaining("lost again", 2.0);
+  ASSERT_TRUE(Send(client, 0, 4, Bytes("lost again")));
+  const std::vector<u8> snapshot(3048, 's');
+  constexpr int kBehind = 120;  // 366 KB
+  for (int i = 0; i < kBehind; ++i) ASSERT_TRUE(Send(client, 0, 6, snapshot));
+  ASSERT_TRUE(Pump([this] { return server.gameMessages.size() == kBehind + 1; }, 1 << 20));
+  EXPECT_EQ(server.gameMessages[0].payload, Bytes("lost again"));
+  for (int i = 1; i <= kBehind; ++i) EXPECT_EQ(server.gameMessages[i].id, 6);
+  EXPECT_GE(relay->counts().dropped[0], 2u) << "the message and a resend were lost";
+  EXPECT_EQ(client.connectionLost + server.connectionLost, 0);
+  EXPECT_FALSE(log.Contains("it can never deliver"));
+}
+
+// While ENet holds the held item's positions unsent (its window is full of what the peer has
+// not acknowledged), each newer one takes the place of the one before it: the peer gets the
+// newest of each run, everything else once and in order.
+TEST_F(LinkTest, APositionNotYetSentGivesWayToTheNewest) {
+  Connect();
+  client.Use();
+  auto position = [](u8 n) {
+    const u8 xy[8] = {n, n, n, n, 0, 0, 0, n};
+    return MpMessagesSendLatestMessage(0, 4, xy, sizeof(xy));
+  };
+  const std::vector<u8> snapshot(3048, 's');
+  constexpr int kSnapshots = 25;  // more than ENet's window, and the server answers nothing
+  for (int i = 0; i < kSnapshots; ++i) ASSERT_TRUE(Send(client, 0, 6, snapshot));
+  for (u8 n = 1; n <= 5; ++n) ASSERT_TRUE(position(n));
+  ASSERT_TRUE(Send(client, 0, 5, Bytes("between")));
+  for (u8 n = 6; n <= 9; ++n) ASSERT_TRUE(position(n));
+  ASSERT_TRUE(Pump([this] { return server.gameMessages.size() >= kSnapshots + 3; }));
+  Pump([] { return false; }, 20);  // nothing more comes
+  ASSERT_EQ(server.gameMessages.size(), kSnapshots + 3u);
+  const std::vector<u8> five = {5, 5, 5, 5, 0, 0, 0, 5}, nine = {9, 9, 9, 9, 0, 0, 0, 9};
+  EXPECT_EQ(server.gameMessages[kSnapshots].id, 4);
+  EXPECT_EQ(server.gameMessages[kSnapshots].payload, five);
+  EXPECT_EQ(server.gameMessages[kSnapshots + 1].payload, Bytes("between"));
+  EXPECT_EQ(server.gameMessages[kSnapshots + 2].id, 4);
+  EXPECT_EQ(server.gameMessages[kSnapshots + 2].payload, nine);
+}
+
+// The link reads and writes ENet's records of the commands it holds for a peer (the resend
+// bound, the newest position), for which ENet has no call. This holds where the library keeps
+// them: the version built against is the one linked, a message beyond the window waits unsent
+// at the end of the outgoing list with its packet, one sent waits in the sent list with its
+// attempt, time and time-out, and an acknowledgement empties both and stamps the peer.
+TEST_F(LinkTest, EnetKeepsTheCommandRecordsWhereTheLinkReadsThem) {
+  EXPECT_EQ(enet_linked_version(), static_cast<ENetVersion>(ENET_VERSION));
+  Connect();
+  ENetPeer* peer = client.transport.serverPeer;
+  ASSERT_NE(peer, nullptr);
+  const std::vector<u8> snapshot(3048, 's');
+  for (int i = 0; i < 25; ++i) ASSERT_TRUE(Send(client, 0, 6, snapshot));
+  ASSERT_TRUE(Send(client, 0, 4, Bytes("last")));
+  ASSERT_FALSE(enet_list_empty(&peer->outgoingCommands));
+  const auto* last = reinterpret_cast<const ENetOutgoingCommand*>(
+      enet_list_previous(enet_list_end(&peer->outgoingCommands)));
+  ASSERT_NE(last->packet, nullptr);
+  EXPECT_EQ(last->sendAttempts, 0);
+  EXPECT_EQ(last->command.header.channelID, 0);
+  EXPECT_EQ(last->fragmentLength, 6u);
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(last->packet->data) + 2, 4), "last");
+  ASSERT_FALSE(enet_list_empty(&peer->sentReliableCommands));
+  const auto* sent =
+      reinterpret_cast<const ENetOutgoingCommand*>(enet_list_begin(&peer->sentReliableCommands));
+  EXPECT_EQ(sent->sendAttempts, 1);
+  EXPECT_EQ(sent->command.header.channelID, 0);
+  EXPECT_GT(sent->roundTripTimeout, 0u);
+  EXPECT_LE(peer->host->serviceTime - sent->sentTime, 1000u);
+  const u32 heard = peer->lastReceiveTime;
+  usleep(2000);
+  ASSERT_TRUE(Pump([peer] {
+    return enet_list_empty(&peer->sentReliableCommands) && enet_list_empty(&peer->outgoingCommands);
+  }));
+  EXPECT_NE(peer->lastReceiveTime, heard);
+}
+
 TEST_F(LinkTest, DataCorruptionReachesTheCallbackOnBothSides) {
   struct Case {
     const char* what;

@@ -17,7 +17,7 @@ namespace {
 constexpr i32 kPositionId = 4;
 constexpr i32 kSnapshotId = 6;
 constexpr i32 kSavedGameId = 85;
-constexpr i32 kEndId = 3;      // u32: the messages sent before it
+constexpr i32 kEndId = 3;      // u32 the messages sent before it, u32 those not positions
 constexpr i32 kVerdictId = 2;  // u32 received, u32 faults, u8 complete, f32 median, f32 99th
 constexpr int64_t kFrameUs = 16667;
 constexpr f64 kLingerSeconds = 0.5;  // after the verdicts: the last acknowledgements go out
@@ -35,7 +35,8 @@ struct Runner {
   int64_t startUs;
   TrafficResult result;
   f64 positionsDue = 0.0;
-  f64 nextSnapshot = 0.0;
+  f64 snapshotsDue = 1.0;  // the first goes out at once
+  u32 othersSent = 0, othersReceived = 0;  // messages other than positions
   bool burstSent = false, endSent = false, verdictSent = false, verdictReceived = false;
   bool closed = false;
   f64 doneAt = -1.0;
@@ -46,26 +47,47 @@ struct Runner {
     return side.transport.connected && side.link.role != MP_ROLE_NONE && side.connectionLost == 0;
   }
 
+  // Every message carries its number among all and its send time; the others (not positions)
+  // their number among the others too, so that a position a newer one took the place of can be
+  // told from a message lost.
   void Send(i32 id) {
     std::vector<u8> payload(SizeOf(id));
     EngByteWriter put(payload.data(), static_cast<u32>(payload.size()));
     put.U32LE(result.sent);
     put.U32LE(static_cast<u32>(tess::test::MonotonicUs()));
-    for (u32 i = 8; i < payload.size(); ++i) payload[i] = Filler(result.sent, i);
-    if (MpMessagesSendMessage(0, id, payload.data(), static_cast<u32>(payload.size())))
-      ++result.sent;
-    else
+    if (id != kPositionId) put.U32LE(othersSent);
+    for (u32 i = FirstFiller(id); i < payload.size(); ++i) payload[i] = Filler(result.sent, i);
+    const bool ok = id == kPositionId ? SendPosition(payload)
+                                      : MpMessagesSendMessage(0, id, payload.data(),
+                                                              static_cast<u32>(payload.size()));
+    if (!ok) {
       ++result.faults;
+      return;
+    }
+    ++result.sent;
+    if (id != kPositionId) ++othersSent;
   }
 
+  bool SendPosition(const std::vector<u8>& payload) {
+    return MpMessagesSendLatestMessage(0, kPositionId, payload.data(),
+                                       static_cast<u32>(payload.size()));
+  }
+
+  static u32 FirstFiller(i32 id) { return id == kPositionId ? 8 : 12; }
+
+  // Once in order, byte for byte; only positions may be left out, each for the newer position
+  // that arrives in its place with no other message between.
   void Check(const Message& m) {
     const u32 size = static_cast<u32>(m.payload.size());
     EngByteReader get(m.payload.data(), size);
     const u32 seq = get.U32LE();
     const u32 sentUs = get.U32LE();
-    bool ok = get.ok() && size == SizeOf(m.id) && seq == result.received;
-    for (u32 i = 8; ok && i < size; ++i) ok = m.payload[i] == Filler(seq, i);
+    const bool position = m.id == kPositionId;
+    bool ok = get.ok() && size == SizeOf(m.id) && seq >= result.received;
+    if (!position) ok = ok && seq == result.received && get.U32LE() == othersReceived++;
+    for (u32 i = FirstFiller(m.id); ok && i < size; ++i) ok = m.payload[i] == Filler(seq, i);
     if (!ok) ++result.faults;
+    if (ok && seq > result.received) result.superseded += seq - result.received;
     result.received = seq + 1;
     const u32 nowUs = static_cast<u32>(tess::test::MonotonicUs());
     result.latencyMs.push_back(static_cast<u32>(nowUs - sentUs) / 1000.0);
@@ -89,7 +111,8 @@ struct Runner {
       EngByteReader get(m.payload.data(), static_cast<u32>(m.payload.size()));
       if (m.id == kEndId) {
         result.peerSent = get.U32LE();
-        result.complete = result.received == result.peerSent && result.faults == 0;
+        result.complete = result.received == result.peerSent && get.U32LE() == othersReceived &&
+                          result.faults == 0;
         SendVerdict();
       } else if (m.id == kVerdictId) {
         get.U32LE();
@@ -112,14 +135,13 @@ struct Runner {
     if (now - (plan.secondsFromLink ? linkedAt : 0.0) < plan.seconds) {
       positionsDue += plan.positionsPerSecond * (host ? 1.0 : 0.5) / 60.0;
       for (; positionsDue >= 1.0; positionsDue -= 1.0) Send(kPositionId);
-      if (now >= nextSnapshot) {
-        Send(kSnapshotId);
-        nextSnapshot = now + plan.snapshotSeconds;
-      }
+      snapshotsDue += 1.0 / 60.0 / plan.snapshotSeconds;
+      for (; snapshotsDue >= 1.0; snapshotsDue -= 1.0) Send(kSnapshotId);
     } else if (!endSent) {
-      u8 payload[4];
+      u8 payload[8];
       EngByteWriter put(payload, sizeof(payload));
       put.U32LE(result.sent);
+      put.U32LE(othersSent);
       endSent = MpMessagesSendMessage(0, kEndId, payload, sizeof(payload));
       // A player who leaves at once: what is still in flight must reach the other side.
       if (endSent && !host && plan.farClosesAtEnd) {
@@ -187,11 +209,12 @@ f64 Percentile(std::vector<f64> values, f64 fraction) {
 std::string TrafficResult::Describe() const {
   char text[256];
   snprintf(text, sizeof(text),
-           "sent %u, received %u of %u, faults %u, complete %d, peer complete "
-           "%d (faults %u), "
+           "sent %u, received %u of %u (%u positions superseded), faults %u, complete %d, peer "
+           "complete %d (faults %u), "
            "linked at %.2f s, lost %d after %.1f s, latency median %.1f ms, "
            "99th %.1f ms",
-           sent, received, peerSent, faults, complete, peerComplete, peerFaults, linkedAt, lost,
+           sent, received, peerSent, superseded, faults, complete, peerComplete, peerFaults,
+           linkedAt, lost,
            lostAfter, Percentile(latencyMs, 0.5), Percentile(latencyMs, 0.99));
   return text;
 }

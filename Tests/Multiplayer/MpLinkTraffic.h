@@ -22,7 +22,7 @@ struct TrafficPlan {
   f64 pauseFor = 0.0;
   int burst = 0;                 // saved games the host sends in one frame at the start
   f64 positionsPerSecond = 100;  // the host's held item (the game sends up to 101 a second)
-  f64 snapshotSeconds = 0.5;     // both sides: a snapshot this often
+  f64 snapshotSeconds = 0.5;     // both sides: a snapshot this often (several a frame when short)
   bool expectLost = false;       // the outage is too long: both sides must report the loss
   bool farClosesAtEnd = false;   // the far side closes the link in the frame it sends its end
   f64 boundSeconds = 30.0;       // the whole run, whatever happens
@@ -34,6 +34,7 @@ struct TrafficResult {
   u32 sent = 0;
   u32 received = 0;
   u32 faults = 0;             // a message missing, repeated, out of order or changed
+  u32 superseded = 0;         // positions a newer position took the place of before they left
   u32 peerSent = 0;           // from the peer's end of stream
   bool complete = false;      // the peer's end arrived with every message before it
   bool peerComplete = false;  // the peer's verdict on this side's stream

@@ -218,27 +218,37 @@ TEST_F(LossyLinkTest, ThirtyPercentLossMakesTheLinkOnBothSides) {
 
 // Minutes of the game's traffic for the figures (Tools/link-soak.sh): TESSARON_SOAK_SECONDS,
 // TESSARON_SOAK_LOSS (fraction each way), TESSARON_SOAK_POSITIONS (the host's positions a
-// second; the game sends about 2 at its default rate, 100 at its highest).
+// second; the game sends about 2 at its default rate, one a frame at its highest),
+// TESSARON_SOAK_SNAPSHOT_MS (each side's snapshots, one every 500 ms by default).
 TEST_F(LossyLinkTest, DISABLED_Soak) {
   TrafficPlan plan;
   const char* seconds = getenv("TESSARON_SOAK_SECONDS");
   const char* loss = getenv("TESSARON_SOAK_LOSS");
   const char* positions = getenv("TESSARON_SOAK_POSITIONS");
+  const char* snapshotMs = getenv("TESSARON_SOAK_SNAPSHOT_MS");
   plan.seconds = seconds ? atof(seconds) : 120.0;
   plan.loss = loss ? atof(loss) : 0.10;
   plan.positionsPerSecond = positions ? atof(positions) : 100.0;
+  plan.snapshotSeconds = snapshotMs ? atof(snapshotMs) / 1000.0 : 0.5;
   plan.boundSeconds = plan.seconds + 60.0;
   plan.statsSeconds = 5.0;
   int farStatus = -1;
   const TrafficResult r = Run(plan, &farStatus, static_cast<u32>(getpid()));
   printf(
-      "SOAK loss %.0f%% for %.0f s: host->client %s (median %.1f ms, 99th "
-      "%.1f ms); "
-      "client->host received %u of %u (median %.1f ms, 99th %.1f ms); link "
-      "%s\n",
-      plan.loss * 100.0, plan.seconds, r.peerComplete ? "all delivered" : "INCOMPLETE",
-      r.peerMedianMs, r.peer99Ms, r.received, r.peerSent, Percentile(r.latencyMs, 0.5),
-      Percentile(r.latencyMs, 0.99), r.lost ? "LOST" : "kept");
+      "SOAK loss %.0f%% for %.0f s, %.0f positions/s, a snapshot every %.0f ms: host->client %s "
+      "(median %.1f ms, 99th %.1f ms); client->host received %u of %u, %u positions superseded "
+      "(median %.1f ms, 99th %.1f ms); link %s\n",
+      plan.loss * 100.0, plan.seconds, plan.positionsPerSecond, plan.snapshotSeconds * 1000.0,
+      r.peerComplete ? "all delivered" : "INCOMPLETE",
+      r.peerMedianMs, r.peer99Ms, r.received, r.peerSent, r.superseded,
+      Percentile(r.latencyMs, 0.5), Percentile(r.latencyMs, 0.99), r.lost ? "LOST" : "kept");
+  // How the host's side ended, when it did.
+  const std::string hostLog = tess::test::ReadFile(log.path());
+  for (size_t at = hostLog.find("counted as disconnected"); at != std::string::npos;
+       at = hostLog.find("counted as disconnected", at + 1)) {
+    const size_t start = hostLog.rfind('\n', at);
+    printf("host's log:%s\n", hostLog.substr(start + 1, at - start + 22).c_str());
+  }
   ExpectDelivered(r, farStatus);
 }
 

@@ -7,10 +7,12 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <chrono>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -89,6 +91,7 @@ struct PlayerArgs {
   u16 port;
   const char* mode;    // "--request" or "--accept"
   std::string expect;  // the other players, comma-separated
+  std::vector<std::string> more = {};  // further arguments
 };
 
 // Keeps connecting to a port from another address of the loopback network until stopped.
@@ -123,6 +126,43 @@ class Stranger {
   std::thread thread_;
 };
 
+// An ENet host at an address of the loopback network that takes every connection and drops it
+// at once, as a program that wants none does.
+class Refuser {
+ public:
+  explicit Refuser(const char* ip) {
+    ENetAddress bind{};
+    enet_address_set_host_ip(&bind, ip);
+    host_ = enet_host_create(&bind, 4, 2, 0, 0);
+    if (host_) port_ = host_->address.port;
+    thread_ = std::thread([this] {
+      ENetEvent event;
+      while (host_ && !stop_)
+        while (enet_host_service(host_, &event, 5) > 0) {
+          if (event.type == ENET_EVENT_TYPE_CONNECT) {
+            enet_peer_disconnect_now(event.peer, 0);
+            ++refused_;
+          }
+          if (event.type == ENET_EVENT_TYPE_RECEIVE) enet_packet_destroy(event.packet);
+        }
+    });
+  }
+  ~Refuser() {
+    stop_ = true;
+    thread_.join();
+    if (host_) enet_host_destroy(host_);
+  }
+  u16 port() const { return port_; }
+  int refused() const { return refused_; }
+
+ private:
+  ENetHost* host_ = nullptr;
+  u16 port_ = 0;
+  std::atomic<bool> stop_{false};
+  std::atomic<int> refused_{0};
+  std::thread thread_;
+};
+
 // Ports for the players of one run: each free with the one above it (a player's NAT test takes
 // both, on every address), and none within two of another's, which a free port alone does not
 // rule out.
@@ -153,10 +193,14 @@ std::vector<Played> RunPlayers(LobbyProcesses& lobby, const std::vector<PlayerAr
       const PlayerArgs& p = players[i];
       if (strcmp(p.mode, mode) != 0) continue;
       const std::string log = dir.file(p.name + ".log");
-      pids[i] = lobby.Client(p.local, p.port,
-                             {"--user", std::to_string(p.user), "--name", p.name, "--expect",
-                              p.expect, "--seconds", std::to_string(seconds), p.mode, "--log", log},
-                             &outs[i]);
+      std::vector<std::string> args = {"--user",    std::to_string(p.user),
+                                       "--name",    p.name,
+                                       "--expect",  p.expect,
+                                       "--seconds", std::to_string(seconds),
+                                       p.mode,      "--log",
+                                       log};
+      args.insert(args.end(), p.more.begin(), p.more.end());
+      pids[i] = lobby.Client(p.local, p.port, args, &outs[i]);
       for (int waited = 0; strcmp(mode, "--accept") == 0 && waited < 100; ++waited) {
         if (ReadFile(log).find("Received LIST_END") != std::string::npos) break;
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
@@ -174,16 +218,19 @@ std::vector<Played> RunPlayers(LobbyProcesses& lobby, const std::vector<PlayerAr
 }
 
 // Anna asks Bert for a game and Bert accepts; both join, run the pre-game over the kept link
-// and send each other a snapshot. A stranger keeps knocking at Anna's port all the while when
-// asked.
+// and send each other a snapshot, or play a whole game of that many turns. A stranger keeps
+// knocking at Anna's port all the while when asked.
 std::vector<Played> RunJoin(LobbyProcesses& lobby, const std::string& localA,
                             const std::string& localB, bool stranger = false,
-                            const std::vector<u16>& ports = PlayerPorts(2), double seconds = 15) {
+                            const std::vector<u16>& ports = PlayerPorts(2), double seconds = 15,
+                            int turns = 0) {
   std::unique_ptr<Stranger> knocking;
   if (stranger) knocking = std::make_unique<Stranger>(localA, ports[0]);
+  std::vector<std::string> more;
+  if (turns > 0) more = {"--turns", std::to_string(turns)};
   return RunPlayers(lobby,
-                    {{"Anna", 11, localA, ports[0], "--request", "Bert"},
-                     {"Bert", 12, localB, ports[1], "--accept", "Anna"}},
+                    {{"Anna", 11, localA, ports[0], "--request", "Bert", more},
+                     {"Bert", 12, localB, ports[1], "--accept", "Anna", more}},
                     seconds);
 }
 
@@ -191,8 +238,9 @@ bool Has(const std::string& text, const std::string& part) {
   return text.find(part) != std::string::npos;
 }
 
-// Both played the game's start: the pre-game over the kept link and a good snapshot each way.
-void ExpectPlayed(const std::vector<Played>& run) {
+// Both played the game's start: the pre-game over the kept link and a good snapshot each way
+// (or a whole game, when turns are given).
+void ExpectPlayed(const std::vector<Played>& run, int turns = 0) {
   ASSERT_EQ(run.size(), 2u);
   EXPECT_EQ(run[0].exit, 0) << run[0].out << run[0].log;
   EXPECT_EQ(run[1].exit, 0) << run[1].out << run[1].log;
@@ -200,8 +248,10 @@ void ExpectPlayed(const std::vector<Played>& run) {
   EXPECT_TRUE(Has(run[1].out, "JOINED client")) << run[1].out;
   EXPECT_TRUE(Has(run[0].out, "STARTED server")) << run[0].out;
   EXPECT_TRUE(Has(run[1].out, "STARTED client")) << run[1].out;
-  EXPECT_TRUE(Has(run[0].out, "SNAPSHOT from Bert")) << run[0].out;
-  EXPECT_TRUE(Has(run[1].out, "SNAPSHOT from Anna")) << run[1].out;
+  if (turns == 0) {
+    EXPECT_TRUE(Has(run[0].out, "SNAPSHOT from Bert")) << run[0].out;
+    EXPECT_TRUE(Has(run[1].out, "SNAPSHOT from Anna")) << run[1].out;
+  }
   for (const Played& p : run) {
     EXPECT_FALSE(Has(p.out, "BAD SNAPSHOTS")) << p.out;
     EXPECT_TRUE(Has(p.log, "MPSYSTEM> Disconnecting unused connections..."));
@@ -260,10 +310,30 @@ TEST(MpSystemProcess, BothKindsConnectAndTheLocalOneIsKept) {
   EXPECT_GT(counts.forwarded[1], 0u);
 }
 
+// What each side's "GAME OVER" line tells of the other's stream after a whole game of 24 turns
+// (each side's 12: a tile picked up, 10 positions, turned, laid, the turn or game ended; the
+// last is Bert's, and Anna answers its end): every snapshot, and every position or the newer
+// one that took its place.
+void ExpectWholeGame(const Played& p, const std::string& from, int snapshots) {
+  unsigned turns = 0, got = 0, positions = 0, superseded = 0;
+  char name[16] = "";
+  const size_t at = p.out.find("GAME OVER after ");
+  ASSERT_NE(at, std::string::npos) << p.out;
+  ASSERT_EQ(sscanf(p.out.c_str() + at,
+                   "GAME OVER after %u turns: %u snapshots and %u positions from %15s %u",
+                   &turns, &got, &positions, name, &superseded),
+            5)
+      << p.out;
+  EXPECT_EQ(turns, 24u);
+  EXPECT_EQ(got, static_cast<unsigned>(snapshots));
+  EXPECT_EQ(positions + superseded, 12u * 10u);
+  EXPECT_EQ(std::string(name), from + ",");
+}
+
 // The players' local addresses cannot be reached from the other side (nobody answers there),
 // so the join and then the game link go through the loss relay at 10 % each way: the pre-game
-// and a snapshot each way arrive whole all the same.
-TEST(MpSystemProcess, TheJoinAndTheGameLinkCrossTheLossRelay) {
+// and a whole game's snapshots and held tiles arrive whole, once and in order, all the same.
+TEST(MpSystemProcess, TheJoinAndAWholeGameCrossTheLossRelay) {
   const std::vector<u16> ports = PlayerPorts(2);
   int nobodyA = UdpSocket(0x7F000029, 0), nobodyB = UdpSocket(0x7F00002A, 0);
   ASSERT_GE(nobodyA, 0);
@@ -278,24 +348,25 @@ TEST(MpSystemProcess, TheJoinAndTheGameLinkCrossTheLossRelay) {
        "12=127.0.0.22:" + std::to_string(routers.upstreamPort()), "--local-of",
        "11=127.0.0.41:" + std::to_string(PortOf(nobodyA)), "--local-of",
        "12=127.0.0.42:" + std::to_string(PortOf(nobodyB))}));
-  std::vector<Played> run = RunJoin(lobby, "127.0.0.11", "127.0.0.12", false, ports);
+  std::vector<Played> run = RunJoin(lobby, "127.0.0.11", "127.0.0.12", false, ports, 60, 24);
   const LossRelay::Counts counts = routers.counts();
   close(nobodyA);
   close(nobodyB);
-  ExpectPlayed(run);
+  ExpectPlayed(run, 24);
+  ExpectWholeGame(run[0], "Bert", 12 * 4);
+  ExpectWholeGame(run[1], "Anna", 12 * 4 + 1);
   EXPECT_TRUE(Has(run[0].log, "Using local address: 127.0.0.42"));
   EXPECT_TRUE(Has(run[1].log, "Using local address: 127.0.0.41"));
   for (const Played& p : run) {
     EXPECT_TRUE(Has(p.log, "Net connection successful!")) << p.log;
     EXPECT_FALSE(Has(p.log, "Local connection successful!"));
   }
-  // Both snapshots (3,048 bytes each) crossed it, and it lost some of what it carried. A
-  // snapshot is at least three datagrams of ENet's 1,400-byte frames, after the connection's
-  // own handshake; how many more pass depends on what the tenth lost made ENet send again.
+  // The game's snapshots (3,048 bytes each, at least three datagrams of ENet's 1,400-byte
+  // frames) crossed it, and it lost some of what it carried.
   constexpr size_t kSnapshotDatagrams =
       (3048 + ENET_HOST_DEFAULT_MTU - 1) / ENET_HOST_DEFAULT_MTU;
-  EXPECT_GT(counts.forwarded[0], kSnapshotDatagrams);
-  EXPECT_GT(counts.forwarded[1], kSnapshotDatagrams);
+  EXPECT_GT(counts.forwarded[0], 48 * kSnapshotDatagrams);
+  EXPECT_GT(counts.forwarded[1], 48 * kSnapshotDatagrams);
   EXPECT_GT(counts.dropped[0] + counts.dropped[1], 0u);
 }
 
@@ -319,6 +390,28 @@ TEST(MpSystemProcess, AJoinAttemptENetGivesUpOnEndsOnlyThatPair) {
   EXPECT_TRUE(Has(run[0].log, "MPSYSTEM> Join peer <MPS.S JOIN PEER NET 1> disconnected"))
       << run[0].log;
   for (const Played& p : run) EXPECT_TRUE(Has(p.log, "Local connection successful!"));
+}
+
+// Anna's connection to Bert's public address is taken and dropped at once by a program there:
+// its disconnection clears that pair alone, nobody is logged out, and the join goes on over the
+// local connection.
+TEST(MpSystemProcess, AJoinAttemptRefusedEndsOnlyThatPair) {
+  Refuser refuser("127.0.0.42");
+  ASSERT_NE(refuser.port(), 0);
+  LobbyProcesses lobby;
+  ASSERT_TRUE(lobby.Start({"--public-of", "12=127.0.0.42:" + std::to_string(refuser.port())}));
+  std::vector<Played> run = RunJoin(lobby, "127.0.0.11", "127.0.0.12");
+  ExpectPlayed(run);
+  EXPECT_GE(refuser.refused(), 1);
+  EXPECT_TRUE(Has(run[0].log, "Using net address: 127.0.0.42"));
+  EXPECT_TRUE(Has(run[0].log, "MPSYSTEM> JOIN got connect for peer 0:1"));
+  EXPECT_TRUE(Has(run[0].log, "MPSYSTEM> Join peer <MPS.S OPP 1 NET JOIN> disconnected"))
+      << run[0].log;
+  for (const Played& p : run) EXPECT_TRUE(Has(p.log, "Local connection successful!"));
+  // The dropped peer's record keeps no tag for the link that takes the host over.
+  std::istringstream lines(run[0].log);
+  for (std::string line; std::getline(lines, line);)
+    EXPECT_FALSE(Has(line, "host peer") && Has(line, "NET JOIN")) << line;
 }
 
 // Bert's only addresses are 127.0.0.1: Anna never connects to it, and Bert's own connection

@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <ctime>
+#include <string_view>
 #include <vector>
 
 namespace tess::test {
@@ -94,8 +95,21 @@ LossRelay::Counts LossRelay::counts() const {
   return Counts{{forwarded_[0], forwarded_[1]}, {dropped_[0], dropped_[1]}};
 }
 
-bool LossRelay::Dropped(int way) {
-  if (MonotonicUs() < pausedUntilUs_) return true;
+void LossRelay::DropContaining(const std::string& bytes, double seconds) {
+  std::lock_guard<std::mutex> lock(patternMutex_);
+  pattern_ = bytes;
+  patternUntilUs_ = MonotonicUs() + static_cast<int64_t>(seconds * 1e6);
+}
+
+bool LossRelay::Dropped(int way, const char* data, size_t size) {
+  const int64_t now = MonotonicUs();
+  if (now < pausedUntilUs_) return true;
+  if (way == 0) {
+    std::lock_guard<std::mutex> lock(patternMutex_);
+    if (now < patternUntilUs_ && !pattern_.empty() &&
+        std::string_view(data, size).find(pattern_) != std::string_view::npos)
+      return true;
+  }
   random_ = random_ * 6364136223846793005ull + 1442695040888963407ull;
   return static_cast<uint32_t>((random_ >> 33) % 1000000) < loss_[way];
 }
@@ -125,7 +139,7 @@ void LossRelay::Run() {
           if (from.sin_port != client.sin_port || from.sin_addr.s_addr != client.sin_addr.s_addr)
             continue;  // the relay serves one client
         }
-        if (Dropped(way)) {
+        if (Dropped(way, buffer, static_cast<size_t>(got))) {
           ++dropped_[way];
           continue;
         }

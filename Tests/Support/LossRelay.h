@@ -4,6 +4,8 @@
 #pragma once
 #include <atomic>
 #include <cstdint>
+#include <mutex>
+#include <string>
 #include <thread>
 
 namespace tess::test {
@@ -34,6 +36,9 @@ class LossRelay {
   void SetLoss(double towardHost, double towardClient);
   // Drops every datagram both ways from now for that long.
   void Pause(double seconds);
+  // Drops every datagram toward the host that holds these bytes, from now for that long: one
+  // message lost again and again while all else passes.
+  void DropContaining(const std::string& bytes, double seconds);
 
   struct Counts {
     uint64_t forwarded[2];  // [0] toward the host, [1] toward the client
@@ -43,7 +48,7 @@ class LossRelay {
 
  private:
   void Run();
-  bool Dropped(int way);
+  bool Dropped(int way, const char* data, size_t size);
 
   int listen_ = -1;
   int upstream_ = -1;
@@ -57,6 +62,9 @@ class LossRelay {
   std::atomic<int64_t> pausedUntilUs_{0};
   std::atomic<uint64_t> forwarded_[2] = {0, 0};
   std::atomic<uint64_t> dropped_[2] = {0, 0};
+  std::mutex patternMutex_;
+  std::string pattern_;
+  int64_t patternUntilUs_ = 0;
   std::atomic<bool> stop_{false};
   std::thread thread_;
 };

@@ -49,6 +49,7 @@ NetTwoSides::NetTwoSides(u32 seed, bool deliverNewGame) {
   GameSetHooks(&hooks);
   TessaronNetHooks link;
   link.send = FakeSend;
+  link.sendLatest = FakeSend;
   link.saveGame = SaveGame;
   link.resetPreGameFlags = ResetFlags;
   link.showPreGameScreen = ShowPreGame;

@@ -1,14 +1,15 @@
 // A headless lobby client of the tests: the multiplayer library with a stand-in game, driven by
 // its arguments, its addresses and servers taken from the settings' environment variables.
 //   tess_lobby_client --port P --user U --name NAME --expect OTHER[,OTHER...] [--seconds S]
-//                     [--request | --accept | --stay] [--log FILE]
+//                     [--request | --accept | --stay] [--turns N] [--log FILE]
 // It logs in at the lobby, then fetches the players list and polls until every OTHER is in it.
 // With --stay it then keeps its place in the lobby until SIGUSR1 (or the time is up), so that a
 // test that has read every client's "SAW" line lets them go only once each saw the others.
 // With --request it asks them all for a game and, once they accepted, joins as the game's
 // server; with --accept it accepts OTHER's request and joins as its client. After the join both
 // sides run the pre-game exchange over the kept link, and each sends the other one state
-// snapshot once its game has started. The exit codes are HeadlessExit's.
+// snapshot once its game has started, or with --turns they play a whole game of N turns (both
+// sides' together; the requester moves first). The exit codes are HeadlessExit's.
 #include <unistd.h>
 
 #include <chrono>
@@ -39,6 +40,7 @@ struct Options {
   std::vector<std::string> expect;
   double seconds = 10;
   bool stay = false;
+  int turns = 0;
 };
 
 std::vector<std::string> Names(const std::string& list) {
@@ -114,7 +116,7 @@ int Join(const Options& o, u16 table, Clock::time_point until) {
   }
   const bool server = role == MPSYSTEM_ROLE_SERVER;
   tess::test::HeadlessSay("JOINED %s type %d", server ? "server" : "client", MpSystemGetJoinType());
-  return tess::test::HeadlessGamePlay({o.user, o.name, server}, until);
+  return tess::test::HeadlessGamePlay({o.user, o.name, server, o.turns}, until);
 }
 }  // namespace
 
@@ -137,6 +139,7 @@ int main(int argc, char** argv) {
     if (key == "--name") o.name = value;
     if (key == "--expect") o.expect = Names(value);
     if (key == "--seconds") o.seconds = atof(value);
+    if (key == "--turns") o.turns = atoi(value);
     if (key == "--log") DebugSetLogFilename(value, true);
   }
   setvbuf(stdout, nullptr, _IOLBF, 0);
