@@ -120,7 +120,8 @@ while IFS= read -r file; do
     elif [[ ${seen[$own]} != *" $lib "* ]]; then
       echo "$file: includes $included of $lib, which $own does not depend on (it sees${seen[$own]})"
       failed=1
-    elif [[ $own == tess_engine && $lib == tess_platform && " $(echo $backEnds) " != *" $file "* ]]; then
+    elif [[ $own == tess_engine || $own == tess_mwin ]] && [[ $lib == tess_platform &&
+      " $(echo $backEnds) " != *" $file "* ]]; then
       echo "$file: includes $included but is not one of the engine's back ends"
       failed=1
     fi
