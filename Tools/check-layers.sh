@@ -20,11 +20,11 @@ top="App/WinMain.cpp"
 backEnds="Engine/Window/ComDxWin.cpp Engine/Window/ComDxWin.h Engine/Core/DirList.h
   Engine/Core/EngEncryption.cpp Engine/Core/EngFile.cpp Engine/Font/EngFontDX9.cpp
   Engine/Core/EngMisc.cpp Engine/Window/EngMiscWindow.cpp Engine/Core/EngMisc_PC.cpp
-  Engine/Device/EngParticlesDX9.cpp Engine/Window/EngProgram.cpp Engine/Window/EngResModes.cpp
+  Engine/Draw/EngParticlesDX9.cpp Engine/Window/EngProgram.cpp Engine/Window/EngResModes.cpp
   Engine/Texture/EngTextureDX9.cpp Engine/Texture/EngTextureDX9.h Engine/Window/EngWindow.cpp
   Engine/Window/EngWindow.h Engine/Device/EngDeviceDX9.cpp Engine/Device/EngDeviceDX9.h
   Engine/Device/EngDeviceEnumDX9.h Engine/Device/EngDeviceHost.h
-  Engine/Device/EngDeviceWindowHolder.cpp Engine/Device/EngUtilsDX9.cpp
+  Engine/Window/EngDeviceWindowHolder.cpp Engine/Device/EngUtilsDX9.cpp
   Engine/Device/EngUtilsDX9.h Engine/Device/EngVertexBufferDX9.h Engine/Sound/EngSound.h
   Engine/Sound/EngSoundDX.cpp Engine/Core/EngInternet.cpp Engine/MWin/SWin.cpp"
 
