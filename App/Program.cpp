@@ -12,7 +12,7 @@
 #include "Engine/Core/EngMisc.h"
 #include "Engine/Device/EngDevice.h"
 #include "Engine/Device/EngDim.h"
-#include "Engine/Device/EngParticles.h"
+#include "Engine/Draw/EngParticles.h"
 #include "Engine/Font/EngFont.h"
 #include "Engine/Window/ComDxWin.h"
 #include "Engine/Window/EngResModes.h"

@@ -19,7 +19,7 @@
 #include "Engine/Core/EngMisc.h"
 #include "Engine/Device/EngDevice.h"
 #include "Engine/Device/EngDeviceDX9.h"
-#include "Engine/Device/EngParticles.h"
+#include "Engine/Draw/EngParticles.h"
 #include "Engine/Font/EngFont.h"
 #include "Engine/MWin/MWin.h"
 #include "Engine/MWin/MWinFonts.h"

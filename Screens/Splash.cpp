@@ -8,7 +8,7 @@
 #include "Engine/Core/EngMisc.h"
 #include "Engine/Device/EngDevice.h"
 #include "Engine/Device/EngDim.h"
-#include "Engine/Device/EngParticles.h"
+#include "Engine/Draw/EngParticles.h"
 #include "Engine/Font/EngFont.h"
 #include "Engine/Texture/EngTexture.h"
 #include "Engine/Window/EngFrameTiming.h"

@@ -5,7 +5,7 @@
 
 #include "Engine/Core/Debug.h"
 #include "Engine/Device/EngDevice.h"
-#include "Engine/Device/EngParticles.h"
+#include "Engine/Draw/EngParticles.h"
 #include "Engine/Texture/EngTexture.h"
 #include "Engine/Window/EngFrameTiming.h"
 #include "Screens/Splash.h"

@@ -3,12 +3,14 @@
 # tess_library(...) call in the program's CMakeLists.txt files. This check reads them and fails
 # when a file includes a header of a library that its own library does not depend on (directly
 # or through others), or when an engine file that is not a back end includes Platform/ directly.
+# Inside the engine's library the same rule holds between its rooms, in the order below.
 # A file belongs to the library of the deepest folder holding it (Game/Rules/x.cpp to
 # tess_game_rules, Game/View/y.cpp to tess_game). Run by ./test.sh before the builds.
 #   Tools/check-layers.sh          the check
-#   Tools/check-layers.sh --table  the layer table the check enforces, as docs/ARCHITECTURE.md
-#                                  shows it between its "layers" markers (the check fails when
-#                                  the page's copy differs)
+#   Tools/check-layers.sh --table  the layer tables the check enforces (libraries, then the
+#                                  engine's rooms), as docs/ARCHITECTURE.md shows them between
+#                                  its "layers" markers (the check fails when the page's copy
+#                                  differs)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -20,13 +22,21 @@ top="App/WinMain.cpp"
 backEnds="Engine/Window/ComDxWin.cpp Engine/Window/ComDxWin.h Engine/Core/DirList.h
   Engine/Core/EngEncryption.cpp Engine/Core/EngFile.cpp Engine/Font/EngFontDX9.cpp
   Engine/Core/EngMisc.cpp Engine/Window/EngMiscWindow.cpp Engine/Core/EngMisc_PC.cpp
-  Engine/Device/EngParticlesDX9.cpp Engine/Window/EngProgram.cpp Engine/Window/EngResModes.cpp
+  Engine/Draw/EngParticlesDX9.cpp Engine/Window/EngProgram.cpp Engine/Window/EngResModes.cpp
   Engine/Texture/EngTextureDX9.cpp Engine/Texture/EngTextureDX9.h Engine/Window/EngWindow.cpp
   Engine/Window/EngWindow.h Engine/Device/EngDeviceDX9.cpp Engine/Device/EngDeviceDX9.h
   Engine/Device/EngDeviceEnumDX9.h Engine/Device/EngDeviceHost.h
-  Engine/Device/EngDeviceWindowHolder.cpp Engine/Device/EngUtilsDX9.cpp
+  Engine/Window/EngDeviceWindowHolder.cpp Engine/Device/EngUtilsDX9.cpp
   Engine/Device/EngUtilsDX9.h Engine/Device/EngVertexBufferDX9.h Engine/Sound/EngSound.h
   Engine/Sound/EngSoundDX.cpp Engine/Core/EngInternet.cpp Engine/MWin/SWin.cpp"
+# The rooms of tess_engine (Engine/<room>/), from the bottom up: a file may include the headers
+# of its own room and of the rooms before it. The toolkit (Engine/MWin/) stands above them all
+# as a library of its own.
+engineRooms="Core Device Texture Draw Font Window Sound"
+# Includes up the rooms kept until the module that makes them is split, as file>header; the
+# check fails once one is gone, so that the list only shrinks. EngMisc's value cycles step by
+# the frame loop's g_EngFrameTime.
+roomsWaiting="Engine/Core/EngMisc.cpp>Engine/Window/EngFrameTiming.h"
 
 declare -A dirOf deps
 libs=()
@@ -92,6 +102,24 @@ table() {
     done
     echo "| \`$name\` | \`${dirOf[$name]}/\` | ${folders:--} |"
   done
+  echo
+  echo "| engine room | may include (itself and) |"
+  echo "|---|---|"
+  local room below=""
+  for room in $engineRooms; do
+    echo "| \`Engine/$room/\` | ${below:--} |"
+    below="\`Engine/$room/\`${below:+, }$below"
+  done
+}
+
+# The place of an engine file's room in engineRooms (from 0), or nothing for no room.
+roomOf() {
+  local path=${1#Engine/} i=0 room
+  [[ $path == */* ]] || return 0
+  for room in $engineRooms; do
+    [[ ${path%%/*} == "$room" ]] && { echo $i; return; }
+    i=$((i + 1))
+  done
 }
 
 if [[ ${1:-} == --table ]]; then
@@ -120,10 +148,30 @@ while IFS= read -r file; do
     elif [[ ${seen[$own]} != *" $lib "* ]]; then
       echo "$file: includes $included of $lib, which $own does not depend on (it sees${seen[$own]})"
       failed=1
-    elif [[ $own == tess_engine && $lib == tess_platform && " $(echo $backEnds) " != *" $file "* ]]; then
+    elif [[ $own == tess_engine || $own == tess_mwin ]] && [[ $lib == tess_platform &&
+      " $(echo $backEnds) " != *" $file "* ]]; then
       echo "$file: includes $included but is not one of the engine's back ends"
       failed=1
+    elif [[ $own == tess_engine && $lib == tess_engine ]]; then
+      from=$(roomOf "$file")
+      to=$(roomOf "$included")
+      if [[ -z $from || -z $to ]]; then
+        echo "$file: includes $included; every engine file lies in one of its rooms" \
+          "($engineRooms)"
+        failed=1
+      elif ((to > from)) && [[ " $roomsWaiting " != *" $file>$included "* ]]; then
+        echo "$file: includes $included of a higher room of the engine (the rooms from the" \
+          "bottom: $engineRooms)"
+        failed=1
+      fi
     fi
   done < <(grep -E '^[[:space:]]*#[[:space:]]*include[[:space:]]*"' "$file" || true)
 done < <(find $roots -type f \( -name '*.cpp' -o -name '*.h' \) | sort)
+for pair in $roomsWaiting; do
+  pattern="^[[:space:]]*#[[:space:]]*include[[:space:]]*\"${pair#*>}\""
+  if ! grep -qE "$pattern" "${pair%%>*}" 2>/dev/null; then
+    echo "${pair%%>*}: no longer includes ${pair#*>}; take it off roomsWaiting"
+    failed=1
+  fi
+done
 exit $failed

@@ -50,6 +50,11 @@ extern const EngDeviceHooks& g_EngDeviceHooks;
 // while it lives.
 EngDeviceHost* EngDeviceActiveHost();
 void EngDeviceSetActiveHost(EngDeviceHost* host);
+// The program's graphics type: 0 none, 1 the Direct3D 9 layer (the only back end). The program
+// object and the main window set it; the device and what draws on it read it.
+extern i32 g_EngGraphicsType;
+// The active host's graphics type, else the program's.
+i32 EngDeviceGraphicsType();
 // A box of the device's free functions (the enumeration, the settings search, the platform's
 // graphics start-up): through the device's host, or the program's own box while none exists.
 i32 EngDeviceMessageBox(i32 type, const char* title, const char* text);

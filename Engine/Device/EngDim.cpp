@@ -4,8 +4,8 @@
 
 #include "Engine/Core/Debug.h"
 #include "Engine/Device/EngDevice.h"
+#include "Engine/Device/EngDeviceHost.h"
 #include "Engine/Device/EngVertexBufferDX9.h"
-#include "Engine/Texture/EngTextureDX9.h"
 
 namespace {
 
@@ -36,7 +36,7 @@ void EngDimRender_DX9(f32 alpha) {
 }  // namespace
 
 void EngDimRender(f32 alpha) {
-  if (EngTextureIsDX9()) EngDimRender_DX9(alpha);
+  if (EngDeviceGraphicsType() == 1) EngDimRender_DX9(alpha);
 }
 
 void EngDimDestroyGraphics() {

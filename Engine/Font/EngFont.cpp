@@ -6,6 +6,7 @@
 #include "Engine/Core/Debug.h"
 #include "Engine/Core/EngFile.h"
 #include "Engine/Device/EngDeviceDX9.h"
+#include "Engine/Device/EngDeviceHost.h"
 #include "Engine/Font/EngFontBuild.h"
 
 namespace {
@@ -123,7 +124,7 @@ static bool CheckArguments(const EngFont* f, const char* fileName, u8 twoChannel
     DebugError(kCreate, "Bad has_two_channels [%d]", twoChannels);
     return false;
   }
-  if (EngFontGraphicsType() == 1 && !g_EngD3DDevice) {
+  if (EngDeviceGraphicsType() == 1 && !g_EngD3DDevice) {
     DebugError(kCreate, "No directx9 device");
     return false;
   }
@@ -215,7 +216,7 @@ bool EngFont::Create(const char* fileName, u8 twoChannelsArg, i32, i32 size, i32
   build.scaleY = yScale;
   build.yOffset = yOffset;
   build.placeQuads = placeQuads;
-  build.withDevice = EngFontGraphicsType() == 1;
+  build.withDevice = EngDeviceGraphicsType() == 1;
   CountSheets(this, &build, firstChar, lastChar, neededTable, neededTableLength);
   sheetCount = build.cursor.sheetCount;
   if (sheetCount == 0) {

@@ -68,8 +68,6 @@ void EngFontDX9_DrawGlyphs(EngFont* font, const EngFontPlacedGlyph* glyphs, i32 
 // Bytes per sheet pixel: 1, or 2 with two channels.
 inline i32 EngFontChannels(const EngFont* font) { return font->twoChannels ? 2 : 1; }
 
-// The program's graphics type (1: the Direct3D 9 layer) as the device's host gives it.
-i32 EngFontGraphicsType();
 // The device back end text is drawn with; nullptr while no graphics device may be drawn with.
 EngDeviceDX9* EngFontDevice();
 // The y of the string matrix for a line at y in the prepared mode's units.

@@ -6,7 +6,6 @@
 #include "Engine/Device/EngDeviceDX9.h"
 #include "Engine/Device/EngDeviceHost.h"
 #include "Engine/Font/EngFontBuild.h"
-#include "Engine/Window/EngProgram.h"
 
 namespace {
 struct PrepareState {
@@ -23,13 +22,8 @@ PrepareState s_state{};
 
 }  // namespace
 
-i32 EngFontGraphicsType() {
-  const EngDeviceHost* host = EngDeviceActiveHost();
-  return host ? host->GraphicsType() : g_EngGraphicsType;
-}
-
 EngDeviceDX9* EngFontDevice() {
-  if (!g_EngDeviceCurrent || EngFontGraphicsType() != 1 || !g_EngD3DDevice) return nullptr;
+  if (!g_EngDeviceCurrent || EngDeviceGraphicsType() != 1 || !g_EngD3DDevice) return nullptr;
   return g_EngDeviceDX9;
 }
 

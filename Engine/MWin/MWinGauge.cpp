@@ -6,7 +6,7 @@
 
 #include "Engine/Core/Debug.h"
 #include "Engine/Device/EngDevice.h"
-#include "Engine/Device/EngTriangleList.h"
+#include "Engine/Draw/EngTriangleList.h"
 #include "Engine/MWin/MWin.h"
 #include "Engine/MWin/MWinButton.h"
 #include "Engine/MWin/MWinKinds.h"

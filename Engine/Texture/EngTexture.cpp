@@ -11,17 +11,12 @@
 #include "Engine/Device/EngDeviceHost.h"
 #include "Engine/Device/EngUtilsDX9.h"
 #include "Engine/Texture/EngTextureDX9.h"
-#include "Engine/Window/EngProgram.h"
 
 EngTextureDX9* EngTextureReady(const EngTexture* t) {
   return EngTextureIsDX9() && t && t->dx9 && t->dx9->Usable() ? t->dx9 : nullptr;
 }
 
-// A device's host answers for the device; before any exists, the program's graphics type.
-bool EngTextureIsDX9() {
-  const EngDeviceHost* host = EngDeviceActiveHost();
-  return (host ? host->GraphicsType() : g_EngGraphicsType) == 1;
-}
+bool EngTextureIsDX9() { return EngDeviceGraphicsType() == 1; }
 
 namespace {
 

@@ -4,6 +4,7 @@
 
 #include "Engine/Core/Debug.h"
 #include "Engine/Core/EngMisc.h"
+#include "Engine/Device/EngDeviceHost.h"
 #include "Engine/Window/ComDxWin.h"
 #include "Engine/Window/EngFrameTiming.h"
 #include "Engine/Window/EngWindow.h"
@@ -11,7 +12,6 @@
 
 EngProgram* g_EngProgram = nullptr;
 void* g_EngProgramInstance = nullptr;
-i32 g_EngGraphicsType = 0;
 u8 g_EngWindowEverCreated = 0;
 
 namespace {

@@ -112,7 +112,5 @@ class EngProgram {
 extern EngProgram* g_EngProgram;
 // The instance handle given to EngProgram::Start.
 extern void* g_EngProgramInstance;
-// Graphics type: 0 none, 1 the Direct3D 9 layer (the only back end).
-extern i32 g_EngGraphicsType;
 // Set once a main window has been created (read by the message boxes).
 extern u8 g_EngWindowEverCreated;

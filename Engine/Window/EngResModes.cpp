@@ -6,6 +6,7 @@
 
 #include "Engine/Core/Debug.h"
 #include "Engine/Core/EngMisc.h"
+#include "Engine/Device/EngDeviceHost.h"
 #include "Engine/Window/EngProgram.h"
 #include "Platform/PlatModes.h"
 

@@ -5,6 +5,7 @@
 
 #include "Engine/Core/Debug.h"
 #include "Engine/Core/EngMisc.h"
+#include "Engine/Device/EngDeviceHost.h"
 #include "Engine/Window/ComDxWin.h"
 #include "Engine/Window/EngProgram.h"
 #include "Engine/Window/EngResModes.h"

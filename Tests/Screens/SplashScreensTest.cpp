@@ -11,7 +11,7 @@
 #include "Engine/Core/EngFile.h"
 #include "Engine/Device/EngDevice.h"
 #include "Engine/Device/EngDeviceDX9.h"
-#include "Engine/Device/EngParticles.h"
+#include "Engine/Draw/EngParticles.h"
 #include "Engine/Texture/EngTexture.h"
 #include "Engine/Window/EngScreen.h"
 #include "Platform/Gfx/GfxRecording.h"

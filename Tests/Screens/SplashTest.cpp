@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "Engine/Device/EngParticles.h"
+#include "Engine/Draw/EngParticles.h"
 #include "Engine/Texture/EngTexture.h"
 #include "Engine/Texture/EngTextureDX9.h"
 #include "Engine/Window/EngFrameTiming.h"

@@ -7,7 +7,7 @@
 #include "Engine/Device/EngDevice.h"
 #include "Engine/Device/EngDeviceDX9.h"
 #include "Engine/Device/EngDeviceHost.h"
-#include "Engine/Device/EngDeviceWindowHolder.h"
+#include "Engine/Window/EngDeviceWindowHolder.h"
 #include "Engine/Window/EngProgram.h"
 #include "Engine/Window/EngResModes.h"
 #include "Engine/Window/EngWindow.h"

@@ -5,7 +5,7 @@
 #include "Engine/Device/EngDevice.h"
 #include "Engine/Device/EngDeviceDX9.h"
 #include "Engine/Device/EngDeviceHost.h"
-#include "Engine/Device/EngDeviceWindowHolder.h"
+#include "Engine/Window/EngDeviceWindowHolder.h"
 #include "Platform/Gfx/GfxRecording.h"
 #include "Tests/Support/DeviceFixture.h"
 #include "Tests/Support/EngWindowFixture.h"

@@ -6,7 +6,7 @@
 #include <cstring>
 
 #include "Engine/Device/EngDevice.h"
-#include "Engine/Device/EngTriangleList.h"
+#include "Engine/Draw/EngTriangleList.h"
 #include "Engine/Font/EngFont.h"
 #include "Engine/MWin/MWinFonts.h"
 #include "Engine/MWin/MWinTextures.h"

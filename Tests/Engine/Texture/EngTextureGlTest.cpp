@@ -8,9 +8,9 @@
 
 #include "Engine/Device/EngDeviceDX9.h"
 #include "Engine/Device/EngDeviceHost.h"
-#include "Engine/Device/EngDeviceWindowHolder.h"
+#include "Engine/Window/EngDeviceWindowHolder.h"
 #include "Engine/Device/EngDim.h"
-#include "Engine/Device/EngTriangleList.h"
+#include "Engine/Draw/EngTriangleList.h"
 #include "Engine/Font/EngFont.h"
 #include "Engine/Texture/EngTexture.h"
 #include "Engine/Window/ComDxWin.h"

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "Engine/Device/EngDeviceHost.h"
 #include "Engine/Window/EngProgram.h"
 #include "Engine/Window/EngResModes.h"
 #include "Tests/Support/TestSupport.h"

@@ -1,5 +1,5 @@
 // The triangle list's front end: each operation acts only with graphics type Direct3D 9.
-#include "Engine/Device/EngTriangleList.h"
+#include "Engine/Draw/EngTriangleList.h"
 
 #include "Engine/Texture/EngTextureDX9.h"
 

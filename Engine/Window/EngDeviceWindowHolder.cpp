@@ -1,4 +1,4 @@
-#include "Engine/Device/EngDeviceWindowHolder.h"
+#include "Engine/Window/EngDeviceWindowHolder.h"
 
 #include <new>
 

@@ -1,4 +1,4 @@
-#include "Engine/Device/EngDeviceObjects.h"
+#include "Engine/Window/EngDeviceObjects.h"
 
 #include "Engine/Device/EngDim.h"
 #include "Engine/Window/ComDxWin.h"

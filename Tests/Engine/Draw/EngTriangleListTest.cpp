@@ -2,9 +2,9 @@
 #include <gtest/gtest.h>
 
 #include "Engine/Device/EngDevice.h"
-#include "Engine/Device/EngDeviceObjects.h"
+#include "Engine/Window/EngDeviceObjects.h"
 #include "Engine/Device/EngDim.h"
-#include "Engine/Device/EngTriangleList.h"
+#include "Engine/Draw/EngTriangleList.h"
 #include "Tests/Support/TextureFixture.h"
 
 using namespace plat::gfx;

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "Engine/Core/EngMisc.h"
-#include "Engine/Device/EngParticles.h"
+#include "Engine/Draw/EngParticles.h"
 #include "Tests/Support/DeviceFixture.h"
 #include "Tests/Support/TestSupport.h"
 

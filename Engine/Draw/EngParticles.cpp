@@ -1,4 +1,4 @@
-#include "Engine/Device/EngParticles.h"
+#include "Engine/Draw/EngParticles.h"
 
 #include <cmath>
 #include <cstdlib>
@@ -6,7 +6,7 @@
 
 #include "Engine/Core/Debug.h"
 #include "Engine/Core/EngMisc.h"
-#include "Engine/Device/EngParticlesInternal.h"
+#include "Engine/Draw/EngParticlesInternal.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 
 #include "Engine/Core/Debug.h"
 #include "Engine/Device/EngDeviceDX9.h"
-#include "Engine/Device/EngTriangleList.h"
+#include "Engine/Draw/EngTriangleList.h"
 #include "Engine/Device/EngUtilsDX9.h"
 #include "Engine/Device/EngVertexBufferDX9.h"
 #include "Engine/Texture/EngTextureDX9.h"
