@@ -18,6 +18,7 @@ struct State {
   int wheelLines = 3;
   bool systemChord = false;  // the last key went down with Alt: its text is no character
   uint32_t exposures = 0;
+  bool quitPending = false;  // a request to end that no window has been asked to honour yet
 };
 State g;
 
@@ -165,8 +166,7 @@ void TranslateWindowEvent(const SDL_WindowEvent& e, detail::WindowRec* rec, bool
 
 void Translate(const SDL_Event& e) {
   if (e.type == SDL_QUIT) {
-    // A signal to end: ask the first window to close, as the user would.
-    if (WinId first = detail::FirstWindow()) Enqueue(Msg{first, WM_CLOSE, 0, 0});
+    g.quitPending = true;
     return;
   }
   uint32_t sdlId = 0;
@@ -232,6 +232,14 @@ void FetchSdlEvents() {
   if (!VideoReady() || test::FakeWindows()) return;
   SDL_Event e;
   while (SDL_PollEvent(&e)) Translate(e);
+  // A signal to end: the first window is asked to close, as the user would ask; one that came
+  // while no window stood (a box or the start-up dialog up) waits for the first one made.
+  if (g.quitPending) {
+    if (WinId first = detail::FirstWindow()) {
+      g.quitPending = false;
+      Enqueue(Msg{first, WM_CLOSE, 0, 0});
+    }
+  }
 }
 
 }  // namespace
@@ -248,6 +256,8 @@ void DeliverSentWindowEvents(WinId win) {
     TranslateWindowEvent(events[i].window, rec, rec->id == win);
   }
 }
+
+void NoteQuitRequest() { g.quitPending = true; }
 
 void DropQueuedMessages(WinId win) {
   std::erase_if(g.queue, [win](const Msg& m) { return m.win == win && m.id != WM_QUIT; });
@@ -308,7 +318,10 @@ int WheelScrollLines() { return g.wheelLines; }
 
 namespace test {
 void InjectMsg(const Msg& msg) { Enqueue(msg); }
-void ClearQueue() { g.queue.clear(); }
+void ClearQueue() {
+  g.queue.clear();
+  g.quitPending = false;
+}
 void SetWheelScrollLines(int lines) { g.wheelLines = lines; }
 }  // namespace test
 

@@ -55,6 +55,7 @@ struct DialogWalk {
   WindowRun* run = nullptr;
 };
 DialogWalk* g_dialogWalk = nullptr;
+BoxHook g_boxHook = nullptr;
 constexpr i32 kDialogCallsPerStep = 10;  // the hook comes every 20 ms at the most
 constexpr i32 kDialogCallLimit = 1500;
 
@@ -97,6 +98,8 @@ void WalkDialog(plat::Dialog* d, int windowX, int windowY) {
 }
 }  // namespace
 
+void SetBoxHook(BoxHook hook) { g_boxHook = hook; }
+
 WindowRun RunInWindow(ProgramMakeFn make, const char* keptFile, bool realDialog,
                        const char* home) {
   WindowRun run;
@@ -129,6 +132,7 @@ WindowRun RunInWindow(ProgramMakeFn make, const char* keptFile, bool realDialog,
   boxesOf = &run;
   plat::test::SetMsgBoxResponder([](const plat::test::MsgBoxCall& call) -> int {
     boxesOf->boxes.push_back(call.text);
+    if (g_boxHook) g_boxHook(call.title.c_str(), call.text.c_str());
     return plat::IDOK;
   });
   if (LoadAndPinGlDrivers()) {
