@@ -19,6 +19,7 @@ struct State {
   bool systemChord = false;  // the last key went down with Alt: its text is no character
   uint32_t exposures = 0;
   bool quitPending = false;  // a request to end that no window has been asked to honour yet
+  int dispatching = 0;       // messages being handled, one inside another
 };
 State g;
 
@@ -266,6 +267,11 @@ void DropQueuedMessages(WinId win) {
 
 uint32_t WindowExposures() { return g.exposures; }
 
+size_t QueuedMessages() {
+  FetchSdlEvents();
+  return g.queue.size();
+}
+
 int PumpOne(Msg* out) {
   FetchSdlEvents();
   if (g.queue.empty()) return 1;
@@ -279,8 +285,13 @@ int PumpOne(Msg* out) {
 int64_t Dispatch(const Msg& msg) {
   detail::WindowRec* rec = detail::FindWindow(msg.win);
   if (!rec || !rec->proc) return 0;
-  return rec->proc(rec->user, msg);
+  ++g.dispatching;
+  const int64_t result = rec->proc(rec->user, msg);
+  --g.dispatching;
+  return result;
 }
+
+bool Dispatching() { return g.dispatching > 0; }
 
 int64_t DefaultProc(const Msg& msg) {
   if (msg.id == WM_CLOSE) DestroyWindow(msg.win);
