@@ -20,6 +20,7 @@
 #include "Platform/PlatWindow.h"
 #include "Screens/GameMenus.h"
 #include "Screens/MenuLayout.h"
+#include "Screens/MpScreens.h"
 #include "Screens/Screens.h"
 #include "Screens/UserScreens.h"
 #include "Tests/Support/GlDrivers.h"
@@ -113,8 +114,10 @@ WindowRun RunInWindow(ProgramMakeFn make, const char* keptFile, bool realDialog,
   std::optional<TempDir> fresh;
   if (!home || !home[0]) home = fresh.emplace().path().c_str();
   setenv("XDG_DATA_HOME", home, 1);
-  // A run of its own: the main menu's once-a-run steps are due again, whatever ran before.
+  // A run of its own: the main menu's once-a-run steps are due again, and no network entry of
+  // an earlier run stands half-answered, whatever ran before.
   main_control_test::Reset();
+  mp_screens_test::Reset();
   if (chdir(TESS_PROGRAM_DIR) != 0) {
     ADD_FAILURE() << "no program folder " << TESS_PROGRAM_DIR;
     run.skipped = "no program folder";
