@@ -38,9 +38,9 @@ bool g_quitInstead = false;  // the thread asks the program to end instead of cl
 
 struct Outcome {
   tess::test::ScriptReport script;
-  bool loginWaited = false;  // the log-in ran and ended without an answer
+  bool loginWaited = false;  // the click came while the program's thread waited (no frame)
   bool answered = false;     // Network Game's question came after the wait
-  i32 framesAfterWait = 0;
+  i32 framesAfterClick = 0;
   bool scriptEnded = false;  // the script ended the program itself
 };
 Outcome g_outcome;
@@ -63,6 +63,10 @@ class LoginClicker : public tess::test::WindowScriptProgram {
   }
 
   void EveryFrame() override {
+    const i64 now = NowMs(), clickAt = clickStart_ + kClickAfterMs;
+    if (clickStart_ && lastFrame_ < clickAt && now > clickAt && now - lastFrame_ > 1000)
+      g_outcome.loginWaited = true;
+    lastFrame_ = now;
     if (!atMenu_) return;
     const f64 due = NetworkControlGetAutoLoginTime();
     if (!clicker_.joinable() && due > 0 && g_EngMiscCurrentTime >= due - 0.05) {
@@ -96,12 +100,7 @@ class LoginClicker : public tess::test::WindowScriptProgram {
       atMenu_ = true;
       return;
     }
-    if (!clicker_.joinable()) return;
-    // Back from the log-in's wait: it must have lasted past the click.
-    if (!g_outcome.loginWaited) {
-      g_outcome.loginWaited = NowMs() - clickStart_ > kClickAfterMs + 500;
-      if (!g_outcome.loginWaited) return;
-    }
+    if (!clicker_.joinable() || NowMs() < clickStart_ + kClickAfterMs + 200) return;
     const bool question = ScreensGetToolkit()->IsPopupOpen() &&
                           PopupMessage().find("onnect") != std::string::npos;
     if (question || ScreensGetCurrent() != g_ScreenMain) {
@@ -110,7 +109,7 @@ class LoginClicker : public tess::test::WindowScriptProgram {
       return;
     }
     // A few seconds for the kept click or quit to come through, then the program ends.
-    if (++g_outcome.framesAfterWait == 40) End();
+    if (++g_outcome.framesAfterClick == 40) End();
   }
 
  private:
@@ -121,10 +120,12 @@ class LoginClicker : public tess::test::WindowScriptProgram {
 
   bool atMenu_ = false;
   i64 clickStart_ = 0;
+  i64 lastFrame_ = 0;
   std::thread clicker_;
 };
 
-// The lobby withholds its answer to the log-in's first step; its STUN server is the tests'.
+// The lobby withholds its answer to the log-in's first step, which then fails; its STUN server
+// is the tests'.
 tess::test::WindowRun RunWithLobbyWaiting() {
   tess::test::StunServer stun;
   if (!stun.Start(tess::test::FreePortPair())) ADD_FAILURE() << "no STUN server";
