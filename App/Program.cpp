@@ -27,7 +27,9 @@
 #include "Game/View/TessaronSound.h"
 #include "Game/View/TessaronTurnSound.h"
 #include "Multiplayer/MpMainChat.h"
+#include "Multiplayer/MpSystem.h"
 #include "Multiplayer/MpSystemControl.h"
+#include "Platform/PlatCore.h"
 #include "Platform/PlatMsg.h"
 #include "Platform/PlatSettings.h"
 #include "Screens/NetworkControl.h"
@@ -41,6 +43,14 @@
 #include "Services/Various.h"
 
 namespace {
+
+// With the display gone nothing more can be drawn or asked: the links are closed so that the
+// lobby and the opponent see the program go and its ports are free, and the saved game and
+// profile stay as last saved.
+void DisplayLost() {
+  DebugError("Main", "The display was lost - closing down");
+  MpSystemCleanUp();
+}
 
 constexpr f32 kVersion = 1.6f;
 constexpr f32 kSettingsFileVersion = 1.5f;
@@ -281,6 +291,7 @@ bool Program::IsInternetAvailable() { return true; }
 
 i32 ProgramRunMain(ProgramMakeFn make, const char* commandLine) {
   ProgramSetHooks();
+  plat::SetDisplayLostHandler(DisplayLost);
   Program* program = make ? make() : new (std::nothrow) Program();
   if (!program) return 1;
   s_program = program;

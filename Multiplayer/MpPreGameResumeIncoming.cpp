@@ -65,6 +65,7 @@ bool MpPreGameIncomingResumeGameRequest(int) {
     MpPreGameSendResumeGameResponse(MP_RESUME_ANSWER_NO);
     return true;
   }
+  bool ownQuestionUp = false;
   switch (s.resumeState) {
     case MP_RESUME_REQUESTED:
       DebugInfo("MP_PREGAME> Both asking to resume : server [%d]", s.isServer);
@@ -73,7 +74,8 @@ bool MpPreGameIncomingResumeGameRequest(int) {
       if (s.isServer) return true;
       break;
     case MP_RESUME_ASKING_OWN:
-      s.hooks.closePopup();
+      // The own question gives way to the opponent's, which takes its place (below).
+      ownQuestionUp = true;
       s.resumeState = MP_RESUME_UNDECIDED;
       break;
     case MP_RESUME_ASKING_OPP:
@@ -89,7 +91,7 @@ bool MpPreGameIncomingResumeGameRequest(int) {
       break;
   }
   MpPreGameResumeTo(MP_RESUME_ASKING_OPP);
-  s.hooks.closePopup();
+  if (!ownQuestionUp) s.hooks.closePopup();
   s.hooks.popupYesNo(
       "Your opponent wants to resume a previous played game.\n\nDo you want to resume this game?",
       MpPreGameOppResumeAnswerCB);

@@ -1,13 +1,48 @@
 #include "Platform/PlatCore.h"
 
 #include <SDL.h>
+#include <dlfcn.h>
+#include <unistd.h>
 
 #include <cstdlib>
+#include <cstring>
 
 namespace plat {
 namespace {
 bool g_ready = false;
 bool g_quitAtExit = false;
+DisplayLostFn g_displayLost = nullptr;
+pid_t g_displayOwner = 0;
+
+// Xlib's own handler for a lost connection calls exit(): the atexit clean-up then talks to the
+// dead display again and never returns. This one never returns to Xlib either, and runs no
+// exit handlers or static destructors.
+int OnDisplayLost(void*) {
+  // A process SDL forked to show a box shares the handler; the parent's links, threads and
+  // files are not its own to touch.
+  if (getpid() != g_displayOwner) _exit(1);
+  static bool ending = false;
+  if (!ending) {
+    ending = true;
+    if (g_displayLost) g_displayLost();
+  }
+  _exit(1);
+}
+
+// SDL loads Xlib itself; its handler is set through the library already loaded.
+void CatchDisplayLoss() {
+  const char* driver = SDL_GetCurrentVideoDriver();
+  if (!driver || strcmp(driver, "x11") != 0) return;
+  void* xlib = dlopen("libX11.so.6", RTLD_NOW | RTLD_NOLOAD);
+  if (!xlib) return;
+  using Handler = int (*)(void*);
+  auto set = reinterpret_cast<Handler (*)(Handler)>(dlsym(xlib, "XSetIOErrorHandler"));
+  if (set) {
+    g_displayOwner = getpid();
+    set(OnDisplayLost);
+  }
+  dlclose(xlib);
+}
 }  // namespace
 
 bool VideoInit() {
@@ -15,11 +50,15 @@ bool VideoInit() {
   SDL_SetHint(SDL_HINT_MOUSE_AUTO_CAPTURE, "0");
   SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
   SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
+  // A window's close is its own message; SDL's quit event then stands only for a request to
+  // end the program (a signal), which is kept until a window can take it.
+  SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
   // The painted windows (the start-up dialog, the native windows) show their pixels through
   // the system's own framebuffer: a GL context behind each would cost a software renderer's
   // start-up for a few hundred pixels, and its driver keeps memory it never gives back.
   SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
+  CatchDisplayLoss();
   // SDL_Quit gives back the desktop's display mode and the session bus connection.
   if (!g_quitAtExit) {
     g_quitAtExit = true;
@@ -36,5 +75,7 @@ void VideoShutdown() {
   SDL_QuitSubSystem(SDL_INIT_VIDEO);
   g_ready = false;
 }
+
+void SetDisplayLostHandler(DisplayLostFn fn) { g_displayLost = fn; }
 
 }  // namespace plat

@@ -10,4 +10,10 @@ bool VideoInit();
 bool VideoReady();
 void VideoShutdown();
 
+// Called once when the X display goes away under the program, which then ends at once (no
+// exit handlers, no static destructors): it may only do short, bounded work such as closing
+// network links and logging a line, and must not touch the display.
+using DisplayLostFn = void (*)();
+void SetDisplayLostHandler(DisplayLostFn fn);
+
 }  // namespace plat

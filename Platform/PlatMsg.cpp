@@ -18,6 +18,8 @@ struct State {
   int wheelLines = 3;
   bool systemChord = false;  // the last key went down with Alt: its text is no character
   uint32_t exposures = 0;
+  bool quitPending = false;  // a request to end that no window has been asked to honour yet
+  int dispatching = 0;       // messages being handled, one inside another
 };
 State g;
 
@@ -165,8 +167,7 @@ void TranslateWindowEvent(const SDL_WindowEvent& e, detail::WindowRec* rec, bool
 
 void Translate(const SDL_Event& e) {
   if (e.type == SDL_QUIT) {
-    // A signal to end: ask the first window to close, as the user would.
-    if (WinId first = detail::FirstWindow()) Enqueue(Msg{first, WM_CLOSE, 0, 0});
+    g.quitPending = true;
     return;
   }
   uint32_t sdlId = 0;
@@ -232,6 +233,14 @@ void FetchSdlEvents() {
   if (!VideoReady() || test::FakeWindows()) return;
   SDL_Event e;
   while (SDL_PollEvent(&e)) Translate(e);
+  // A signal to end: the first window is asked to close, as the user would ask; one that came
+  // while no window stood (a box or the start-up dialog up) waits for the first one made.
+  if (g.quitPending) {
+    if (WinId first = detail::FirstWindow()) {
+      g.quitPending = false;
+      Enqueue(Msg{first, WM_CLOSE, 0, 0});
+    }
+  }
 }
 
 }  // namespace
@@ -249,12 +258,19 @@ void DeliverSentWindowEvents(WinId win) {
   }
 }
 
+void NoteQuitRequest() { g.quitPending = true; }
+
 void DropQueuedMessages(WinId win) {
   std::erase_if(g.queue, [win](const Msg& m) { return m.win == win && m.id != WM_QUIT; });
 }
 }  // namespace detail
 
 uint32_t WindowExposures() { return g.exposures; }
+
+size_t QueuedMessages() {
+  FetchSdlEvents();
+  return g.queue.size();
+}
 
 int PumpOne(Msg* out) {
   FetchSdlEvents();
@@ -269,8 +285,13 @@ int PumpOne(Msg* out) {
 int64_t Dispatch(const Msg& msg) {
   detail::WindowRec* rec = detail::FindWindow(msg.win);
   if (!rec || !rec->proc) return 0;
-  return rec->proc(rec->user, msg);
+  ++g.dispatching;
+  const int64_t result = rec->proc(rec->user, msg);
+  --g.dispatching;
+  return result;
 }
+
+bool Dispatching() { return g.dispatching > 0; }
 
 int64_t DefaultProc(const Msg& msg) {
   if (msg.id == WM_CLOSE) DestroyWindow(msg.win);
@@ -308,7 +329,10 @@ int WheelScrollLines() { return g.wheelLines; }
 
 namespace test {
 void InjectMsg(const Msg& msg) { Enqueue(msg); }
-void ClearQueue() { g.queue.clear(); }
+void ClearQueue() {
+  g.queue.clear();
+  g.quitPending = false;
+}
 void SetWheelScrollLines(int lines) { g.wheelLines = lines; }
 }  // namespace test
 

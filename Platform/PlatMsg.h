@@ -2,6 +2,7 @@
 // one message per pump, mouse moves coalesced, the mouse-leave notification, text input as
 // the fonts' 8-bit code page, and messages "sent" inside the call that causes them.
 #pragma once
+#include <cstddef>
 #include <cstdint>
 
 namespace plat {
@@ -112,6 +113,10 @@ using WndProc = int64_t (*)(void* user, const Msg& msg);
 
 // Removes one waiting message: 1 none waiting, 0 the quit message (not returned), 2 one in *out.
 int PumpOne(Msg* out);
+// How many messages are waiting, what SDL has for the program's windows taken in first.
+size_t QueuedMessages();
+// True while a window procedure handles a message.
+bool Dispatching();
 // How many times since the start a window was uncovered, shown, restored or resized: each
 // time what it shows must be put on the screen again.
 uint32_t WindowExposures();

@@ -32,5 +32,8 @@ WinId FirstWindow();  // 0 when none exists
 void DeliverSentWindowEvents(WinId win);
 // Removes every queued message for the window.
 void DropQueuedMessages(WinId win);
+// A request to end the program seen where no window's message could carry it (a dialog's own
+// loop): the first window is asked to close once one stands.
+void NoteQuitRequest();
 
 }  // namespace plat::detail

@@ -43,8 +43,9 @@ void MpPreGameFillScreenHooks(MpPreGameHooks* hooks) {
   hooks->isScreenCurrent = ScreenCurrent;
   hooks->updateStatusLine = MpPreGameUpdateStatusBar;
   // The resume exchange's questions and messages, without titles.
+  // A question that replaces an open one keeps its buttons where the player is aiming.
   hooks->popupYesNo = [](const char* text, void (*answer)(int)) {
-    if (MWin* mw = ScreensGetToolkit()) mw->PopupYesNo(nullptr, text, answer);
+    if (MWin* mw = ScreensGetToolkit()) mw->PopupYesNoInPlace(nullptr, text, answer);
   };
   hooks->popupOk = [](const char* text) {
     if (MWin* mw = ScreensGetToolkit()) mw->PopupOK(nullptr, text, nullptr);

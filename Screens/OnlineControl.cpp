@@ -149,6 +149,9 @@ void OnlineLoginCB() {
     OnlineControlSetupButtons();
     return;
   }
+  // What the player did while the log-in waited was aimed at the screen as it stood: it is
+  // handled before the failure's box could take it (a question it opened keeps the box away).
+  EngMiscHandleWaitingMessages();
   if (NetworkControlIsPopupOpen()) return;
   if (tooOld && cb->versionTooOld) {
     cb->versionTooOld();

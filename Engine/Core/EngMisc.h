@@ -100,6 +100,10 @@ void EngMiscWait(f64 seconds);
 void EngMiscSleep(f64 seconds);
 void EngMiscDrawFrame(bool render, bool updateTiming);
 void ComDxWinDrainMessages(f64 seconds);
+// Dispatches the messages that came while the program was blocked in a wait (not those they
+// cause): the player's clicks then were aimed at the screen as it stood, before whatever the
+// wait's result opens. Nothing inside a message's own handling.
+void EngMiscHandleWaitingMessages();
 
 // The user's folders.
 void EngMiscGetDesktopWorkArea_PC(i32* x, i32* y, i32* width, i32* height);

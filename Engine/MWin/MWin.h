@@ -108,6 +108,10 @@ class MWin {
   bool PopupOKNoTitle(const char* text);
   bool PopupOKCancel(const char* title, const char* text, MWinPopupCallback callback);
   bool PopupYesNo(const char* title, const char* text, MWinPopupCallback callback);
+  // Replaces the open popup (without its answer) by a Yes/No question whose Yes stands where
+  // the open popup's first button stood, so that a pointer aimed at the one meets the other;
+  // with no popup open, PopupYesNo.
+  bool PopupYesNoInPlace(const char* title, const char* text, MWinPopupCallback callback);
   bool PopupYesNoCancel(const char* title, const char* text, MWinPopupCallback callback);
   // Only OK writes the typed text back into buffer (at most size - 1 characters).
   bool PopupTextEdit(const char* title, const char* text, char* buffer, i32 size,

@@ -364,6 +364,20 @@ bool MWin::PopupYesNo(const char* title, const char* text, MWinPopupCallback cal
   return PopupBuild(title, text, 2, 2, 0, callback);
 }
 
+bool MWin::PopupYesNoInPlace(const char* title, const char* text, MWinPopupCallback callback) {
+  const MWinButton* aimed = popupOpen ? popupButtons[0] : nullptr;
+  if (!aimed) return PopupYesNo(title, text, callback);
+  const f32 x = aimed->absX, y = aimed->absY;
+  PopupCloseIfOpen();
+  if (!PopupYesNo(title, text, callback)) return false;
+  const MWinButton* yes = popupButtons[0];
+  const f32* r = popupWindow->rect;
+  popupWindow->Move(r[0] + x - yes->absX, r[1] + y - yes->absY, r[2], r[3]);
+  // The pointer that rested on the old button now rests on the new one.
+  desktop->HandleMouseMove();
+  return true;
+}
+
 bool MWin::PopupYesNoCancel(const char* title, const char* text, MWinPopupCallback callback) {
   return PopupBuild(title, text, 2, 1, 1, callback);
 }

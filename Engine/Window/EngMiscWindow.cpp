@@ -38,6 +38,14 @@ bool EngMiscWaitAndProcessMessages(f64 seconds) {
   return true;
 }
 
+void EngMiscHandleWaitingMessages() {
+  // Inside a message's own handling (a button's callback) the others keep their turn in the
+  // frame loop: the toolkit is not entered twice.
+  if (plat::Dispatching()) return;
+  for (size_t n = plat::QueuedMessages(); n > 0; --n)
+    if (!g_EngMainWindow || g_EngMainWindow->PumpMessage() != 1) return;
+}
+
 void EngMiscWait(f64 seconds) {
   f64 end = EngMiscUpdateTime() + seconds;
   while (g_EngMiscCurrentTime < end) {

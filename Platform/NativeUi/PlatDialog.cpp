@@ -13,6 +13,7 @@
 #include "Platform/NativeUi/PlatDialogModel.h"
 #include "Platform/PlatCore.h"
 #include "Platform/PlatMsg.h"
+#include "Platform/PlatWindowTable.h"
 
 namespace plat {
 namespace {
@@ -245,6 +246,8 @@ uint32_t VkOf(SDL_Keycode key) {
 void HandleEvent(Dialog* d, const SDL_Event& e, uint32_t windowId) {
   switch (e.type) {
     case SDL_QUIT:
+      // The request to end outlives the dialog: whoever goes on after it must still end.
+      detail::NoteQuitRequest();
       Command(d, kDlgIdCancel);
       break;
     case SDL_WINDOWEVENT:
@@ -310,8 +313,10 @@ bool RunShown(Dialog* d) {
   }
   if (canvas) SDL_FreeSurface(canvas);
   SDL_DestroyWindow(window);
-  // What the closed window leaves in SDL's queue belongs to no window the program knows.
+  // What the closed window leaves in SDL's queue belongs to no window the program knows; a
+  // request to end that came while a box of the dialog was up is kept.
   SDL_PumpEvents();
+  if (SDL_HasEvent(SDL_QUIT)) detail::NoteQuitRequest();
   SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
   return true;
 }

@@ -35,6 +35,21 @@ Program* MakeNoted() {
   return g_make();
 }
 
+void Stop(pid_t* pid, int signal) {
+  if (*pid <= 0) return;
+  kill(*pid, signal);
+  waitpid(*pid, nullptr, 0);
+  *pid = -1;
+}
+
+i64 NowMs() {
+  timespec t{};
+  clock_gettime(CLOCK_MONOTONIC, &t);
+  return static_cast<i64>(t.tv_sec) * 1000 + t.tv_nsec / 1000000;
+}
+
+}  // namespace
+
 // An X server of its own; its display number is read from the server itself, through a pipe
 // that stays open for the server's life: the server writes the number and its newline apart
 // (and again whenever it resets), and ends when a write finds the pipe closed. Nor does it
@@ -68,21 +83,6 @@ pid_t StartXServer(std::string* display, int* pipeEnd) {
   *display = std::string(":") + number;
   return pid;
 }
-
-void Stop(pid_t* pid, int signal) {
-  if (*pid <= 0) return;
-  kill(*pid, signal);
-  waitpid(*pid, nullptr, 0);
-  *pid = -1;
-}
-
-i64 NowMs() {
-  timespec t{};
-  clock_gettime(CLOCK_MONOTONIC, &t);
-  return static_cast<i64>(t.tv_sec) * 1000 + t.tv_nsec / 1000000;
-}
-
-}  // namespace
 
 ProgramPair::ProgramPair(size_t recordSize) {
   stride = (sizeof(SideOutcome) + recordSize + 15) / 16 * 16;
@@ -146,7 +146,7 @@ void ProgramPair::Start(i32 side, const std::function<void()>& prepare, ProgramM
   setenv("TESSARON_LOCAL_ADDRESS", "127.0.0.1", 1);
   setenv("TESSARON_LOBBY_FALLBACK_ADDRESS", "127.0.0.1", 1);
   if (prepare) prepare();
-  const WindowRun run = RunInWindow(MakeNoted, nullptr, false, homes[side].c_str());
+  const WindowRun run = RunInWindow(MakeNoted, nullptr, realDialogs[side], homes[side].c_str());
   snprintf(out->skipped, sizeof out->skipped, "%s", run.skipped.c_str());
   out->exitCode = run.exitCode;
   // The per-user folder is gone with the run: its log is kept in the pair's own folder.
@@ -158,6 +158,8 @@ void ProgramPair::Start(i32 side, const std::function<void()>& prepare, ProgramM
 void ProgramPair::SetHome(i32 side, const std::string& home) { homes[side] = home; }
 
 void ProgramPair::Kill(i32 side) { Stop(&sides[side], SIGKILL); }
+
+void ProgramPair::KillDisplay(i32 side) { Stop(&servers[side], SIGKILL); }
 
 bool ProgramPair::Wait(i32 seconds) {
   i64 end = NowMs() + static_cast<i64>(seconds) * 1000;

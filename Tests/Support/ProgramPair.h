@@ -15,6 +15,10 @@
 
 namespace tess::test {
 
+// An X server (Xvfb) of its own, on a free display it names itself (":N" into display); the
+// server ends when pipeEnd is closed. -1 when there is no Xvfb or it does not answer.
+pid_t StartXServer(std::string* display, int* pipeEnd);
+
 // What the pair itself keeps of a side, beside the test's own record.
 struct SideOutcome {
   char skipped[128];  // why the program could not run there; empty when it ran
@@ -68,6 +72,10 @@ class ProgramPair {
   // side's runs leave it (so a side started again finds its player and what it stored); without
   // one each run has a fresh folder of its own.
   void SetHome(i32 side, const std::string& home);
+  // The side's start-up dialog is shown on its display and clicked through, not answered.
+  void ShowRealDialog(i32 side) { realDialogs[side] = true; }
+  // Kills the side's X server outright, as a display that goes away under the program.
+  void KillDisplay(i32 side);
   // Kills the side's process outright (SIGKILL), as a crash or a power cut ends a program, and
   // waits for it; its display stays for the next Start.
   void Kill(i32 side);
@@ -99,6 +107,7 @@ class ProgramPair {
   pid_t sides[2] = {-1, -1};
   std::string displays[2];
   std::string homes[2];
+  bool realDialogs[2] = {false, false};
   TempDir logs;  // the logs of the sides that ended
 };
 

@@ -20,6 +20,7 @@
 #include "Platform/PlatWindow.h"
 #include "Screens/GameMenus.h"
 #include "Screens/MenuLayout.h"
+#include "Screens/MpScreens.h"
 #include "Screens/Screens.h"
 #include "Screens/UserScreens.h"
 #include "Tests/Support/GlDrivers.h"
@@ -55,6 +56,7 @@ struct DialogWalk {
   WindowRun* run = nullptr;
 };
 DialogWalk* g_dialogWalk = nullptr;
+BoxHook g_boxHook = nullptr;
 constexpr i32 kDialogCallsPerStep = 10;  // the hook comes every 20 ms at the most
 constexpr i32 kDialogCallLimit = 1500;
 
@@ -97,6 +99,8 @@ void WalkDialog(plat::Dialog* d, int windowX, int windowY) {
 }
 }  // namespace
 
+void SetBoxHook(BoxHook hook) { g_boxHook = hook; }
+
 WindowRun RunInWindow(ProgramMakeFn make, const char* keptFile, bool realDialog,
                        const char* home) {
   WindowRun run;
@@ -110,8 +114,10 @@ WindowRun RunInWindow(ProgramMakeFn make, const char* keptFile, bool realDialog,
   std::optional<TempDir> fresh;
   if (!home || !home[0]) home = fresh.emplace().path().c_str();
   setenv("XDG_DATA_HOME", home, 1);
-  // A run of its own: the main menu's once-a-run steps are due again, whatever ran before.
+  // A run of its own: the main menu's once-a-run steps are due again, and no network entry of
+  // an earlier run stands half-answered, whatever ran before.
   main_control_test::Reset();
+  mp_screens_test::Reset();
   if (chdir(TESS_PROGRAM_DIR) != 0) {
     ADD_FAILURE() << "no program folder " << TESS_PROGRAM_DIR;
     run.skipped = "no program folder";
@@ -129,6 +135,7 @@ WindowRun RunInWindow(ProgramMakeFn make, const char* keptFile, bool realDialog,
   boxesOf = &run;
   plat::test::SetMsgBoxResponder([](const plat::test::MsgBoxCall& call) -> int {
     boxesOf->boxes.push_back(call.text);
+    if (g_boxHook) g_boxHook(call.title.c_str(), call.text.c_str());
     return plat::IDOK;
   });
   if (LoadAndPinGlDrivers()) {

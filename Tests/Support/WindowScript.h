@@ -38,6 +38,10 @@ struct WindowRun {
   bool dialogWindowed = false;   // the click on Windowed checked it and emptied the mode list
   std::vector<std::string> boxes;  // the message boxes' texts, answered OK by the test
 };
+// Called with each message box of a RunInWindow before the test answers it OK (nullptr: none).
+using BoxHook = void (*)(const char* title, const char* text);
+void SetBoxHook(BoxHook hook);
+
 WindowRun RunInWindow(ProgramMakeFn make, const char* keptFile = nullptr, bool realDialog = false,
                        const char* home = nullptr);
 

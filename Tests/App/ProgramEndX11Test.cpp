@@ -1,0 +1,248 @@
+// The program ends as it should when its world ends under it: its X server killed at the main
+// menu while it is logged in to the lobby, or while one of its boxes is up; and a request to
+// end (SIGTERM) sent while a box of the start-up is up. Each program runs in a process of its
+// own on an X server of its own (the pair's first side), played by a script that only watches.
+#include <SDL2/SDL.h>
+#include <gtest/gtest.h>
+#include <sched.h>
+#include <signal.h>
+#include <sys/mount.h>
+#include <sys/wait.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <new>
+#include <string>
+#include <thread>
+
+#include "App/Program.h"
+#include "Engine/Window/EngScreen.h"
+#include "Platform/PlatCore.h"
+#include "Screens/Screens.h"
+#include "Services/UserProfile.h"
+#include "Tests/Support/Lobby/LobbyServer.h"
+#include "Tests/Support/Lobby/StunFixture.h"
+#include "Tests/Support/NeedsDisplay.h"
+#include "Tests/Support/ProgramPair.h"
+#include "Tests/Support/TestSupport.h"
+#include "Tests/Support/WindowScript.h"
+
+namespace {
+
+constexpr i32 kSide = 0;
+constexpr i32 kFramesLimit = 60 * 60;
+// A killed display or a request to end must end the program within this.
+constexpr i32 kEndSeconds = 5;
+const char* const kDisplayLostLine = "The display was lost - closing down";
+const char* const kInternetTestBox = "Preforming an internet test in order to enable network games.";
+
+// What the side saw, in memory shared with the test.
+struct EndSide {
+  char failure[128];
+  i32 atMainMenu;
+  i32 boxUp;
+  i32 usersScreen;  // the Users screen stood
+};
+
+EndSide* g_record = nullptr;
+u16 g_port = 0;
+const char* g_boxTitle = nullptr;  // the box the side acts in
+
+i64 NowMs() {
+  timespec t{};
+  clock_gettime(CLOCK_MONOTONIC, &t);
+  return static_cast<i64>(t.tv_sec) * 1000 + t.tv_nsec / 1000000;
+}
+
+// Walks to the main menu as a new player who may go online and logs in by itself (the
+// default), then waits for what the test does to it.
+class Watcher : public tess::test::WindowScriptProgram {
+ public:
+  static Program* Make() { return new (std::nothrow) Watcher(); }
+  Watcher() : WindowScriptProgram(&report_, kFramesLimit, "the program was not ended") {}
+  ~Watcher() override { snprintf(g_record->failure, 128, "%s", report_.failure.c_str()); }
+
+  void EveryFrame() override {
+    if (ScreensGetCurrent() == g_ScreenUsers && EngScreenIsStarted()) g_record->usersScreen = 1;
+  }
+  void Act() override {
+    if (!WalkToMainMenu("anna", nullptr) || g_record->atMainMenu) return;
+    UserProfile.bestSoloScore = 10;
+    UserProfile.port = g_port;
+    UserProfile.playerId = 100;
+    UserProfile.AutoLogin = 1;
+    g_record->atMainMenu = 1;
+  }
+
+ private:
+  tess::test::ScriptReport report_;
+};
+
+// The request to end comes while the chosen box is up.
+void EndInBox(const char* title, const char* text) {
+  if (strcmp(title, g_boxTitle) != 0 && strcmp(text, g_boxTitle) != 0) return;
+  g_record->boxUp = 1;
+  kill(getpid(), SIGTERM);
+}
+
+bool WaitFor(const i32* flag, i32 seconds) {
+  const i64 end = NowMs() + seconds * 1000;
+  while (!*flag && NowMs() < end) usleep(50 * 1000);
+  return *flag != 0;
+}
+
+// A per-user folder on a file system of its own that is full: folders can be made in it, but
+// no byte written. Mounted in the side's own mount namespace, it goes with the side.
+bool MountFullFolder(const char* path) {
+  if (unshare(CLONE_NEWNS) != 0) return false;
+  if (mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0) return false;
+  if (mount("tmpfs", path, "tmpfs", 0, "size=64k") != 0) return false;
+  const std::string filler = std::string(path) + "/filler";
+  FILE* f = fopen(filler.c_str(), "w");
+  if (!f) return false;
+  static const char block[4096] = {};
+  while (fwrite(block, 1, sizeof block, f) == sizeof block) {
+  }
+  fclose(f);
+  return true;
+}
+
+TEST(ProgramEndX11, ALostDisplayEndsTheProgramAtOnceAndClosesItsLinks) {
+  if (!getenv("DISPLAY")) TESS_SKIP_WITHOUT_DISPLAY() << "no X display (run under xvfb-run -a)";
+  tess::test::StunServer stun;
+  ASSERT_TRUE(stun.Start(tess::test::FreePortPair()));
+  tess::test::LobbyServer lobby;
+  ASSERT_TRUE(lobby.Start());
+  const std::string lobbyPort = std::to_string(lobby.port());
+  tess::test::ScopedEnv lobbyAt("TESSARON_LOBBY_PORT", lobbyPort.c_str());
+  tess::test::ScopedEnv stunAt("TESSARON_STUN_SERVER", stun.name().c_str());
+  tess::test::ProgramPair pair(sizeof(EndSide));
+  g_record = pair.Record<EndSide>(kSide);
+  if (!pair.StartDisplays()) TESS_SKIP_WITHOUT_DISPLAY() << "no Xvfb";
+  const u16 port = tess::test::FreePortPair();
+  pair.Start(kSide, [port] { g_port = port; }, Watcher::Make);
+  ASSERT_TRUE(lobby.WaitForLoggedIn(1, 60000)) << pair.LogTail(kSide, 4000);
+  if (!pair.Skipped().empty()) TESS_SKIP_WITHOUT_DISPLAY() << pair.Skipped();
+
+  const i64 start = NowMs();
+  pair.KillDisplay(kSide);
+  EXPECT_TRUE(pair.Wait(kEndSeconds + 5)) << "the program went on without its display";
+  EXPECT_LT(NowMs() - start, kEndSeconds * 1000);
+  // The lobby saw the link close (nobody logged in), and the program's port is free.
+  const i64 lobbyEnd = NowMs() + 3000;
+  while (lobby.LoggedIn() > 0 && NowMs() < lobbyEnd) usleep(50 * 1000);
+  EXPECT_EQ(lobby.LoggedIn(), 0);
+  const int socket = tess::test::UdpSocket(0x7F000001, port);
+  EXPECT_GE(socket, 0) << "port " << port << " is still bound";
+  if (socket >= 0) close(socket);
+  const std::string log = pair.LogTail(kSide, 100000);
+  EXPECT_NE(log.find(kDisplayLostLine), std::string::npos) << log;
+}
+
+// SDL shows a box from a process it forks, which shares the program's memory as it was: its
+// threads' records, its exit work, its handler for a lost display. When the display goes under
+// the box, that process must end without any of the program's exit work, and the program
+// itself ends through its own handler.
+std::string g_exitWorkFile;
+void NoteExitWork() {
+  FILE* f = fopen(g_exitWorkFile.c_str(), "a");
+  if (!f) return;
+  fprintf(f, "exit work in %d\n", static_cast<int>(getpid()));
+  fclose(f);
+}
+void NoteDisplayLost() {
+  FILE* f = fopen(g_exitWorkFile.c_str(), "a");
+  if (!f) return;
+  fprintf(f, "display lost in %d\n", static_cast<int>(getpid()));
+  fclose(f);
+}
+
+TEST(ProgramEndX11, ABoxLeftByItsDisplayEndsWithoutTheProgramsExitWork) {
+  if (!getenv("DISPLAY")) TESS_SKIP_WITHOUT_DISPLAY() << "no X display (run under xvfb-run -a)";
+  std::string display;
+  int serverPipe = -1;
+  const pid_t server = tess::test::StartXServer(&display, &serverPipe);
+  if (server < 0) TESS_SKIP_WITHOUT_DISPLAY() << "no Xvfb";
+  tess::test::TempDir dir;
+  g_exitWorkFile = dir.file("notes.txt");
+  fflush(stdout);
+  fflush(stderr);
+  const pid_t program = fork();
+  if (program == 0) {
+    setenv("DISPLAY", display.c_str(), 1);
+    setenv("SDL_VIDEODRIVER", "x11", 1);
+    if (!plat::VideoInit()) _exit(3);
+    plat::SetDisplayLostHandler(NoteDisplayLost);
+    atexit(NoteExitWork);
+    std::thread([server] {
+      usleep(1000 * 1000);
+      kill(server, SIGKILL);
+    }).detach();
+    SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_INFORMATION, "Box", "The display goes.", nullptr);
+    SDL_PumpEvents();  // the program's next look at its display
+    _exit(4);
+  }
+  ASSERT_GT(program, 0);
+  const i64 end = NowMs() + kEndSeconds * 1000;
+  int status = 0;
+  pid_t ended = 0;
+  while ((ended = waitpid(program, &status, WNOHANG)) == 0 && NowMs() < end) usleep(50 * 1000);
+  if (ended == 0) {
+    kill(program, SIGKILL);
+    waitpid(program, &status, 0);
+  }
+  waitpid(server, nullptr, 0);
+  close(serverPipe);
+  usleep(300 * 1000);  // the box's process ends beside the program
+  const std::string notes = tess::test::ReadFile(g_exitWorkFile);
+  EXPECT_EQ(ended, program) << "the program went on without its display";
+  EXPECT_EQ(notes, "display lost in " + std::to_string(program) + "\n");
+}
+
+// SIGTERM while a box of the start-up is up: the program ends once it can, and never goes on
+// to the Users screen. The start-up dialog is shown and clicked as a player would.
+TEST(ProgramEndX11, AQuitDuringAStartUpBoxIsHonoured) {
+  if (!getenv("DISPLAY")) TESS_SKIP_WITHOUT_DISPLAY() << "no X display (run under xvfb-run -a)";
+  struct Case {
+    const char* box;
+    bool fullFolder;
+  };
+  const Case cases[] = {
+      {"Problem Writing to Resolution File", true},  // the dialog's own PLAY saves the settings
+      {kInternetTestBox, false},                     // the first PLAY's internet test
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.box);
+    tess::test::ProgramPair pair(sizeof(EndSide));
+    g_record = pair.Record<EndSide>(kSide);
+    if (!pair.StartDisplays()) TESS_SKIP_WITHOUT_DISPLAY() << "no Xvfb";
+    tess::test::TempDir home;
+    pair.SetHome(kSide, home.path());
+    pair.ShowRealDialog(kSide);
+    g_boxTitle = c.box;
+    const bool full = c.fullFolder;
+    const std::string path = home.path();
+    pair.Start(
+        kSide,
+        [full, path] {
+          if (full && !MountFullFolder(path.c_str())) {
+            snprintf(g_record->failure, 128, "no full file system: %s", strerror(errno));
+            _exit(1);
+          }
+          tess::test::SetBoxHook(EndInBox);
+        },
+        Watcher::Make);
+    EXPECT_TRUE(pair.Wait(40)) << "the sides were killed";
+    const EndSide& r = *g_record;
+    EXPECT_EQ(r.boxUp, 1);
+    EXPECT_STREQ(r.failure, "");
+    EXPECT_EQ(r.usersScreen, 0) << "the program went on to the Users screen";
+    EXPECT_EQ(pair.Outcome(kSide).exitCode, 0);
+    if (!pair.Skipped().empty()) TESS_SKIP_WITHOUT_DISPLAY() << pair.Skipped();
+  }
+}
+
+}  // namespace
