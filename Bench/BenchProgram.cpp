@@ -141,6 +141,11 @@ void SaveFrameShots(Program* program, const char* name) {
 }
 
 Program* StartProgram(Program* (*make)()) {
+  // A run of its own, as a process's first: the main menu's ticker, which outlives a program
+  // and holds until a time on the program's clock (which starts again at 0), would otherwise
+  // wait out the last run's hold, and a benchmark repeated would time a main menu that draws
+  // nothing.
+  main_control_test::Reset();
   ProgramSetHooks();
   Program* program = make ? make() : new Program();
   if (program->Start(nullptr, "") <= 0) {

@@ -69,6 +69,7 @@ class IdleProgram : public Program {
       phase_ = 2;
       mark_ = now;
       cpu_ = ProcessSeconds();
+      mainCpu_ = ThreadSeconds();
       wakes_ = OtherThreadsWakes();
     } else if (phase_ == 2 && now < mark_ + Span()) {
       frames_++;
@@ -80,6 +81,8 @@ class IdleProgram : public Program {
       pixels_ += pixels;
     } else if (phase_ == 2) {
       Write("cpu_percent", (ProcessSeconds() - cpu_) / (now - mark_) * 100.0);
+      // The program's own share; the rest is the renderer's threads (and the sound's).
+      Write("main_cpu_percent", (ThreadSeconds() - mainCpu_) / (now - mark_) * 100.0);
       Write("peak_mb", PeakMegabytes());
       Write("fps", frames_ / (lastCounted_ - mark_));
       Write("presents_per_s", presents_ / (lastCounted_ - mark_));
@@ -106,6 +109,7 @@ class IdleProgram : public Program {
   i32 phase_ = 0;
   f64 mark_ = 0.0;
   f64 cpu_ = 0.0;
+  f64 mainCpu_ = 0.0;
   f64 last_ = 0.0;
   f64 lastCounted_ = 0.0;
   f64 slowest_ = 0.0;
