@@ -18,7 +18,8 @@ constexpr i32 PREFFOLDER_PATH_SIZE = 1024;
 const char* PrefFolderSetup(const char* folderName, u8 setupLog, const char* logFileName);
 const char* PrefFolderGetMainFolder();
 const char* PrefFolderGetFileInMainFolder(const char* fileName);
-// The named sub folder of the main folder, created when missing.
+// The named sub folder of the main folder, created when missing. One that cannot be made gives
+// the main folder, and the player is told both places in a box once in the run.
 const char* PrefFolderGetSubFolder(const char* subFolder);
 // A file in that sub folder.
 const char* PrefFolderGetSubFolder(const char* subFolder, const char* fileName);
