@@ -144,6 +144,12 @@ const char* PrefFolderGetDesktopFolder() {
   return g_main;
 }
 
+const char* PrefFolderGetDownloadFolder() {
+  if (plat::DownloadDir(g_main, sizeof g_main)) return g_main;
+  DebugInfo("PrefFolderGetDownloadFolder: no downloads folder, the per-user folder serves");
+  return PrefFolderGetMainFolder();
+}
+
 void PrefFolderSetLogFile(const char* fileName) {
   char path[PREFFOLDER_PATH_SIZE];
   const char* main = PrefFolderGetMainFolder();

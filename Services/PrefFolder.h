@@ -4,8 +4,8 @@
 // folders cannot be made the working folder "." serves instead.
 //
 // Returned paths live in static buffers and stay valid until the next call of the same kind:
-// the main folder (also the desktop), sub folders and files of the main folder, files in sub
-// folders.
+// the main folder (also the desktop and the downloads folder), sub folders and files of the
+// main folder, files in sub folders.
 #pragma once
 #include "Engine/Core/EngTypes.h"
 
@@ -23,6 +23,10 @@ const char* PrefFolderGetFileInMainFolder(const char* fileName);
 const char* PrefFolderGetSubFolder(const char* subFolder);
 // A file in that sub folder.
 const char* PrefFolderGetSubFolder(const char* subFolder, const char* fileName);
+// The desktop, or "." (and a log line) when there is none.
 const char* PrefFolderGetDesktopFolder();
+// Where a downloaded file goes when there is no desktop: the desktop's downloads folder, else
+// the main folder. Never the home folder itself.
+const char* PrefFolderGetDownloadFolder();
 // The log becomes fileName (or "LogFile.txt") in the main folder; the old log is deleted.
 void PrefFolderSetLogFile(const char* fileName);
