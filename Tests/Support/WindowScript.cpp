@@ -131,7 +131,8 @@ WindowRun RunInWindow(ProgramMakeFn make, const char* keptFile, bool realDialog,
     boxesOf->boxes.push_back(call.text);
     return plat::IDOK;
   });
-  if (LoadAndPinGlDrivers()) {
+  std::string noGl;
+  if (LoadAndPinGlDrivers(&noGl)) {
     DialogWalk walk;
     walk.run = &run;
     g_dialogWalk = &walk;
@@ -147,7 +148,7 @@ WindowRun RunInWindow(ProgramMakeFn make, const char* keptFile, bool realDialog,
     run.log = ReadFile(folder + "LogFile.txt");
     if (keptFile) run.kept = ReadFile(folder + keptFile);
   } else {
-    run.skipped = "no GL on the X display";
+    run.skipped = "no GL on the X display (" + noGl + ")";
   }
   plat::test::SetMsgBoxResponder(nullptr);
   return run;
