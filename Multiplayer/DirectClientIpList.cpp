@@ -60,6 +60,17 @@ bool ParseEntry(const char* line, IpListEntry* entry) {
   return true;
 }
 
+// The current address line into the list when it holds what the screen would have kept: an
+// empty text, or an address that passes the screen's own check (its commas made points).
+bool TakeCurrentIp(const char* line) {
+  char ip[DIRECTCLIENT_IP_SIZE];
+  if (strlen(line) >= sizeof ip) return false;
+  snprintf(ip, sizeof ip, "%s", line);
+  if (ip[0] && !DirectClientIsIpValid(ip)) return false;
+  EngSafeStrcpy(g_list.currentIp, ip, DIRECTCLIENT_IP_SIZE);
+  return true;
+}
+
 }  // namespace
 
 DirectClientIpList* DirectClientGetIpList() { return &g_list; }
@@ -88,8 +99,8 @@ bool DirectClientLoadIpList(const char* path) {
   if (!file.OpenForReadingIfExists(path, true)) return true;
   char line[DIRECTCLIENT_LINE_MAX + 2];
   bool tooLong = false;
-  if (ReadListLine(file, line, tooLong) && !tooLong)
-    EngSafeStrcpy(g_list.currentIp, line, DIRECTCLIENT_IP_SIZE);
+  if (ReadListLine(file, line, tooLong) && (tooLong || !TakeCurrentIp(line)))
+    DebugError("DirectClientLoadIpList", "Error in file at line <%s>", line);
   if (ReadListLine(file, line, tooLong) && !tooLong)
     g_list.currentPort = DirectClientCheckPort(atoi(line));
   while (g_list.count < DIRECTCLIENT_MAX_ENTRIES && ReadListLine(file, line, tooLong)) {

@@ -6,6 +6,7 @@
 
 #include "Engine/Core/Debug.h"
 #include "Engine/Core/EngMisc.h"
+#include "Multiplayer/MpAddressText.h"
 #include "Multiplayer/MpSystemInternal.h"
 #include "Platform/PlatSettings.h"
 
@@ -89,7 +90,8 @@ void MpSystemDropStrangerPacket(ENetPacket* packet) {
 
 void MpSystemRefuseStranger(ENetPeer* peer) {
   if (!peer) return;
-  DebugInfo("MPSYSTEM> Refusing a connection from %x:%u", peer->address.host, peer->address.port);
+  char from[MP_ADDRESS_TEXT_SIZE];
+  DebugInfo("MPSYSTEM> Refusing a connection from %s", MpAddressText(peer->address, from));
   peer->data = nullptr;
   enet_peer_reset(peer);
 }

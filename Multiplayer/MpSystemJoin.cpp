@@ -1,10 +1,10 @@
 // The peer join: both players ask the server to introduce them, open direct connections to each
 // other's addresses, confirm through the server that they stand, and hand the lobby host over.
-#include <cstdio>
 #include <cstring>
 
 #include "Engine/Core/Debug.h"
 #include "Engine/Core/EngMisc.h"
+#include "Multiplayer/MpAddressText.h"
 #include "Multiplayer/MpSaveGame.h"
 #include "Multiplayer/MpSystemInternal.h"
 
@@ -140,12 +140,9 @@ EventResult JoinEvent(ENetEvent& event, JoinFlags* f) {
                 AllConnected());
       MpSystemJoinShowMessage("Got initial connection from opponent");
     } else {
-      char ip[MPSYSTEM_ADDRESS_SIZE];
-      u32 a = event.peer->address.host;
-      const u8* b = reinterpret_cast<const u8*>(&a);
-      snprintf(ip, sizeof ip, "%u.%u.%u.%u", b[0], b[1], b[2], b[3]);
-      DebugInfo("MPSYSTEM> JOIN got connect for unknown peer [%s:%u]  [0x%x]", ip,
-                event.peer->address.port, a);
+      char from[MP_ADDRESS_TEXT_SIZE];
+      DebugInfo("MPSYSTEM> JOIN got connect for unknown peer [%s]",
+                MpAddressText(event.peer->address, from));
       // Counts for nothing, and is refused at once.
       event.peer->data = const_cast<char*>("MPS UNKNOWN");
       MpSystemRefuseStranger(event.peer);

@@ -8,6 +8,7 @@
 
 #include "Engine/Core/Debug.h"
 #include "Engine/Core/EngMisc.h"
+#include "Multiplayer/MpAddressText.h"
 #include "Platform/PlatSettings.h"
 #include "Platform/PlatSockets.h"
 
@@ -789,11 +790,11 @@ namespace {
 
 bool HandleConnect(ENetHost* host, ENetPeer* peer) {
   const char* name = PeerName(peer);
+  char from[MP_ADDRESS_TEXT_SIZE];
   if (name)
-    DebugInfo("MPSM> A new connection from %x:%u (%s).\n", peer->address.host, peer->address.port,
-              name);
+    DebugInfo("MPSM> A new connection from %s (%s).\n", MpAddressText(peer->address, from), name);
   else
-    DebugInfo("MPSM> A new connection from %x:%u.\n", peer->address.host, peer->address.port);
+    DebugInfo("MPSM> A new connection from %s.\n", MpAddressText(peer->address, from));
   const char* where = "MpSystemMainMessagesHostLoop";
   const bool server = host == g_state->serverHost;
   const bool client = !server && host == g_state->clientHost;

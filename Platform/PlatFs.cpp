@@ -47,6 +47,43 @@ std::string Home() {
   return home ? home : "";
 }
 
+std::string WithoutTrailingSlashes(std::string path) {
+  while (path.size() > 1 && path.back() == '/') path.pop_back();
+  return path;
+}
+
+// The folder the user-dirs convention names for key ("DESKTOP", "DOWNLOAD"): the last
+// XDG_<key>_DIR="..." line of $XDG_CONFIG_HOME/user-dirs.dirs (else ~/.config/user-dirs.dirs),
+// else the variable of that name in the environment; "$HOME" at its start stands for the
+// home. A relative value, the home itself (the convention's way of switching a folder off) and
+// a folder that does not exist give an empty text.
+std::string UserDir(const std::string& home, const char* key) {
+  const std::string name = std::string("XDG_") + key + "_DIR";
+  std::string value;
+  bool named = false;
+  const char* config = getenv("XDG_CONFIG_HOME");
+  const std::string dirs =
+      (config && config[0] == '/' ? std::string(config) : home + "/.config") + "/user-dirs.dirs";
+  if (FILE* f = fopen(dirs.c_str(), "r")) {
+    const std::string prefix = name + "=\"";
+    char line[1024];
+    while (fgets(line, sizeof line, f)) {
+      if (strncmp(line, prefix.c_str(), prefix.size()) != 0) continue;
+      value = line + prefix.size();
+      value = value.substr(0, value.find('"'));
+      named = true;
+    }
+    fclose(f);
+  }
+  if (!named && getenv(name.c_str())) value = getenv(name.c_str());
+  if (value == "$HOME" || value.rfind("$HOME/", 0) == 0) value = home + value.substr(5);
+  value = WithoutTrailingSlashes(value);
+  if (value.empty() || value[0] != '/' || value == WithoutTrailingSlashes(home) ||
+      !IsDirectory(value.c_str()))
+    return "";
+  return value;
+}
+
 // Copies then deletes; the target is created exclusively so nothing is ever replaced.
 bool CopyAndDelete(const char* from, const char* to) {
   int in = open(from, O_RDONLY | O_CLOEXEC);
@@ -174,27 +211,16 @@ bool AppDataDir(char* buffer, int size) {
 }
 
 bool DesktopDir(char* buffer, int size) {
-  std::string home = Home();
+  const std::string home = Home();
   if (home.empty()) return false;
-  const char* config = getenv("XDG_CONFIG_HOME");
-  std::string dirs = (config && config[0] == '/' ? std::string(config) : home + "/.config") +
-                     "/user-dirs.dirs";
-  if (FILE* f = fopen(dirs.c_str(), "r")) {
-    char line[1024];
-    std::string found;
-    while (fgets(line, sizeof line, f)) {
-      const char* key = "XDG_DESKTOP_DIR=\"";
-      if (strncmp(line, key, strlen(key)) != 0) continue;
-      std::string value(line + strlen(key));
-      value = value.substr(0, value.find('"'));
-      if (value.rfind("$HOME", 0) == 0) value = home + value.substr(5);
-      if (!value.empty() && value[0] == '/') found = value;
-    }
-    fclose(f);
-    if (!found.empty() && IsDirectory(found.c_str())) return CopyOut(found, buffer, size);
-  }
-  std::string desktop = home + "/Desktop";
-  return CopyOut(IsDirectory(desktop.c_str()) ? desktop : home, buffer, size);
+  std::string desktop = UserDir(home, "DESKTOP");
+  if (desktop.empty() && IsDirectory((home + "/Desktop").c_str())) desktop = home + "/Desktop";
+  return CopyOut(desktop, buffer, size);
+}
+
+bool DownloadDir(char* buffer, int size) {
+  const std::string home = Home();
+  return !home.empty() && CopyOut(UserDir(home, "DOWNLOAD"), buffer, size);
 }
 
 bool CurrentDir(char* buffer, int size) {

@@ -36,11 +36,13 @@ const char* LastErrorText();
 void SetLastError(int code);
 
 // Per-user folders: the application-data folder ($XDG_DATA_HOME, else ~/.local/share; created
-// with its parents when missing), the desktop ($XDG_CONFIG_HOME/user-dirs.dirs, else ~/Desktop
-// when it exists, else $HOME) and the working folder. False when the folder cannot be found or
-// does not fit.
+// with its parents when missing), the desktop (XDG_DESKTOP_DIR of the user-dirs convention,
+// else ~/Desktop when it exists), the downloads folder (XDG_DOWNLOAD_DIR) and the working
+// folder. The home itself is never the desktop or the downloads folder. False when the folder
+// cannot be found or does not fit.
 bool AppDataDir(char* buffer, int size);
 bool DesktopDir(char* buffer, int size);
+bool DownloadDir(char* buffer, int size);
 bool CurrentDir(char* buffer, int size);
 
 }  // namespace plat

@@ -17,6 +17,11 @@ char g_sub[PREFFOLDER_PATH_SIZE];
 char g_subFile[PREFFOLDER_PATH_SIZE];
 // The player is told once in a run that the per-user folder could not be made.
 bool g_fallbackTold = false;
+// The sub folders ("Users", "MpSavedGames") whose files the player has been told go to the
+// main folder, each once in a run.
+constexpr int kSubToldMax = 4;
+char g_subTold[kSubToldMax][PREFFOLDER_MAX_NAME + 1];
+int g_subToldCount = 0;
 
 bool NameFits(const char* name, size_t max) {
   size_t len = name ? strnlen(name, max + 1) : 0;
@@ -63,10 +68,26 @@ void TellFallback() {
            kMaker, plat::kSep, g_folderName, here);
   EngMiscNoticeBox(1, "Problem Creating Folder", text);
 }
+
+// A sub folder that cannot be made (a file of its name in the way, say) sends its files to the
+// main folder: the player hears both places, once for each sub folder.
+void TellSubFallback(const char* subFolder, const char* path, const char* main) {
+  for (int i = 0; i < g_subToldCount; ++i)
+    if (strcmp(g_subTold[i], subFolder) == 0) return;
+  if (g_subToldCount < kSubToldMax)
+    snprintf(g_subTold[g_subToldCount++], sizeof g_subTold[0], "%s", subFolder);
+  char text[2 * PREFFOLDER_PATH_SIZE + 256];
+  snprintf(text, sizeof text,
+           "Could not create the folder  %s  (is a file of that name in the way?). \n\n The "
+           "files kept there go to  %s  instead.",
+           path, main);
+  EngMiscNoticeBox(1, "Problem Creating Folder", text);
+}
 }  // namespace
 
 const char* PrefFolderSetup(const char* folderName, u8 setupLog, const char* logFileName) {
   g_fallbackTold = false;
+  g_subToldCount = 0;
   if (NameFits(folderName, PREFFOLDER_MAX_NAME)) {
     snprintf(g_folderName, sizeof g_folderName, "%s", folderName);
   } else {
@@ -104,6 +125,7 @@ const char* PrefFolderGetSubFolder(const char* subFolder) {
   Join(g_sub, sizeof g_sub, main, subFolder);
   if (!EnsureFolder(g_sub)) {
     DebugError("PrefFolderGetSubFolder", "Could not create directory <%s>", g_sub);
+    TellSubFallback(subFolder, g_sub, main);
     return main;
   }
   return g_sub;
@@ -120,6 +142,12 @@ const char* PrefFolderGetDesktopFolder() {
     snprintf(g_main, sizeof g_main, ".");
   }
   return g_main;
+}
+
+const char* PrefFolderGetDownloadFolder() {
+  if (plat::DownloadDir(g_main, sizeof g_main)) return g_main;
+  DebugInfo("PrefFolderGetDownloadFolder: no downloads folder, the per-user folder serves");
+  return PrefFolderGetMainFolder();
 }
 
 void PrefFolderSetLogFile(const char* fileName) {

@@ -4,8 +4,8 @@
 // folders cannot be made the working folder "." serves instead.
 //
 // Returned paths live in static buffers and stay valid until the next call of the same kind:
-// the main folder (also the desktop), sub folders and files of the main folder, files in sub
-// folders.
+// the main folder (also the desktop and the downloads folder), sub folders and files of the
+// main folder, files in sub folders.
 #pragma once
 #include "Engine/Core/EngTypes.h"
 
@@ -18,10 +18,15 @@ constexpr i32 PREFFOLDER_PATH_SIZE = 1024;
 const char* PrefFolderSetup(const char* folderName, u8 setupLog, const char* logFileName);
 const char* PrefFolderGetMainFolder();
 const char* PrefFolderGetFileInMainFolder(const char* fileName);
-// The named sub folder of the main folder, created when missing.
+// The named sub folder of the main folder, created when missing. One that cannot be made gives
+// the main folder, and the player is told both places in a box once in the run.
 const char* PrefFolderGetSubFolder(const char* subFolder);
 // A file in that sub folder.
 const char* PrefFolderGetSubFolder(const char* subFolder, const char* fileName);
+// The desktop, or "." (and a log line) when there is none.
 const char* PrefFolderGetDesktopFolder();
+// Where a downloaded file goes when there is no desktop: the desktop's downloads folder, else
+// the main folder. Never the home folder itself.
+const char* PrefFolderGetDownloadFolder();
 // The log becomes fileName (or "LogFile.txt") in the main folder; the old log is deleted.
 void PrefFolderSetLogFile(const char* fileName);

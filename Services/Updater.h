@@ -47,7 +47,8 @@ void UpdaterFormatVersion(f32 version, char* out, i32 size);
 bool UpdaterParseReply(char* reply, char* link, i32 linkSize);
 // The download's file name from the link: its last segment without query or fragment, every
 // character outside A-Z, a-z, 0-9, '.', '_', '-' made '_', cut to size - 1; false (out empty)
-// for a link without '/' or a name that is empty, "." or "..".
+// for a link without '/' or a name that is empty or starts with '.' (a hidden file such as
+// ".profile" is no installer).
 bool UpdaterFileNameFromLink(const char* link, char* out, i32 size);
 
 // The module's texts, for the callers that show them and for tests.

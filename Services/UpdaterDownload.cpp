@@ -15,6 +15,8 @@
 namespace {
 constexpr char kPartFile[] = "Download.part";
 constexpr i32 kShownNameLength = 63;
+// The downloads kept beside one another under "Latest" names before a new one is refused.
+constexpr i32 kLatestMax = 99;
 
 size_t WriteBlock(void* user, const void* data, size_t size) {
   auto* file = static_cast<EngFile*>(user);
@@ -43,18 +45,26 @@ plat::HttpDownloadOptions Options() {
   return o;
 }
 
-// The desktop's name for the download: its own, or "Latest_" before it when a file of that
-// name is there already (an older "Latest_" one is replaced).
-bool Destination(char* out, i32 size) {
+// Where the download goes: the desktop, or without one the downloads folder (else the
+// per-user folder), never the home itself. A file of its name already there is kept: the
+// download is "Latest_" before the name, or "Latest2_", "Latest3_" ... while those are taken.
+bool Destination(char* out, i32 size, bool* onDesktop) {
   const char* desktop = PrefFolderGetDesktopFolder();
-  if (snprintf(out, static_cast<size_t>(size), "%s/%s", desktop, g_Updater.fileName) >= size)
-    return false;
-  if (!EngFileExists(out)) return true;
-  if (snprintf(out, static_cast<size_t>(size), "%s/Latest_%s", desktop, g_Updater.fileName) >= size)
-    return false;
-  if (EngFileExists(out)) EngFileDelete(out);
+  *onDesktop = strcmp(desktop, ".") != 0;
+  char folder[PREFFOLDER_PATH_SIZE];
+  snprintf(folder, sizeof folder, "%s", *onDesktop ? desktop : PrefFolderGetDownloadFolder());
+  const char* name = g_Updater.fileName;
+  if (snprintf(out, static_cast<size_t>(size), "%s/%s", folder, name) >= size) return false;
+  for (i32 n = 1; EngFileExists(out); n++) {
+    if (n > kLatestMax) return false;
+    const int made = n == 1 ? snprintf(out, static_cast<size_t>(size), "%s/Latest_%s", folder, name)
+                            : snprintf(out, static_cast<size_t>(size), "%s/Latest%d_%s", folder,
+                                       n, name);
+    if (made >= size) return false;
+  }
   return true;
 }
+
 }  // namespace
 
 bool UpdaterStartDownload() {
@@ -112,15 +122,24 @@ bool UpdaterDoDownload() {
     return false;
   }
   char target[PREFFOLDER_PATH_SIZE];
-  if (!Destination(target, sizeof target) || !EngFileMoveFile(partPath, target)) {
+  bool onDesktop = true;
+  if (!Destination(target, sizeof target, &onDesktop) || !EngFileMoveFile(partPath, target)) {
     EngFileDelete(partPath);
     DebugError("UpdaterDoDownload",
                "There was a problem moving the file to the desktop <%s> -> <%s>", partPath, target);
     return false;
   }
-  snprintf(g_Updater.result, sizeof g_Updater.result,
-           "The file \"%.*s\" has been placed on your Desktop.\n\nPlease remove any older "
-           "versions of the program, then install the program as you did the previous version.",
-           kShownNameLength, g_Updater.fileName);
+  constexpr char kInstall[] =
+      "\n\nPlease remove any older versions of the program, then install the program as you "
+      "did the previous version.";
+  if (onDesktop)
+    snprintf(g_Updater.result, sizeof g_Updater.result,
+             "The file \"%.*s\" has been placed on your Desktop.%s", kShownNameLength,
+             g_Updater.fileName, kInstall);
+  else  // the name as it is stored there, and its folder
+    snprintf(g_Updater.result, sizeof g_Updater.result,
+             "The file \"%.*s\" has been placed in  %.*s  .%s", kShownNameLength,
+             strrchr(target, '/') + 1, static_cast<int>(strrchr(target, '/') - target), target,
+             kInstall);
   return true;
 }

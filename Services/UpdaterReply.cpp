@@ -58,7 +58,7 @@ bool UpdaterFileNameFromLink(const char* link, char* out, i32 size) {
   for (const char* c = last + 1; c < link + end && n < size - 1; c++)
     out[n++] = AllowedInName(*c) ? *c : '_';
   out[n] = 0;
-  if (n == 0 || !strcmp(out, ".") || !strcmp(out, "..")) {
+  if (n == 0 || out[0] == '.') {
     out[0] = 0;
     return false;
   }

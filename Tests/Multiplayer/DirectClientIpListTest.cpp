@@ -98,7 +98,7 @@ TEST_F(DirectClientFile, ReadsWhatItCanAndLogsTheRest) {
        "_1.2.3.4_ _A name of twenty chars_ 99999\n"  // name cut to 15, port kept in range
        + longLine + "\n"                             // over 95 characters: skipped whole
        "_5.6.7.8_ __ 4100");                         // no name, no line end
-  EXPECT_STREQ(list_->currentIp, "1,2,3,4");
+  EXPECT_STREQ(list_->currentIp, "1.2.3.4");  // read as the screen reads a typed address
   EXPECT_EQ(list_->currentPort, 1024);
   ASSERT_EQ(list_->count, 3);
   EXPECT_STREQ(list_->entries[0].ip, "10.0.0.7");
@@ -114,6 +114,22 @@ TEST_F(DirectClientFile, ReadsWhatItCanAndLogsTheRest) {
   EXPECT_STREQ(DirectClientIpListRowText(2), "[ 5.6.7.8 : 4100 ]");
   EXPECT_STREQ(DirectClientIpListRowText(3), "XXX");
   EXPECT_STREQ(DirectClientIpListRowText(-1), "XXX");
+}
+
+// The current address line holds what the screen keeps, an empty text or an address; anything
+// else is logged and the current address stays empty.
+TEST_F(DirectClientFile, TheCurrentAddressLineIsChecked) {
+  for (const char* line : {"1.2.3.4x", "1.2.3.4\xbe", "1.2.3.\r4", "300.1.1.1", "name"}) {
+    LogCapture log;
+    Load(std::string(line) + "\n4088\n");
+    EXPECT_STREQ(list_->currentIp, "") << line;
+    EXPECT_EQ(list_->currentPort, 4088) << line;
+    EXPECT_TRUE(log.Contains(std::string("Error in file at line <") + line + ">")) << line;
+  }
+  LogCapture log;
+  Load("\n4088\n");
+  EXPECT_STREQ(list_->currentIp, "");
+  EXPECT_TRUE(log.Lines().empty());
 }
 
 TEST_F(DirectClientFile, AMissingFileIsAnEmptyListWithTheCallersPort) {

@@ -103,6 +103,8 @@ TEST_F(LinkTest, AStrangerIsRefusedAndNothingItSendsReachesTheGame) {
   EXPECT_TRUE(stranger.connected);  // it had its chance to send
   Settle();
   EXPECT_TRUE(log.Contains("Got connection but opponent already connected <no peer data>"));
+  // Its address is logged as a maintainer reads it.
+  EXPECT_TRUE(log.Contains("MPSM> A new connection from 127.0.0.1:"));
   EXPECT_TRUE(server.gameMessages.empty());
   EXPECT_TRUE(server.dataCorruption.empty());
   server.Use();

@@ -114,8 +114,9 @@ TEST_F(MpSystemHostile, AStrangersPacketsOnThePlayersPortAreDropped) {
   }
   ExpectUnchanged();
   EXPECT_EQ(server_->Received().size(), before);  // no keep-alive echoed
-  // The stranger's connection was refused, and its disconnection logs nobody out.
-  EXPECT_TRUE(log.Contains("MPSYSTEM> Refusing a connection from"));
+  // The stranger's connection was refused, its address logged as it is read, and its
+  // disconnection logs nobody out.
+  EXPECT_TRUE(log.Contains("MPSYSTEM> Refusing a connection from 127.0.0.1:"));
   enet_peer_reset(peer);
   enet_host_destroy(stranger);
   EXPECT_EQ(TickFor(200), std::vector<int>{});

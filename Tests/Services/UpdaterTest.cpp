@@ -224,6 +224,8 @@ TEST(UpdaterReply, TheDownloadsNameIsCleaned) {
       {"https://dl.example/My%20Setup (new).bin", "My_20Setup__new_.bin"},
       {"https://dl.example/..", nullptr},
       {"https://dl.example/.", nullptr},
+      {"https://dl.example/.profile", nullptr},
+      {"https://dl.example/..bin?x=y", nullptr},
       {"https://dl.example/files/", nullptr},
       {"https://dl.example/..?x=/", nullptr},
       {"no-slash.bin", nullptr},
@@ -332,6 +334,7 @@ TEST_F(Updater, CancelDeletesThePartialFileEvenFromAStalledServer) {
   EXPECT_FALSE(log.Contains("Problem (from:"));  // a cancel is no problem
 }
 
+// Nothing already on the desktop is replaced: each new download takes a name of its own.
 TEST_F(Updater, AnExistingDesktopFileIsKeptAndTheNewOneIsLatest) {
   LoopbackHttpServer file(200, "new");
   tess::test::WriteFile(Desktop("setup.bin"), "old");
@@ -341,7 +344,50 @@ TEST_F(Updater, AnExistingDesktopFileIsKeptAndTheNewOneIsLatest) {
   LoopbackHttpServer newer(200, "newer");
   ASSERT_TRUE(Download(newer.url("/setup.bin?x=y")));
   EXPECT_EQ(tess::test::ReadFile(Desktop("setup.bin")), "old");
-  EXPECT_EQ(tess::test::ReadFile(Desktop("Latest_setup.bin")), "newer");
+  EXPECT_EQ(tess::test::ReadFile(Desktop("Latest_setup.bin")), "new");
+  EXPECT_EQ(tess::test::ReadFile(Desktop("Latest2_setup.bin")), "newer");
+}
+
+// Without a desktop the download goes to the desktop's downloads folder, else to the per-user
+// folder; never into the home, where a name could stand for one of the user's own files.
+TEST_F(Updater, WithoutADesktopTheHomeIsNeverTheDownloadsPlace) {
+  ASSERT_EQ(rmdir(home_.file("Desktop").c_str()), 0);
+  mkdir(home_.file("Downloads").c_str(), 0700);
+  mkdir(home_.file("Fetched").c_str(), 0700);
+  const std::string perUser = home_.file("data/Quorvane/Tessaron");
+  struct Case {
+    const char* userDirs;     // the user-dirs file's line, or nullptr for no file
+    std::string environment;  // XDG_DOWNLOAD_DIR, or empty for none
+    std::string folder;
+  } cases[] = {
+      {"XDG_DOWNLOAD_DIR=\"$HOME/Downloads\"\n", "", home_.file("Downloads")},
+      {nullptr, home_.file("Fetched"), home_.file("Fetched")},
+      {"XDG_DOWNLOAD_DIR=\"$HOME/\"\n", home_.file("Fetched"), perUser},
+      {nullptr, home_.path() + "/", perUser},
+      {nullptr, "", perUser},
+  };
+  LoopbackHttpServer file(200, "new");
+  for (const Case& c : cases) {
+    const std::string dirs = home_.file("config/user-dirs.dirs");
+    if (c.userDirs)
+      tess::test::WriteFile(dirs, c.userDirs);
+    else
+      unlink(dirs.c_str());
+    ScopedEnv download("XDG_DOWNLOAD_DIR", c.environment.empty() ? nullptr : c.environment.c_str());
+    g_player = Player{};
+    ASSERT_TRUE(Download(file.url("/setup.bin"))) << c.folder;
+    EXPECT_EQ(tess::test::ReadFile(c.folder + "/setup.bin"), "new") << c.folder;
+    EXPECT_NE(LastBox().find("\"setup.bin\" has been placed in  " + c.folder + "  ."),
+              std::string::npos)
+        << LastBox();
+    EXPECT_FALSE(Exists(home_.file("setup.bin")));
+    ASSERT_EQ(unlink((c.folder + "/setup.bin").c_str()), 0);
+  }
+  // A name of a hidden file is refused before anything is fetched.
+  EXPECT_FALSE(Download(file.url("/.profile")));
+  EXPECT_EQ(LastBox(), "Internal Error 3.");
+  EXPECT_FALSE(Exists(home_.file(".profile")));
+  EXPECT_FALSE(Exists(perUser + "/.profile"));
 }
 
 TEST_F(Updater, RefusedLinks) {

@@ -308,6 +308,27 @@ TEST_F(Users, AProfileThatCannotBeSavedIsToldOnceInABox) {
   plat::test::SetMsgBoxResponder(nullptr);
 }
 
+// A file where the players' folder should be: the profile goes to the main folder, and the
+// player is told both places in one box, not again on the next save.
+TEST_F(Users, AFileInThePlayersFoldersPlaceIsToldWithBothPlaces) {
+  g_boxes.clear();
+  plat::test::SetMsgBoxResponder(RecordBox);
+  const std::string main = home_.path() + "/Quorvane/Tessaron";
+  std::filesystem::remove_all(main + "/Users");
+  WriteFile(main + "/Users", "x");
+  ASSERT_TRUE(UserNew("Keeper", "Wales"));
+  UserSave();
+  UserSave();
+  ASSERT_EQ(g_boxes.size(), 1u);
+  EXPECT_EQ(g_boxes[0].title, "Problem Creating Folder");
+  EXPECT_NE(g_boxes[0].text.find("  " + main + "/Users  "), std::string::npos) << g_boxes[0].text;
+  EXPECT_NE(g_boxes[0].text.find("  " + main + "  instead"), std::string::npos)
+      << g_boxes[0].text;
+  EXPECT_EQ(ReadFile(main + "/Keeper.usr").size(), 696u);
+  EXPECT_EQ(ReadFile(main + "/Users"), "x");
+  plat::test::SetMsgBoxResponder(nullptr);
+}
+
 // A damaged file is refused with its reason and kept; a new player of its name keeps it aside
 // under another name before the new profile is saved.
 TEST_F(Users, ADamagedFileIsToldAndKeptAsideBeforeANewPlayerOfItsName) {

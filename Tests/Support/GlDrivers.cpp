@@ -6,6 +6,7 @@
 
 #include <cstring>
 #include <initializer_list>
+#include <string>
 
 namespace tess::test {
 
@@ -25,14 +26,22 @@ int PinOne(dl_phdr_info* info, size_t, void*) {
 
 void PinGlDrivers() { dl_iterate_phdr(PinOne, nullptr); }
 
-bool LoadAndPinGlDrivers() {
-  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
-  bool ok = SDL_GL_LoadLibrary(nullptr) == 0;
+bool LoadAndPinGlDrivers(std::string* why) {
+  // The driver is named too: one an earlier test left up would stand in for the x11 one.
+  auto failed = [why](const char* step) {
+    const char* driver = SDL_GetCurrentVideoDriver();
+    if (why)
+      *why = std::string(step) + " on the " + (driver ? driver : "no") + " video driver: " +
+             SDL_GetError();
+    return false;
+  };
+  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return failed("video");
+  bool ok = SDL_GL_LoadLibrary(nullptr) == 0 || failed("GL library");
   if (ok) {
     PinGlDrivers();
     SDL_Window* window = SDL_CreateWindow("pin", 0, 0, 16, 16, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
     SDL_GLContext context = window ? SDL_GL_CreateContext(window) : nullptr;
-    ok = context != nullptr;
+    ok = context != nullptr || failed(window ? "GL context" : "GL window");
     if (context) SDL_GL_DeleteContext(context);
     PinGlDrivers();  // the driver proper comes with the first context
     if (window) SDL_DestroyWindow(window);

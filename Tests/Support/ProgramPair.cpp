@@ -14,6 +14,7 @@
 #include <cstring>
 #include <filesystem>
 
+#include "Platform/PlatCore.h"
 #include "Tests/Support/TestSupport.h"
 #include "Tests/Support/WindowScript.h"
 
@@ -129,7 +130,10 @@ bool ProgramPair::StartDisplays() {
 
 void ProgramPair::Start(i32 side, const std::function<void()>& prepare, ProgramMakeFn make) {
   // A side is a program of its own: nothing of SDL that an earlier test of this process left
-  // up (its X connection, its sound device) may be shared with the forked side.
+  // up (its X connection, its sound device) may be shared with the forked side. The platform's
+  // video goes down through the platform, so that the next program of this process brings it
+  // up again rather than taking it for up.
+  plat::VideoShutdown();
   SDL_Quit();
   fflush(stdout);
   fflush(stderr);

@@ -35,8 +35,8 @@ class LogCapture {
   std::string previous_;
 };
 
-// Sets an environment variable for the fixture's life (SDL reads its drivers from them when a
-// subsystem starts) and puts the old value back.
+// Sets (or, for a null value, unsets) an environment variable for the fixture's life (SDL reads
+// its drivers from them when a subsystem starts) and puts the old value back.
 class ScopedEnv {
  public:
   ScopedEnv(const char* name, const char* value);

@@ -138,7 +138,8 @@ WindowRun RunInWindow(ProgramMakeFn make, const char* keptFile, bool realDialog,
     if (g_boxHook) g_boxHook(call.title.c_str(), call.text.c_str());
     return plat::IDOK;
   });
-  if (LoadAndPinGlDrivers()) {
+  std::string noGl;
+  if (LoadAndPinGlDrivers(&noGl)) {
     DialogWalk walk;
     walk.run = &run;
     g_dialogWalk = &walk;
@@ -154,7 +155,7 @@ WindowRun RunInWindow(ProgramMakeFn make, const char* keptFile, bool realDialog,
     run.log = ReadFile(folder + "LogFile.txt");
     if (keptFile) run.kept = ReadFile(folder + keptFile);
   } else {
-    run.skipped = "no GL on the X display";
+    run.skipped = "no GL on the X display (" + noGl + ")";
   }
   plat::test::SetMsgBoxResponder(nullptr);
   return run;

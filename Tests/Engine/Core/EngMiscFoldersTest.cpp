@@ -132,8 +132,11 @@ TEST_F(Folders, NoHomeMeansNoFolders) {
 }
 
 TEST_F(Folders, DesktopFollowsTheUserDirsFile) {
-  ASSERT_TRUE(EngMiscGetDesktopDirectory(buffer_, sizeof buffer_));
-  EXPECT_EQ(std::string(buffer_), home_);  // no desktop folder: the home stands in
+  // No desktop folder: the home never stands in (a download would be written into it).
+  EXPECT_FALSE(EngMiscGetDesktopDirectory(buffer_, sizeof buffer_));
+  EXPECT_EQ(log_.Lines(), std::vector<std::string>{Error("EngMiscGetDesktopDirectory_PC",
+                                                         "Could not get desktop directory")});
+  log_.Clear();
   ASSERT_EQ(mkdir((home_ + "/Desktop").c_str(), 0700), 0);
   ASSERT_TRUE(EngMiscGetDesktopDirectory(buffer_, sizeof buffer_));
   EXPECT_EQ(std::string(buffer_), home_ + "/Desktop");
@@ -143,5 +146,9 @@ TEST_F(Folders, DesktopFollowsTheUserDirsFile) {
                         "# written by xdg-user-dirs-update\nXDG_DESKTOP_DIR=\"$HOME/Schreibtisch\"\n");
   ASSERT_TRUE(EngMiscGetDesktopDirectory_PC(buffer_, sizeof buffer_));
   EXPECT_EQ(std::string(buffer_), home_ + "/Schreibtisch");
+  // The home named as the desktop is the convention's "no desktop": ~/Desktop serves.
+  tess::test::WriteFile(home_ + "/.config/user-dirs.dirs", "XDG_DESKTOP_DIR=\"$HOME/\"\n");
+  ASSERT_TRUE(EngMiscGetDesktopDirectory_PC(buffer_, sizeof buffer_));
+  EXPECT_EQ(std::string(buffer_), home_ + "/Desktop");
   EXPECT_TRUE(log_.Lines().empty());
 }
