@@ -30,8 +30,9 @@ UsersListEntry g_list[USERS_LIST_MAX];
 i32 g_listCount = 0;
 i32 g_lastPlayerCountry = -1;
 bool g_continuePending = false;
-// The player told this run that the last player's profile could not be read.
-char g_lastPlayerProblemTold[USERS_LIST_NAME_SIZE] = "";
+// The player told this run that the last player's profile could not be read: the whole name
+// as the start-up settings hold it, so two names alike in their first letters stay two.
+char g_lastPlayerProblemTold[RESOLUTION_LAST_PLAYER_SIZE] = "";
 EngTexture* g_title = nullptr;
 
 constexpr char kExtension[] = ".usr";
@@ -150,7 +151,7 @@ namespace {
 void TellLastPlayerProblem(const char* name) {
   const UserLoadProblem problem = UserGetLoadProblem();
   if (problem == USER_LOAD_OK || problem == USER_LOAD_MISSING) return;
-  if (!strncmp(g_lastPlayerProblemTold, name, sizeof g_lastPlayerProblemTold)) return;
+  if (!strcmp(g_lastPlayerProblemTold, name)) return;
   snprintf(g_lastPlayerProblemTold, sizeof g_lastPlayerProblemTold, "%s", name);
   char text[256];
   UserDescribeLoadProblem(name, problem, text, sizeof text);
