@@ -6,10 +6,10 @@
 #pragma once
 #include "Engine/Core/EngTypes.h"
 
-// Where the game screen goes when the player leaves it.
 // The empty sound slot.
 void GameHookNoSound(i32 slot);
 
+// Where the game screen goes when the player leaves it.
 enum GameLeaveTarget : i32 {
   GAME_LEAVE_MP_PAUSED = 0,   // a network game that is still running
   GAME_LEAVE_MP_PREGAME = 1,  // a network game that is over: back to the pre-game screen
