@@ -8,6 +8,7 @@
 #include "Game/Rules/TessaronGameVars.h"
 #include "Multiplayer/MpPreGame.h"
 #include "Screens/MpInterface.h"
+#include "Screens/MpPausedControl.h"
 #include "Screens/NetworkScreens.h"
 #include "Screens/Screens.h"
 #include "Tests/Screens/ScreensFixture.h"
@@ -115,7 +116,11 @@ TEST_F(MpInterface, ThePlayersBoxNamesTheWaitingSeats) {
   EXPECT_EQ(Text(MpPreGameGetButton(MPPREGAME_WINS2)), "");
 }
 
+// The MpPaused screen's Quit leaves as the pre-game's quit does, which is the game's.
 TEST_F(MpInterface, QuittingThePausedGameAsksAndGoesBackToTheMainScreen) {
+  MpPreGameHooks hooks;
+  hooks.afterQuit = MpInterfaceAfterQuitCB;
+  MpPreGameSetHooks(&hooks);
   gvars.gameType = 5;
   ScreensGoto(g_ScreenMpPaused);
   MpPausedControlQuitCB();
