@@ -2,6 +2,7 @@
 // set with the screens (GameSetupScreens) and the screens' after-start and after-stop table with
 // the screens' share of the frame (ProgramScreensStart), the toolkit's sounds by the sounds' own
 // loading (SoundInit), the advertisements' and the splash's by the screens that show them.
+#include "App/MpInterface.h"
 #include "App/Program.h"
 #include "App/ProgramScreens.h"
 #include "Engine/Core/Debug.h"
@@ -31,7 +32,6 @@
 #include "Multiplayer/MpSystem.h"
 #include "Multiplayer/MpSystemControl.h"
 #include "Screens/GameMenus.h"
-#include "Screens/MpInterface.h"
 #include "Screens/MpPreGameControl.h"
 #include "Screens/NetworkControl.h"
 #include "Screens/Screens.h"

@@ -11,6 +11,7 @@
 #include <fstream>
 #include <vector>
 
+#include "App/MpInterface.h"
 #include "Engine/Core/EngMisc.h"
 #include "Engine/Device/EngDevice.h"
 #include "Engine/Font/EngFont.h"
@@ -25,7 +26,6 @@
 #include "Multiplayer/MpSystem.h"
 #include "Multiplayer/MpSystemControlInternal.h"
 #include "Screens/GameMenus.h"
-#include "Screens/MpInterface.h"
 #include "Screens/NetworkScreens.h"
 #include "Screens/Screens.h"
 #include "Screens/TessaronMWinSkin.h"

@@ -4,10 +4,10 @@
 
 #include <string>
 
+#include "App/MpInterface.h"
 #include "Engine/MWin/MWinButton.h"
 #include "Game/Rules/TessaronGameVars.h"
 #include "Multiplayer/MpPreGame.h"
-#include "Screens/MpInterface.h"
 #include "Screens/MpPausedControl.h"
 #include "Screens/NetworkScreens.h"
 #include "Screens/Screens.h"

@@ -7,10 +7,10 @@
 #include <string>
 #include <vector>
 
+#include "App/MpInterface.h"
 #include "Engine/Core/EngMisc.h"
 #include "Engine/MWin/MWinButton.h"
 #include "Engine/Window/EngWindow.h"
-#include "Screens/MpInterface.h"
 #include "Screens/MpScreens.h"
 #include "Screens/NetworkControl.h"
 #include "Screens/NetworkScreens.h"

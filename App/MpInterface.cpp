@@ -1,4 +1,4 @@
-#include "Screens/MpInterface.h"
+#include "App/MpInterface.h"
 
 #include <cstdio>
 #include <cstring>
