@@ -15,6 +15,7 @@
 #include <memory>
 #include <string>
 
+#include "App/Program.h"
 #include "Bench/BenchGl.h"
 #include "Engine/Core/EngMisc.h"
 #include "Engine/Device/EngDevice.h"
@@ -71,6 +72,7 @@ class MainMenu {
     mw->GetFonts()->AddUserFontPointer("Main", &font_);
     if (withDevice) mw->CreateGraphicsObjects();
     ScreensSetToolkit(mw);
+    ProgramSetScreensHooks();
     GameMenusSetHooks(nullptr);
     GameSetupScreens();
     ScreensInit();

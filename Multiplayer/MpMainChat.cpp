@@ -47,17 +47,6 @@ void MeasureInput() {
   font->SetScale(sx, sy);
 }
 
-bool ChatHandler(int opp, i32, const u8* payload, u32 len) {
-  return MpMainIncomingChatText(opp, payload, len);
-}
-
-// The chat takes message 99 of the envelope, keeping the pre-game's slot.
-void RegisterWithEnvelope() {
-  MpMessagesHooks hooks = MpMessagesGetHooks();
-  hooks.chat = ChatHandler;
-  MpMessagesSetHooks(&hooks);
-}
-
 void Append(const char* text) {
   MpChatLine& line = InputLine();
   const i32 room = MP_CHAT_LINE_SIZE - 1 - g_state->inputLength;
@@ -102,8 +91,11 @@ EngFont* MpMainChatFont() {
   return font && font->IsCreated() ? font : nullptr;
 }
 
+bool MpMainIncomingChatMessage(int opp, i32, const u8* payload, u32 len) {
+  return MpMainIncomingChatText(opp, payload, len);
+}
+
 void MpMainResetChat(const char* name, bool keepIfNamed) {
-  RegisterWithEnvelope();
   g_state->lineHeight = MP_CHAT_LINE_HEIGHT;
   if (keepIfNamed && MpMainHasChatName()) return;
   g_state->name[0] = 0;

@@ -53,15 +53,9 @@ void DrawLastPlayerFlag(MWinButton*, f32* rect, i32) {
   CountryDrawFlagRightOf(g_lastPlayerCountry, rect);
 }
 
-// The splash behind the player screens holds until one of their buttons stops it.
-bool HoldUntilStopped(f64) { return false; }
-
 void StartSplash() {
   if (!UsersGetSetupBlock()->splash) return;
   if (!SplashIsOn()) {
-    SplashHooks hooks;
-    hooks.hold = HoldUntilStopped;
-    SplashSetHooks(&hooks);
     if (SplashSetup("Data/1200.dat", "Data/1201.dat", "Data/1202.dat", "Data/1203.dat",
                     "Data/1204.dat", nullptr, nullptr, nullptr, 0.0f, 0.0f) &&
         SplashStart())
@@ -80,6 +74,11 @@ void ShowIf(MWinButton* b, bool show) {
 
 const char* GameGetModulesItemFilenameCB(i32 item) {
   return item == 0 ? "Data/1020.dat" : item == 1 ? "Data/1051.dat" : nullptr;
+}
+
+void UserScreensFillSplashHooks(SplashHooks* hooks) {
+  // The splash behind the player screens holds until one of their buttons stops it.
+  hooks->hold = [](f64) { return false; };
 }
 
 void UserScreensSetup() {

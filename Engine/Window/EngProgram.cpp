@@ -12,11 +12,9 @@ void* g_EngProgramInstance = nullptr;
 i32 g_EngGraphicsType = 0;
 u8 g_EngWindowEverCreated = 0;
 
-namespace {
-void FatalExitThroughProgram(const char* title, const char* reason) {
+void EngProgramExitWithError(const char* title, const char* reason) {
   if (g_EngProgram) g_EngProgram->ExitWithError(title, reason);
 }
-}  // namespace
 
 EngProgram::EngProgram() {
   g_EngGraphicsType = 1;
@@ -25,9 +23,6 @@ EngProgram::EngProgram() {
   g_EngMiscCurrentTime = 0.0;
   EngMiscSeedRandom(plat::TickMs());
   g_EngProgram = this;
-  DebugHooks hooks;
-  hooks.exitWithError = FatalExitThroughProgram;
-  DebugSetHooks(&hooks);
 }
 
 EngProgram::~EngProgram() {

@@ -64,15 +64,11 @@ u32 CompChildSeed(u32 parent, const CompPlayMove& move) {
   return Mix(h, move.rotation);
 }
 
-CompSearchScope::CompSearchScope() : vars_(gvars), hooks_(g_GameHooks) {
-  memcpy(pieces_, pieceVars, sizeof(pieces_));
-  GameSetHooks(nullptr);
-}
+CompSearchScope::CompSearchScope() : vars_(gvars) { memcpy(pieces_, pieceVars, sizeof(pieces_)); }
 
 CompSearchScope::~CompSearchScope() {
   gvars = vars_;
   memcpy(pieceVars, pieces_, sizeof(pieces_));
-  GameSetHooks(&hooks_);
 }
 
 i32 CompSeat() { return gvars.oppPlayer; }

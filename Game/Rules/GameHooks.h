@@ -91,6 +91,19 @@ void GameSetHooks(const GameHooks* hooks);
 // The live table, always complete: callers call its slots as they stand.
 extern const GameHooks& g_GameHooks;
 
+// For its lifetime the live table gives the empty answers (the computer player's trial moves
+// leave no trace); the table it found is back at its end.
+class GameHooksQuiet {
+ public:
+  GameHooksQuiet();
+  ~GameHooksQuiet();
+  GameHooksQuiet(const GameHooksQuiet&) = delete;
+  GameHooksQuiet& operator=(const GameHooksQuiet&) = delete;
+
+ private:
+  GameHooks saved_;
+};
+
 // Plays one of count sounds from base at random; the generator is only drawn when the program
 // has a sound slot, so silent play (the computer's trial moves, tests) leaves it untouched.
 void GameHookPlayRandomSound(i32 base, i32 count);

@@ -42,6 +42,8 @@ class ChatTest : public ::testing::Test {
     MpMainChatUseState(&chat);
     MpMessagesUseState(&messages);
     MpMainUseState(&link);
+    messages.hooks.chat = MpMainIncomingChatMessage;  // as the program wires it
+    MpMainSetup();
     MpMainResetChat("Alice", false);
   }
   void TearDown() override {

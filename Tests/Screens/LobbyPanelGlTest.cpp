@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "App/MpInterface.h"
+#include "App/Program.h"
 #include "Engine/Core/EngMisc.h"
 #include "Engine/Device/EngDevice.h"
 #include "Engine/Font/EngFont.h"
@@ -57,6 +58,8 @@ void LobbyPanelGl::SetUp() {
   mw_->GetFonts()->AddUserFontPointer("Main", &font_);
   ASSERT_TRUE(mw_->CreateGraphicsObjects());
   ScreensSetToolkit(mw_);
+  ProgramSetScreensHooks();
+  GameMenusSetHooks(nullptr);
   GameSetupScreens();
   ASSERT_TRUE(ScreensInit());
   tess::test::NetworkScreenWithoutItsControl();

@@ -15,9 +15,12 @@ namespace {
 Side* g_current = nullptr;
 }
 
+// Each side's floor wired as the program wires its own at start-up: the transport into the
+// envelope, the envelope into the pre-game and the chat, the link into the pre-game.
 Side::Side() : transport{}, messages{}, link{}, pregame{}, savedGames{}, chat{} {
   transport.waitLimitMs = 20;
   transport.bindHost = Loopback();
+  MpPreGameFillFloorHooks(&transport.hooks, &messages.hooks, &link.hooks);
 }
 
 void Side::Use() {
@@ -79,6 +82,16 @@ void SetUpLink() {
   hooks.dataCorruption = RecordDataCorruption;
   MpMainSetHooks(&hooks);
   MpMainSetup();
+  SetTransport(MpMessagesIncomingMessageCB);
+}
+
+void WireToThePreGame() {
+  MpSystemMainHooks transport;
+  MpMessagesHooks messages;
+  MpMainHooks link;
+  MpPreGameFillFloorHooks(&transport, &messages, &link);
+  MpMainSetHooks(&link);
+  SetGameHandler(messages.incoming);
 }
 
 void SetTransport(void (*incoming)(int opp, const u8* data, u32 len)) {
@@ -174,6 +187,14 @@ void LinkTest::Connect() {
   for (Side* side : {&server, &client}) {
     side->Use();
     SetGameHandler(RecordGameMessage);
+  }
+}
+
+void LinkTest::ConnectPreGames() {
+  Connect();
+  for (Side* side : {&server, &client}) {
+    side->Use();
+    WireToThePreGame();
   }
 }
 

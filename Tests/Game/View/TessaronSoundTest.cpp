@@ -108,6 +108,8 @@ TEST_F(GameSounds, EverySlotLoadsItsFileWithItsSettings) {
 }
 
 TEST_F(GameSounds, SlotsPlayByNumberAndTheToolkitsEventsReachTheirs) {
+  const MWinSoundHooks toolkit = {SoundPlayMWinSound};  // as the program wires it
+  MWinSoundSetHooks(&toolkit);
   ASSERT_TRUE(SoundInit());
   SoundPlaySound(SOUND_PICK_UP);
   EXPECT_TRUE(Playing(SOUND_PICK_UP));

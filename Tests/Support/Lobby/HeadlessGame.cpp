@@ -9,6 +9,7 @@
 #include "Engine/Core/EngMisc.h"
 #include "Game/Net/TessaronNetForm.h"
 #include "Game/Rules/GameHooks.h"
+#include "Multiplayer/MpMain.h"
 #include "Multiplayer/MpMessages.h"
 #include "Multiplayer/MpPreGame.h"
 #include "Multiplayer/MpSystemMain.h"
@@ -97,9 +98,15 @@ void StartPreGame(const HeadlessPlayer& player) {
   g_game.player = &player;
   const MpPreGameHooks hooks = StandInGame();
   MpPreGameSetHooks(&hooks);
-  MpMessagesHooks messages = MpMessagesGetHooks();
-  messages.incoming = MpPreGameIncomingMessage;
+  // The floor wired as the program wires it, but chat lines are dropped: there is no chat.
+  MpSystemMainHooks transport;
+  MpMessagesHooks messages;
+  MpMainHooks link;
+  MpPreGameFillFloorHooks(&transport, &messages, &link);
+  messages.chat = MpMessagesHooks{}.chat;
+  MpSystemMainSetHooks(&transport);
   MpMessagesSetHooks(&messages);
+  MpMainSetHooks(&link);
   MpPreGameSetup(kVersion, player.name.c_str());
   if (player.server)
     MpPreGameStartAsServer(1, false);
