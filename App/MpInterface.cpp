@@ -5,7 +5,8 @@
 #include <initializer_list>
 
 #include "Engine/Core/Debug.h"
-#include "Engine/Core/EngMisc.h"
+#include "Engine/Core/EngRandom.h"
+#include "Engine/Core/EngText.h"
 #include "Engine/Device/EngDevice.h"
 #include "Engine/MWin/MWin.h"
 #include "Engine/MWin/MWinButton.h"

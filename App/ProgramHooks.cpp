@@ -6,7 +6,7 @@
 #include "App/ProgramScreens.h"
 #include "Engine/Core/Debug.h"
 #include "Engine/Core/EngInternet.h"
-#include "Engine/Core/EngMisc.h"
+#include "Engine/Core/EngWaits.h"
 #include "Engine/Device/EngDeviceObjects.h"
 #include "Engine/Device/EngDeviceWindowHolder.h"
 #include "Engine/MWin/MWin.h"

@@ -17,7 +17,8 @@
 
 #include "App/Program.h"
 #include "Bench/BenchGl.h"
-#include "Engine/Core/EngMisc.h"
+#include "Engine/Core/EngClock.h"
+#include "Engine/Core/EngScreenSize.h"
 #include "Engine/Device/EngDevice.h"
 #include "Engine/Device/EngDeviceDX9.h"
 #include "Engine/Device/EngParticles.h"

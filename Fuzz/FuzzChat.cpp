@@ -4,7 +4,7 @@
 // byte, then that many bytes), 1 a typed character, 2 a key, 3 the clock moved on (byte / 8 s).
 #include <cstring>
 
-#include "Engine/Core/EngMisc.h"
+#include "Engine/Core/EngClock.h"
 #include "Fuzz/FuzzTarget.h"
 #include "Multiplayer/MpMain.h"
 #include "Multiplayer/MpMainChat.h"

@@ -2,7 +2,7 @@
 
 #include <cstdlib>
 
-#include "Engine/Core/EngMisc.h"
+#include "Engine/Core/EngText.h"
 #include "Fuzz/FuzzGame.h"
 #include "Fuzz/FuzzTarget.h"
 #include "Game/Net/TessaronNet.h"

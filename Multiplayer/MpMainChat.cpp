@@ -3,10 +3,11 @@
 #include <cstdio>
 #include <cstring>
 
+#include "Engine/Core/EngClock.h"
+#include "Engine/Core/EngText.h"
 #include "Engine/Window/ComDxWin.h"
 #include "Engine/Core/Debug.h"
 #include "Engine/Font/EngFont.h"
-#include "Engine/Core/EngMisc.h"
 #include "Multiplayer/MpMain.h"
 #include "Multiplayer/MpMessages.h"
 #include "Multiplayer/MpWireText.h"

@@ -3,7 +3,7 @@
 #include <cstring>
 
 #include "Engine/Core/Debug.h"
-#include "Engine/Core/EngMisc.h"
+#include "Engine/Core/EngClock.h"
 #include "Multiplayer/MpMain.h"
 #include "Multiplayer/MpMainChat.h"
 #include "Multiplayer/MpMessages.h"

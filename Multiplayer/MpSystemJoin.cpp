@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "Engine/Core/Debug.h"
-#include "Engine/Core/EngMisc.h"
+#include "Engine/Core/EngWaits.h"
 #include "Multiplayer/MpSaveGame.h"
 #include "Multiplayer/MpSystemInternal.h"
 

@@ -7,7 +7,8 @@
 #include <initializer_list>
 
 #include "Engine/Core/Debug.h"
-#include "Engine/Core/EngMisc.h"
+#include "Engine/Core/EngClock.h"
+#include "Engine/Core/EngText.h"
 #include "Platform/PlatSettings.h"
 #include "Platform/PlatSockets.h"
 

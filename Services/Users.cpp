@@ -5,9 +5,10 @@
 #include <cstring>
 
 #include "Engine/Core/Debug.h"
+#include "Engine/Core/EngBoxes.h"
 #include "Engine/Core/EngEncryption.h"
 #include "Engine/Core/EngFile.h"
-#include "Engine/Core/EngMisc.h"
+#include "Engine/Core/EngRandom.h"
 #include "Platform/PlatFileReplace.h"
 #include "Platform/PlatFs.h"
 #include "Services/PrefFolder.h"

@@ -1,7 +1,10 @@
 #include "Engine/Window/EngProgram.h"
 
 #include "Engine/Core/Debug.h"
-#include "Engine/Core/EngMisc.h"
+#include "Engine/Core/EngBoxes.h"
+#include "Engine/Core/EngClock.h"
+#include "Engine/Core/EngRandom.h"
+#include "Engine/Core/EngWaits.h"
 #include "Engine/Window/ComDxWin.h"
 #include "Engine/Window/EngFrameTiming.h"
 #include "Engine/Window/EngWindow.h"

@@ -1,7 +1,7 @@
 #include <cstring>
 
 #include "Engine/Core/Debug.h"
-#include "Engine/Core/EngMisc.h"
+#include "Engine/Core/EngRandom.h"
 #include "Game/Computer/TessaronComputerSearch.h"
 #include "Game/Net/TessaronNetForm.h"
 #include "Game/Rules/TessaronCores.h"

@@ -1,6 +1,6 @@
 #include "Game/Rules/GameHooks.h"
+#include "Engine/Core/EngRandom.h"
 
-#include "Engine/Core/EngMisc.h"
 
 namespace {
 GameHooks s_live;

@@ -3,7 +3,7 @@
 #include <cstring>
 #include <string>
 
-#include "Engine/Core/EngMisc.h"
+#include "Engine/Core/EngClock.h"
 #include "Engine/Window/ComDxWin.h"
 #include "Tests/Support/MpLinkFixture.h"
 #include "Tests/Support/OnFakeClock.h"

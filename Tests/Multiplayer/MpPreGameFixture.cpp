@@ -1,6 +1,6 @@
 #include "Tests/Multiplayer/MpPreGameFixture.h"
+#include "Engine/Core/EngText.h"
 
-#include "Engine/Core/EngMisc.h"
 
 namespace mptest {
 

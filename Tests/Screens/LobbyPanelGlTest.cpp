@@ -13,7 +13,7 @@
 
 #include "App/MpInterface.h"
 #include "App/Program.h"
-#include "Engine/Core/EngMisc.h"
+#include "Engine/Core/EngClock.h"
 #include "Engine/Device/EngDevice.h"
 #include "Engine/Font/EngFont.h"
 #include "Engine/Window/EngScreen.h"

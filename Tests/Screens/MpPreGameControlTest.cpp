@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "Engine/Core/EngMisc.h"
+#include "Engine/Core/EngClock.h"
 #include "Engine/MWin/MWinButton.h"
 #include "Multiplayer/MpMainChat.h"
 #include "Screens/MpPreGameControl.h"

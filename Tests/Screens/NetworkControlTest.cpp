@@ -8,7 +8,8 @@
 #include <vector>
 
 #include "App/MpInterface.h"
-#include "Engine/Core/EngMisc.h"
+#include "Engine/Core/EngClock.h"
+#include "Engine/Core/EngText.h"
 #include "Engine/MWin/MWinButton.h"
 #include "Engine/Window/EngWindow.h"
 #include "Screens/MpScreens.h"

@@ -1,7 +1,7 @@
 #include "Tests/Screens/ScreensFixture.h"
 
 #include "App/Program.h"
-#include "Engine/Core/EngMisc.h"
+#include "Engine/Core/EngScreenSize.h"
 #include "Engine/MWin/MWinFonts.h"
 #include "Engine/MWin/MWinWindow.h"
 #include "Engine/Window/EngScreen.h"

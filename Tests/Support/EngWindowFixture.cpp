@@ -1,7 +1,7 @@
 #include "Tests/Support/EngWindowFixture.h"
 
 #include "Engine/Core/Debug.h"
-#include "Engine/Core/EngMisc.h"
+#include "Engine/Core/EngClock.h"
 #include "Engine/Window/ComDxWin.h"
 #include "Engine/Window/EngResModes.h"
 #include "Platform/PlatModes.h"

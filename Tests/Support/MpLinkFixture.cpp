@@ -5,7 +5,8 @@
 #include <chrono>
 #include <cstring>
 
-#include "Engine/Core/EngMisc.h"
+#include "Engine/Core/EngClock.h"
+#include "Engine/Core/EngText.h"
 #include "Multiplayer/MpPreGameResume.h"
 #include "Tests/Support/OnFakeClock.h"
 

@@ -7,7 +7,8 @@
 #include <cstdlib>
 #include <string>
 
-#include "Engine/Core/EngMisc.h"
+#include "Engine/Core/EngClock.h"
+#include "Engine/Core/EngRandom.h"
 #include "Engine/MWin/MWinSound.h"
 #include "Game/Rules/TessaronTurnFlow.h"
 #include "Game/View/TessaronTurnSound.h"

@@ -6,7 +6,8 @@
 #include <cstdio>
 #include <vector>
 
-#include "Engine/Core/EngMisc.h"
+#include "Engine/Core/EngClock.h"
+#include "Engine/Core/EngText.h"
 #include "Game/Net/TessaronNetForm.h"
 #include "Game/Rules/GameHooks.h"
 #include "Multiplayer/MpMain.h"
