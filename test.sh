@@ -8,6 +8,8 @@ Tools/install-deps.sh
 # Each library sees only its own layer and those below it.
 Tools/check-layers.sh
 jobs=$(nproc)
+# Warnings fail the builds unless TESSARON_WERROR=OFF is given (a compiler newer than CI's).
+werror=${TESSARON_WERROR:-ON}
 summary=()
 failed=0
 # The counts of one ctest run from its closing line ("... 0 tests failed out of 784").
@@ -44,14 +46,15 @@ run() {
   if [[ $bad -ne 0 ]]; then failed=1; fi
   summary+=("$name: $total tests run, $((total - bad)) passed, $bad failed")
 }
-run "plain build" build -DTESSARON_SANITIZE=OFF
+run "plain build" build -DTESSARON_SANITIZE=OFF -DTESSARON_WERROR="$werror"
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=0 UBSAN_OPTIONS=print_stacktrace=1 \
   LSAN_OPTIONS=suppressions=$PWD/Tests/lsan.supp \
-  run "ASan+UBSan build" build-asan -DTESSARON_SANITIZE=ON -DTESSARON_BENCH=OFF
+  run "ASan+UBSan build" build-asan -DTESSARON_SANITIZE=ON -DTESSARON_BENCH=OFF \
+  -DTESSARON_WERROR="$werror"
 # Each fuzz target over its seeds and the kept inputs of mended faults, then 4 seconds of
 # fuzzing each, so that a parser that breaks again is caught without a long campaign.
 fuzz="fuzz targets: each over its seeds and for 4 s, no finding"
-if ! FUZZ_BUILD_JOBS=$jobs Tools/fuzz.sh --check 4; then
+if ! FUZZ_BUILD_JOBS=$jobs TESSARON_WERROR=$werror Tools/fuzz.sh --check 4; then
   fuzz="fuzz targets: a finding or a failed run, see build-fuzz/check"
   failed=1
 fi

@@ -7,9 +7,11 @@
 #include "App/ProgramPictures.h"
 #include "App/ProgramScreens.h"
 #include "Engine/Core/Debug.h"
+#include "Engine/Core/EngBoxes.h"
+#include "Engine/Core/EngClock.h"
 #include "Engine/Core/EngEncryption.h"
 #include "Engine/Core/EngLanguages.h"
-#include "Engine/Core/EngMisc.h"
+#include "Engine/Core/EngText.h"
 #include "Engine/Device/EngDevice.h"
 #include "Engine/Device/EngDim.h"
 #include "Engine/Draw/EngParticles.h"
@@ -242,20 +244,20 @@ bool Program::Input(i32 code, i32 a, i32 b) {
   const bool menus = ProgramScreensOn();
   if (menus && ProgramScreensInput(code, a, b)) return true;
   switch (code) {
-    case 1:
+    case EIE_MOUSE_MOVE:
       if (!menus) GameInputMouseMove(a, b);
       return false;
-    case 2:
+    case EIE_MOUSE_BUTTON:
       if (menus) return false;
       TessaronMouseButton(static_cast<i8>(a), b != 0);
       return true;
-    case 4:
+    case EIE_MOUSE_WHEEL:
       if (menus) return false;
       TessaronRotatePiece(a);
       return true;
-    case 5:
+    case EIE_KEY_DOWN:
       return GameInputKeyDown(a);
-    case 7:
+    case EIE_CHAR:
       return GameInputChar(a);
     default:
       return false;

@@ -36,9 +36,13 @@ constexpr f64 kProgramFadeInSeconds = 0.5;
 // The game font (the toolkit's user font "Main" once the toolkit exists).
 EngFont* ProgramGameFont();
 
-// Every hook table of the program, filled in one place: the rules', the users', the window's
-// device factory and the network link.
+// Every hook table of the program, filled in one place (App/ProgramHooks.cpp) and set at its
+// start: the engine's, the rules', the menus', the network floor's and the lobby's.
 void ProgramSetHooks();
+// The menus' share of it, which the screens' tests and benchmarks wire as the program does: the
+// screen machine's, the menus' after-start and after-stop, the profiles', the splash's and the
+// advertisements'.
+void ProgramSetScreensHooks();
 
 // The entry point's steps: the program object from make (a Program when null), its start,
 // the window and its device, the frame loop, the close. Answers the process's exit code.

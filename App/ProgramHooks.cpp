@@ -1,15 +1,18 @@
-// Every back-call table of the program, filled in one place at start-up. The users' table is
-// set with the screens (GameSetupScreens) and the screens' after-start and after-stop table with
-// the screens' share of the frame (ProgramScreensStart), the toolkit's sounds by the sounds' own
-// loading (SoundInit), the advertisements' and the splash's by the screens that show them.
+// Every back-call table of the program, each filled by one function here and all set once at
+// start-up, before the program object is made: no library sets another's table. Where a module
+// knows its own answers it fills them (the ...Fill...Hooks functions), and this file sets them.
+#include "App/MpInterface.h"
 #include "App/Program.h"
 #include "App/ProgramScreens.h"
 #include "Engine/Core/Debug.h"
 #include "Engine/Core/EngInternet.h"
-#include "Engine/Core/EngMisc.h"
+#include "Engine/Core/EngWaits.h"
 #include "Engine/Window/EngDeviceObjects.h"
 #include "Engine/Window/EngDeviceWindowHolder.h"
 #include "Engine/MWin/MWin.h"
+#include "Engine/MWin/MWinSound.h"
+#include "Engine/Window/EngProgram.h"
+#include "Engine/Window/EngScreen.h"
 #include "Engine/Window/EngWindow.h"
 #include "Game/Computer/TessaronComputer.h"
 #include "Game/Net/TessaronNet.h"
@@ -23,6 +26,7 @@
 #include "Game/View/TessaronSound.h"
 #include "Game/View/TessaronTurnSound.h"
 #include "Multiplayer/MpLobbyMessages.h"
+#include "Multiplayer/MpMain.h"
 #include "Multiplayer/MpMainChat.h"
 #include "Multiplayer/MpMessages.h"
 #include "Multiplayer/MpPreGame.h"
@@ -30,15 +34,18 @@
 #include "Multiplayer/MpSaveGame.h"
 #include "Multiplayer/MpSystem.h"
 #include "Multiplayer/MpSystemControl.h"
+#include "Multiplayer/MpSystemMain.h"
 #include "Screens/GameMenus.h"
-#include "Screens/MpInterface.h"
 #include "Screens/MpPreGameControl.h"
 #include "Screens/NetworkControl.h"
 #include "Screens/Screens.h"
+#include "Screens/Splash.h"
 #include "Screens/UserScreens.h"
 #include "Services/Country.h"
 #include "Services/CountryFlags.h"
+#include "Services/GameAds.h"
 #include "Services/UserProfile.h"
+#include "Services/Users.h"
 #include "Services/Various.h"
 
 namespace {
@@ -106,7 +113,7 @@ void PopupOk(const char* text) {
 }
 
 // The game's callbacks for the multiplayer system: the network control's six, the pre-game's
-// game slots with its neighbours (the MpPreGame screen, the chat, the saved games), and the envelope's messages to the pre-game, which hands the game's on.
+// game slots with its neighbours (the MpPreGame screen, the chat, the saved games).
 void MpInterfaceSetup() {
   NetworkControlCallbacks network{};
   MpInterfaceFillNetworkCallbacks(&network);
@@ -118,9 +125,6 @@ void MpInterfaceSetup() {
   MpPreGameFillResumeHooks(&pregame);
   MpPreGameSetHooks(&pregame);
   MpPreGameSetup(MP_INTERFACE_VERSION, UserProfile.name);
-  MpMessagesHooks messages = MpMessagesGetHooks();
-  messages.incoming = MpPreGameIncomingMessage;
-  MpMessagesSetHooks(&messages);
 }
 
 // The network game's opponent as the pre-game knows it: the seats are the pre-game's player
@@ -130,9 +134,7 @@ const char* NetworkOpponentName() {
   return opponent ? opponent->name : "";
 }
 
-}  // namespace
-
-void ProgramSetHooks() {
+void SetGameHooks() {
   GameHooks game;
   game.playSound = SoundPlaySound;
   game.scheduleTurnSound = TessaronScheduleTurnSound;
@@ -159,11 +161,44 @@ void ProgramSetHooks() {
   game.networkOpponentName = NetworkOpponentName;
   game.deleteSavedGamesWithOpponent = MpSaveGameDeleteAllSavedGamesForCurrentOpponent;
   GameSetHooks(&game);
+}
 
+// The engine's: a fatal error exits through the program object, the window makes its device,
+// the device's objects follow it, and the toolkit's sounds are the game's.
+void SetEngineHooks() {
+  DebugHooks debug;
+  debug.exitWithError = EngProgramExitWithError;
+  DebugSetHooks(&debug);
   EngWindowHooks window;
   window.makeDevice = EngDeviceMakeWindowHolder;
   EngWindowSetHooks(&window);
   EngDeviceSetHooks(EngDeviceObjectsHooks());
+  const MWinSoundHooks sounds = {SoundPlayMWinSound};
+  MWinSoundSetHooks(&sounds);
+}
+
+// The web's: the requests ask the program whether the internet may be used, and the web pages'
+// questions are the toolkit's popups.
+void SetWebHooks() {
+  EngInternetHooks internet;
+  internet.isInternetAvailable = ProgramIsInternetAvailable;
+  EngInternetSetHooks(&internet);
+  VariousHooks various;
+  various.popupOkCancel = PopupOkCancel;
+  VariousSetHooks(&various);
+}
+
+// One network message's way up: the transport hands every packet to the envelope, the envelope
+// its ids to the pre-game (which passes the game's on) and message 99 to the chat; the link tells
+// the pre-game of a lost link or a data corruption; the game sends through the envelope.
+void SetNetworkHooks() {
+  MpSystemMainHooks transport;
+  MpMessagesHooks messages;
+  MpMainHooks link;
+  MpPreGameFillFloorHooks(&transport, &messages, &link);
+  MpSystemMainSetHooks(&transport);
+  MpMessagesSetHooks(&messages);
+  MpMainSetHooks(&link);
 
   TessaronNetHooks net;
   net.send = MpMessagesSendMessage;
@@ -179,7 +214,11 @@ void ProgramSetHooks() {
   MpMainChatSetHooks(&chat);
 
   MpInterfaceSetup();
+}
 
+// The lobby's: its countries, the lobby panel's flags and log-in, the join's messages and its
+// end.
+void SetLobbyHooks() {
   MpLobbyHooks lobby;
   lobby.countryPosFromName = CountryGetPosFromName;
   MpLobbySetHooks(&lobby);
@@ -194,12 +233,33 @@ void ProgramSetHooks() {
   lobbyJoin.logoutAfterJoin = MpSystemControlLogoutAfterJoin;
   lobbyJoin.shutdown = MpSystemControlShutdown;
   MpSystemSetHooks(&lobbyJoin);
+}
 
-  EngInternetHooks internet;
-  internet.isInternetAvailable = ProgramIsInternetAvailable;
-  EngInternetSetHooks(&internet);
+}  // namespace
 
-  VariousHooks various;
-  various.popupOkCancel = PopupOkCancel;
-  VariousSetHooks(&various);
+void ProgramSetScreensHooks() {
+  EngScreenHooks machine;
+  ScreensFillMachineHooks(&machine);
+  EngScreenSetHooks(&machine);
+  GameMenusHooks menus;
+  ProgramScreensFillMenusHooks(&menus);
+  GameMenusSetHooks(&menus);
+  UsersHooks users;
+  GameMenusFillUsersHooks(&users);
+  UsersSetHooks(&users);
+  SplashHooks splash;
+  UserScreensFillSplashHooks(&splash);
+  SplashSetHooks(&splash);
+  GameAdsHooks ads;
+  MainControlFillGameAdsHooks(&ads);
+  GameAdsSetHooks(&ads);
+}
+
+void ProgramSetHooks() {
+  SetEngineHooks();
+  SetWebHooks();
+  SetGameHooks();
+  ProgramSetScreensHooks();
+  SetNetworkHooks();
+  SetLobbyHooks();
 }

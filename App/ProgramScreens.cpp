@@ -76,11 +76,12 @@ void ProgramScreensDestroyGraphics() {
   MpSystemControlDestroyGraphics();
 }
 
+void ProgramScreensFillMenusHooks(GameMenusHooks* hooks) {
+  hooks->afterScreenStart = AfterScreenStart;
+  hooks->afterStop = AfterStop;
+}
+
 bool ProgramScreensStart() {
-  GameMenusHooks hooks;
-  hooks.afterScreenStart = AfterScreenStart;
-  hooks.afterStop = AfterStop;
-  GameMenusSetHooks(&hooks);
   GameSetupScreens();
   if (!ScreensInit()) return false;
   ScreensStart();

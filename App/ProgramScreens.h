@@ -6,6 +6,7 @@
 
 class EngFont;
 class MWin;
+struct GameMenusHooks;
 
 // Before the device: the toolkit, the skin's definitions and the layout metrics; the UI font
 // registered as "Main".
@@ -18,6 +19,9 @@ bool ProgramScreensCreateGraphics();
 void ProgramScreensDestroyGraphics();
 // After the device: the sixteen screens registered, then the menus entered at the Users screen.
 bool ProgramScreensStart();
+// After each screen's start and the menus' stop: the clear colour (black behind the menus, the
+// player's background behind the game) and the lobby panel laid out again.
+void ProgramScreensFillMenusHooks(GameMenusHooks* hooks);
 bool ProgramScreensOn();
 void ProgramScreensTick();
 void ProgramScreensRender();

@@ -12,7 +12,9 @@
 #include <string>
 #include <vector>
 
-#include "Engine/Core/EngMisc.h"
+#include "Engine/Core/EngClock.h"
+#include "Engine/Core/EngScreenSize.h"
+#include "Engine/Core/EngText.h"
 #include "Engine/Device/EngDeviceDX9.h"
 #include "Engine/MWin/MWin.h"
 #include "Engine/MWin/MWinButton.h"

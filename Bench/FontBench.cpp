@@ -6,7 +6,7 @@
 
 #include <cstdlib>
 
-#include "Engine/Core/EngMisc.h"
+#include "Engine/Core/EngScreenSize.h"
 #include "Engine/Device/EngDevice.h"
 #include "Engine/Device/EngDeviceDX9.h"
 #include "Engine/Font/EngFont.h"

@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "Bench/BenchGl.h"
-#include "Engine/Core/EngMisc.h"
+#include "Engine/Core/EngScreenSize.h"
 #include "Engine/Device/EngDevice.h"
 #include "Engine/Device/EngDeviceDX9.h"
 #include "Engine/Font/EngFont.h"

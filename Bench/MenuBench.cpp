@@ -15,8 +15,10 @@
 #include <memory>
 #include <string>
 
+#include "App/Program.h"
 #include "Bench/BenchGl.h"
-#include "Engine/Core/EngMisc.h"
+#include "Engine/Core/EngClock.h"
+#include "Engine/Core/EngScreenSize.h"
 #include "Engine/Device/EngDevice.h"
 #include "Engine/Device/EngDeviceDX9.h"
 #include "Engine/Draw/EngParticles.h"
@@ -71,6 +73,7 @@ class MainMenu {
     mw->GetFonts()->AddUserFontPointer("Main", &font_);
     if (withDevice) mw->CreateGraphicsObjects();
     ScreensSetToolkit(mw);
+    ProgramSetScreensHooks();
     GameMenusSetHooks(nullptr);
     GameSetupScreens();
     ScreensInit();

@@ -9,7 +9,7 @@
 #include <cstdlib>
 
 #include "Bench/BenchProgram.h"
-#include "Engine/Core/EngMisc.h"
+#include "Engine/Core/EngClock.h"
 
 namespace tess::bench {
 

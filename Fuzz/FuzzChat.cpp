@@ -4,7 +4,7 @@
 // byte, then that many bytes), 1 a typed character, 2 a key, 3 the clock moved on (byte / 8 s).
 #include <cstring>
 
-#include "Engine/Core/EngMisc.h"
+#include "Engine/Core/EngClock.h"
 #include "Fuzz/FuzzTarget.h"
 #include "Multiplayer/MpMain.h"
 #include "Multiplayer/MpMainChat.h"
@@ -41,7 +41,9 @@ TESS_FUZZ_TARGET(chat) {
   g_clock.seconds = 100.0;
   plat::test::SetClock(&g_clock);
   EngMiscUpdateTime();
-  MpMessagesSetHooks(nullptr);
+  MpMessagesHooks messages;
+  messages.chat = MpMainIncomingChatMessage;  // the chat takes message 99, as the program wires it
+  MpMessagesSetHooks(&messages);
   MpMainSetHooks(nullptr);
   MpMainSetup();
   MpMainSetConnection((data[0] & 1) ? 1 : 0, (data[0] & 1) ? 3 : 1);

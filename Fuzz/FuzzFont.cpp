@@ -3,7 +3,7 @@
 #include <cmath>
 #include <string>
 
-#include "Engine/Core/EngMisc.h"
+#include "Engine/Core/EngScreenSize.h"
 #include "Engine/Device/EngDevice.h"
 #include "Engine/Device/EngDeviceDX9.h"
 #include "Engine/Font/EngFont.h"

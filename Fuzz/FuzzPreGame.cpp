@@ -2,15 +2,17 @@
 
 #include <cstdlib>
 
-#include "Engine/Core/EngMisc.h"
+#include "Engine/Core/EngText.h"
 #include "Fuzz/FuzzGame.h"
 #include "Fuzz/FuzzTarget.h"
 #include "Game/Net/TessaronNet.h"
 #include "Game/Net/TessaronNetForm.h"
 #include "Multiplayer/MpMain.h"
 #include "Multiplayer/MpMainChat.h"
+#include "Multiplayer/MpMessages.h"
 #include "Multiplayer/MpPreGame.h"
 #include "Multiplayer/MpPreGameResume.h"
+#include "Multiplayer/MpSystemMain.h"
 #include "Services/PrefFolder.h"
 
 namespace {
@@ -67,8 +69,15 @@ void FuzzPreGameStart(bool asServer, FuzzGameMessages gameMessages, int answer) 
   hooks.playerEnded = [](i32) {};
   hooks.connectionLost = [] {};
   hooks.isScreenCurrent = [] { return true; };
-  hooks.resetChat = MpMainResetChat;  // the chat takes message 99
+  hooks.resetChat = MpMainResetChat;
   MpPreGameSetHooks(&hooks);
+  // The envelope and the link wired as the program wires them (there is no transport).
+  MpSystemMainHooks transport;
+  MpMessagesHooks messages;
+  MpMainHooks link;
+  MpPreGameFillFloorHooks(&transport, &messages, &link);
+  MpMessagesSetHooks(&messages);
+  MpMainSetHooks(&link);
   MpPreGameSetup(1.6f, kFuzzLocalName);
   if (asServer)
     MpPreGameStartAsServer(1, false);

@@ -7,7 +7,7 @@
 
 #include "Engine/Core/Debug.h"
 #include "Engine/Core/EngFile.h"
-#include "Engine/Core/EngMisc.h"
+#include "Engine/Core/EngText.h"
 #include "Platform/PlatFileReplace.h"
 #include "Services/PrefFolder.h"
 #include "Services/UserProfile.h"

@@ -16,10 +16,8 @@ void MpMainSetHooks(const MpMainHooks* hooks) { g_state->hooks = hooks ? *hooks 
 void MpMainSetup() {
   g_state->role = MP_ROLE_NONE;
   g_state->opponents = 0;
-  MpSystemMainHooks transport;
-  transport.incoming = MpMessagesIncomingMessageCB;
-  transport.disconnected = MpMainOppDisconnectedCB;
-  MpSystemMainSetHooks(&transport);
+  g_state->reporting = true;
+  MpSystemMainResumeDelivery();
 }
 
 bool MpMainInit() {
@@ -37,13 +35,13 @@ i8 MpMainGetRole() { return g_state->role; }
 i32 MpMainGetOpponents() { return g_state->opponents; }
 
 void MpMainCloseConnection() {
-  void (*lost)() = g_state->hooks.connectionLost;
+  const bool tell = g_state->reporting;
   MpSystemMainShutdown();
   g_state->role = MP_ROLE_NONE;
   g_state->opponents = 0;
-  // Cleared before the call, so that a link the callback sets up again keeps its callbacks.
-  g_state->hooks = MpMainHooks{};
-  lost();
+  // Cleared before the call, so that a link the callback sets up again is told of its own.
+  g_state->reporting = false;
+  if (tell) g_state->hooks.connectionLost();
 }
 
 void MpMainOppDisconnectedCB(int opp) {
@@ -70,11 +68,11 @@ bool MpMainIncomingDataCorruption(int opp) {
 
 void MpMainDataCorruptionFromOpp(int opp) {
   DebugInfo("MPMAIN>  DataCorruption ( from opp %d)", opp);
-  g_state->hooks.dataCorruption(opp);
+  if (g_state->reporting) g_state->hooks.dataCorruption(opp);
 }
 
 void MpMainLocalDataCorruption() {
   DebugInfo("MPMAIN>  DataCorruption (local)");
-  g_state->hooks.dataCorruption(-1);
+  if (g_state->reporting) g_state->hooks.dataCorruption(-1);
   MpMainSendDataCorruption();
 }

@@ -1,5 +1,5 @@
 // The link state: whether this side is the game's server or a client and how many opponents it
-// has; it registers the transport's callbacks, closes the link when the opponent is lost, and
+// has; it closes the link when the opponent is lost, and
 // raises, relays and reports data corruption. A link fails towards the game in these two ways
 // only: the connection-lost callback and the data-corruption callback.
 #pragma once
@@ -21,15 +21,17 @@ struct MpMainState {
   i8 role = MP_ROLE_NONE;
   i32 opponents = 0;
   MpMainHooks hooks;
+  // A link is set up (MpMainSetup) and not yet closed: only then are its failures told.
+  bool reporting = false;
 };
 
 // Selects the record the operations below work on; nullptr selects the program's own.
 void MpMainUseState(MpMainState* state);
 
 // Replaces the selected record's table with a copy of hooks; nullptr restores the empty answers.
-// A closed connection restores them, so that each link registers its own.
 void MpMainSetHooks(const MpMainHooks* hooks);
-// No role, no opponents, and the transport's callbacks registered.
+// No role, no opponents, the transport's callbacks called again after a shutdown, and the
+// link's failures told until it closes: a closed link tells nothing more until the next set-up.
 void MpMainSetup();
 bool MpMainInit();
 void MpMainSetConnection(u8 isServer, i32 opponents);

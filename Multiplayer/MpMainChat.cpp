@@ -3,10 +3,11 @@
 #include <cstdio>
 #include <cstring>
 
+#include "Engine/Core/EngClock.h"
+#include "Engine/Core/EngText.h"
 #include "Engine/Window/ComDxWin.h"
 #include "Engine/Core/Debug.h"
 #include "Engine/Font/EngFont.h"
-#include "Engine/Core/EngMisc.h"
 #include "Multiplayer/MpMain.h"
 #include "Multiplayer/MpMessages.h"
 #include "Multiplayer/MpWireText.h"
@@ -45,17 +46,6 @@ void MeasureInput() {
   font->SetScale(1.0f, 1.0f);
   g_state->inputWidth = MP_CHAT_X + font->GetStringWidth(InputLine().text);
   font->SetScale(sx, sy);
-}
-
-bool ChatHandler(int opp, i32, const u8* payload, u32 len) {
-  return MpMainIncomingChatText(opp, payload, len);
-}
-
-// The chat takes message 99 of the envelope, keeping the pre-game's slot.
-void RegisterWithEnvelope() {
-  MpMessagesHooks hooks = MpMessagesGetHooks();
-  hooks.chat = ChatHandler;
-  MpMessagesSetHooks(&hooks);
 }
 
 void Append(const char* text) {
@@ -102,8 +92,11 @@ EngFont* MpMainChatFont() {
   return font && font->IsCreated() ? font : nullptr;
 }
 
+bool MpMainIncomingChatMessage(int opp, i32, const u8* payload, u32 len) {
+  return MpMainIncomingChatText(opp, payload, len);
+}
+
 void MpMainResetChat(const char* name, bool keepIfNamed) {
-  RegisterWithEnvelope();
   g_state->lineHeight = MP_CHAT_LINE_HEIGHT;
   if (keepIfNamed && MpMainHasChatName()) return;
   g_state->name[0] = 0;

@@ -60,7 +60,7 @@ EngFont* MpMainChatFont();
 
 // With keepIfNamed and a name already set only the line height is reset; otherwise the name
 // is stored (cut to 31 characters; none empties it), the list emptied, the input closed with a
-// fresh line. Either way the chat becomes the envelope's handler of message 99.
+// fresh line.
 void MpMainResetChat(const char* name, bool keepIfNamed);
 bool MpMainHasChatName();
 void MpMainClearChatName();
@@ -81,6 +81,8 @@ void MpMainRenderChat(bool ownFrame);
 bool MpMainSendChatText(int opp, const char* name, const char* text);
 // The handler of message 99: false for a payload that is not 78 bytes (a data corruption).
 bool MpMainIncomingChatText(int opp, const u8* payload, u32 len);
+// The envelope's handler of message 99 (its chat slot).
+bool MpMainIncomingChatMessage(int opp, i32 id, const u8* payload, u32 len);
 // opp: the opponent it came from, MP_CHAT_OWN_LINE for the local player's. Lines with a
 // missing or over-long name or text are ignored.
 void MpMainAddChatLine(int opp, const char* name, const char* text, u8 own);

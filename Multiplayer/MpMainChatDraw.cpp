@@ -1,9 +1,9 @@
 // The chat's drawing: each line with its shadow, the player's own lines and the others' in
 // colours of their own, the input line at the bottom with a pulsing cursor while it is open.
+#include "Engine/Core/EngMaths.h"
 #include "Engine/Device/EngDevice.h"
 #include "Engine/Font/EngFont.h"
 #include "Engine/Window/EngFrameTiming.h"
-#include "Engine/Core/EngMisc.h"
 #include "Multiplayer/MpMainChat.h"
 
 namespace {

@@ -49,7 +49,7 @@ void MpMessagesIncomingMessage(int opp, const u8* data, u32 len);
 // The transport's incoming callback.
 void MpMessagesIncomingMessageCB(int opp, const u8* data, u32 len);
 // Replaces the selected record's table with a copy of hooks; nullptr restores the empty answers.
-// The pre-game puts its incoming-messages function in and the chat its handler, each keeping
-// the other's slot (MpMessagesGetHooks).
+// The program puts the pre-game's incoming-messages function and the chat's handler in at its
+// start; MpMessagesGetHooks lets a test replace one slot and keep the other.
 void MpMessagesSetHooks(const MpMessagesHooks* hooks);
 const MpMessagesHooks& MpMessagesGetHooks();

@@ -3,7 +3,7 @@
 #include <cstring>
 
 #include "Engine/Core/Debug.h"
-#include "Engine/Core/EngMisc.h"
+#include "Engine/Core/EngClock.h"
 #include "Multiplayer/MpMain.h"
 #include "Multiplayer/MpMainChat.h"
 #include "Multiplayer/MpMessages.h"
@@ -23,15 +23,6 @@ bool SendTo(int opp, i32 id, const u8* payload, u32 len) {
 }
 
 bool IsClient() { return !g_state->isServer; }
-
-// The link reports to the pre-game, which closes the network game.
-void SetUpLink() {
-  MpMainHooks link;
-  link.connectionLost = MpPreGameConnectionLostCB;
-  link.dataCorruption = MpPreGameDataCorruptionCB;
-  MpMainSetHooks(&link);
-  MpMainSetup();
-}
 
 }  // namespace
 
@@ -59,6 +50,16 @@ void MpPreGameNoResumableGame(i32) {
 
 void MpPreGameShutDownNetwork() { MpSystemMainShutdown(); }
 
+void MpPreGameFillFloorHooks(MpSystemMainHooks* transport, MpMessagesHooks* messages,
+                             MpMainHooks* link) {
+  transport->incoming = MpMessagesIncomingMessageCB;
+  transport->disconnected = MpMainOppDisconnectedCB;
+  messages->incoming = MpPreGameIncomingMessage;
+  messages->chat = MpMainIncomingChatMessage;
+  link->connectionLost = MpPreGameConnectionLostCB;
+  link->dataCorruption = MpPreGameDataCorruptionCB;
+}
+
 void MpPreGameSetHooks(const MpPreGameHooks* hooks) {
   g_state->hooks = hooks ? *hooks : MpPreGameHooks{};
 }
@@ -73,7 +74,7 @@ void MpPreGameStartAsServer(i32 opponents, bool skipInit) {
     DebugError("MpPreGameStartAsServer", "Invalid num opponents %d", opponents);
     return;
   }
-  SetUpLink();
+  MpMainSetup();
   MpMainSetConnection(1, opponents);
   g_state->isServer = 1;
   MpPreGameResetPlayerFlags();
@@ -81,7 +82,7 @@ void MpPreGameStartAsServer(i32 opponents, bool skipInit) {
 }
 
 void MpPreGameStartAsClient(bool skipInit) {
-  SetUpLink();
+  MpMainSetup();
   MpMainSetConnection(0, 1);
   g_state->isServer = 0;
   MpPreGameResetPlayerFlags();
@@ -121,9 +122,6 @@ void MpPreGameInit() {
   s.inMenuTimer = 0.0;
   for (i32 k = 0; k < MP_MAX_PLAYERS; ++k)
     s.presenceTimer[k] = s.gameDetailsTimer[k] = s.needDetailsTimer[k] = 0.0;
-  MpMessagesHooks messages = MpMessagesGetHooks();
-  messages.incoming = MpPreGameIncomingMessage;
-  MpMessagesSetHooks(&messages);
   s.hooks.onInit(0);
   u32 userId = 0, size = 0;
   f32 version = 0.0f;

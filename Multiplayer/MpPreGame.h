@@ -37,6 +37,10 @@ void MpPreGameShutDownNetwork();
 // resuming). Each slot starts at its empty answer: a callback the exchange cannot do without
 // logs that it is not set up; without the screen's query the screen counts as not shown, and
 // without saved games nothing is saved or resumed.
+struct MpMainHooks;
+struct MpMessagesHooks;
+struct MpSystemMainHooks;
+
 struct MpPreGameHooks {
   // The game.
   bool (*incomingGameMessage)(int opp, i32 id, const u8* payload, u32 len) =
@@ -200,3 +204,9 @@ void MpPreGameQuitNetworkGame();
 // The link's callbacks while a network game runs.
 void MpPreGameConnectionLostCB();
 bool MpPreGameDataCorruptionCB(int opp);
+// The network floor's tables for a network game: the transport hands its packets to the
+// envelope and its disconnections to the link state; the envelope hands its ids to the
+// pre-game (which passes the game's on) and message 99 to the chat; the link reports to the
+// pre-game.
+void MpPreGameFillFloorHooks(MpSystemMainHooks* transport, MpMessagesHooks* messages,
+                             MpMainHooks* link);

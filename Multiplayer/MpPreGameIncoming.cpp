@@ -4,7 +4,8 @@
 
 #include "Engine/Core/Debug.h"
 #include "Engine/Core/EngBytes.h"
-#include "Engine/Core/EngMisc.h"
+#include "Engine/Core/EngClock.h"
+#include "Engine/Core/EngMaths.h"
 #include "Multiplayer/MpMain.h"
 #include "Multiplayer/MpMessages.h"
 #include "Multiplayer/MpPreGame.h"

@@ -6,7 +6,7 @@
 #include <cstring>
 
 #include "Engine/Core/Debug.h"
-#include "Engine/Core/EngMisc.h"
+#include "Engine/Core/EngClock.h"
 #include "Multiplayer/MpMessages.h"
 #include "Multiplayer/MpPreGameInternal.h"
 #include "Multiplayer/MpSaveGame.h"

@@ -6,6 +6,7 @@
 
 #include "Engine/Core/Debug.h"
 #include "Engine/Core/DirList.h"
+#include "Engine/Core/EngDates.h"
 #include "Engine/Core/EngFile.h"
 #include "Multiplayer/MpPreGame.h"
 #include "Platform/PlatFileReplace.h"

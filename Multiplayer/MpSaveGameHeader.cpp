@@ -1,6 +1,7 @@
 #include "Multiplayer/MpSaveGameHeader.h"
 
 #include "Engine/Core/EngBytes.h"
+#include "Engine/Core/EngDates.h"
 
 void MpSaveGameHeaderToBytes(const MpSavedGameHeader* header, u8 out[MP_SAVED_GAME_HEADER_SIZE]) {
   EngByteWriter put(out, MP_SAVED_GAME_HEADER_SIZE);

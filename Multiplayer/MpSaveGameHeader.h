@@ -5,7 +5,7 @@
 #pragma once
 #include <cstddef>
 
-#include "Engine/Core/EngMisc.h"
+#include "Engine/Core/EngDates.h"
 #include "Engine/Core/EngTypes.h"
 #include "Multiplayer/MpPreGameRecords.h"
 

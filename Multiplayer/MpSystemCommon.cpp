@@ -5,7 +5,7 @@
 #include <cstring>
 
 #include "Engine/Core/Debug.h"
-#include "Engine/Core/EngMisc.h"
+#include "Engine/Core/EngClock.h"
 #include "Multiplayer/MpAddressText.h"
 #include "Multiplayer/MpSystemInternal.h"
 #include "Platform/PlatSettings.h"

@@ -3,8 +3,8 @@
 #include <cstring>
 
 #include "Engine/Core/Debug.h"
+#include "Engine/Core/EngClock.h"
 #include "Engine/Window/EngFrameTiming.h"
-#include "Engine/Core/EngMisc.h"
 #include "Multiplayer/MpSystemControlInternal.h"
 
 namespace {

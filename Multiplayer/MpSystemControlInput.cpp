@@ -1,6 +1,6 @@
 // The lobby panel's mouse: hovering lights Accept, Reject, Cancel and the menu rows; a press
 // over a control is taken, and the action comes with the release.
-#include "Engine/Core/EngMisc.h"
+#include "Engine/Core/EngScreenSize.h"
 #include "Engine/Window/EngWindow.h"
 #include "Engine/MWin/MWin.h"
 #include "Multiplayer/MpSystemControlInternal.h"

@@ -4,7 +4,7 @@
 #include <algorithm>
 
 #include "Engine/Core/Debug.h"
-#include "Engine/Core/EngMisc.h"
+#include "Engine/Core/EngClock.h"
 #include "Engine/MWin/MWinButton.h"
 #include "Multiplayer/MpSaveGame.h"
 #include "Multiplayer/MpSystem.h"

@@ -6,7 +6,6 @@
 
 #include "Engine/Core/Debug.h"
 #include "Engine/Device/EngDevice.h"
-#include "Engine/Core/EngMisc.h"
 #include "Engine/MWin/MWinButton.h"
 #include "Multiplayer/MpSystem.h"
 #include "Multiplayer/MpSystemControlInternal.h"

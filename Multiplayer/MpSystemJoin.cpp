@@ -3,7 +3,7 @@
 #include <cstring>
 
 #include "Engine/Core/Debug.h"
-#include "Engine/Core/EngMisc.h"
+#include "Engine/Core/EngWaits.h"
 #include "Multiplayer/MpAddressText.h"
 #include "Multiplayer/MpSaveGame.h"
 #include "Multiplayer/MpSystemInternal.h"

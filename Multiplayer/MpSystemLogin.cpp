@@ -5,7 +5,7 @@
 
 #include "Engine/Core/Debug.h"
 #include "Engine/Core/EngInternet.h"
-#include "Engine/Core/EngMisc.h"
+#include "Engine/Core/EngWaits.h"
 #include "Multiplayer/MpSystemInternal.h"
 #include "Multiplayer/MpSystemMain.h"
 #include "Platform/PlatSettings.h"

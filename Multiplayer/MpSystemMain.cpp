@@ -7,7 +7,8 @@
 #include <initializer_list>
 
 #include "Engine/Core/Debug.h"
-#include "Engine/Core/EngMisc.h"
+#include "Engine/Core/EngClock.h"
+#include "Engine/Core/EngText.h"
 #include "Multiplayer/MpAddressText.h"
 #include "Platform/PlatSettings.h"
 #include "Platform/PlatSockets.h"
@@ -221,6 +222,7 @@ bool MpSystemMainParseIpv4(const char* text, ENetAddress* address) {
 
 void MpSystemMainSetHooks(const MpSystemMainHooks* hooks) {
   g_state->hooks = hooks ? *hooks : MpSystemMainHooks{};
+  g_state->delivering = true;
 }
 
 bool MpSystemMainInit() {
@@ -923,7 +925,7 @@ bool HandleDisconnect(ENetHost* host, ENetPeer* peer) {
   // ENet may hand this peer record to a new connection: it must not be taken for the opponent.
   slot = nullptr;
   ClearAccepted(opp);
-  g_state->hooks.disconnected(opp);
+  if (g_state->delivering) g_state->hooks.disconnected(opp);
   return true;
 }
 
@@ -971,7 +973,8 @@ bool HandleReceive(ENetHost* host, ENetPeer* peer, ENetPacket* packet) {
   if (client && peer == g_state->serverPeer) ConfirmServer(host, true);
   int opp = ReceivingOpp(server, peer);
   // The callback may shut the transport down; the packet is ours and outlives the host.
-  if (opp >= 0) g_state->hooks.incoming(opp, packet->data, static_cast<u32>(packet->dataLength));
+  if (opp >= 0 && g_state->delivering)
+    g_state->hooks.incoming(opp, packet->data, static_cast<u32>(packet->dataLength));
   enet_packet_destroy(packet);
   return true;
 }
@@ -1138,8 +1141,10 @@ bool MpSystemMainTick() {
   return MpSystemMainRunHostLoop(0);
 }
 
+void MpSystemMainResumeDelivery() { g_state->delivering = true; }
+
 void MpSystemMainShutdown() {
-  g_state->hooks = MpSystemMainHooks{};
+  g_state->delivering = false;
   ENetHost* host = g_state->serverHost ? g_state->serverHost : g_state->clientHost;
   // A search peer that is one of the opponent's connections goes after the link's own.
   if (g_state->searchPeer && host && AcceptedOpp(g_state->searchPeer) < 0) {

@@ -76,6 +76,9 @@ struct MpSystemMainState {
   i32 searchQueues;
   f64 searchStart;
   MpSystemMainHooks hooks;
+  // The table's callbacks are called: from its setting or the link's set-up
+  // (MpSystemMainResumeDelivery) until the next shutdown.
+  bool delivering;
   char clientIp[64];
   // Datagrams ENet dropped since the last report, and when that was (program clock).
   u32 strayDatagrams;
@@ -136,6 +139,8 @@ bool MpSystemMainMessagesHostLoop(u32 waitMs, ENetHost* host);
 bool MpSystemMainRunHostLoop(u32 waitMs);
 bool MpSystemMainTick();
 void MpSystemMainShutdown();
+// After a shutdown the callbacks are called again (the link state's set-up).
+void MpSystemMainResumeDelivery();
 
 // A dotted IPv4 address "a.b.c.d" (each part 0..255, at most three digits) into address->host;
 // names are never looked up.

@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-#include "Engine/Core/EngMisc.h"
+#include "Engine/Core/EngClock.h"
 
 bool DirectStatusAnimate(DirectStatusAnimation* a, const char* middle, char* out, i32 size) {
   if (g_EngMiscCurrentTime - a->last < DIRECT_STATUS_STEP_SECONDS) return false;

@@ -53,13 +53,14 @@ void GameSetupScreens() {
       1, [] { GameAddScreens(); }, nullptr, ForgetButtons,
       [](i32 screenId) { g_hooks.afterScreenStart(screenId); }, [] { g_hooks.afterStop(); },
       ScreensAddMpScreens, 0);
-  UsersHooks hooks;
-  hooks.lastPlayerChanged = [](const char* name) {
+}
+
+void GameMenusFillUsersHooks(UsersHooks* hooks) {
+  hooks->lastPlayerChanged = [](const char* name) {
     UsersControlSetLastPlayer(name);
     ResolutionSaveSettings();
   };
-  hooks.gotoMainScreen = [] { ScreensGoto(g_ScreenMain); };
-  UsersSetHooks(&hooks);
+  hooks->gotoMainScreen = [] { ScreensGoto(g_ScreenMain); };
 }
 
 void GameLeaveGameScreen(GameLeaveTarget target) {

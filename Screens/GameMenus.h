@@ -8,6 +8,8 @@
 
 class MWinButton;
 struct MWinCallbackInfo;
+struct GameAdsHooks;
+struct UsersHooks;
 
 constexpr f32 MAIN_PROGRAM_VERSION = 1.6f;
 // The best solo score a player needs before network play.
@@ -60,6 +62,8 @@ void MainControlOpenRulesCB(i32 result);
 // (two for each of the fourteen advertisements), the maker's pages, the profile's current
 // advertisement, moved on at the first Main start of a run.
 const char* MainControlGetGameAdsPicFilenameCB(i32 ad, i32 picture);
+// The advertisements' table: each picture's file as above.
+void MainControlFillGameAdsHooks(GameAdsHooks* hooks);
 void MainControlSetupAds();
 // Every way out of the Main screen: the pictures released and the next advertisement chosen,
 // so that each visit shows another one.
@@ -89,9 +93,11 @@ void GameMenusSetHooks(const GameMenusHooks* hooks);
 
 // The game's set-up of the screen registry: user screens on, the game screens, the network
 // screens' ids held, the screens' button caches cleared before every start, fades off; after
-// each start and stop the program is told through GameMenusHooks. Also links the profiles to
-// the screens: a load goes to the Main screen, and the last player is the one loaded or saved.
+// each start and stop the program is told through GameMenusHooks.
 void GameSetupScreens();
+// The profiles' table as the screens answer it: a load goes to the Main screen, and the last
+// player is the one loaded or saved.
+void GameMenusFillUsersHooks(UsersHooks* hooks);
 
 // Leaving the game view for the menus: a running local game pauses on the Pause screen;
 // everything else, the network games' ways out too until their screens exist, goes to the

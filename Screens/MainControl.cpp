@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "Engine/Core/Debug.h"
-#include "Engine/Core/EngMisc.h"
+#include "Engine/Core/EngMaths.h"
 #include "Engine/MWin/MWin.h"
 #include "Engine/MWin/MWinButton.h"
 #include "Engine/MWin/MWinFonts.h"
@@ -140,13 +140,14 @@ const char* MainControlGetGameAdsPicFilenameCB(i32 ad, i32 picture) {
   return g_adsPicture;
 }
 
-void MainControlSetupAds() {
-  GameAdsHooks hooks;
-  hooks.picFilename = [](i32 ad, i32 picture, const char** name) {
+void MainControlFillGameAdsHooks(GameAdsHooks* hooks) {
+  hooks->picFilename = [](i32 ad, i32 picture, const char** name) {
     *name = MainControlGetGameAdsPicFilenameCB(ad, picture);
     return true;
   };
-  GameAdsSetHooks(&hooks);
+}
+
+void MainControlSetupAds() {
   char server[GAME_ADS_LINKS_PATH_SIZE - sizeof kAdsLinksFolder];
   char links[GAME_ADS_LINKS_PATH_SIZE];
   if (!plat::SettingGet("WEB_SERVER", server, sizeof server)) server[0] = 0;

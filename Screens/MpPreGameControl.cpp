@@ -1,8 +1,8 @@
 #include "Screens/MpPreGameControl.h"
 
 #include "Engine/Core/Debug.h"
+#include "Engine/Core/EngMaths.h"
 #include "Engine/Window/EngFrameTiming.h"
-#include "Engine/Core/EngMisc.h"
 #include "Engine/MWin/MWin.h"
 #include "Engine/MWin/MWinButton.h"
 #include "Multiplayer/MpMain.h"

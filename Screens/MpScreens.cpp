@@ -5,7 +5,7 @@
 #include "Engine/Window/EngWindow.h"
 #include "Screens/DirectClientControl.h"
 #include "Screens/DirectServerControl.h"
-#include "Screens/MpInterface.h"
+#include "Screens/MpPausedControl.h"
 #include "Screens/MpPreGameControl.h"
 #include "Screens/NetworkControl.h"
 #include "Screens/NetworkScreens.h"

@@ -4,8 +4,8 @@
 #include <cstdlib>
 
 #include "Engine/Core/Debug.h"
+#include "Engine/Core/EngClock.h"
 #include "Engine/Core/EngLanguages.h"
-#include "Engine/Core/EngMisc.h"
 #include "Engine/MWin/MWin.h"
 #include "Engine/MWin/MWinButton.h"
 #include "Multiplayer/DirectClientIpList.h"

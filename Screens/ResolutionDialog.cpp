@@ -2,8 +2,9 @@
 #include <cstdio>
 
 #include "Engine/Core/Debug.h"
+#include "Engine/Core/EngBoxes.h"
 #include "Engine/Core/EngLanguages.h"
-#include "Engine/Core/EngMisc.h"
+#include "Engine/Core/EngMaths.h"
 #include "Engine/Window/EngProgram.h"
 #include "Engine/Window/EngResModes.h"
 #include "Platform/NativeUi/PlatDialog.h"

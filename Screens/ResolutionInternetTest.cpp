@@ -4,7 +4,7 @@
 #include <cstdlib>
 
 #include "Engine/Core/Debug.h"
-#include "Engine/Core/EngMisc.h"
+#include "Engine/Core/EngBoxes.h"
 #include "Multiplayer/MpInternetTest.h"
 #include "Platform/PlatSettings.h"
 #include "Screens/ResolutionDialog.h"

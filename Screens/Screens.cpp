@@ -3,7 +3,7 @@
 #include <initializer_list>
 
 #include "Engine/Core/Debug.h"
-#include "Engine/Core/EngMisc.h"
+#include "Engine/Core/EngClock.h"
 #include "Engine/Device/EngDim.h"
 #include "Engine/MWin/MWin.h"
 #include "Engine/MWin/MWinDesktop.h"
@@ -60,23 +60,6 @@ void AfterScreenStart() {
     g_setup.afterScreenStart(g_mw && g_mw->IsOn() ? EngScreenGetCurrent() : -1);
 }
 
-void InstallMachineHooks() {
-  EngScreenHooks hooks;
-  hooks.beforeStart = BeforeScreenStart;
-  hooks.afterStart = AfterScreenStart;
-  hooks.toolkitIsOn = [] { return g_mw && g_mw->IsOn(); };
-  hooks.toolkitStartup = [] { return g_mw && g_mw->Startup(); };
-  hooks.toolkitShutdown = [] {
-    if (g_mw) g_mw->Shutdown();
-  };
-  hooks.toolkitTick = [] {
-    if (g_mw) g_mw->Tick();
-  };
-  hooks.toolkitButtonsChanged = [] {
-    if (g_mw) g_mw->ButtonsChanged();
-  };
-  EngScreenSetHooks(&hooks);
-}
 
 void DrawFadeFrame(f32 alpha) {
   if (g_EngProgram) g_EngProgram->Render();
@@ -96,6 +79,22 @@ void StartAtCurrent() {
   Fade(1);
 }
 }  // namespace
+
+void ScreensFillMachineHooks(EngScreenHooks* hooks) {
+  hooks->beforeStart = BeforeScreenStart;
+  hooks->afterStart = AfterScreenStart;
+  hooks->toolkitIsOn = [] { return g_mw && g_mw->IsOn(); };
+  hooks->toolkitStartup = [] { return g_mw && g_mw->Startup(); };
+  hooks->toolkitShutdown = [] {
+    if (g_mw) g_mw->Shutdown();
+  };
+  hooks->toolkitTick = [] {
+    if (g_mw) g_mw->Tick();
+  };
+  hooks->toolkitButtonsChanged = [] {
+    if (g_mw) g_mw->ButtonsChanged();
+  };
+}
 
 void DoNothing() {}
 
@@ -121,7 +120,6 @@ bool ScreensInit() {
     DebugError("ScreensInit", "Module not setup");
     return false;
   }
-  InstallMachineHooks();
   if (g_setup.userScreens) ScreensAddUserScreens();
   if (g_setup.registerMpScreens) g_setup.registerMpScreens();
   if (g_setup.registerGameScreens) g_setup.registerGameScreens();

@@ -6,6 +6,7 @@
 #include "Engine/Core/EngTypes.h"
 
 class MWin;
+struct EngScreenHooks;
 
 // Each screen's id, -1 until it is registered.
 extern i32 g_ScreenUsers;
@@ -39,8 +40,11 @@ MWin* ScreensGetToolkit();
 void ScreensSetup(u8 useUserScreens, ScreensCallback registerGameScreens, ScreensCallback onStart,
                   ScreensCallback beforeScreenStart, ScreensIdCallback afterScreenStart,
                   ScreensCallback afterStop, ScreensCallback registerMpScreens, u8 fadesEnabled);
-// Removes every engine screen, installs the machine's hooks and registers the screens in
-// their order. False, with nothing registered, before ScreensSetup.
+// The engine's screen machine's table as the registry drives it: its set-up's before- and
+// after-start callbacks and the toolkit's start-up, shutdown, tick and button changes.
+void ScreensFillMachineHooks(EngScreenHooks* hooks);
+// Removes every engine screen and registers the screens in their order. False, with nothing
+// registered, before ScreensSetup.
 bool ScreensInit();
 // Registers one screen; its id goes to *screenIdOut (-1 when the table is full).
 bool ScreensAdd(i32* screenIdOut, ScreensCallback create, ScreensCallback starting,

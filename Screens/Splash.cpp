@@ -4,8 +4,10 @@
 #include <cstring>
 
 #include "Engine/Core/Debug.h"
+#include "Engine/Core/EngClock.h"
 #include "Engine/Core/EngFile.h"
-#include "Engine/Core/EngMisc.h"
+#include "Engine/Core/EngMaths.h"
+#include "Engine/Core/EngScreenSize.h"
 #include "Engine/Device/EngDevice.h"
 #include "Engine/Device/EngDim.h"
 #include "Engine/Draw/EngParticles.h"

@@ -30,8 +30,9 @@ UsersListEntry g_list[USERS_LIST_MAX];
 i32 g_listCount = 0;
 i32 g_lastPlayerCountry = -1;
 bool g_continuePending = false;
-// The player told this run that the last player's profile could not be read.
-char g_lastPlayerProblemTold[USERS_LIST_NAME_SIZE] = "";
+// The player told this run that the last player's profile could not be read: the whole name
+// as the start-up settings hold it, so two names alike in their first letters stay two.
+char g_lastPlayerProblemTold[RESOLUTION_LAST_PLAYER_SIZE] = "";
 EngTexture* g_title = nullptr;
 
 constexpr char kExtension[] = ".usr";
@@ -52,15 +53,9 @@ void DrawLastPlayerFlag(MWinButton*, f32* rect, i32) {
   CountryDrawFlagRightOf(g_lastPlayerCountry, rect);
 }
 
-// The splash behind the player screens holds until one of their buttons stops it.
-bool HoldUntilStopped(f64) { return false; }
-
 void StartSplash() {
   if (!UsersGetSetupBlock()->splash) return;
   if (!SplashIsOn()) {
-    SplashHooks hooks;
-    hooks.hold = HoldUntilStopped;
-    SplashSetHooks(&hooks);
     if (SplashSetup("Data/1200.dat", "Data/1201.dat", "Data/1202.dat", "Data/1203.dat",
                     "Data/1204.dat", nullptr, nullptr, nullptr, 0.0f, 0.0f) &&
         SplashStart())
@@ -79,6 +74,11 @@ void ShowIf(MWinButton* b, bool show) {
 
 const char* GameGetModulesItemFilenameCB(i32 item) {
   return item == 0 ? "Data/1020.dat" : item == 1 ? "Data/1051.dat" : nullptr;
+}
+
+void UserScreensFillSplashHooks(SplashHooks* hooks) {
+  // The splash behind the player screens holds until one of their buttons stops it.
+  hooks->hold = [](f64) { return false; };
 }
 
 void UserScreensSetup() {
@@ -150,7 +150,7 @@ namespace {
 void TellLastPlayerProblem(const char* name) {
   const UserLoadProblem problem = UserGetLoadProblem();
   if (problem == USER_LOAD_OK || problem == USER_LOAD_MISSING) return;
-  if (!strncmp(g_lastPlayerProblemTold, name, sizeof g_lastPlayerProblemTold)) return;
+  if (!strcmp(g_lastPlayerProblemTold, name)) return;
   snprintf(g_lastPlayerProblemTold, sizeof g_lastPlayerProblemTold, "%s", name);
   char text[256];
   UserDescribeLoadProblem(name, problem, text, sizeof text);

@@ -4,6 +4,7 @@
 #include "Engine/Core/EngTypes.h"
 
 class MWinButton;
+struct SplashHooks;
 
 constexpr i32 USERS_LIST_MAX = 50;
 constexpr i32 USERS_LIST_NAME_SIZE = 16;  // a player name: longer file names are not listed
@@ -16,6 +17,9 @@ struct UsersListEntry {
 // The Users module set up as the game has it: the title picture (Data/1020.dat) at
 // (130, 2, 380, 80), the flag atlas (Data/1051.dat), the splash on the Users screen.
 void UserScreensSetup();
+// The splash's table as the player screens show it: it holds until one of their buttons stops
+// it (the only splash of the program).
+void UserScreensFillSplashHooks(SplashHooks* hooks);
 const char* GameGetModulesItemFilenameCB(i32 item);
 
 void UsersCreateCB();

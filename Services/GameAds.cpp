@@ -5,7 +5,7 @@
 #include <cstring>
 
 #include "Engine/Core/Debug.h"
-#include "Engine/Core/EngMisc.h"
+#include "Engine/Core/EngText.h"
 #include "Engine/Window/EngProgram.h"
 #include "Engine/Window/EngWindow.h"
 #include "Platform/PlatSettings.h"

@@ -5,9 +5,11 @@
 #include <initializer_list>
 
 #include "Engine/Core/Debug.h"
+#include "Engine/Core/EngBoxes.h"
 #include "Engine/Core/EngBytes.h"
 #include "Engine/Core/EngFile.h"
-#include "Engine/Core/EngMisc.h"
+#include "Engine/Core/EngFolders.h"
+#include "Engine/Core/EngScreenSize.h"
 #include "Engine/Window/EngProgram.h"
 #include "Engine/Window/EngWindow.h"
 #include "Platform/PlatFileReplace.h"

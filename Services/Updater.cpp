@@ -5,9 +5,9 @@
 #include <cstring>
 
 #include "Engine/Core/Debug.h"
+#include "Engine/Core/EngClock.h"
 #include "Engine/Core/EngInternet.h"
 #include "Engine/Core/EngLanguages.h"
-#include "Engine/Core/EngMisc.h"
 #include "Engine/MWin/SWin.h"
 #include "Services/UpdaterState.h"
 #include "Platform/PlatSettings.h"

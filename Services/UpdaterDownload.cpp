@@ -4,8 +4,9 @@
 #include <cstring>
 
 #include "Engine/Core/Debug.h"
+#include "Engine/Core/EngBoxes.h"
 #include "Engine/Core/EngFile.h"
-#include "Engine/Core/EngMisc.h"
+#include "Engine/Core/EngMaths.h"
 #include "Engine/MWin/SWin.h"
 #include "Services/PrefFolder.h"
 #include "Services/UpdaterState.h"

@@ -5,9 +5,10 @@
 #include <cstring>
 
 #include "Engine/Core/Debug.h"
+#include "Engine/Core/EngBoxes.h"
 #include "Engine/Core/EngEncryption.h"
 #include "Engine/Core/EngFile.h"
-#include "Engine/Core/EngMisc.h"
+#include "Engine/Core/EngRandom.h"
 #include "Platform/PlatFileReplace.h"
 #include "Platform/PlatFs.h"
 #include "Services/PrefFolder.h"
@@ -75,12 +76,12 @@ void TellSaveFailure(const char* title) {
   DebugError("UserSave", "%s", title);
   if (g_saveFailureTold) return;
   g_saveFailureTold = true;
-  char text[kPathSize + 160];
-  snprintf(text, sizeof text,
-           "Could not save the player's profile to  %s  . \n\n The changes since it was last "
-           "saved are kept only while the program runs. Ensure the disk is not full and has "
-           "writing permission.",
-           g_path);
+  static constexpr char kFormat[] =
+      "Could not save the player's profile to  %s  . \n\n The changes since it was last saved "
+      "are kept only while the program runs. Ensure the disk is not full and has writing "
+      "permission.";
+  char text[kPathSize + sizeof kFormat];
+  snprintf(text, sizeof text, kFormat, g_path);
   EngMiscNoticeBox(1, title, text);
 }
 

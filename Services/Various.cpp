@@ -5,7 +5,7 @@
 
 #include "Engine/Core/Debug.h"
 #include "Engine/Core/EngLanguages.h"
-#include "Engine/Core/EngMisc.h"
+#include "Engine/Core/EngWaits.h"
 #include "Engine/Window/EngProgram.h"
 #include "Engine/Window/EngWindow.h"
 #include "Platform/PlatShell.h"

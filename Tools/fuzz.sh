@@ -14,7 +14,8 @@
 # reproducer beside it (<input>.repro: the command that replays it and the input as text, to
 # keep under Fuzz/Regressions/<target>/ once the parser is mended). FUZZ_PARALLEL caps the
 # targets run at once (default: all); FUZZ_BUILD_JOBS the build's jobs (default 8);
-# FUZZ_BUILD_DIR another build folder (a long campaign beside a working build-fuzz/).
+# FUZZ_BUILD_DIR another build folder (a long campaign beside a working build-fuzz/);
+# TESSARON_WERROR=ON makes the build's warnings errors (test.sh's check does).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$PWD
@@ -32,7 +33,7 @@ else
 fi
 
 CC=clang CXX=clang++ cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTESSARON_FUZZ=ON \
-  -DTESSARON_TESTS=OFF -DTESSARON_BENCH=OFF >/dev/null
+  -DTESSARON_TESTS=OFF -DTESSARON_BENCH=OFF -DTESSARON_WERROR="${TESSARON_WERROR:-OFF}" >/dev/null
 cmake --build "$build" -j "${FUZZ_BUILD_JOBS:-8}" >/dev/null
 
 targets=()

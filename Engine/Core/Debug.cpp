@@ -109,7 +109,8 @@ void DebugDoStringTruncated(const char* text, i32 level) {
   DebugDoString(CutIfLong(text, cut), level);
 }
 
-void FormatMessage(const char* format, va_list args) {
+// These take printf formats, so that the compiler checks their callers' formats.
+__attribute__((format(printf, 1, 0))) void FormatMessage(const char* format, va_list args) {
   if (!format) {
     g.formatted[0] = '\0';
     return;
@@ -123,13 +124,15 @@ const char* BuildErrorLine(const char* where, const char* gap) {
   return g.errorLine;
 }
 
-void LogError(i32 level, const char* where, const char* format, va_list args) {
+__attribute__((format(printf, 3, 0))) void LogError(i32 level, const char* where,
+                                                   const char* format, va_list args) {
   if (g.busy) return;
   FormatMessage(format, args);
   DebugDoStringTruncated(BuildErrorLine(where, "    "), level);
 }
 
-void LogMessage(i32 level, const char* format, va_list args) {
+__attribute__((format(printf, 2, 0))) void LogMessage(i32 level, const char* format,
+                                                     va_list args) {
   if (g.busy) return;
   FormatMessage(format, args);
   DebugDoStringTruncated(g.formatted, level);

@@ -1,11 +1,15 @@
-#include "Engine/Core/EngMisc.h"
-
 #include <cmath>
 #include <numbers>
 #include <cstdint>
 #include <cstring>
 
 #include "Engine/Core/Debug.h"
+#include "Engine/Core/EngClock.h"
+#include "Engine/Core/EngDates.h"
+#include "Engine/Core/EngMaths.h"
+#include "Engine/Core/EngRandom.h"
+#include "Engine/Core/EngScreenSize.h"
+#include "Engine/Core/EngText.h"
 #include "Engine/Window/EngFrameTiming.h"
 #include "Platform/PlatTime.h"
 

@@ -1,10 +1,11 @@
-#include "Engine/Core/EngMisc.h"
 
 #include <cmath>
 #include <cstring>
 
 #include "Engine/Core/Debug.h"
+#include "Engine/Core/EngClock.h"
 #include "Engine/Core/EngFile.h"
+#include "Engine/Core/EngFolders.h"
 #include "Platform/PlatFs.h"
 #include "Platform/PlatTime.h"
 

@@ -2,7 +2,8 @@
 
 #include <new>
 
-#include "Engine/Core/EngMisc.h"
+#include "Engine/Core/EngMaths.h"
+#include "Engine/Core/EngScreenSize.h"
 #include "Engine/Device/EngDeviceDX9.h"
 #include "Engine/Device/EngDeviceHost.h"
 

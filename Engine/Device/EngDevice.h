@@ -2,6 +2,7 @@
 // EngDevice... functions. Each acts only with graphics type 1 and the back end in place;
 // otherwise it does nothing and a bool answer is false.
 #pragma once
+#include "Engine/Core/EngMaths.h"
 #include "Engine/Core/EngTypes.h"
 
 class EngDeviceDX9;

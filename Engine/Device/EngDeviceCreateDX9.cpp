@@ -3,7 +3,6 @@
 #include <cstdlib>
 
 #include "Engine/Core/Debug.h"
-#include "Engine/Core/EngMisc.h"
 #include "Engine/Device/EngDeviceDX9.h"
 #include "Engine/Device/EngDeviceHost.h"
 #include "Engine/Device/EngUtilsDX9.h"

@@ -4,7 +4,8 @@
 #include <cstring>
 
 #include "Engine/Core/Debug.h"
-#include "Engine/Core/EngMisc.h"
+#include "Engine/Core/EngMaths.h"
+#include "Engine/Core/EngScreenSize.h"
 #include "Engine/Device/EngDeviceHost.h"
 #include "Engine/Device/EngUtilsDX9.h"
 #include "Platform/Gfx/GfxMath.h"

@@ -2,6 +2,7 @@
 // the first device creation and freed with the device. It remembers every render state it
 // sends and skips a call whose state is already in force.
 #pragma once
+#include "Engine/Core/EngMaths.h"
 #include "Engine/Core/EngTypes.h"
 #include "Engine/Device/EngDevice.h"
 #include "Engine/Device/EngDeviceEnumDX9.h"

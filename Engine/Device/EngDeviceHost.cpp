@@ -1,6 +1,6 @@
 #include "Engine/Device/EngDeviceHost.h"
+#include "Engine/Core/EngBoxes.h"
 
-#include "Engine/Core/EngMisc.h"
 
 i32 g_EngGraphicsType = 0;
 

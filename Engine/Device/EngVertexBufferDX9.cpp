@@ -3,7 +3,7 @@
 #include <cstring>
 
 #include "Engine/Core/Debug.h"
-#include "Engine/Core/EngMisc.h"
+#include "Engine/Core/EngScreenSize.h"
 #include "Engine/Device/EngDeviceDX9.h"
 #include "Engine/Device/EngUtilsDX9.h"
 

@@ -5,7 +5,8 @@
 #include <cstring>
 
 #include "Engine/Core/Debug.h"
-#include "Engine/Core/EngMisc.h"
+#include "Engine/Core/EngMaths.h"
+#include "Engine/Core/EngRandom.h"
 #include "Engine/Draw/EngParticlesInternal.h"
 
 namespace {

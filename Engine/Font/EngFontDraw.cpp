@@ -2,7 +2,7 @@
 #include <cstring>
 
 #include "Engine/Core/Debug.h"
-#include "Engine/Core/EngMisc.h"
+#include "Engine/Core/EngMaths.h"
 #include "Engine/Device/EngDeviceDX9.h"
 #include "Engine/Font/EngFontBuild.h"
 

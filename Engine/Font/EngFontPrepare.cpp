@@ -1,7 +1,7 @@
 // The device state that text drawing needs, set up around a run of lines and undone after
 // it: one preparation at a time, and one save slot for the texture cursor.
 #include "Engine/Core/Debug.h"
-#include "Engine/Core/EngMisc.h"
+#include "Engine/Core/EngScreenSize.h"
 #include "Engine/Device/EngDevice.h"
 #include "Engine/Device/EngDeviceDX9.h"
 #include "Engine/Device/EngDeviceHost.h"

@@ -5,7 +5,7 @@
 #include <cmath>
 
 #include "Engine/Core/Debug.h"
-#include "Engine/Core/EngMisc.h"
+#include "Engine/Core/EngMaths.h"
 #include "Engine/Device/EngDevice.h"
 #include "Engine/MWin/MWin.h"
 #include "Engine/MWin/MWinButton.h"

@@ -8,7 +8,7 @@
 
 #include "Engine/Core/Debug.h"
 #include "Engine/Core/EngLanguages.h"
-#include "Engine/Core/EngMisc.h"
+#include "Engine/Core/EngWaits.h"
 #include "Engine/Font/EngFont.h"
 #include "Engine/MWin/MWin.h"
 #include "Engine/MWin/MWinButton.h"

@@ -4,7 +4,7 @@
 
 #include "Engine/Core/Debug.h"
 #include "Engine/Core/EngFile.h"
-#include "Engine/Core/EngMisc.h"
+#include "Engine/Core/EngScreenSize.h"
 #include "Engine/Device/EngDevice.h"
 #include "Engine/Font/EngFont.h"
 #include "Engine/Window/EngProgram.h"

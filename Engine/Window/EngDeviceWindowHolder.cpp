@@ -3,7 +3,8 @@
 #include <new>
 
 #include "Engine/Core/Debug.h"
-#include "Engine/Core/EngMisc.h"
+#include "Engine/Core/EngBoxes.h"
+#include "Engine/Core/EngScreenSize.h"
 #include "Engine/Window/EngProgram.h"
 #include "Platform/PlatWindow.h"
 

@@ -2,8 +2,11 @@
 #include <cstring>
 
 #include "Engine/Core/Debug.h"
+#include "Engine/Core/EngBoxes.h"
+#include "Engine/Core/EngClock.h"
 #include "Engine/Core/EngFile.h"
-#include "Engine/Core/EngMisc.h"
+#include "Engine/Core/EngFolders.h"
+#include "Engine/Core/EngWaits.h"
 #include "Engine/Window/ComDxWin.h"
 #include "Engine/Window/EngProgram.h"
 #include "Engine/Window/EngWindow.h"

@@ -3,7 +3,10 @@
 #include <cmath>
 
 #include "Engine/Core/Debug.h"
-#include "Engine/Core/EngMisc.h"
+#include "Engine/Core/EngBoxes.h"
+#include "Engine/Core/EngClock.h"
+#include "Engine/Core/EngRandom.h"
+#include "Engine/Core/EngWaits.h"
 #include "Engine/Device/EngDeviceHost.h"
 #include "Engine/Window/ComDxWin.h"
 #include "Engine/Window/EngFrameTiming.h"
@@ -14,11 +17,9 @@ EngProgram* g_EngProgram = nullptr;
 void* g_EngProgramInstance = nullptr;
 u8 g_EngWindowEverCreated = 0;
 
-namespace {
-void FatalExitThroughProgram(const char* title, const char* reason) {
+void EngProgramExitWithError(const char* title, const char* reason) {
   if (g_EngProgram) g_EngProgram->ExitWithError(title, reason);
 }
-}  // namespace
 
 EngProgram::EngProgram() {
   g_EngGraphicsType = 1;
@@ -27,9 +28,6 @@ EngProgram::EngProgram() {
   g_EngMiscCurrentTime = 0.0;
   EngMiscSeedRandom(plat::TickMs());
   g_EngProgram = this;
-  DebugHooks hooks;
-  hooks.exitWithError = FatalExitThroughProgram;
-  DebugSetHooks(&hooks);
 }
 
 EngProgram::~EngProgram() {

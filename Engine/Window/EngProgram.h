@@ -110,6 +110,9 @@ class EngProgram {
 
 // The program object (nullptr before construction and after EngProgram::Close).
 extern EngProgram* g_EngProgram;
+// A fatal error's exit (the debug log's exitWithError): through the program object's
+// ExitWithError while there is one, else nothing.
+void EngProgramExitWithError(const char* title, const char* reason);
 // The instance handle given to EngProgram::Start.
 extern void* g_EngProgramInstance;
 // Set once a main window has been created (read by the message boxes).

@@ -5,7 +5,8 @@
 #include <vector>
 
 #include "Engine/Core/Debug.h"
-#include "Engine/Core/EngMisc.h"
+#include "Engine/Core/EngFolders.h"
+#include "Engine/Core/EngMaths.h"
 #include "Engine/Device/EngDeviceHost.h"
 #include "Engine/Window/EngProgram.h"
 #include "Platform/PlatModes.h"

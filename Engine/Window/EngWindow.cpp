@@ -4,7 +4,9 @@
 #include <cstring>
 
 #include "Engine/Core/Debug.h"
-#include "Engine/Core/EngMisc.h"
+#include "Engine/Core/EngBoxes.h"
+#include "Engine/Core/EngFolders.h"
+#include "Engine/Core/EngScreenSize.h"
 #include "Engine/Device/EngDeviceHost.h"
 #include "Engine/Window/ComDxWin.h"
 #include "Engine/Window/EngProgram.h"

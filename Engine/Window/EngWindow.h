@@ -147,7 +147,7 @@ extern EngWindowSettings g_EngWindowDefaultSettings;
 // The main window (nullptr while none exists).
 extern EngWindow* g_EngMainWindow;
 
-// Program-wide screen values beside the size and ratios of Engine/Core/EngMisc.h.
+// Program-wide screen values beside the size and ratios of Engine/Core/EngScreenSize.h.
 extern u8 g_EngScreenWindowed;
 extern i32 g_EngScreenBitsPerPixel;
 extern i32 g_EngScreenRefreshRate;

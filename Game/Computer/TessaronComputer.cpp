@@ -1,6 +1,7 @@
 // The computer player's state machine and the playing of its chosen move.
 #include "Engine/Core/Debug.h"
-#include "Engine/Core/EngMisc.h"
+#include "Engine/Core/EngClock.h"
+#include "Engine/Core/EngRandom.h"
 #include "Game/Computer/TessaronComputerSearch.h"
 #include "Game/Net/TessaronNet.h"
 #include "Game/Rules/GameHooks.h"

@@ -1,7 +1,7 @@
 #include <cstring>
 
 #include "Engine/Core/Debug.h"
-#include "Engine/Core/EngMisc.h"
+#include "Engine/Core/EngRandom.h"
 #include "Game/Computer/TessaronComputerSearch.h"
 #include "Game/Net/TessaronNetForm.h"
 #include "Game/Rules/TessaronCores.h"
@@ -64,15 +64,11 @@ u32 CompChildSeed(u32 parent, const CompPlayMove& move) {
   return Mix(h, move.rotation);
 }
 
-CompSearchScope::CompSearchScope() : vars_(gvars), hooks_(g_GameHooks) {
-  memcpy(pieces_, pieceVars, sizeof(pieces_));
-  GameSetHooks(nullptr);
-}
+CompSearchScope::CompSearchScope() : vars_(gvars) { memcpy(pieces_, pieceVars, sizeof(pieces_)); }
 
 CompSearchScope::~CompSearchScope() {
   gvars = vars_;
   memcpy(pieceVars, pieces_, sizeof(pieces_));
-  GameSetHooks(&hooks_);
 }
 
 i32 CompSeat() { return gvars.oppPlayer; }

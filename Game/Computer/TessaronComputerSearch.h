@@ -29,7 +29,7 @@ class CompSearchScope {
  private:
   GameVars vars_;
   PieceVars pieces_[kNumPieces];
-  GameHooks hooks_;
+  GameHooksQuiet quiet_;
 };
 
 // A random tile of the stack into handPlayer's hand, else into corePlayer's core. With an rng

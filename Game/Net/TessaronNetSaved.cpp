@@ -4,7 +4,7 @@
 
 #include "Engine/Core/Debug.h"
 #include "Engine/Core/EngBytes.h"
-#include "Engine/Core/EngMisc.h"
+#include "Engine/Core/EngMaths.h"
 #include "Game/Net/TessaronNet.h"
 #include "Game/Rules/GameHooks.h"
 #include "Game/Rules/GameLayout.h"

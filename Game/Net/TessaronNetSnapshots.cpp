@@ -4,7 +4,8 @@
 
 #include "Engine/Core/Debug.h"
 #include "Engine/Core/EngBytes.h"
-#include "Engine/Core/EngMisc.h"
+#include "Engine/Core/EngClock.h"
+#include "Engine/Core/EngDates.h"
 #include "Game/Net/TessaronNet.h"
 #include "Game/Rules/GameHooks.h"
 #include "Game/Rules/GameLayout.h"

@@ -6,10 +6,10 @@
 #pragma once
 #include "Engine/Core/EngTypes.h"
 
-// Where the game screen goes when the player leaves it.
 // The empty sound slot.
 void GameHookNoSound(i32 slot);
 
+// Where the game screen goes when the player leaves it.
 enum GameLeaveTarget : i32 {
   GAME_LEAVE_MP_PAUSED = 0,   // a network game that is still running
   GAME_LEAVE_MP_PREGAME = 1,  // a network game that is over: back to the pre-game screen
@@ -90,6 +90,19 @@ struct GameHooks {
 void GameSetHooks(const GameHooks* hooks);
 // The live table, always complete: callers call its slots as they stand.
 extern const GameHooks& g_GameHooks;
+
+// For its lifetime the live table gives the empty answers (the computer player's trial moves
+// leave no trace); the table it found is back at its end.
+class GameHooksQuiet {
+ public:
+  GameHooksQuiet();
+  ~GameHooksQuiet();
+  GameHooksQuiet(const GameHooksQuiet&) = delete;
+  GameHooksQuiet& operator=(const GameHooksQuiet&) = delete;
+
+ private:
+  GameHooks saved_;
+};
 
 // Plays one of count sounds from base at random; the generator is only drawn when the program
 // has a sound slot, so silent play (the computer's trial moves, tests) leaves it untouched.

@@ -5,7 +5,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "Engine/Core/EngMisc.h"
+#include "Engine/Core/EngText.h"
 #include "Game/Rules/GameHooks.h"
 #include "Game/Rules/TessaronPlacement.h"
 #include "Game/Rules/TessaronStones.h"

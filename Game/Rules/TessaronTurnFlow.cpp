@@ -3,7 +3,8 @@
 #include <cmath>
 
 #include "Engine/Core/Debug.h"
-#include "Engine/Core/EngMisc.h"
+#include "Engine/Core/EngRandom.h"
+#include "Engine/Core/EngScreenSize.h"
 #include "Game/Rules/GameHooks.h"
 #include "Game/Rules/GameLayout.h"
 #include "Game/Rules/TessaronCheckGameVars.h"

@@ -3,7 +3,7 @@
 #include <cstdio>
 
 #include "Engine/Core/Debug.h"
-#include "Engine/Core/EngMisc.h"
+#include "Engine/Core/EngText.h"
 #include "Game/Rules/TessaronEndOfGame.h"
 #include "Game/Rules/TessaronGameVars.h"
 #include "Game/View/GameView.h"

@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-#include "Engine/Core/EngMisc.h"
+#include "Engine/Core/EngClock.h"
 #include "Game/Rules/TessaronGameVars.h"
 #include "Game/View/GameView.h"
 

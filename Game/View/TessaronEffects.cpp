@@ -3,7 +3,9 @@
 #include <cmath>
 
 #include "Engine/Core/Debug.h"
-#include "Engine/Core/EngMisc.h"
+#include "Engine/Core/EngClock.h"
+#include "Engine/Core/EngMaths.h"
+#include "Engine/Core/EngRandom.h"
 #include "Engine/Window/EngFrameTiming.h"
 #include "Game/Rules/GameHooks.h"
 #include "Game/Rules/TessaronGameVars.h"

@@ -35,8 +35,6 @@ bool SoundInit() {
 void SoundLoadAllSounds() {
   SoundLoadGameSounds();
   SoundLoadMpSounds();
-  const MWinSoundHooks hooks = {SoundPlayMWinSound};
-  MWinSoundSetHooks(&hooks);
 }
 
 void SoundLoadGameSounds() { LoadSlots(SOUND_GAME_LOST, kSoundSlots - 1, "SoundLoadGameSounds"); }

@@ -1,6 +1,6 @@
 #include "Game/View/TessaronTurnSound.h"
 
-#include "Engine/Core/EngMisc.h"
+#include "Engine/Core/EngClock.h"
 #include "Game/Rules/GameHooks.h"
 #include "Game/Rules/TessaronGameVars.h"
 #include "Game/View/TessaronSound.h"

@@ -12,9 +12,11 @@
 
 #include "App/Program.h"
 #include "App/ProgramScreens.h"
+#include "Engine/Core/EngClock.h"
+#include "Engine/Core/EngScreenSize.h"
+#include "Engine/Core/EngText.h"
 #include "Engine/Window/ComDxWin.h"
 #include "Engine/Core/Debug.h"
-#include "Engine/Core/EngMisc.h"
 #include "Engine/Device/EngDeviceDX9.h"
 #include "Engine/Window/EngWindow.h"
 #include "Game/Rules/GameLayout.h"

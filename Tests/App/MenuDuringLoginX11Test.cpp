@@ -12,7 +12,7 @@
 #include <thread>
 
 #include "App/Program.h"
-#include "Engine/Core/EngMisc.h"
+#include "Engine/Core/EngClock.h"
 #include "Engine/MWin/MWin.h"
 #include "Engine/MWin/MWinButton.h"
 #include "Engine/Window/EngProgram.h"

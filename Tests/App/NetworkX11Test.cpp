@@ -20,7 +20,6 @@
 #include <string>
 
 #include "App/Program.h"
-#include "Engine/Core/EngMisc.h"
 #include "Engine/MWin/MWin.h"
 #include "Engine/MWin/MWinButton.h"
 #include "Engine/Window/EngProgram.h"

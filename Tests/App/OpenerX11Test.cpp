@@ -10,7 +10,7 @@
 #include <string>
 
 #include "App/Program.h"
-#include "Engine/Core/EngMisc.h"
+#include "Engine/Core/EngScreenSize.h"
 #include "Engine/Window/EngScreen.h"
 #include "Engine/Window/EngWindow.h"
 #include "Platform/PlatWindow.h"

@@ -13,7 +13,6 @@
 
 #include "App/Program.h"
 #include "Engine/Core/Debug.h"
-#include "Engine/Core/EngMisc.h"
 #include "Engine/MWin/MWinButton.h"
 #include "Engine/Window/EngScreen.h"
 #include "Engine/Window/EngWindow.h"

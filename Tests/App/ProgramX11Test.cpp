@@ -15,7 +15,7 @@
 #include <string>
 
 #include "App/Program.h"
-#include "Engine/Core/EngMisc.h"
+#include "Engine/Core/EngRandom.h"
 #include "Engine/Window/EngScreen.h"
 #include "Game/Rules/TessaronEndOfGame.h"
 #include "Screens/MenuLayout.h"

@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "App/Program.h"
-#include "Engine/Core/EngMisc.h"
+#include "Engine/Core/EngRandom.h"
 #include "Engine/Window/EngScreen.h"
 #include "Game/Rules/TessaronStones.h"
 #include "Game/Tutorial/TessaronTutorial.h"

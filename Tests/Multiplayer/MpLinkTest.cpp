@@ -7,7 +7,6 @@
 #include <memory>
 #include <tuple>
 
-#include "Engine/Core/EngMisc.h"
 #include "Tests/Support/LossRelay.h"
 #include "Tests/Support/MpLinkFixture.h"
 

@@ -7,7 +7,7 @@
 #include <cstring>
 
 #include "Engine/Core/EngBytes.h"
-#include "Engine/Core/EngMisc.h"
+#include "Engine/Core/EngClock.h"
 #include "Tests/Support/LossRelay.h"
 
 namespace mptest {

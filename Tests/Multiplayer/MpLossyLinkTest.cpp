@@ -8,7 +8,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "Engine/Core/EngMisc.h"
+#include "Engine/Core/EngClock.h"
 #include "Tests/Multiplayer/MpLinkTraffic.h"
 #include "Tests/Support/LossRelay.h"
 

@@ -3,7 +3,7 @@
 #include <cstring>
 #include <string>
 
-#include "Engine/Core/EngMisc.h"
+#include "Engine/Core/EngClock.h"
 #include "Engine/Window/ComDxWin.h"
 #include "Tests/Support/MpLinkFixture.h"
 #include "Tests/Support/OnFakeClock.h"
@@ -42,6 +42,8 @@ class ChatTest : public ::testing::Test {
     MpMainChatUseState(&chat);
     MpMessagesUseState(&messages);
     MpMainUseState(&link);
+    messages.hooks.chat = MpMainIncomingChatMessage;  // as the program wires it
+    MpMainSetup();
     MpMainResetChat("Alice", false);
   }
   void TearDown() override {

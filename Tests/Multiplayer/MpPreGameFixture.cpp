@@ -1,6 +1,6 @@
 #include "Tests/Multiplayer/MpPreGameFixture.h"
+#include "Engine/Core/EngText.h"
 
-#include "Engine/Core/EngMisc.h"
 
 namespace mptest {
 
@@ -92,7 +92,7 @@ void PreGameTest::StartLink(f32 serverVersion, f32 clientVersion) {
   server.screenShown = client.screenShown = true;
   Prepare(server, serverVersion);
   Prepare(client, clientVersion);
-  Connect();
+  ConnectPreGames();
   server.Use();
   MpPreGameStartAsServer(1, false);
   client.Use();

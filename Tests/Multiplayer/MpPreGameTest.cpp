@@ -3,7 +3,7 @@
 #include <cstring>
 
 #include "Engine/Core/EngBytes.h"
-#include "Engine/Core/EngMisc.h"
+#include "Engine/Core/EngClock.h"
 #include "Tests/Multiplayer/MpPreGameFixture.h"
 #include "Tests/Support/LossRelay.h"
 #include "Tests/Support/MpLinkFixture.h"

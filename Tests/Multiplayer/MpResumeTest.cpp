@@ -8,7 +8,8 @@
 #include <set>
 
 #include "Engine/Core/EngBytes.h"
-#include "Engine/Core/EngMisc.h"
+#include "Engine/Core/EngClock.h"
+#include "Engine/Core/EngMaths.h"
 #include "Multiplayer/MpPreGameResume.h"
 #include "Platform/PlatTime.h"
 #include "Services/PrefFolder.h"

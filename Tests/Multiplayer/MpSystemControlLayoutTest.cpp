@@ -5,7 +5,6 @@
 #include <vector>
 
 #include "Engine/Window/EngFrameTiming.h"
-#include "Engine/Core/EngMisc.h"
 #include "Multiplayer/MpSystemControlInternal.h"
 #include "Tests/Support/OnFakeClock.h"
 #include "Tests/Support/PanelSettings.h"

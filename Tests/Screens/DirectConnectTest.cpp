@@ -10,7 +10,8 @@
 #include <fstream>
 #include <string>
 
-#include "Engine/Core/EngMisc.h"
+#include "Engine/Core/EngClock.h"
+#include "Engine/Core/EngText.h"
 #include "Engine/MWin/MWinButton.h"
 #include "Multiplayer/DirectClientIpList.h"
 #include "Multiplayer/MpMain.h"

@@ -11,7 +11,9 @@
 #include <fstream>
 #include <vector>
 
-#include "Engine/Core/EngMisc.h"
+#include "App/MpInterface.h"
+#include "App/Program.h"
+#include "Engine/Core/EngClock.h"
 #include "Engine/Device/EngDevice.h"
 #include "Engine/Font/EngFont.h"
 #include "Engine/Window/EngScreen.h"
@@ -27,7 +29,6 @@
 #include "Multiplayer/MpSystemControlInternal.h"
 #include "Screens/GameAdsPanel.h"
 #include "Screens/GameMenus.h"
-#include "Screens/MpInterface.h"
 #include "Screens/NetworkControl.h"
 #include "Screens/NetworkScreens.h"
 #include "Screens/Screens.h"
@@ -61,6 +62,8 @@ void LobbyPanelGl::SetUp() {
   mw_->GetFonts()->AddUserFontPointer("Main", &font_);
   ASSERT_TRUE(mw_->CreateGraphicsObjects());
   ScreensSetToolkit(mw_);
+  ProgramSetScreensHooks();
+  GameMenusSetHooks(nullptr);
   GameSetupScreens();
   ASSERT_TRUE(ScreensInit());
   tess::test::NetworkScreenWithoutItsControl();

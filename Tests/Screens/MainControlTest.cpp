@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "Engine/Core/EngMisc.h"
+#include "Engine/Core/EngClock.h"
 #include "Engine/Window/EngFrameTiming.h"
 #include "Engine/Window/EngProgram.h"
 #include "Engine/Window/EngScreen.h"

@@ -5,10 +5,11 @@
 #include <cstdio>
 #include <string>
 
+#include "App/MpInterface.h"
 #include "Engine/MWin/MWinButton.h"
 #include "Game/Rules/TessaronGameVars.h"
 #include "Multiplayer/MpPreGame.h"
-#include "Screens/MpInterface.h"
+#include "Screens/MpPausedControl.h"
 #include "Screens/NetworkScreens.h"
 #include "Screens/Screens.h"
 #include "Services/Country.h"
@@ -144,7 +145,11 @@ TEST_F(MpInterface, ThePlayersRecordKeepsAnUnknownCountryUnknown) {
   }
 }
 
+// The MpPaused screen's Quit leaves as the pre-game's quit does, which is the game's.
 TEST_F(MpInterface, QuittingThePausedGameAsksAndGoesBackToTheMainScreen) {
+  MpPreGameHooks hooks;
+  hooks.afterQuit = MpInterfaceAfterQuitCB;
+  MpPreGameSetHooks(&hooks);
   gvars.gameType = 5;
   ScreensGoto(g_ScreenMpPaused);
   MpPausedControlQuitCB();

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "Engine/Core/EngMisc.h"
+#include "Engine/Core/EngClock.h"
 #include "Engine/MWin/MWinButton.h"
 #include "Multiplayer/MpMainChat.h"
 #include "Screens/MpPreGameControl.h"
@@ -263,7 +263,7 @@ TEST_F(PreGameScreen, WithoutALinkTheScreenGivesUp) {
 TEST_F(PreGameScreen, TwoLinkedProgramsChatAndStartWithTheSameRecord) {
   Prepare(link.server);
   Prepare(link.client);
-  link.Connect();
+  link.ConnectPreGames();
   link.server.Use();
   MpPreGameStartAsServer(1, false);
   link.client.Use();
@@ -317,7 +317,7 @@ TEST_F(PreGameScreen, TwoLinkedProgramsChatAndStartWithTheSameRecord) {
 TEST_F(PreGameScreen, ALostLinkLeavesTheNetworkGame) {
   Prepare(link.server);
   Prepare(link.client);
-  link.Connect();
+  link.ConnectPreGames();
   link.server.Use();
   MpPreGameStartAsServer(1, false);
   ScreensGoto(g_ScreenMpPreGame);
@@ -342,7 +342,7 @@ TEST_F(PreGameScreen, ACorruptionTheGameClosesOnLeavesTheNetworkGame) {
     return true;
   };
   MpPreGameSetHooks(&hooks);
-  link.Connect();
+  link.ConnectPreGames();
   link.server.Use();
   MpPreGameStartAsServer(1, false);
   link.client.Use();

@@ -8,10 +8,11 @@
 #include <string>
 #include <vector>
 
-#include "Engine/Core/EngMisc.h"
+#include "App/MpInterface.h"
+#include "Engine/Core/EngClock.h"
+#include "Engine/Core/EngText.h"
 #include "Engine/MWin/MWinButton.h"
 #include "Engine/Window/EngWindow.h"
-#include "Screens/MpInterface.h"
 #include "Screens/MpScreens.h"
 #include "Screens/NetworkControl.h"
 #include "Screens/NetworkScreens.h"

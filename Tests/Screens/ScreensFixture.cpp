@@ -1,6 +1,7 @@
 #include "Tests/Screens/ScreensFixture.h"
 
-#include "Engine/Core/EngMisc.h"
+#include "App/Program.h"
+#include "Engine/Core/EngScreenSize.h"
 #include "Engine/MWin/MWinFonts.h"
 #include "Engine/MWin/MWinWindow.h"
 #include "Engine/Window/EngScreen.h"
@@ -19,6 +20,7 @@ void ScreensTest::SetUp() {
   g_EngMiscScreenWidth = 640;
   g_EngMiscScreenHeight = 480;
   UsersFolder::SetUp();
+  ProgramSetScreensHooks();
   UserScreensSetup();
   UserProfile = UserProfileRecord{};
   UsersControlSetLastPlayer("");

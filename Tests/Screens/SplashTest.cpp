@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "Engine/Core/EngScreenSize.h"
 #include "Engine/Draw/EngParticles.h"
 #include "Engine/Texture/EngTexture.h"
 #include "Engine/Texture/EngTextureDX9.h"

@@ -73,6 +73,30 @@ TEST_F(UsersScreen, ADamagedLastPlayerIsNamedOnce) {
   EXPECT_EQ(PopupText(), "") << "told once";
 }
 
+// A last player's name from the start-up settings may be longer than a player's name can be:
+// told once like any other, and a name alike in its first fifteen letters is another player.
+TEST_F(UsersScreen, ALongLastPlayerNameIsToldOnceAndApart) {
+  SaveUser("Ivy", "Wales");
+  const std::string damaged(100, 'x');
+  tess::test::WriteFile(UserFile("Abcdefghijklmnopq"), damaged);
+  tess::test::WriteFile(UserFile("Abcdefghijklmno"), damaged);
+  UsersControlSetLastPlayer("Abcdefghijklmnopq");
+  ScreensStart();
+  EXPECT_EQ(PopupText(),
+            "The profile of Abcdefghijklmnop could not be loaded: its file is damaged. The file is "
+            "kept as it is.");
+  AnswerPopup("OK");
+  ScreensGoto(g_ScreenUserLoad);
+  ScreensGoto(g_ScreenUsers);
+  EXPECT_EQ(PopupText(), "") << "told once";
+  UsersControlSetLastPlayer("Abcdefghijklmno");
+  ScreensGoto(g_ScreenUserLoad);
+  ScreensGoto(g_ScreenUsers);
+  EXPECT_EQ(PopupText(),
+            "The profile of Abcdefghijklmno could not be loaded: its file is damaged. The file is "
+            "kept as it is.");
+}
+
 // The list is sorted ignoring case, knows each player's country and leaves out what no
 // player's name can be; at most fifty are listed.
 TEST_F(UsersScreen, ListingIsSortedAndBounded) {

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "Engine/Core/EngFile.h"
-#include "Engine/Core/EngMisc.h"
+#include "Engine/Core/EngScreenSize.h"
 #include "Engine/Window/EngProgram.h"
 #include "Engine/Window/EngWindow.h"
 #include "Platform/PlatFileReplace.h"

@@ -11,7 +11,6 @@
 #include <string>
 #include <vector>
 
-#include "Engine/Core/EngMisc.h"
 #include "Engine/MWin/SWin.h"
 #include "Services/PrefFolder.h"
 #include "Platform/NativeUi/PlatNativeWindow.h"

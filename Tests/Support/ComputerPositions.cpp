@@ -1,6 +1,6 @@
 #include "Tests/Support/ComputerPositions.h"
 
-#include "Engine/Core/EngMisc.h"
+#include "Engine/Core/EngRandom.h"
 #include "Game/Computer/TessaronComputerSearch.h"
 #include "Game/Rules/GameHooks.h"
 #include "Game/Rules/TessaronCores.h"

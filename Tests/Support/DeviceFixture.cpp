@@ -1,4 +1,5 @@
 #include "Tests/Support/DeviceFixture.h"
+#include "Engine/Core/EngScreenSize.h"
 
 namespace tess::test {
 

@@ -1,6 +1,7 @@
 #include "Tests/Support/EngWindowFixture.h"
 
-#include "Engine/Core/EngMisc.h"
+#include "Engine/Core/Debug.h"
+#include "Engine/Core/EngClock.h"
 #include "Engine/Window/ComDxWin.h"
 #include "Engine/Window/EngResModes.h"
 #include "Platform/PlatModes.h"
@@ -72,6 +73,10 @@ void EngWindowTest::SetUp() {
   EngWindowHooks windowHooks;
   windowHooks.makeDevice = MakeStub;
   EngWindowSetHooks(&windowHooks);
+  // A fatal error exits through the program object, as the program wires it.
+  DebugHooks debugHooks;
+  debugHooks.exitWithError = EngProgramExitWithError;
+  DebugSetHooks(&debugHooks);
 }
 
 void EngWindowTest::TearDown() {
@@ -83,6 +88,7 @@ void EngWindowTest::TearDown() {
   plat::test::SetModes(nullptr, nullptr);
   plat::test::SetClock(nullptr);
   EngWindowSetHooks(nullptr);
+  DebugSetHooks(nullptr);
   g_EngWindowEverCreated = 0;
 }
 

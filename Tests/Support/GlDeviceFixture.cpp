@@ -2,7 +2,7 @@
 
 #include <SDL2/SDL_opengl.h>
 
-#include "Engine/Core/EngMisc.h"
+#include "Engine/Core/EngScreenSize.h"
 #include "Engine/Device/EngDeviceDX9.h"
 #include "Engine/Device/EngDeviceHost.h"
 #include "Engine/Window/EngDeviceObjects.h"

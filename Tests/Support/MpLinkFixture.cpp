@@ -5,7 +5,8 @@
 #include <chrono>
 #include <cstring>
 
-#include "Engine/Core/EngMisc.h"
+#include "Engine/Core/EngClock.h"
+#include "Engine/Core/EngText.h"
 #include "Multiplayer/MpPreGameResume.h"
 #include "Tests/Support/OnFakeClock.h"
 
@@ -15,9 +16,12 @@ namespace {
 Side* g_current = nullptr;
 }
 
+// Each side's floor wired as the program wires its own at start-up: the transport into the
+// envelope, the envelope into the pre-game and the chat, the link into the pre-game.
 Side::Side() : transport{}, messages{}, link{}, pregame{}, savedGames{}, chat{} {
   transport.waitLimitMs = 20;
   transport.bindHost = Loopback();
+  MpPreGameFillFloorHooks(&transport.hooks, &messages.hooks, &link.hooks);
 }
 
 void Side::Use() {
@@ -79,6 +83,16 @@ void SetUpLink() {
   hooks.dataCorruption = RecordDataCorruption;
   MpMainSetHooks(&hooks);
   MpMainSetup();
+  SetTransport(MpMessagesIncomingMessageCB);
+}
+
+void WireToThePreGame() {
+  MpSystemMainHooks transport;
+  MpMessagesHooks messages;
+  MpMainHooks link;
+  MpPreGameFillFloorHooks(&transport, &messages, &link);
+  MpMainSetHooks(&link);
+  SetGameHandler(messages.incoming);
 }
 
 void SetTransport(void (*incoming)(int opp, const u8* data, u32 len)) {
@@ -174,6 +188,14 @@ void LinkTest::Connect() {
   for (Side* side : {&server, &client}) {
     side->Use();
     SetGameHandler(RecordGameMessage);
+  }
+}
+
+void LinkTest::ConnectPreGames() {
+  Connect();
+  for (Side* side : {&server, &client}) {
+    side->Use();
+    WireToThePreGame();
   }
 }
 

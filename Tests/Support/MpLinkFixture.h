@@ -75,6 +75,9 @@ void FillLocalFromSide(pl_vars* rec);
 
 // The link state reports to the recorders; the transport feeds the envelope.
 void SetUpLink();
+// The current side's game messages and link failures go to its pre-game, as the program wires
+// them (a side starts so; SetUpLink and Connect take them for the recorders).
+void WireToThePreGame();
 // The transport hands its packets to incoming (the link state still hears disconnections).
 void SetTransport(void (*incoming)(int opp, const u8* data, u32 len));
 // The envelope's incoming-messages function (the chat handler stays).
@@ -96,6 +99,8 @@ class LinkTest : public ::testing::Test {
   void AdvanceClock(f64 seconds);
   // A link with the envelope and link state registered on both sides (server: 1 opponent).
   void Connect();
+  // Connect, then each side's link and game messages handed to its pre-game.
+  void ConnectPreGames();
 
   Side server;
   Side client;
@@ -112,6 +117,7 @@ class HandLink : public LinkTest {
  public:
   void TestBody() override {}
   using LinkTest::Connect;
+  using LinkTest::ConnectPreGames;
   using LinkTest::Pump;
   using LinkTest::SetUp;
   using LinkTest::Settle;

@@ -1,6 +1,6 @@
 // Runs a test on the settable clock, started at 10 s, with the program clock started on it.
 #pragma once
-#include "Engine/Core/EngMisc.h"
+#include "Engine/Core/EngClock.h"
 #include "Platform/PlatTime.h"
 
 namespace tess::test {

@@ -2,7 +2,7 @@
 // default settings) kept for the life of the object and put back afterwards, for tests of
 // modules that apply settings to them.
 #pragma once
-#include "Engine/Core/EngMisc.h"
+#include "Engine/Core/EngScreenSize.h"
 #include "Engine/Window/EngWindow.h"
 
 namespace tess::test {

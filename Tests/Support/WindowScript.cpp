@@ -8,7 +8,8 @@
 #include <optional>
 #include <string>
 
-#include "Engine/Core/EngMisc.h"
+#include "Engine/Core/EngClock.h"
+#include "Engine/Core/EngScreenSize.h"
 #include "Engine/MWin/MWinButton.h"
 #include "Engine/Window/EngScreen.h"
 #include "Engine/Window/EngWindow.h"

@@ -2,7 +2,7 @@
 // return to the main menu, the manual connection into the pre-game, and the popups' buttons.
 #include <string>
 
-#include "Engine/Core/EngMisc.h"
+#include "Engine/Core/EngClock.h"
 #include "Engine/MWin/MWin.h"
 #include "Engine/MWin/MWinButton.h"
 #include "Engine/MWin/MWinWindow.h"

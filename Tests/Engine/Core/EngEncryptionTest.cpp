@@ -9,7 +9,7 @@
 
 #include "Engine/Core/EngEncryption.h"
 #include "Engine/Core/EngFile.h"
-#include "Engine/Core/EngMisc.h"
+#include "Engine/Core/EngRandom.h"
 #include "Tests/Support/TestSupport.h"
 
 namespace {

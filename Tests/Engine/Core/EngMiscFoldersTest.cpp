@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "Engine/Core/EngMisc.h"
+#include "Engine/Core/EngFolders.h"
 #include "Tests/Support/TestSupport.h"
 
 namespace {

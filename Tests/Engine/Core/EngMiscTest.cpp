@@ -1,4 +1,3 @@
-#include "Engine/Core/EngMisc.h"
 
 #include <gtest/gtest.h>
 
@@ -9,6 +8,12 @@
 #include <string>
 #include <vector>
 
+#include "Engine/Core/EngClock.h"
+#include "Engine/Core/EngDates.h"
+#include "Engine/Core/EngMaths.h"
+#include "Engine/Core/EngRandom.h"
+#include "Engine/Core/EngScreenSize.h"
+#include "Engine/Core/EngText.h"
 #include "Engine/Window/EngFrameTiming.h"
 #include "Platform/PlatTime.h"
 #include "Tests/Support/OnFakeClock.h"

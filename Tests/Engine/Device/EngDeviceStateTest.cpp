@@ -3,6 +3,7 @@
 
 #include <cmath>
 
+#include "Engine/Core/EngScreenSize.h"
 #include "Engine/Device/EngDevice.h"
 #include "Engine/Device/EngDeviceDX9.h"
 #include "Tests/Support/DeviceFixture.h"

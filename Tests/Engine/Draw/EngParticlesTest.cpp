@@ -5,7 +5,7 @@
 #include <cmath>
 #include <string>
 
-#include "Engine/Core/EngMisc.h"
+#include "Engine/Core/EngRandom.h"
 #include "Engine/Draw/EngParticles.h"
 #include "Tests/Support/DeviceFixture.h"
 #include "Tests/Support/TestSupport.h"

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "Engine/Core/EngClock.h"
 #include "Tests/Engine/MWin/MWinFixture.h"
 #include "Tests/Support/OnFakeClock.h"
 

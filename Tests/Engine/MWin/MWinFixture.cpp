@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "Engine/Core/EngMisc.h"
+#include "Engine/Core/EngScreenSize.h"
 #include "Engine/MWin/MWinSound.h"
 
 namespace tess::test {

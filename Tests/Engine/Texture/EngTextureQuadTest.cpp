@@ -1,7 +1,6 @@
 // A texture's quad on the recording device: placement, colours, texture rectangle, drawing.
 #include <gtest/gtest.h>
 
-#include "Engine/Core/EngMisc.h"
 #include "Tests/Support/TextureFixture.h"
 
 using namespace plat::gfx;

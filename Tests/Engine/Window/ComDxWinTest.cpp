@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "Engine/Core/EngMisc.h"
+#include "Engine/Core/EngScreenSize.h"
+#include "Engine/Core/EngWaits.h"
 #include "Engine/Window/ComDxWin.h"
 #include "Tests/Support/EngWindowFixture.h"
 

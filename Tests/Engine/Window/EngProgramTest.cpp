@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "Engine/Core/Debug.h"
-#include "Engine/Core/EngMisc.h"
+#include "Engine/Core/EngBoxes.h"
 #include "Engine/Window/EngFrameTiming.h"
 #include "Engine/Window/EngResModes.h"
 #include "Tests/Support/EngWindowFixture.h"

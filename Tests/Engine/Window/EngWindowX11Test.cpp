@@ -9,7 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "Engine/Core/EngMisc.h"
+#include "Engine/Core/EngClock.h"
+#include "Engine/Core/EngScreenSize.h"
+#include "Engine/Core/EngWaits.h"
 #include "Engine/Window/EngProgram.h"
 #include "Engine/Window/EngWindow.h"
 #include "Platform/PlatCore.h"

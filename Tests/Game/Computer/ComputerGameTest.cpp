@@ -2,7 +2,8 @@
 
 #include <vector>
 
-#include "Engine/Core/EngMisc.h"
+#include "Engine/Core/EngClock.h"
+#include "Engine/Core/EngRandom.h"
 #include "Game/Computer/TessaronComputerSearch.h"
 #include "Game/Rules/GameHooks.h"
 #include "Game/Rules/TessaronCores.h"

@@ -4,7 +4,7 @@
 #include <tuple>
 #include <vector>
 
-#include "Engine/Core/EngMisc.h"
+#include "Engine/Core/EngRandom.h"
 #include "Game/Computer/TessaronComputerSearch.h"
 #include "Game/Net/TessaronNetForm.h"
 #include "Game/Rules/GameHooks.h"

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "Engine/Core/EngBytes.h"
-#include "Engine/Core/EngMisc.h"
+#include "Engine/Core/EngClock.h"
 #include "Game/Computer/TessaronComputerSearch.h"
 #include "Game/Net/TessaronNet.h"
 #include "Game/Rules/GameHooks.h"

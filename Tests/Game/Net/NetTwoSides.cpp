@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "Engine/Core/EngMisc.h"
+#include "Engine/Core/EngRandom.h"
 #include "Game/Net/TessaronNet.h"
 #include "Game/Rules/GameHooks.h"
 #include "Game/Rules/GameLayout.h"

@@ -5,7 +5,7 @@
 #include <set>
 #include <vector>
 
-#include "Engine/Core/EngMisc.h"
+#include "Engine/Core/EngRandom.h"
 #include "Game/Rules/GameLayout.h"
 #include "Game/Rules/TessaronCheckGameVars.h"
 #include "Game/Rules/TessaronCores.h"

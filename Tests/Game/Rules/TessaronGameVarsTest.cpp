@@ -6,7 +6,7 @@
 #include <cstring>
 #include <functional>
 
-#include "Engine/Core/EngMisc.h"
+#include "Engine/Core/EngRandom.h"
 #include "Game/Rules/TessaronCheckGameVars.h"
 #include "Game/Rules/TessaronCores.h"
 #include "Game/Rules/TessaronGameVars.h"

@@ -3,7 +3,7 @@
 #include <cstring>
 #include <vector>
 
-#include "Engine/Core/EngMisc.h"
+#include "Engine/Core/EngRandom.h"
 #include "Game/Rules/GameLayout.h"
 #include "Game/Rules/TessaronCores.h"
 #include "Game/Rules/TessaronPlacement.h"

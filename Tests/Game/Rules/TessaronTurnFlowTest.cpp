@@ -5,7 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "Engine/Core/EngMisc.h"
+#include "Engine/Core/EngRandom.h"
+#include "Engine/Core/EngScreenSize.h"
 #include "Game/Rules/GameLayout.h"
 #include "Game/Rules/TessaronCores.h"
 #include "Game/Rules/TessaronEndOfGame.h"

@@ -3,7 +3,7 @@
 #include <cstring>
 #include <string>
 
-#include "Engine/Core/EngMisc.h"
+#include "Engine/Core/EngRandom.h"
 #include "Game/Rules/TessaronCheckGameVars.h"
 #include "Game/Rules/TessaronEndOfGame.h"
 #include "Game/Rules/TessaronTurnFlow.h"

@@ -4,7 +4,7 @@
 #include <cstring>
 #include <string>
 
-#include "Engine/Core/EngMisc.h"
+#include "Engine/Core/EngClock.h"
 #include "Engine/Window/EngFrameTiming.h"
 #include "Game/Rules/TessaronEndOfGame.h"
 #include "Game/View/GameHelpLine.h"

@@ -7,7 +7,8 @@
 #include <cstdlib>
 #include <string>
 
-#include "Engine/Core/EngMisc.h"
+#include "Engine/Core/EngClock.h"
+#include "Engine/Core/EngRandom.h"
 #include "Engine/MWin/MWinSound.h"
 #include "Game/Rules/TessaronTurnFlow.h"
 #include "Game/View/TessaronTurnSound.h"
@@ -108,6 +109,8 @@ TEST_F(GameSounds, EverySlotLoadsItsFileWithItsSettings) {
 }
 
 TEST_F(GameSounds, SlotsPlayByNumberAndTheToolkitsEventsReachTheirs) {
+  const MWinSoundHooks toolkit = {SoundPlayMWinSound};  // as the program wires it
+  MWinSoundSetHooks(&toolkit);
   ASSERT_TRUE(SoundInit());
   SoundPlaySound(SOUND_PICK_UP);
   EXPECT_TRUE(Playing(SOUND_PICK_UP));

@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "Engine/Core/EngMisc.h"
+#include "Engine/Core/EngClock.h"
 #include "Game/View/TessaronSound.h"
 #include "Platform/PlatTime.h"
 #include "Tests/Support/GameTestFixture.h"

@@ -146,7 +146,9 @@ TEST(GlDamage, OnlyWhatMovedFadedOrReadChangedTexelsIsDrawnAgain) {
   for (const Case& c : cases) {
     const GlDamage d = FrameDamage(c.now, shown, kTarget);
     EXPECT_EQ(int(d.change), int(c.change)) << c.what;
-    if (c.change == GlChange::kPart) EXPECT_EQ(d.rect, c.rect) << c.what;
+    if (c.change == GlChange::kPart) {
+      EXPECT_EQ(d.rect, c.rect) << c.what;
+    }
   }
   // The reach limits what a draw can change.
   const GlFrame halfShown = FrameOf({kClear}, {[] {

@@ -7,9 +7,11 @@
 #include <vector>
 
 #include "Engine/Core/EngBytes.h"
-#include "Engine/Core/EngMisc.h"
+#include "Engine/Core/EngClock.h"
+#include "Engine/Core/EngText.h"
 #include "Game/Net/TessaronNetForm.h"
 #include "Game/Rules/GameHooks.h"
+#include "Multiplayer/MpMain.h"
 #include "Multiplayer/MpMessages.h"
 #include "Multiplayer/MpPreGame.h"
 #include "Multiplayer/MpSystemMain.h"
@@ -208,9 +210,15 @@ void StartPreGame(const HeadlessPlayer& player) {
   g_game.player = &player;
   const MpPreGameHooks hooks = StandInGame();
   MpPreGameSetHooks(&hooks);
-  MpMessagesHooks messages = MpMessagesGetHooks();
-  messages.incoming = MpPreGameIncomingMessage;
+  // The floor wired as the program wires it, but chat lines are dropped: there is no chat.
+  MpSystemMainHooks transport;
+  MpMessagesHooks messages;
+  MpMainHooks link;
+  MpPreGameFillFloorHooks(&transport, &messages, &link);
+  messages.chat = MpMessagesHooks{}.chat;
+  MpSystemMainSetHooks(&transport);
   MpMessagesSetHooks(&messages);
+  MpMainSetHooks(&link);
   MpPreGameSetup(kVersion, player.name.c_str());
   if (player.server)
     MpPreGameStartAsServer(1, false);

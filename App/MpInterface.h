@@ -1,7 +1,6 @@
 // The game's callbacks for the multiplayer system: what the game does when the network control
 // and the pre-game exchange call on it (the log-in's details, the lobby panel's sounds and
-// requests, a game agreed, started, resumed, ended, lost), and the MpPaused screen (a network
-// game's pause).
+// requests, a game agreed, started, resumed, ended, lost).
 #pragma once
 #include "Engine/Core/EngTypes.h"
 
@@ -40,8 +39,3 @@ void MpInterfaceConnectionLostCB();
 bool MpInterfaceDataCorruptionCB(int opp);
 // From the game view into the MpPreGame screen (after a finished network game).
 void MpInterfaceShowPreGameScreen();
-
-void MpPausedControlStartingCB();
-void MpPausedControlResumeCB();
-void MpPausedControlQuitCB();
-void MpPausedControlQuitAnsweredCB(i32 answer);

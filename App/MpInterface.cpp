@@ -1,11 +1,12 @@
-#include "Screens/MpInterface.h"
+#include "App/MpInterface.h"
 
 #include <cstdio>
 #include <cstring>
 #include <initializer_list>
 
 #include "Engine/Core/Debug.h"
-#include "Engine/Core/EngMisc.h"
+#include "Engine/Core/EngRandom.h"
+#include "Engine/Core/EngText.h"
 #include "Engine/Device/EngDevice.h"
 #include "Engine/MWin/MWin.h"
 #include "Engine/MWin/MWinButton.h"
@@ -19,13 +20,11 @@
 #include "Multiplayer/MpSaveGame.h"
 #include "Multiplayer/MpSystem.h"
 #include "Multiplayer/MpSystemControl.h"
-#include "Multiplayer/MpSystemMain.h"
 #include "Screens/GameMenus.h"
 #include "Screens/MpScreens.h"
 #include "Screens/NetworkControl.h"
 #include "Screens/NetworkScreens.h"
 #include "Screens/Screens.h"
-#include "Screens/SmallMenusControl.h"
 #include "Screens/UserScreens.h"
 #include "Services/Country.h"
 #include "Services/CountryFlags.h"
@@ -339,42 +338,3 @@ bool MpInterfaceDataCorruptionCB(int opp) {
 }
 
 void MpInterfaceShowPreGameScreen() { Show(g_ScreenMpPreGame); }
-
-namespace {
-MWinButton* PausedButton(const char* id, const char* fatal) {
-  MWinButton* b = Toolkit() ? Toolkit()->GetButtonFromIDs("MpPaused", "MainWin", id) : nullptr;
-  DebugFatalExitIf(!b, "MpPausedControlStartingCB", "%s", fatal);
-  return b;
-}
-void Wire(const char* id, void (*callback)()) {
-  if (!Toolkit()) return;
-  if (MWinButton* b = Toolkit()->GetButtonFromIDs("MpPaused", "MainWin", id)) b->SetSimpleCallback(callback);
-}
-}  // namespace
-
-void MpPausedControlStartingCB() {
-  PausedButton("Status", "mInternal Error: mpc_status_b");
-  MWinButton* resume = PausedButton("Resume", "Internal Error: mpc_resume_b");
-  MWinButton* quit = PausedButton("Quit", "Internal Error: mpc_quit_b");
-  if (!resume || !quit) return;
-  Wire("Graphics", MpPausedControlGotoGraphicsScreenCB);
-  Wire("Controls", OptionsControlGotoControlsScreenCB);
-  Wire("Rules", MpPausedControlViewRulesCB);
-  resume->SetSimpleCallback(MpPausedControlResumeCB);
-  quit->SetSimpleCallback(MpPausedControlQuitCB);
-}
-
-void MpPausedControlResumeCB() { ScreensStop(); }
-
-void MpPausedControlQuitCB() {
-  if (MWin* mw = Toolkit())
-    mw->PopupOKCancel(nullptr, "Are you sure you wish to terminate the multiplayer connection ?",
-                      MpPausedControlQuitAnsweredCB);
-}
-
-void MpPausedControlQuitAnsweredCB(i32 answer) {
-  if (answer != MWIN_POPUP_FIRST) return;
-  MpSystemMainShutdown();
-  MpMainClearChatName();
-  MpInterfaceAfterQuitCB(1);
-}

@@ -1,0 +1,13 @@
+// The message boxes that first take the device down, and the program's exits.
+#pragma once
+#include "Engine/Core/EngTypes.h"
+
+// Boxes and exits.
+bool EngMiscExitDeviceIfCreated();
+i32 EngMiscMessageBox(i32 type, const char* title, const char* text);
+// A box about a failure the program goes on after (a file that could not be saved). The window
+// and its device stay: their tear-down saves files, and a failing save must not come back here.
+i32 EngMiscNoticeBox(i32 type, const char* title, const char* text);
+void EngMiscExitWithError(const char* title, const char* text);
+void EngMiscCloseDown();
+i32 EngMiscShowErrorRunningProgram();

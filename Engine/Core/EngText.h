@@ -1,0 +1,6 @@
+// Bounded text copies.
+#pragma once
+#include "Engine/Core/EngTypes.h"
+
+char* EngSafeStrcpy(char* dest, const char* src, i32 size);
+bool EngMiscRemoveTrailingNewLines(char* text);
