@@ -5,6 +5,7 @@
 
 #include "Engine/Core/Debug.h"
 #include "Engine/Core/EngClock.h"
+#include "Engine/Core/EngWaits.h"
 #include "Engine/Core/EngLanguages.h"
 #include "Engine/MWin/MWin.h"
 #include "Engine/MWin/MWinButton.h"

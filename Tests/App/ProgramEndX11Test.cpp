@@ -88,12 +88,6 @@ void EndInBox(const char* title, const char* text) {
   kill(getpid(), SIGTERM);
 }
 
-bool WaitFor(const i32* flag, i32 seconds) {
-  const i64 end = NowMs() + seconds * 1000;
-  while (!*flag && NowMs() < end) usleep(50 * 1000);
-  return *flag != 0;
-}
-
 // A per-user folder on a file system of its own that is full: folders can be made in it, but
 // no byte written. Mounted in the side's own mount namespace, it goes with the side.
 bool MountFullFolder(const char* path) {

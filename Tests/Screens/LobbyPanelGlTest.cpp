@@ -14,6 +14,7 @@
 #include "App/MpInterface.h"
 #include "App/Program.h"
 #include "Engine/Core/EngClock.h"
+#include "Engine/Core/EngText.h"
 #include "Engine/Device/EngDevice.h"
 #include "Engine/Font/EngFont.h"
 #include "Engine/Window/EngScreen.h"
