@@ -5,7 +5,7 @@
 #include "Game/Rules/TessaronGameVars.h"
 #include "Game/Rules/TessaronTurnFlow.h"
 #include "Game/View/GameCamera.h"
-#include "Multiplayer/MpMainChat.h"
+#include "Multiplayer/Chat/MpMainChat.h"
 #include "Platform/PlatMsg.h"
 #include "Screens/Screens.h"
 

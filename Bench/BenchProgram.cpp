@@ -25,7 +25,7 @@
 #include "Platform/PlatMsgBox.h"
 #include "Platform/PlatTime.h"
 #include "Screens/Screens.h"
-#include "Screens/Splash.h"
+#include "Screens/Startup/Splash.h"
 #include "Services/Users.h"
 
 namespace tess::bench {

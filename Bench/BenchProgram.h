@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "App/Program.h"
-#include "Screens/GameMenus.h"
+#include "Screens/Menus/GameMenus.h"
 
 namespace tess::bench {
 

@@ -8,7 +8,7 @@
 #include <unistd.h>
 
 #include "Engine/Core/Debug.h"
-#include "Multiplayer/MpSystemMain.h"
+#include "Multiplayer/Transport/MpSystemMain.h"
 
 namespace {
 

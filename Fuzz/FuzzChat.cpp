@@ -6,9 +6,9 @@
 
 #include "Engine/Core/EngClock.h"
 #include "Fuzz/FuzzTarget.h"
-#include "Multiplayer/MpMain.h"
-#include "Multiplayer/MpMainChat.h"
-#include "Multiplayer/MpMessages.h"
+#include "Multiplayer/Transport/MpMain.h"
+#include "Multiplayer/Chat/MpMainChat.h"
+#include "Multiplayer/Transport/MpMessages.h"
 #include "Platform/PlatTime.h"
 
 namespace {

@@ -6,8 +6,8 @@
 #include "Fuzz/FuzzTarget.h"
 #include "Game/Net/TessaronNet.h"
 #include "Game/Rules/TessaronCheckGameVars.h"
-#include "Multiplayer/MpMessages.h"
-#include "Multiplayer/MpPreGame.h"
+#include "Multiplayer/Transport/MpMessages.h"
+#include "Multiplayer/PreGame/MpPreGame.h"
 
 TESS_FUZZ_TARGET(envelope) {
   FuzzGameSetUp();

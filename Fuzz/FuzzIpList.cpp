@@ -6,7 +6,7 @@
 #include <string>
 
 #include "Fuzz/FuzzTarget.h"
-#include "Multiplayer/DirectClientIpList.h"
+#include "Multiplayer/Direct/DirectClientIpList.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 // A packet from the lobby server through the message reader; what it takes is written again
 // at the same length.
 #include "Fuzz/FuzzTarget.h"
-#include "Multiplayer/MpLobbyMessages.h"
+#include "Multiplayer/Lobby/MpLobbyMessages.h"
 
 TESS_FUZZ_TARGET(lobby) {
   FuzzLogRestart();

@@ -3,7 +3,7 @@
 #include <arpa/inet.h>
 
 #include "Fuzz/FuzzTarget.h"
-#include "Multiplayer/MpSystem.h"
+#include "Multiplayer/Lobby/MpSystem.h"
 
 namespace {
 constexpr u16 kTableId = 3;

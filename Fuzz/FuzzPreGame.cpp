@@ -7,12 +7,12 @@
 #include "Fuzz/FuzzTarget.h"
 #include "Game/Net/TessaronNet.h"
 #include "Game/Net/TessaronNetForm.h"
-#include "Multiplayer/MpMain.h"
-#include "Multiplayer/MpMainChat.h"
-#include "Multiplayer/MpMessages.h"
-#include "Multiplayer/MpPreGame.h"
-#include "Multiplayer/MpPreGameResume.h"
-#include "Multiplayer/MpSystemMain.h"
+#include "Multiplayer/Transport/MpMain.h"
+#include "Multiplayer/Chat/MpMainChat.h"
+#include "Multiplayer/Transport/MpMessages.h"
+#include "Multiplayer/PreGame/MpPreGame.h"
+#include "Multiplayer/PreGame/MpPreGameResume.h"
+#include "Multiplayer/Transport/MpSystemMain.h"
 #include "Services/PrefFolder.h"
 
 namespace {

@@ -5,8 +5,8 @@
 #include "Fuzz/FuzzTarget.h"
 #include "Game/Net/TessaronNet.h"
 #include "Game/Net/TessaronNetForm.h"
-#include "Multiplayer/MpPreGame.h"
-#include "Multiplayer/MpPreGameResume.h"
+#include "Multiplayer/PreGame/MpPreGame.h"
+#include "Multiplayer/PreGame/MpPreGameResume.h"
 
 TESS_FUZZ_TARGET(pregame) {
   FuzzLogRestart();

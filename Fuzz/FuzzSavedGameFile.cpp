@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "Fuzz/FuzzTarget.h"
-#include "Multiplayer/MpPreGame.h"
-#include "Multiplayer/MpSaveGame.h"
+#include "Multiplayer/PreGame/MpPreGame.h"
+#include "Multiplayer/Save/MpSaveGame.h"
 #include "Platform/PlatFs.h"
 #include "Services/PrefFolder.h"
 

@@ -1,7 +1,7 @@
 // A datagram from a STUN server through the message decoder; what it takes is encoded again
 // and must decode once more.
 #include "Fuzz/FuzzTarget.h"
-#include "Multiplayer/MpSystemStun.h"
+#include "Multiplayer/Lobby/MpSystemStun.h"
 
 TESS_FUZZ_TARGET(stun) {
   FuzzLogRestart();

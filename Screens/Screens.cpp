@@ -12,7 +12,7 @@
 #include "Engine/Window/EngProgram.h"
 #include "Engine/Window/EngScreen.h"
 #include "Engine/Window/EngWindow.h"
-#include "Screens/UserScreens.h"
+#include "Screens/Players/UserScreens.h"
 
 i32 g_ScreenUsers = -1;
 i32 g_ScreenUserLoad = -1;

@@ -23,7 +23,7 @@
 #include "Platform/PlatMsgBox.h"
 #include "Screens/MenuLayout.h"
 #include "Screens/Screens.h"
-#include "Screens/Splash.h"
+#include "Screens/Startup/Splash.h"
 #include "Services/Users.h"
 #include "Tests/Support/GlDrivers.h"
 #include "Tests/Support/LoopbackHttpServer.h"

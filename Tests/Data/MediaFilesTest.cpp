@@ -16,7 +16,7 @@
 #include "Engine/Core/EngLanguages.h"
 #include "Game/Rules/TessaronGameVars.h"
 #include "Game/Rules/TessaronPlacement.h"
-#include "Screens/TessaronMWinSkinAtlas.h"
+#include "Screens/Skin/TessaronMWinSkinAtlas.h"
 #include "Tests/Data/MediaFiles.h"
 #include "Tests/Support/TestSupport.h"
 #include "Tools/Media/MediaScene.h"

@@ -7,10 +7,10 @@
 #include "Engine/Window/EngProgram.h"
 #include "Engine/Window/EngScreen.h"
 #include "Platform/PlatTime.h"
-#include "Screens/GameMenus.h"
-#include "Screens/MpScreens.h"
+#include "Screens/Menus/GameMenus.h"
+#include "Screens/Network/MpScreens.h"
 #include "Screens/Screens.h"
-#include "Screens/UserScreens.h"
+#include "Screens/Players/UserScreens.h"
 #include "Tests/Screens/ScreensFixture.h"
 
 namespace {

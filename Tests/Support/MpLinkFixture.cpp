@@ -7,7 +7,7 @@
 
 #include "Engine/Core/EngClock.h"
 #include "Engine/Core/EngText.h"
-#include "Multiplayer/MpPreGameResume.h"
+#include "Multiplayer/PreGame/MpPreGameResume.h"
 #include "Tests/Support/OnFakeClock.h"
 
 namespace mptest {

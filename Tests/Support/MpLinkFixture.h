@@ -10,12 +10,12 @@
 #include <string>
 #include <vector>
 
-#include "Multiplayer/MpMain.h"
-#include "Multiplayer/MpMainChat.h"
-#include "Multiplayer/MpMessages.h"
-#include "Multiplayer/MpPreGame.h"
-#include "Multiplayer/MpSaveGame.h"
-#include "Multiplayer/MpSystemMain.h"
+#include "Multiplayer/Transport/MpMain.h"
+#include "Multiplayer/Chat/MpMainChat.h"
+#include "Multiplayer/Transport/MpMessages.h"
+#include "Multiplayer/PreGame/MpPreGame.h"
+#include "Multiplayer/Save/MpSaveGame.h"
+#include "Multiplayer/Transport/MpSystemMain.h"
 #include "Platform/PlatTime.h"
 #include "Tests/Support/TestSupport.h"
 

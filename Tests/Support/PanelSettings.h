@@ -3,7 +3,7 @@
 #pragma once
 #include <cstring>
 
-#include "Multiplayer/MpSystemControl.h"
+#include "Multiplayer/LobbyPanel/MpSystemControl.h"
 
 namespace tess::test {
 

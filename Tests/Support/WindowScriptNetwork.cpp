@@ -8,7 +8,7 @@
 #include "Engine/MWin/MWinWindow.h"
 #include "Engine/Window/EngScreen.h"
 #include "Screens/MenuLayout.h"
-#include "Screens/NetworkScreens.h"
+#include "Screens/Network/NetworkScreens.h"
 #include "Screens/Screens.h"
 #include "Services/UserProfile.h"
 #include "Tests/Support/WindowScript.h"

@@ -7,7 +7,7 @@
 #include <cmath>
 #include <cstdio>
 
-#include "Screens/TessaronMWinSkinAtlas.h"
+#include "Screens/Skin/TessaronMWinSkinAtlas.h"
 #include "Tools/Media/MediaDraw.h"
 
 namespace {

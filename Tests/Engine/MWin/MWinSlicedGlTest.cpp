@@ -14,7 +14,7 @@
 #include "Engine/Font/EngFont.h"
 #include "Engine/MWin/MWinFonts.h"
 #include "Engine/MWin/MWinTextures.h"
-#include "Screens/TessaronMWinSkinAtlas.h"
+#include "Screens/Skin/TessaronMWinSkinAtlas.h"
 #include "Tests/Engine/MWin/MWinFixture.h"
 #include "Tests/Engine/MWin/ToolkitDrawFixture.h"
 #include "Tests/Support/FontFixture.h"

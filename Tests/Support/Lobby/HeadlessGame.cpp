@@ -11,10 +11,10 @@
 #include "Engine/Core/EngText.h"
 #include "Game/Net/TessaronNetForm.h"
 #include "Game/Rules/GameHooks.h"
-#include "Multiplayer/MpMain.h"
-#include "Multiplayer/MpMessages.h"
-#include "Multiplayer/MpPreGame.h"
-#include "Multiplayer/MpSystemMain.h"
+#include "Multiplayer/Transport/MpMain.h"
+#include "Multiplayer/Transport/MpMessages.h"
+#include "Multiplayer/PreGame/MpPreGame.h"
+#include "Multiplayer/Transport/MpSystemMain.h"
 
 namespace tess::test {
 namespace {

@@ -22,7 +22,7 @@
 #include <vector>
 
 #include "Engine/Core/Debug.h"
-#include "Multiplayer/MpSystem.h"
+#include "Multiplayer/Lobby/MpSystem.h"
 #include "Tests/Support/Lobby/HeadlessGame.h"
 
 using tess::test::kHeadlessDone;

@@ -14,7 +14,7 @@
 #include <thread>
 #include <vector>
 
-#include "Multiplayer/MpLobbyMessages.h"
+#include "Multiplayer/Lobby/MpLobbyMessages.h"
 
 namespace tess::test {
 

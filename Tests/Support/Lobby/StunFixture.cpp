@@ -10,7 +10,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include "Multiplayer/MpSystemStun.h"
+#include "Multiplayer/Lobby/MpSystemStun.h"
 
 extern char** environ;
 
