@@ -1,7 +1,7 @@
 // The advertisements for the maker's other games: the table of advertisements and the current
 // one (kept in the player's profile through a bound variable), and the two web pages it leads
 // to (the game's page and a tell-a-friend page), opened through the desktop. The panel that
-// shows them is drawn by Screens/GameAdsPanel.h. Program-wide state, main thread only.
+// shows them is drawn by Screens/Menus/GameAdsPanel.h. Program-wide state, main thread only.
 #pragma once
 #include "Engine/Core/EngTypes.h"
 

@@ -1,5 +1,5 @@
 // The advertisements' program-wide values, shared by the table's stepping and web addresses
-// (GameAds.cpp) and the panel's graphics and buttons (Screens/GameAdsPanel.cpp).
+// (GameAds.cpp) and the panel's graphics and buttons (Screens/Menus/GameAdsPanel.cpp).
 #pragma once
 #include "Services/GameAds.h"
 

@@ -1,7 +1,7 @@
 // The start-up settings: full screen or windowed, the display mode, anti-aliasing, the cursor
 // type, the mouse synchronisation, the last player and the first-run state, kept in
 // "Resolution.dat" in the per-user folder (344 bytes, plain, little-endian), chosen in the
-// start-up dialog (Screens/ResolutionDialog.h) before the main window exists and applied to the engine's screen values
+// start-up dialog (Screens/Startup/ResolutionDialog.h) before the main window exists and applied to the engine's screen values
 // and to the main window's default settings.
 #pragma once
 #include "Engine/Core/EngTypes.h"
@@ -73,7 +73,7 @@ void ResolutionSetLastPlayer(const char* name);
 void ResolutionWrite(const ResolutionSettings& s, u8 out[RESOLUTION_FILE_SIZE]);
 bool ResolutionRead(const u8* in, u32 size, ResolutionSettings* s);
 
-// What the start-up dialog (Screens/ResolutionDialog.h) needs of the module.
+// What the start-up dialog (Screens/Startup/ResolutionDialog.h) needs of the module.
 struct ResolutionParams {
   u32 updaterProgramIndex;
   u32 updaterProgramType;

@@ -1,7 +1,7 @@
 // The UI skin: the program's look for the toolkit. Two skin images, the named texture
 // buttons the screens and popups use, the standard texture buttons the toolkit's controls
 // fall back on, the layout metrics, and the reset of the screens' cached buttons before a
-// screen starts. The UI font is made by TessaronMWinCreateFontApart (Screens/TessaronMWinFont.h).
+// screen starts. The UI font is made by TessaronMWinCreateFontApart (Screens/Skin/TessaronMWinFont.h).
 #pragma once
 #include "Engine/Core/EngTypes.h"
 

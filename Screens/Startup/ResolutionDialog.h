@@ -9,7 +9,7 @@
 i8 ResolutionDoDialog();
 // The dialog alone: 1 PLAY, -1 cancelled, 0 without a program object.
 i8 ResolutionRunDialog();
-// The first-run internet test (Screens/ResolutionInternetTest.cpp): its boxes, one read of the
+// The first-run internet test (Screens/Startup/ResolutionInternetTest.cpp): its boxes, one read of the
 // version-check script, the game transport as a server on the game port and as a client
 // searching for the test address; the program type's state becomes done.
 void ResolutionInternetTest();
