@@ -16,7 +16,6 @@
 #include <cstring>
 #include <new>
 #include <string>
-#include <thread>
 
 #include "App/Program.h"
 #include "Engine/Window/EngScreen.h"
@@ -162,24 +161,37 @@ TEST(ProgramEndX11, ABoxLeftByItsDisplayEndsWithoutTheProgramsExitWork) {
   if (server < 0) TESS_SKIP_WITHOUT_DISPLAY() << "no Xvfb";
   tess::test::TempDir dir;
   g_exitWorkFile = dir.file("notes.txt");
+  // The program tells when its box is about to show; the test, not a thread of the program's,
+  // then takes the display away: a thread started just before SDL forks the box's process
+  // could leave that process a lock it never gets back.
+  int ready[2];
+  ASSERT_EQ(pipe(ready), 0);
   fflush(stdout);
   fflush(stderr);
   const pid_t program = fork();
   if (program == 0) {
+    // A group of its own, so that the box's process goes with it whatever happens.
+    setpgid(0, 0);
+    close(ready[0]);
     setenv("DISPLAY", display.c_str(), 1);
     setenv("SDL_VIDEODRIVER", "x11", 1);
     if (!plat::VideoInit()) _exit(3);
     plat::SetDisplayLostHandler(NoteDisplayLost);
     atexit(NoteExitWork);
-    std::thread([server] {
-      usleep(1000 * 1000);
-      kill(server, SIGKILL);
-    }).detach();
+    const char up = 1;
+    if (write(ready[1], &up, 1) != 1) _exit(5);
+    close(ready[1]);
     SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_INFORMATION, "Box", "The display goes.", nullptr);
     SDL_PumpEvents();  // the program's next look at its display
     _exit(4);
   }
   ASSERT_GT(program, 0);
+  close(ready[1]);
+  char up = 0;
+  const bool told = read(ready[0], &up, 1) == 1;
+  close(ready[0]);
+  usleep(1000 * 1000);  // the box comes up
+  kill(server, SIGKILL);
   const i64 end = NowMs() + kEndSeconds * 1000;
   int status = 0;
   pid_t ended = 0;
@@ -188,10 +200,12 @@ TEST(ProgramEndX11, ABoxLeftByItsDisplayEndsWithoutTheProgramsExitWork) {
     kill(program, SIGKILL);
     waitpid(program, &status, 0);
   }
+  kill(-program, SIGKILL);
   waitpid(server, nullptr, 0);
   close(serverPipe);
   usleep(300 * 1000);  // the box's process ends beside the program
   const std::string notes = tess::test::ReadFile(g_exitWorkFile);
+  EXPECT_TRUE(told) << "the program ended before its box";
   EXPECT_EQ(ended, program) << "the program went on without its display";
   EXPECT_EQ(notes, "display lost in " + std::to_string(program) + "\n");
 }
