@@ -1,4 +1,4 @@
-#include "Engine/Core/EngFrameTiming.h"
+#include "Engine/Window/EngFrameTiming.h"
 
 f32 g_EngFrameTime = 0.0f;
 i32 g_EngFramesPerSecond = 0;
