@@ -43,14 +43,14 @@ part() {
   read -r part_total part_bad < <(count "$log")
   # A run that ended before its closing line (no tests, a crash of ctest) is not run again.
   ((part_total > 0)) || return 1
-  names=$(sed -nE 's/^[[:space:]]*[0-9]+ - ([^ ]+) .*\((Failed|Timeout|SEGFAULT|[A-Za-z ]+)\)$/\1/p' "$log")
+  names=$(sed -nE 's/^[[:space:]]*[0-9]+ - ([^ ]+) .*\((Failed|Timeout|SEGFAULT|Exception|Subprocess aborted|Child aborted)\)$/\1/p' "$log")
   local status=0
   "$@" --rerun-failed 2>&1 | tee "$log.again" || status=1
   local again
   read -r again part_bad < <(count "$log.again")
   ((again > 0)) || { part_bad=$((part_total)); return 1; }
   local still
-  still=$(sed -nE 's/^[[:space:]]*[0-9]+ - ([^ ]+) .*\((Failed|Timeout|SEGFAULT|[A-Za-z ]+)\)$/\1/p' \
+  still=$(sed -nE 's/^[[:space:]]*[0-9]+ - ([^ ]+) .*\((Failed|Timeout|SEGFAULT|Exception|Subprocess aborted|Child aborted)\)$/\1/p' \
     "$log.again")
   for n in $names; do
     grep -qxF "$n" <<<"$still" || second+=("$n")
