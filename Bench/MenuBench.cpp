@@ -25,7 +25,7 @@
 #include "Engine/Font/EngFont.h"
 #include "Engine/MWin/MWin.h"
 #include "Engine/MWin/MWinFonts.h"
-#include "Engine/Window/EngFrameTiming.h"
+#include "Engine/Core/EngFrameTiming.h"
 #include "Engine/Window/EngScreen.h"
 #include "Platform/Gfx/Gfx.h"
 #include "Platform/Gfx/GfxRecording.h"

@@ -10,7 +10,7 @@
 #include "Engine/Core/EngRandom.h"
 #include "Engine/Core/EngScreenSize.h"
 #include "Engine/Core/EngText.h"
-#include "Engine/Window/EngFrameTiming.h"
+#include "Engine/Core/EngFrameTiming.h"
 #include "Platform/PlatTime.h"
 
 namespace {

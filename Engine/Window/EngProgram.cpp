@@ -9,7 +9,7 @@
 #include "Engine/Core/EngWaits.h"
 #include "Engine/Device/EngDeviceHost.h"
 #include "Engine/Window/ComDxWin.h"
-#include "Engine/Window/EngFrameTiming.h"
+#include "Engine/Core/EngFrameTiming.h"
 #include "Engine/Window/EngWindow.h"
 #include "Platform/PlatTime.h"
 

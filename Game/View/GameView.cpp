@@ -7,7 +7,7 @@
 #include "Engine/Core/EngText.h"
 #include "Engine/Device/EngDevice.h"
 #include "Engine/Font/EngFont.h"
-#include "Engine/Window/EngFrameTiming.h"
+#include "Engine/Core/EngFrameTiming.h"
 #include "Engine/Window/EngWindow.h"
 #include "Game/Rules/GameLayout.h"
 #include "Game/Rules/TessaronStones.h"

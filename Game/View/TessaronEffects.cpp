@@ -6,7 +6,7 @@
 #include "Engine/Core/EngClock.h"
 #include "Engine/Core/EngMaths.h"
 #include "Engine/Core/EngRandom.h"
-#include "Engine/Window/EngFrameTiming.h"
+#include "Engine/Core/EngFrameTiming.h"
 #include "Game/Rules/GameHooks.h"
 #include "Game/Rules/TessaronGameVars.h"
 #include "Game/View/GameView.h"

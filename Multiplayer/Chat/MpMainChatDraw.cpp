@@ -3,7 +3,7 @@
 #include "Engine/Core/EngMaths.h"
 #include "Engine/Device/EngDevice.h"
 #include "Engine/Font/EngFont.h"
-#include "Engine/Window/EngFrameTiming.h"
+#include "Engine/Core/EngFrameTiming.h"
 #include "Multiplayer/Chat/MpMainChat.h"
 
 namespace {

@@ -4,7 +4,7 @@
 
 #include "Engine/Core/Debug.h"
 #include "Engine/Core/EngClock.h"
-#include "Engine/Window/EngFrameTiming.h"
+#include "Engine/Core/EngFrameTiming.h"
 #include "Multiplayer/LobbyPanel/MpSystemControlInternal.h"
 
 namespace {

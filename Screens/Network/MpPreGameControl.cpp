@@ -2,7 +2,7 @@
 
 #include "Engine/Core/Debug.h"
 #include "Engine/Core/EngMaths.h"
-#include "Engine/Window/EngFrameTiming.h"
+#include "Engine/Core/EngFrameTiming.h"
 #include "Engine/MWin/MWin.h"
 #include "Engine/MWin/MWinButton.h"
 #include "Multiplayer/Transport/MpMain.h"

@@ -13,7 +13,7 @@
 #include "Engine/Draw/EngParticles.h"
 #include "Engine/Font/EngFont.h"
 #include "Engine/Texture/EngTexture.h"
-#include "Engine/Window/EngFrameTiming.h"
+#include "Engine/Core/EngFrameTiming.h"
 
 namespace {
 

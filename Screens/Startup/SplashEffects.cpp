@@ -7,7 +7,7 @@
 #include "Engine/Device/EngDevice.h"
 #include "Engine/Draw/EngParticles.h"
 #include "Engine/Texture/EngTexture.h"
-#include "Engine/Window/EngFrameTiming.h"
+#include "Engine/Core/EngFrameTiming.h"
 #include "Screens/Startup/Splash.h"
 
 namespace {

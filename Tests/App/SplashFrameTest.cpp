@@ -12,7 +12,7 @@
 #include "Engine/Device/EngDeviceDX9.h"
 #include "Engine/MWin/MWinButton.h"
 #include "Engine/Texture/EngTextureDX9.h"
-#include "Engine/Window/EngFrameTiming.h"
+#include "Engine/Core/EngFrameTiming.h"
 #include "Engine/Window/EngWindow.h"
 #include "Game/View/TessaronSound.h"
 #include "Platform/Gfx/GfxRecording.h"

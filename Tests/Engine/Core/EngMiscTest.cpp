@@ -14,7 +14,7 @@
 #include "Engine/Core/EngRandom.h"
 #include "Engine/Core/EngScreenSize.h"
 #include "Engine/Core/EngText.h"
-#include "Engine/Window/EngFrameTiming.h"
+#include "Engine/Core/EngFrameTiming.h"
 #include "Platform/PlatTime.h"
 #include "Tests/Support/OnFakeClock.h"
 #include "Tests/Support/TestSupport.h"

@@ -2,7 +2,7 @@
 
 #include "Engine/Core/Debug.h"
 #include "Engine/Core/EngBoxes.h"
-#include "Engine/Window/EngFrameTiming.h"
+#include "Engine/Core/EngFrameTiming.h"
 #include "Engine/Window/EngResModes.h"
 #include "Tests/Support/EngWindowFixture.h"
 

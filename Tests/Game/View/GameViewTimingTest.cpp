@@ -5,7 +5,7 @@
 #include <string>
 
 #include "Engine/Core/EngClock.h"
-#include "Engine/Window/EngFrameTiming.h"
+#include "Engine/Core/EngFrameTiming.h"
 #include "Game/Rules/TessaronEndOfGame.h"
 #include "Game/View/GameHelpLine.h"
 #include "Game/View/TessaronClocks.h"

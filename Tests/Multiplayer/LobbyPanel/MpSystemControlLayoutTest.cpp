@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "Engine/Window/EngFrameTiming.h"
+#include "Engine/Core/EngFrameTiming.h"
 #include "Multiplayer/LobbyPanel/MpSystemControlInternal.h"
 #include "Tests/Support/OnFakeClock.h"
 #include "Tests/Support/PanelSettings.h"

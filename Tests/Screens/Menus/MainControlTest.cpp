@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "Engine/Core/EngClock.h"
-#include "Engine/Window/EngFrameTiming.h"
+#include "Engine/Core/EngFrameTiming.h"
 #include "Engine/Window/EngProgram.h"
 #include "Engine/Window/EngScreen.h"
 #include "Game/Rules/TessaronGameVars.h"

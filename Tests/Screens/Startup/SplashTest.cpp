@@ -11,7 +11,7 @@
 #include "Engine/Draw/EngParticles.h"
 #include "Engine/Texture/EngTexture.h"
 #include "Engine/Texture/EngTextureDX9.h"
-#include "Engine/Window/EngFrameTiming.h"
+#include "Engine/Core/EngFrameTiming.h"
 #include "Screens/Startup/Splash.h"
 #include "Tests/Support/DeviceFixture.h"
 #include "Tests/Support/ImageFiles.h"
