@@ -33,10 +33,6 @@ backEnds="Engine/Window/ComDxWin.cpp Engine/Window/ComDxWin.h Engine/Core/DirLis
 # of its own room and of the rooms before it. The toolkit (Engine/MWin/) stands above them all
 # as a library of its own.
 engineRooms="Core Device Texture Draw Font Window Sound"
-# Includes up the rooms kept until the module that makes them is split, as file>header; the
-# check fails once one is gone, so that the list only shrinks. EngMisc's value cycles step by
-# the frame loop's g_EngFrameTime.
-roomsWaiting="Engine/Core/EngMisc.cpp>Engine/Window/EngFrameTiming.h"
 
 declare -A dirOf deps
 libs=()
@@ -159,7 +155,7 @@ while IFS= read -r file; do
         echo "$file: includes $included; every engine file lies in one of its rooms" \
           "($engineRooms)"
         failed=1
-      elif ((to > from)) && [[ " $roomsWaiting " != *" $file>$included "* ]]; then
+      elif ((to > from)); then
         echo "$file: includes $included of a higher room of the engine (the rooms from the" \
           "bottom: $engineRooms)"
         failed=1
@@ -167,11 +163,4 @@ while IFS= read -r file; do
     fi
   done < <(grep -E '^[[:space:]]*#[[:space:]]*include[[:space:]]*"' "$file" || true)
 done < <(find $roots -type f \( -name '*.cpp' -o -name '*.h' \) | sort)
-for pair in $roomsWaiting; do
-  pattern="^[[:space:]]*#[[:space:]]*include[[:space:]]*\"${pair#*>}\""
-  if ! grep -qE "$pattern" "${pair%%>*}" 2>/dev/null; then
-    echo "${pair%%>*}: no longer includes ${pair#*>}; take it off roomsWaiting"
-    failed=1
-  fi
-done
 exit $failed
