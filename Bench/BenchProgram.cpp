@@ -116,9 +116,7 @@ void AdvanceFrameClock() {
   if (g_frameClockOn) g_frameClock.seconds += 1.0 / 60;
 }
 
-namespace {
-void WriteBackBuffer(const char* folder, const char* name) {
-  const i32 w = g_EngMiscScreenWidth, h = g_EngMiscScreenHeight;
+void SaveShot(const char* folder, const char* name, i32 w, i32 h) {
   std::vector<u8> rows(static_cast<size_t>(w) * h * 3);
   glPixelStorei(GL_PACK_ALIGNMENT, 1);
   glReadPixels(0, 0, w, h, GL_RGB, GL_UNSIGNED_BYTE, rows.data());
@@ -132,14 +130,14 @@ void WriteBackBuffer(const char* folder, const char* name) {
     fclose(f);
   }
 }
-}  // namespace
 
 void SaveFrameShots(Program* program, const char* name) {
-  WriteBackBuffer("shown", name);
+  const i32 w = g_EngMiscScreenWidth, h = g_EngMiscScreenHeight;
+  SaveShot("shown", name, w, h);
   program->Render();
   ComDxWinDrawTextureCursor(program->window);
   plat::gfx::gl::FlushToGl(g_EngD3DDevice);
-  WriteBackBuffer("whole", name);
+  SaveShot("whole", name, w, h);
 }
 
 Program* StartProgram(Program* (*make)()) {

@@ -73,6 +73,8 @@ bool ShotsWanted();
 // then the same frame drawn again whole ("<folder>/whole/<name>.ppm"): where the two differ,
 // a frame drawn only where it changed left a stale pixel.
 void SaveFrameShots(Program* program, const char* name);
+// The current GL context's back buffer of w x h as "<folder>/<name>.ppm" under that folder.
+void SaveShot(const char* folder, const char* name, i32 w, i32 h);
 
 // The frames' median and 99th percentile of each measure, in milliseconds, the frames drawn
 // and skipped, the pixels presented a frame, and the process time's ratio to the floor's

@@ -222,11 +222,20 @@ void MeasureFrames(benchmark::State& state, const FrameRun& run) {
 }
 
 // First, so that the frames after it report their ratio to it.
-void BM_FloorFullWindowQuadFrame(benchmark::State& state) { MeasureFloor(state, false); }
+void BM_FloorFullWindowQuadFrame(benchmark::State& state) {
+  MeasureFloor(state, FloorKind::kWhole);
+}
 BENCHMARK(BM_FloorFullWindowQuadFrame)->Iterations(600)->Unit(benchmark::kMillisecond);
 
-void BM_FloorScissoredQuadFrame(benchmark::State& state) { MeasureFloor(state, true); }
+void BM_FloorScissoredQuadFrame(benchmark::State& state) {
+  MeasureFloor(state, FloorKind::kSmall);
+}
 BENCHMARK(BM_FloorScissoredQuadFrame)->Iterations(600)->Unit(benchmark::kMillisecond);
+
+void BM_FloorBoardPanContentFrame(benchmark::State& state) {
+  MeasureFloor(state, FloorKind::kBoard);
+}
+BENCHMARK(BM_FloorBoardPanContentFrame)->Iterations(600)->Unit(benchmark::kMillisecond);
 
 void BM_HeldTileDragFrame(benchmark::State& state) {
   MeasureFrames(state, {"held-tile", HoldingATile, PointerOverBoard, true});
