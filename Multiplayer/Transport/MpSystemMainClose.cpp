@@ -1,0 +1,167 @@
+// Closing: a peer's graceful close (what is queued acknowledged first, a silent peer let go),
+// an opponent's connections closed, the hosts destroyed, and the transport's shutdown.
+#include <enet/time.h>
+
+#include "Engine/Core/Debug.h"
+#include "Multiplayer/Transport/MpSystemMainInternal.h"
+
+using namespace mpsm;
+
+namespace {
+
+u32 CappedWait(u32 waitMs) { return waitMs < g_state->waitLimitMs ? waitMs : g_state->waitLimitMs; }
+
+// Whether a closing peer has been silent long enough to be let go: the link counts a peer that
+// has acknowledged nothing for its time-out as lost, and a close waits no longer than that.
+bool SilentTooLong(const ENetPeer* peer, u32 startMs) {
+  u32 heard = peer->lastReceiveTime;
+  if (ENET_TIME_LESS(heard, startMs)) heard = startMs;
+  return ENET_TIME_DIFFERENCE(enet_time_get(), heard) >= CappedWait(LinkTimeoutMs());
+}
+
+// Whether only the close itself is left unacknowledged, for longer than waitMs: ENet sends it
+// once the peer has acknowledged every message. A peer that takes the close at once goes away,
+// and resends of a close whose acknowledgement was lost are never answered; what is lost then
+// is only the close, which a peer that missed it learns from the silence.
+struct CloseSent {
+  bool sent = false;
+  u32 atMs = 0;
+};
+
+bool CloseUnansweredTooLong(const ENetPeer* peer, CloseSent* close, u32 waitMs) {
+  if (peer->state != ENET_PEER_STATE_DISCONNECTING) return false;
+  const u32 now = enet_time_get();
+  if (!close->sent) *close = CloseSent{true, now};
+  return ENET_TIME_DIFFERENCE(now, close->atMs) >= waitMs;
+}
+
+}  // namespace
+
+void MpSystemMainDisconnectPeer(ENetHost* host, ENetPeer* peer, u32 waitMs) {
+  if (!peer) return;
+  if (!host) host = g_state->serverHost ? g_state->serverHost : g_state->clientHost;
+  if (!host) {
+    DebugError("MpSystemMainDisconnectPeer", "Server or client not setup");
+    return;
+  }
+  const char* name = PeerName(peer);
+  DebugInfo("MPSM> Disconnecting peer <%s>", name ? name : "no data");
+  if (peer->state == ENET_PEER_STATE_DISCONNECTED) return;  // nothing left to wait for
+  // What is queued or not yet acknowledged goes first: ENet sends the close only once the peer
+  // has acknowledged every reliable message (a plain disconnect would throw them away).
+  enet_peer_disconnect_later(peer, 0);
+  if (peer->state == ENET_PEER_STATE_DISCONNECTED) return;  // it was not connected yet
+  // Bounded by the peer's silence, not by the time the messages take: a peer that keeps
+  // acknowledging is waited for (ENet's own time-out, a multiple of the link's, ends it at
+  // last), one that has acknowledged nothing for the link's time-out is let go. The close
+  // itself, once sent, is waited for as long as one event.
+  const u32 startMs = enet_time_get();
+  const u32 slice = CappedWait(waitMs);
+  CloseSent close;
+  while (!SilentTooLong(peer, startMs) && !CloseUnansweredTooLong(peer, &close, slice)) {
+    ENetEvent event;
+    const int result = enet_host_service(host, &event, slice);
+    if (result < 0) break;
+    if (result == 0) continue;
+    if (event.type == ENET_EVENT_TYPE_RECEIVE) {
+      enet_packet_destroy(event.packet);
+    } else if (event.type == ENET_EVENT_TYPE_DISCONNECT && event.peer == peer) {
+      if (name)
+        DebugInfo("MPSM> Peer <%s> Disconnected", name);
+      else
+        DebugInfo("MPSM> Peer Disconnected");
+      return;
+    }
+  }
+  if (name)
+    DebugInfo("MPSM> Peer <%s> forced to reset", name);
+  else
+    DebugInfo("MPSM> Peer forced to reset");
+  enet_peer_reset(peer);
+}
+
+namespace {
+// The opponent's further connections (a client's search peer from the lobby join among them),
+// once the one the link sends on is closed: the opponent may keep one of these as its own, and
+// its close ends the opponent's link, so it must not come before what is still under way on
+// this one has arrived.
+void DisconnectOtherAccepted(ENetHost* host, int opp, const ENetPeer* kept, u32 waitMs) {
+  for (ENetPeer* p : g_state->accepted[opp]) {
+    if (!p || p == kept) continue;
+    MpSystemMainDisconnectPeer(host, p, waitMs);
+    if (p == g_state->searchPeer) g_state->searchPeer = nullptr;
+  }
+}
+}  // namespace
+
+void MpSystemMainDisconnectOpponent(int opp, u32 waitMs) {
+  if (g_state->serverHost) {
+    if (opp < 0 || opp >= MPSM_MAX_OPPS || !g_state->oppPeers[opp]) return;
+    ENetPeer* peer = g_state->oppPeers[opp];
+    const char* name = PeerName(peer);
+    DebugInfo("MPSM> Disconnecting server opp peer %d <%s>", opp, name ? name : "no data");
+    MpSystemMainDisconnectPeer(g_state->serverHost, peer, waitMs);
+    DisconnectOtherAccepted(g_state->serverHost, opp, peer, waitMs);
+    g_state->oppPeers[opp] = nullptr;
+    ClearAccepted(opp);
+    return;
+  }
+  if (g_state->clientHost) {
+    ENetPeer* peer = g_state->serverPeer;
+    if (!peer) return;
+    const char* name = PeerName(peer);
+    DebugInfo("MPSM> Disconnecting client server peer <%s>", name ? name : "no data");
+    MpSystemMainDisconnectPeer(g_state->clientHost, peer, waitMs);
+    DisconnectOtherAccepted(g_state->clientHost, 0, peer, waitMs);
+    g_state->serverPeer = nullptr;
+    ClearAccepted(0);
+    return;
+  }
+  DebugError("MpSystemMainDisconnectPeer", "Not server or client");
+}
+
+void MpSystemMainDestroyServer() {
+  if (!g_state->serverHost) return;
+  for (int k = 0; k < MPSM_MAX_OPPS; ++k) MpSystemMainDisconnectOpponent(k, 1000);
+  enet_host_destroy(g_state->serverHost);
+  g_state->serverHost = nullptr;
+}
+
+void MpSystemMainDestroyClient() {
+  g_state->searching = 0;
+  g_state->confirming = 0;
+  if (!g_state->clientHost) return;
+  MpSystemMainDisconnectOpponent(0, 1000);
+  if (g_state->searchPeer) {
+    MpSystemMainDisconnectPeer(g_state->clientHost, g_state->searchPeer, 1000);
+    g_state->searchPeer = nullptr;
+  }
+  ClearAccepted(0);
+  enet_host_destroy(g_state->clientHost);
+  g_state->clientHost = nullptr;
+}
+
+void MpSystemMainShutdown() {
+  g_state->delivering = false;
+  ENetHost* host = g_state->serverHost ? g_state->serverHost : g_state->clientHost;
+  // A search peer that is one of the opponent's connections goes after the link's own.
+  if (g_state->searchPeer && host && AcceptedOpp(g_state->searchPeer) < 0) {
+    MpSystemMainDisconnectPeer(host, g_state->searchPeer, 2000);
+    g_state->searchPeer = nullptr;
+  }
+  if (g_state->serverHost || g_state->clientHost)
+    for (int k = 0; k < MPSM_MAX_OPPS; ++k) MpSystemMainDisconnectOpponent(k, 2000);
+  MpSystemMainDestroyClient();
+  MpSystemMainDestroyServer();
+  for (int k = 0; k < MPSM_MAX_OPPS; ++k) {
+    g_state->oppPeers[k] = nullptr;
+    ClearAccepted(k);
+  }
+  g_state->searchPeer = nullptr;
+  g_state->serverPeer = nullptr;
+  if (g_state->initialised) enet_deinitialize();
+  g_state->connected = 0;
+  g_state->confirming = 0;
+  g_state->searching = 0;
+  g_state->initialised = 0;
+}
