@@ -2,6 +2,7 @@
 
 #include "App/ProgramScreens.h"
 #include "Engine/Window/ComDxWin.h"
+#include "Engine/Window/EngWindow.h"
 #include "Game/Rules/TessaronGameVars.h"
 #include "Game/Rules/TessaronTurnFlow.h"
 #include "Game/View/GameCamera.h"
@@ -18,6 +19,14 @@ bool Held(u32 vk) { return EngKeyStateTable[vk] > 1; }
 }  // namespace
 
 void GameInputReset() { s_havePointer = false; }
+
+void GameInputTakePointer() {
+  GameInputReset();
+  constexpr i32 kUnknown = -1000000;
+  i32 x = kUnknown, y = kUnknown;
+  if (g_EngMainWindow) g_EngMainWindow->GetCursorPos(&x, &y);
+  if (x != kUnknown && y != kUnknown) TessaronUpdateMouseOver(x, y);
+}
 
 void GameInputMouseMove(i32 x, i32 y) {
   const i32 dx = s_havePointer ? x - s_lastX : 0;

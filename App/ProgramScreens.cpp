@@ -1,5 +1,6 @@
 #include "App/ProgramScreens.h"
 
+#include "App/ProgramInput.h"
 #include "Engine/Device/EngDevice.h"
 #include "Engine/MWin/MWin.h"
 #include "Engine/MWin/MWinFonts.h"
@@ -30,6 +31,7 @@ void AfterScreenStart(i32 screen) {
 void AfterStop() {
   GameSetClearColour(false);
   NetworkControlUpdateLayout();
+  GameInputTakePointer();
 }
 }  // namespace
 

@@ -154,7 +154,8 @@ void DrawHighlights() {
   }
   const GameRect& m = s.menuButton;
   if (GameRectContains(m, g_GamePointer.vx, g_GamePointer.vy)) {
-    GameViewDraw2D(glow, m.x, m.y, m.w, m.h, 0.0f, 1.0f);
+    const GameRect r = GameViewGlowAround(m);
+    GameViewDraw2D(glow, r.x, r.y, r.w, r.h, 0.0f, 1.0f);
   }
 }
 
@@ -314,6 +315,11 @@ void GameViewDrawGlow(f32 x, f32 y, f32 angle, f32 x0, f32 y0, f32 x1, f32 y1, f
   // The quad's own y runs downwards: (x0, y0)-(x1, y1) on the board is (x0, -y1) placed.
   t.PositionPure(x0, -y1, x1 - x0, y1 - y0);
   t.DrawWithColour(1.0f, 1.0f, 1.0f, alpha);
+}
+
+GameRect GameViewGlowAround(const GameRect& area) {
+  const f32 w = area.w / (1.0f - 2.0f * kGlowRimX), h = area.h / (1.0f - 2.0f * kGlowRimY);
+  return {area.x - kGlowRimX * w, area.y - kGlowRimY * h, w, h};
 }
 
 void GameViewDraw2D(EngTexture* picture, f32 x, f32 y, f32 w, f32 h, f32 angle, f32 alpha) {

@@ -5,6 +5,7 @@
 #pragma once
 #include "Engine/Core/EngTypes.h"
 #include "Engine/Texture/EngTexture.h"
+#include "Game/Rules/GameLayout.h"
 #include "Game/Rules/TessaronGameVars.h"
 
 class EngFont;
@@ -59,5 +60,11 @@ void GameViewDrawText(const char* text, f32 x, f32 y, u8 hAlign, u8 vAlign, f32 
 void GameViewDrawGlow(f32 x, f32 y, f32 angle, f32 x0, f32 y0, f32 x1, f32 y1, f32 alpha);
 // A picture over a square of board units centred at (x, y), turned by angle.
 void GameViewDrawOnBoard(EngTexture* picture, f32 x, f32 y, f32 w, f32 h, f32 angle, f32 alpha);
+// The highlight glow's bright rim lies this share of its width in from its sides and of its
+// height in from its top and bottom ("Data/1004.dat").
+constexpr f32 kGlowRimX = 0.15f, kGlowRimY = 0.3f;
+// Where the glow goes for its rim to ring an area, not to run through what the area shows
+// (the menu button's label).
+GameRect GameViewGlowAround(const GameRect& area);
 // A picture over a virtual rectangle, turned by angle (square pictures stay square).
 void GameViewDraw2D(EngTexture* picture, f32 x, f32 y, f32 w, f32 h, f32 angle, f32 alpha);

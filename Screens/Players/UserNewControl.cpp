@@ -132,7 +132,10 @@ void UserNewControlContinueCB() {
           UserScreensText("UserNew_PleaseEnterAPlayerName", "Please enter a player name."));
     return;
   }
-  if (!UserNewControlIsTextValid(g_country, false)) {
+  // A country outside the table ("(Unknown Country)", where the locale names none) would
+  // make a player whose details every network game refuses: its pre-game would wait for
+  // ever.
+  if (!UserNewControlIsTextValid(g_country, false) || CountryGetPosFromName(g_country) < 0) {
     if (mw)
       mw->PopupOKNoTitle(
           UserScreensText("UserNew_PleaseSelectACountryMessage", "Please select a country."));

@@ -213,6 +213,41 @@ TEST_F(GameViewFrame, ATakenTileLeavesNoHoverFrameBehind) {
   }
 }
 
+// The pointer on the menu button: the glow's bright rim rings the button's area, so the
+// label inside it stays readable (a glow laid over just the area ran its rim through the
+// letters).
+TEST_F(GameViewFrame, TheMenuButtonsGlowRingsItsLabel) {
+  const auto names = Names();
+  const GameRect& m = g_GameScreen.menuButton;
+  g_GamePointer.vx = m.x + m.w / 2;
+  g_GamePointer.vy = m.y + m.h / 2;
+  rec_.Clear();
+  ASSERT_TRUE(EngDeviceBeginRenderingIfNeeded());
+  TessaronRender();
+  EngDeviceEndRendering();
+  g_GamePointer = {};
+  i32 glows = 0;
+  for (const plat::gfx::RecordedDraw& d : rec_.draws) {
+    const auto found = names.find(d.texture);
+    if (found == names.end() || found->second != "glow" || d.positions.empty()) continue;
+    ++glows;
+    f32 x0 = 1e9f, y0 = 1e9f, x1 = -1e9f, y1 = -1e9f;
+    for (const auto& [dx, dy] : d.positions) {  // device units, y upwards
+      const f32 vx = (dx + 1.0f) * 320.0f, vy = (1.0f - dy) * 240.0f;
+      x0 = std::min(x0, vx);
+      x1 = std::max(x1, vx);
+      y0 = std::min(y0, vy);
+      y1 = std::max(y1, vy);
+    }
+    const f32 rimX = kGlowRimX * (x1 - x0), rimY = kGlowRimY * (y1 - y0);
+    EXPECT_LE(x0 + rimX, m.x + 0.01f);
+    EXPECT_GE(x1 - rimX, m.x + m.w - 0.01f);
+    EXPECT_LE(y0 + rimY, m.y + 0.01f);
+    EXPECT_GE(y1 - rimY, m.y + m.h - 0.01f);
+  }
+  EXPECT_EQ(glows, 1) << "the menu button's glow, nothing else glows while a tile is held";
+}
+
 // The lobby panel's message box over the game view of a network game with a chat
 // line: the panel is drawn once, after the board and before the chat.
 TEST_F(GameViewFrame, ThePanelIsDrawnOnceBetweenTheBoardAndTheChat) {

@@ -204,6 +204,8 @@ bool MediaPaintGame(const std::string& dir) {
   ok = Pile(dir) && ok;
   ok = HelpBackground(dir) && ok;
   ok = HoverFrame(dir) && ok;
+  // The game view places the menu button's glow by where this one's rim lies (0.3 of the
+  // height in: kGlowRimX and kGlowRimY).
   ok = Glow(dir, "1004.dat", 256, 128, {1.0, 0.86, 0.55}, false) && ok;
   ok = StoneHoverFrame(dir) && ok;
   ok = TileSheet(dir) && ok;

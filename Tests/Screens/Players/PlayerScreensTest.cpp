@@ -159,6 +159,26 @@ TEST_F(PlayerScreens, CountryNeedsAChoiceWithoutALocaleCountry) {
   EXPECT_EQ(ScreensGetCurrent(), g_ScreenCountry);
 }
 
+// Where the locale names no country of the table the screen offers "(Unknown Country)";
+// Continue asks for a country instead of making a player that no network game would take.
+TEST_F(PlayerScreens, NewPlayerNeedsACountryOfTheTable) {
+  setenv("LANG", "C", 1);
+  ToUserNew();
+  EnterName("Flo");
+  EXPECT_STREQ(New("Country")->GetTextP(), "(Unknown Country)");
+  ClickButton(New("Continue"));
+  EXPECT_EQ(PopupText(), "Please select a country.");
+  AnswerPopup("OK");
+  EXPECT_EQ(ScreensGetCurrent(), g_ScreenUserNew);
+  EXPECT_TRUE(tess::test::ReadFile(UserFile("Flo")).empty());
+  ClickButton(New("Country"));
+  Country()->PanelSetPos(173, 2, 2);
+  ASSERT_EQ(ScreensGetCurrent(), g_ScreenUserNew);
+  ClickButton(New("Continue"));
+  EXPECT_EQ(ScreensGetCurrent(), g_ScreenMain);
+  EXPECT_STREQ(UserProfile.country, "Scotland");
+}
+
 TEST_F(PlayerScreens, LoadAndDeletePlayers) {
   SaveUser("Dee", "Wales");
   SaveUser("Eve", "Scotland");
