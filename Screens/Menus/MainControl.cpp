@@ -18,7 +18,9 @@
 #include "Screens/MenuLayout.h"
 #include "Screens/Network/MpScreens.h"
 #include "Screens/Network/NetworkControl.h"
+#include "Screens/Players/UserScreens.h"
 #include "Screens/Screens.h"
+#include "Services/Country.h"
 #include "Services/GameAds.h"
 #include "Services/UserProfile.h"
 #include "Services/Users.h"
@@ -107,8 +109,11 @@ void MainControlButtonsCB(MWinCallbackInfo* info, u32, u32) {
   } else if (Is(info, MAIN_SINGLE_GAME)) {
     StartGame(GAME_COMPUTER);
   } else if (Is(info, MAIN_MP_GAME)) {
+    // A network game takes only a player of a country of the table.
     if (UserProfile.bestSoloScore < MAIN_NETWORK_MIN_SOLO_SCORE)
       ScreensGetToolkit()->PopupOKNoTitle(kNetworkNotice);
+    else if (CountryGetPosFromName(UserProfile.country) < 0)
+      CountryControlChooseForPlayer();
     else
       MpScreensStartMpGame();
   } else if (Is(info, MAIN_RULES)) {

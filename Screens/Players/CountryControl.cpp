@@ -1,5 +1,6 @@
 // The Country screen: the country table as a list with each row's flag; the chosen name goes
-// back to the UserNew screen.
+// back to the UserNew screen, or, for a loaded player whose country the table does not know,
+// into that player's profile.
 #include <cstdio>
 #include <cstring>
 
@@ -13,6 +14,7 @@
 #include "Services/Country.h"
 #include "Services/CountryFlags.h"
 #include "Services/UserProfile.h"
+#include "Services/Users.h"
 
 namespace {
 enum : i32 { C_TITLE, C_CONTINUE, C_COUNTRY, C_NOTE, C_COUNT };
@@ -22,6 +24,8 @@ constexpr i32 kRowsPerPage = 16;
 // A row counts as chosen once the player selected it or the locale preselected it, so the
 // first row can be chosen like any other, and an untouched list is not taken for a choice.
 bool g_chosen = false;
+// The screen was reached for the loaded player, not for a new one.
+bool g_forPlayer = false;
 
 const char* RowText(i32 index) {
   return index >= 0 && index < COUNTRY_COUNT ? g_CountryTable[index].name : "";
@@ -61,9 +65,24 @@ void CountryControlContinueCB() {
           UserScreensText("Country_PleaseSelectACountryFirst", "Please select a country first."));
     return;
   }
-  snprintf(UserNewGetCountryBuffer(), USER_COUNTRY_SIZE, "%s", g_CountryTable[selected].name);
+  if (g_forPlayer) {
+    snprintf(UserProfile.country, sizeof UserProfile.country, "%s", g_CountryTable[selected].name);
+    UserSave();
+  } else {
+    snprintf(UserNewGetCountryBuffer(), USER_COUNTRY_SIZE, "%s", g_CountryTable[selected].name);
+  }
   CountryClearButtons();
   ScreensGoBack();
+}
+
+void CountryControlChooseForNewPlayer() {
+  g_forPlayer = false;
+  ScreensGoto(g_ScreenCountry);
+}
+
+void CountryControlChooseForPlayer() {
+  g_forPlayer = true;
+  ScreensGoto(g_ScreenCountry);
 }
 
 void CountryControlRenderFlags() {

@@ -120,7 +120,7 @@ bool UserNewControlIsTextValid(const char* text, bool isName) {
   return true;
 }
 
-void UserNewControlGotoCountryCB() { ScreensGoto(g_ScreenCountry); }
+void UserNewControlGotoCountryCB() { CountryControlChooseForNewPlayer(); }
 
 void UserNewControlBackCB() { ScreensGoBack(); }
 

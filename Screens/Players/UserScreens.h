@@ -78,6 +78,12 @@ void UserLoadControlBackCB();
 // The Country screen: the country table as a list with flags.
 void CountryControlStartingCB();
 void CountryControlContinueCB();
+// The Country screen for the new player's country buffer (UserNew's Country button).
+void CountryControlChooseForNewPlayer();
+// The Country screen for the loaded player, whose stored country the table does not know (a
+// player made before a country was required): the choice is saved in the profile, and the
+// screen goes back to where it was reached from.
+void CountryControlChooseForPlayer();
 // Draws the visible rows' flags left of the list; the menu rendering calls it while the
 // Country screen is current.
 void CountryControlRenderFlags();

@@ -13,6 +13,7 @@
 #include "Platform/PlatShell.h"
 #include "Screens/Menus/GameMenus.h"
 #include "Screens/Screens.h"
+#include "Services/UserProfile.h"
 #include "Services/Users.h"
 #include "Tests/Screens/ScreensFixture.h"
 
@@ -86,6 +87,22 @@ TEST_F(MainScreen, NetworkPlayNeedsASoloScoreOfTen) {
   Press(MAIN_MP_GAME);  // the entry into network play asks its first question
   EXPECT_EQ(PopupText().rfind("\nUse the Quorvane server", 0), 0u);
   EXPECT_TRUE(EngScreenIsStarted());
+}
+
+// A stored player whose country the table does not know (made before a country was required)
+// chooses one on the Country screen before a network game, which would refuse the player.
+TEST_F(MainScreen, NetworkPlayAsksAPlayerWithoutACountryOfTheTableForOne) {
+  ASSERT_TRUE(UserNew("Gus", "(Unknown Country)"));
+  UserProfile.bestSoloScore = 10;
+  Press(MAIN_MP_GAME);
+  ASSERT_EQ(ScreensGetCurrent(), g_ScreenCountry);
+  EXPECT_FALSE(mw->IsPopupOpen());
+  Button("Country", "MainWin", "Country")->PanelSetPos(173, 2, 2);
+  EXPECT_EQ(ScreensGetCurrent(), g_ScreenMain);
+  EXPECT_STREQ(UserProfile.country, "Scotland");
+  EXPECT_FALSE(tess::test::ReadFile(UserFile("Gus")).empty());
+  Press(MAIN_MP_GAME);
+  EXPECT_EQ(PopupText().rfind("\nUse the Quorvane server", 0), 0u);
 }
 
 // Exit ends the program when the frame is over, not inside the click: the toolkit that runs
