@@ -12,7 +12,6 @@ jobs=$(nproc)
 werror=${TESSARON_WERROR:-ON}
 summary=()
 second=()
-unchecked=()
 failed=0
 # The counts of one ctest run from its closing line ("... 0 tests failed out of 784").
 count() {
@@ -29,9 +28,8 @@ count() {
 }
 # One ctest run (its command line in "$@", its output in LOG), leaving its counts in
 # part_total and part_bad. The tests that failed run once more, and count as failed only if
-# they fail again: LeakSanitizer's tracer now and then crashes at the exit of a process that
-# drove the software GL driver, whose threads it stops, and so fails a test that passed. The
-# tests that passed only the second time are named in the summary, so that none goes unseen.
+# they fail again. The tests that passed only the second time are named in the summary, so
+# that none goes unseen.
 part() {
   local log=$1 names
   shift
@@ -54,21 +52,6 @@ part() {
     "$log.again")
   for n in $names; do
     grep -qxF "$n" <<<"$still" || second+=("$n")
-  done
-  # LeakSanitizer's tracer itself crashes now and then at the exit of a process that drove the
-  # software GL driver ("Tracer caught signal 11"), whatever the tests did: where the code lies
-  # in the binary decides it, down to the length of the source folder's path. A test that
-  # passed and whose only fault is that crash (no leak found, no other sanitizer report) counts
-  # as passed, and is named in the summary as one whose leak check could not run.
-  local n one
-  for n in $still; do
-    one="$log.$(tr -c 'A-Za-z0-9' _ <<<"$n")"
-    "$@" -R "^${n}\$" >"$one" 2>&1 || true
-    if grep -qF '[  PASSED  ]' "$one" && grep -qF 'LeakSanitizer has encountered a fatal error' "$one" &&
-      ! grep -qE 'detected memory leaks|ERROR: AddressSanitizer|runtime error|\[  FAILED  \]' "$one"; then
-      unchecked+=("$n")
-      part_bad=$((part_bad - 1))
-    fi
   done
   ((part_bad == 0)) && status=0
   return $status
@@ -105,8 +88,5 @@ if ! FUZZ_BUILD_JOBS=$jobs TESSARON_WERROR=$werror Tools/fuzz.sh --check 4; then
 fi
 summary+=("$fuzz")
 if ((${#second[@]})); then echo "Passed only when run a second time: ${second[*]}"; fi
-if ((${#unchecked[@]})); then
-  echo "Passed, but the leak check crashed at their exit: ${unchecked[*]}"
-fi
 echo "Summary: ${summary[0]}; ${summary[1]}; ${summary[2]}"
 exit "$failed"

@@ -63,3 +63,12 @@ extern "C" const char* __lsan_default_suppressions() {
          "leak:libGLX_mesa.so\n"
          "leak:libglapi.so\n";
 }
+
+// The software driver's shader compiler keeps thread-local data in a library loaded at run
+// time, whose block the C library allocates with malloc on the thread's first use. The
+// sanitizer runtime of this toolchain takes any such block that starts 16 bytes into a page for
+// one with an old C library's header in front, reads a start and a size from the bytes before
+// it, and its leak check then crashes scanning that made-up range at exit ("Tracer caught
+// signal 11"), whenever the heap's layout puts the block there. Without the interception the
+// blocks are still scanned: they are heap blocks reached through the thread's own table.
+extern "C" const char* __asan_default_options() { return "intercept_tls_get_addr=0"; }

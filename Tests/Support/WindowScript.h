@@ -111,9 +111,10 @@ class WindowScriptProgram : public Program {
   // One action on an open popup of the pre-game: a question about resuming the game is
   // answered Yes once the same question has stood for a few actions (drawn by then, and not a
   // box that the other side's answer is about to replace), and again after as many more while
-  // it stands; any other popup is closed with its
-  // first button. Answers the text of the popup it clicks, empty while it waits; *question
-  // tells whether that was a question about resuming.
+  // it stands; the pointer goes to Yes one action and clicks the next only if the question has
+  // not changed meanwhile. Any other popup is closed with its first button. Answers the text of
+  // the popup it clicks, empty while it waits; *question tells whether that was a question
+  // about resuming.
   std::string AnswerPreGamePopup(bool* question);
   // Called each action in the pre-game: true once its Start button has read Resume for a few
   // actions (and is drawn so).
@@ -131,6 +132,8 @@ class WindowScriptProgram : public Program {
  private:
   void Zoom();
   bool OnScreen(i32 screen, const char* what);
+  // Where the open popup's button lies (0 the first); false when no popup has it.
+  bool PopupButtonRect(i32 index, GameRect* rect) const;
 
   std::unique_ptr<XTestInput> input;
   i32 frameLimit;
@@ -144,6 +147,7 @@ class WindowScriptProgram : public Program {
   i32 netStep = 0;
   std::string lastQuestion;  // the resume question on the pre-game, and the actions it stood
   i32 questionActs = 0;
+  bool aimedQuestion = false;  // the pointer stands on its Yes, for the next action's click
   i32 resumeActs = 0;  // actions the Start button has read Resume
   // The move the script has chosen: a tile of the hand, its rotation and its cell.
   struct Plan {

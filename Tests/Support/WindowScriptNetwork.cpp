@@ -114,15 +114,25 @@ std::string WindowScriptProgram::PopupMessage() const {
   return message ? message : "";
 }
 
-bool WindowScriptProgram::PointAtPopupButton(i32 index) {
+bool WindowScriptProgram::PopupButtonRect(i32 index, GameRect* rect) const {
   MWin* mw = OpenPopup();
   MWinButton* button = mw && index >= 0 && index < 3 ? mw->popupButtons[index] : nullptr;
   f32 r[4];
   if (!button || !button->GetRect(r, false)) return false;
-  PointAndClick({r[0], r[1], r[2], r[3]});
+  *rect = {r[0], r[1], r[2], r[3]};
   return true;
 }
 
+bool WindowScriptProgram::PointAtPopupButton(i32 index) {
+  GameRect r;
+  if (!PopupButtonRect(index, &r)) return false;
+  PointAndClick(r);
+  return true;
+}
+
+// The other side's message can replace the question between the pointing and the click (its
+// Yes where the own question's was); so the click goes only after a look that it still stands,
+// and the text answered is the one the click meets.
 std::string WindowScriptProgram::AnswerPreGamePopup(bool* question) {
   const std::string text = PopupMessage();
   *question = text.find("resume") != std::string::npos;
@@ -133,10 +143,18 @@ std::string WindowScriptProgram::AnswerPreGamePopup(bool* question) {
   if (text != lastQuestion) {
     lastQuestion = text;
     questionActs = 0;
+    aimedQuestion = false;
   }
-  if (++questionActs % 4 != 0) return "";
-  PointAtPopupButton(0);
-  return text;
+  if (aimedQuestion) {
+    aimedQuestion = false;
+    Click();
+    return text;
+  }
+  GameRect yes;
+  if (++questionActs % 4 != 0 || !PopupButtonRect(0, &yes)) return "";
+  MoveToVirtual(yes.x + yes.w / 2.0f, yes.y + yes.h / 2.0f);
+  aimedQuestion = true;
+  return "";
 }
 
 bool WindowScriptProgram::ResumeOffered() {
