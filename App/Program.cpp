@@ -266,7 +266,7 @@ bool Program::Input(i32 code, i32 a, i32 b) {
 
 void Program::DisplaySizeChanged() {
   if (!g_EngDeviceCurrent) return;
-  GameResetView();
+  GameResetView(ProgramScreensOn());
   NetworkControlUpdateLayout();
   if (window) {
     if (window->cursorShown) {

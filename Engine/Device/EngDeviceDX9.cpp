@@ -87,6 +87,7 @@ EngDeviceDX9::EngDeviceDX9(EngDevice* holderIn) {
 
 void EngDeviceDX9KeepSettings(const EngDeviceDX9* d) {
   s_kept.valid = 1;
+  s_kept.clearColour = d->clearColour;
   s_kept.depthTestWanted = d->depthTestWanted;
   s_kept.alphaModulateOn = d->alphaModulateOn;
   s_kept.lightingOn = d->preparedFor2D ? s_savedLighting : d->lightingOn;
@@ -105,6 +106,7 @@ void EngDeviceDX9KeepSettings(const EngDeviceDX9* d) {
 
 void EngDeviceDX9ApplyKeptSettings(EngDeviceDX9* d) {
   if (!s_kept.valid) return;
+  d->clearColour = s_kept.clearColour;
   d->depthTestWanted = s_kept.depthTestWanted;
   d->alphaModulateOn = s_kept.alphaModulateOn;
   d->blendingOn = s_kept.blendingOn;

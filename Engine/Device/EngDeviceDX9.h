@@ -141,10 +141,13 @@ extern plat::gfx::Device* g_EngD3DDevice;
 // The blending pairs of types 0..17 as Direct3D blend values.
 extern const u32 g_EngBlendingTypes[ENG_DEVICE_NUM_BLENDING_TYPES][2];
 
-// The caller's settings that outlive a release of the back end, so that a re-created device
-// starts with the camera, depth test, lighting and blending the game had made.
+// The caller's settings that outlive a release of the back end, so that a device made again
+// (a lost device, a new size or mode, the focus back in full screen) starts with the backdrop
+// colour, camera, depth test, lighting and blending the program had set: the program sets
+// them once, not every frame, and only a size or mode change tells it to set them again.
 struct EngDeviceKeptSettings {
   u8 valid;
+  u32 clearColour;
   u8 depthTestWanted;
   u8 alphaModulateOn;
   u8 lightingOn;

@@ -258,7 +258,7 @@ void GameSetClearColour(bool menusUp) {
   }
 }
 
-void GameResetView() {
+void GameResetView(bool menusUp) {
   if (!g_EngDeviceCurrent) return;
   EngDeviceSetZBuffer(0);
   const f32 aspect = g_EngMiscScreenHeight > 0 ? static_cast<f32>(g_EngMiscScreenWidth) /
@@ -270,7 +270,7 @@ void GameResetView() {
   GameLayoutGameScreen();
   GameCameraCompute();
   EngDeviceTurnOffLighting();
-  GameSetClearColour(false);
+  GameSetClearColour(menusUp);
   EngDeviceResetTransformMatrix();
 }
 

@@ -33,9 +33,9 @@ void GameViewDestroyGraphics();
 // The game screen's layout, then the hands, stones and cores laid out in it.
 void GameLayoutGameScreen();
 // After the display size changed (or a device was made): depth test off, the perspective, the
-// layout, the camera, lighting off, the clear colour, the transform reset.
-void GameResetView();
-// The game view's clear colour from the current profile.
+// layout, the camera, lighting off, the clear colour of what is up, the transform reset.
+void GameResetView(bool menusUp);
+// The clear colour: black behind the menus, the current profile's behind the game view.
 void GameSetClearColour(bool menusUp);
 
 // The font the game's texts are drawn with (owned by the program).

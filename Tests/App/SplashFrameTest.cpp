@@ -1,10 +1,12 @@
-// The menus' share of the frame with the splash on, on the recording device: the toolkit still
-// ticks and draws over the splash, the screen's own tick waits until the splash is stopped.
+// The menus' share of the frame on the recording device, the program started into them: with
+// the splash on the toolkit still ticks and draws over the splash, the screen's own tick waits
+// until the splash is stopped; a new display size keeps the backdrop of what is up.
 #include <gtest/gtest.h>
 
 #include <unistd.h>
 
 #include <string>
+#include <vector>
 
 #include "App/Program.h"
 #include "App/ProgramScreens.h"
@@ -91,6 +93,36 @@ TEST_F(SplashFrame, TheScreensTickWaitsWhileTheSplashIsOn) {
       << "the splash first, the toolkit over it";
   SplashStop();
   EXPECT_NE(StatsAfterFrames(600), first);
+}
+
+// The menus stand on black and the game on the player's colour, before a new display size (a
+// mode change, a full-screen toggle) and after it.
+TEST_F(SplashFrame, ANewDisplaySizeKeepsTheBackdropOfWhatIsUp) {
+  SplashStop();
+  UserProfile.backgroundColour[0] = 0.3f;
+  UserProfile.backgroundColour[1] = 0.31f;
+  UserProfile.backgroundColour[2] = 0.38f;
+  struct Case {
+    const char* name;
+    void (*show)();
+    const char* clear;
+  };
+  const Case cases[] = {
+      {"the menus", [] {}, "Clear(3, 0xFF000000, 1)"},
+      {"the game", [] { ScreensStop(); }, "Clear(3, 0xFF4C4F60, 1)"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    c.show();
+    program_.started = true;
+    program_.DisplaySizeChanged();
+    rec_.Clear();
+    program_.Render();
+    std::vector<std::string> clears;
+    for (const std::string& call : rec_.calls)
+      if (call.rfind("Clear(", 0) == 0) clears.push_back(call);
+    EXPECT_EQ(clears, std::vector<std::string>{c.clear});
+  }
 }
 
 }  // namespace

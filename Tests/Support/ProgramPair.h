@@ -15,9 +15,10 @@
 
 namespace tess::test {
 
-// An X server (Xvfb) of its own, on a free display it names itself (":N" into display); the
-// server ends when pipeEnd is closed. -1 when there is no Xvfb or it does not answer.
-pid_t StartXServer(std::string* display, int* pipeEnd);
+// An X server (Xvfb) of its own, on a free display it names itself (":N" into display), its
+// screen as Xvfb's -screen gives it (its one display mode); the server ends when pipeEnd is
+// closed. -1 when there is no Xvfb or it does not answer.
+pid_t StartXServer(std::string* display, int* pipeEnd, const char* screen = "1280x1024x24");
 
 // What the pair itself keeps of a side, beside the test's own record.
 struct SideOutcome {

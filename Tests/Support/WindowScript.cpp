@@ -58,6 +58,7 @@ struct DialogWalk {
 };
 DialogWalk* g_dialogWalk = nullptr;
 BoxHook g_boxHook = nullptr;
+plat::test::DialogResponder g_dialogAnswer = nullptr;
 constexpr i32 kDialogCallsPerStep = 10;  // the hook comes every 20 ms at the most
 constexpr i32 kDialogCallLimit = 1500;
 
@@ -101,6 +102,7 @@ void WalkDialog(plat::Dialog* d, int windowX, int windowY) {
 }  // namespace
 
 void SetBoxHook(BoxHook hook) { g_boxHook = hook; }
+void SetDialogAnswer(plat::test::DialogResponder answer) { g_dialogAnswer = answer; }
 
 WindowRun RunInWindow(ProgramMakeFn make, const char* keptFile, bool realDialog,
                        const char* home) {
@@ -147,7 +149,7 @@ WindowRun RunInWindow(ProgramMakeFn make, const char* keptFile, bool realDialog,
     if (realDialog)
       plat::test::SetDialogShownHook(WalkDialog);
     else
-      plat::test::SetDialogResponder(PlayWindowed);
+      plat::test::SetDialogResponder(g_dialogAnswer ? g_dialogAnswer : PlayWindowed);
     run.exitCode = ProgramRunMain(make, "");
     plat::test::SetDialogShownHook(nullptr);
     plat::test::SetDialogResponder(nullptr);

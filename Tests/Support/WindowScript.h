@@ -10,6 +10,7 @@
 
 #include "App/Program.h"
 #include "Game/Rules/GameLayout.h"
+#include "Platform/NativeUi/PlatDialog.h"
 
 struct MenuScreenLayout;
 
@@ -41,6 +42,9 @@ struct WindowRun {
 // Called with each message box of a RunInWindow before the test answers it OK (nullptr: none).
 using BoxHook = void (*)(const char* title, const char* text);
 void SetBoxHook(BoxHook hook);
+// Answers the start-up dialog of the following RunInWindow calls that do not show it
+// (nullptr: Windowed and PLAY).
+void SetDialogAnswer(plat::test::DialogResponder answer);
 
 WindowRun RunInWindow(ProgramMakeFn make, const char* keptFile = nullptr, bool realDialog = false,
                        const char* home = nullptr);

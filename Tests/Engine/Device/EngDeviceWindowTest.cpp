@@ -2,6 +2,9 @@
 // lost device and its re-creation through the window's slots, and the final teardown.
 #include <gtest/gtest.h>
 
+#include <sstream>
+#include <string>
+
 #include "Engine/Device/EngDevice.h"
 #include "Engine/Device/EngDeviceDX9.h"
 #include "Engine/Device/EngDeviceHost.h"
@@ -91,6 +94,74 @@ TEST_F(DeviceInWindowTest, LostDeviceIsMadeAgainThroughTheObjectSlots) {
   EXPECT_TRUE(rec.Has("SetRenderState(137, 0)")) << "and its lighting";
   EXPECT_TRUE(EngDeviceBeginRendering());
   EngDeviceEndRendering();
+}
+
+// What the program sets on the device once rather than every frame, as the back end keeps it,
+// written out so that a difference shows by name.
+std::string SetOnce(const EngDeviceDX9& d) {
+  std::ostringstream s;
+  s << "clear colour " << std::hex << d.clearColour << std::dec << ", depth test "
+    << int(d.depthTestWanted) << int(d.depthTestOn) << ", lighting " << int(d.lightingOn)
+    << ", blending " << int(d.blendingOn) << " " << d.sourceBlend << " " << d.destBlend
+    << ", alpha modulate " << int(d.alphaModulateOn) << ", camera " << d.fovDegrees << " "
+    << d.aspect << " " << d.zNear << " " << d.zFar;
+  for (const Matrix* m : {&d.projection, &d.view}) {
+    s << ",";
+    for (f32 f : m->m) s << " " << f;
+  }
+  return s.str();
+}
+
+// Every way the window makes the device again, each after the game's once-set states (its
+// backdrop colour, no depth test, no lighting, its camera, a blending type): the new device
+// clears with the same colour and draws under the same states.
+TEST_F(DeviceInWindowTest, WhatTheProgramSetHoldsAgainWhenTheDeviceIsMadeAgain) {
+  struct Path {
+    const char* name;
+    void (*remake)(EngWindow* window, Recorder* rec);
+  };
+  const Path paths[] = {
+      {"a lost device",
+       [](EngWindow* w, Recorder* r) {
+         r->presentResults = {kErrDeviceLost};
+         EngDeviceSwapBuffers();
+         r->cooperativeResults = {kErrDeviceNotReset};
+         EngDeviceBeginRendering();
+         w->DoFrameStep();
+       }},
+      {"a new client size", [](EngWindow* w, Recorder*) { w->ClientSizeChanged(800, 600); }},
+      {"the focus back in full screen",
+       [](EngWindow* w, Recorder*) {
+         w->GotActiveMsg(0);
+         w->GotActiveMsg(1);
+       }},
+      {"the full-screen toggle", [](EngWindow* w, Recorder*) { w->ToggleFullscreenMode(); }},
+  };
+  for (const Path& p : paths) {
+    SCOPED_TRACE(p.name);
+    StartWithDevice(false, 1024, 768);
+    EngDeviceSetClearColour(0.3f, 0.31f, 0.38f);
+    EngDeviceSetZBuffer(0);
+    EngDeviceTurnOffLighting();
+    EngDeviceSetPerspectiveFov(90.0f, 0);
+    EngDeviceSetPerspectiveAspect(4.0f / 3.0f, 0);
+    EngDeviceSetPerspectiveNearFar(0.1f, 1000.0f, 1);
+    const f32 eye[3] = {0.0f, -1.0f, 5.0f}, target[3] = {0.0f, 0.0f, 0.0f};
+    EngDeviceSetViewMatrixLookAt(eye, target);
+    EngDeviceEnableBlendingType(3);
+    const std::string before = SetOnce(*g_EngDeviceDX9);
+    rec.Clear();
+    p.remake(program_->window, &rec);
+    ASSERT_NE(g_EngDeviceCurrent, nullptr);
+    EXPECT_EQ(rec.Count("CreateDevice("), 1);
+    EXPECT_EQ(SetOnce(*g_EngDeviceDX9), before);
+    rec.Clear();
+    EngDeviceClearScreenAndZBuffer();
+    EXPECT_TRUE(rec.Has("Clear(3, 0xFF4C4F60, 1)")) << "the backdrop's colour";
+    delete program_;
+    program_ = nullptr;
+    EngDeviceDX9ForgetKeptSettings();
+  }
 }
 
 bool s_imageLoads = false;

@@ -148,7 +148,7 @@ class GameViewRay : public ::testing::TestWithParam<Resolution> {
     EngWindowSetScreenGlobals(1, GetParam().width, GetParam().height, 32, 60);
     ResetRules(GAME_COMPUTER);
     GameCameraReset();
-    GameResetView();
+    GameResetView(false);
   }
   void TearDown() override {
     delete device_;
