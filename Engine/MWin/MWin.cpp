@@ -51,6 +51,7 @@ bool MWin::Shutdown() {
   if (!on) DebugError("MWin::Shutdown", "MWin not on");
   DestroyGraphicsObjects();
   mouseX = mouseY = -1;
+  pointerKnown = 0;
   on = 0;
   queueCount = 0;
   queueCollection[0] = queueWindow[0] = queueButton[0] = '\0';
@@ -154,6 +155,8 @@ void MWin::FreeDiscarded() {
 
 bool MWin::Tick() {
   MWinCallScope scope(this);
+  // What a callback or the program changed since the last event is hovered before it is drawn.
+  HoverFromRestingPointer();
   if (ProcessQueueMessages()) return true;
   if (!desktop) {
     DebugError("MWin::Tick", "No desktop");

@@ -143,7 +143,16 @@ class MWin {
   void Discard(MWinWindow* w);
   void Discard(MWinButton* b);
   // Counts every change of the desktop's objects that routing must not walk through.
-  void DesktopChanged() { ++desktopGeneration; }
+  void DesktopChanged() {
+    ++desktopGeneration;
+    LayoutChanged();
+  }
+  // What lies under the pointer may have changed: a collection added, removed, activated or
+  // deactivated, a window added, activated or moved, a button added, removed, moved, shown or
+  // hidden. Only a move of the pointer marks a button hovered, and a press counts only on a
+  // hovered one; so before the next event is routed or the next tick runs, the hover is taken
+  // again from where the pointer rests, and the first click on what came under it counts.
+  void LayoutChanged() { layoutChanged = 1; }
   u32 DesktopGeneration() const { return desktopGeneration; }
   // Routing stops when the toolkit went off or the desktop changed since generation.
   bool RoutingMustStop(u32 generation) const { return !on || desktopGeneration != generation; }
@@ -162,6 +171,7 @@ class MWin {
   EngTexture background;
   f32 mouseX = 0;  // virtual units; (-1, -1) while off
   f32 mouseY = 0;
+  u8 pointerKnown = 0;  // a move was routed since the toolkit went on
   i32 datImageType = 2;
 
   // The colour pickers' shared textures: the hue bar and the shade square.
@@ -188,6 +198,10 @@ class MWin {
  private:
   void LoadBackground(bool* ok);
   bool DispatchInput(i32 event, i32 a, i32 b);
+  // After a change of the layout: a move where the pointer rests, at the toolkit's pointer
+  // (the last move it routed), so the hover and the order of the queued events agree. Before
+  // the first move there is no pointer to take it from.
+  void HoverFromRestingPointer();
   void FreeDiscarded();
   bool PopupBuild(const char* title, const char* text, i32 first, i32 second, i32 third,
                   MWinPopupCallback callback);
@@ -200,6 +214,7 @@ class MWin {
 
   i32 callDepth = 0;
   u32 desktopGeneration = 0;
+  u8 layoutChanged = 0;
   MWinCollection* discardedCollections = nullptr;
   MWinWindow* discardedWindows = nullptr;
   MWinButton* discardedButtons = nullptr;

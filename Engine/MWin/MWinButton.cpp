@@ -164,6 +164,7 @@ void MWinButton::SetPos(f32 nx, f32 ny) {
       return;
     }
   }
+  if (nx != x || ny != y) mw->LayoutChanged();
   x = nx;
   y = ny;
   UpdateAbsolutePos();
@@ -183,6 +184,7 @@ void MWinButton::SetPos(f32 nx, f32 ny, f32 nw, f32 nh) {
   if (nh > window->clientRect[3]) nh = window->clientRect[3];
   if (nw < kMinButtonSide) nw = kMinButtonSide;
   if (nh < kMinButtonSide) nh = kMinButtonSide;
+  if (nw != w || nh != h) mw->LayoutChanged();
   w = nw;
   h = nh;
   SetPos(nx, ny);
@@ -412,7 +414,13 @@ bool MWinButton::SetDefaultButtonForParentWindow() {
 
 void MWinButton::Hide() {
   if (mouseOver) Reset();
+  if (shown) mw->LayoutChanged();
   shown = 0;
+}
+
+void MWinButton::Show() {
+  if (!shown) mw->LayoutChanged();
+  shown = 1;
 }
 
 i32 MWinButton::GetState() const {

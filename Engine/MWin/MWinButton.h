@@ -135,7 +135,9 @@ class MWinButton {
   bool SetEscapeButtonForParentWindow();
   bool SetDefaultButtonForParentWindow();
 
+  // A button shown or hidden under a resting pointer takes or loses the hover.
   void Hide();
+  void Show();
   i32 GetState() const;
   bool IsClickable() const;
   const MWinLayoutMetrics* GetLayoutMetrics() const;
@@ -239,7 +241,7 @@ class MWinButton {
   u8 mouseOver = 0;
   u8 pressed = 0;
   u8 enabled = 1;
-  u8 shown = 1;
+  u8 shown = 1;  // written through Show and Hide, so the hover follows
   u8 editing = 0;
   MWinButtonCallback callback = nullptr;
   MWinButtonSimpleCallback simpleCallback = nullptr;

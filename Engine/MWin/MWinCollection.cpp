@@ -53,6 +53,7 @@ MWinWindow* MWinCollection::AddWindow(const char* windowId, MWinWindowInfo* info
   MWinWindow* window = new MWinWindow(mw, windowId, this, info);
   MWinListAppend(list, tail, window);
   window->active = 1;
+  mw->LayoutChanged();
   return window;
 }
 
@@ -79,12 +80,14 @@ void MWinCollection::Activate() {
     if (c->active) c->Deactivate();
   for (MWinCollection* c = next; c; c = c->next)
     if (c->active) c->Deactivate();
+  if (!active) mw->LayoutChanged();
   active = 1;
 }
 
 void MWinCollection::Deactivate() {
   i32 layout = CheckedLayout("MWinCollection::Deactivate");
   for (MWinWindow* w = windows[layout]; w; w = w->next) w->Deactivate();
+  if (active) mw->LayoutChanged();
   active = 0;
 }
 
@@ -159,6 +162,7 @@ bool MWinCollection::HandleMousePress(i32 button, i32 down, i32 value) {
     if (!under->IsUnderPointer()) continue;
     if (w) w->Deactivate();
     under->active = 1;
+    mw->LayoutChanged();
     return true;
   }
   return false;

@@ -105,6 +105,14 @@ MWinButton* MWinDesktop::GrabbingButton() {
   return b && b->IsGrabbingAllInput() ? b : nullptr;
 }
 
+bool MWinDesktop::IsPointerOverAWindow() {
+  MWinCollection* c =
+      mw->Settings().hoverActivatesCollection ? GetLastCollection() : GetActiveCollection();
+  for (MWinWindow* w = c ? c->GetFirstWindow() : nullptr; w; w = w->next)
+    if (w->visible && w->IsUnderPointer()) return true;
+  return false;
+}
+
 bool MWinDesktop::Tick() {
   bool activity = false;
   for (MWinCollection* c = first; c; c = c->next)

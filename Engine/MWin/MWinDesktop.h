@@ -24,6 +24,8 @@ class MWinDesktop {
   MWinWindow* GetActiveWindow();
   MWinButton* GetCapturingButton();
   MWinCollection* GetLastCollection();
+  // A visible window of the collection that the pointer's moves go to lies under the pointer.
+  bool IsPointerOverAWindow();
   bool Tick();
   void Render();
   bool CreateGraphicsObjects();

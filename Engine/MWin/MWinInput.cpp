@@ -34,13 +34,24 @@ bool MWin::HandleInput(i32 event, i32 a, i32 b) {
     return false;
   }
   MWinCallScope scope(this);
+  if (event != MWIN_EVENT_MOUSE_MOVE) HoverFromRestingPointer();
   return DispatchInput(event, a, b);
+}
+
+void MWin::HoverFromRestingPointer() {
+  if (!layoutChanged || !pointerKnown || !desktop) return;
+  layoutChanged = 0;
+  // Over no window a move would only take the activation of the window that has it, and a
+  // popup opened away from the pointer would lose its Enter and Esc: the pointer left nothing.
+  if (desktop->IsPointerOverAWindow()) desktop->HandleMouseMove();
 }
 
 bool MWin::DispatchInput(i32 event, i32 a, i32 b) {
   switch (event) {
     case MWIN_EVENT_MOUSE_MOVE:
       EngMiscScreenToRatioedPos(f32(a), f32(b), &mouseX, &mouseY);
+      pointerKnown = 1;
+      layoutChanged = 0;
       return desktop->HandleMouseMove();
     case MWIN_EVENT_MOUSE_BUTTON:
       return desktop->HandleMousePress(a, b, 0);

@@ -373,8 +373,6 @@ bool MWin::PopupYesNoInPlace(const char* title, const char* text, MWinPopupCallb
   const MWinButton* yes = popupButtons[0];
   const f32* r = popupWindow->rect;
   popupWindow->Move(r[0] + x - yes->absX, r[1] + y - yes->absY, r[2], r[3]);
-  // The pointer that rested on the old button now rests on the new one.
-  desktop->HandleMouseMove();
   return true;
 }
 
@@ -433,9 +431,10 @@ bool MWin::PopupTextEdit(const char* title, const char* text, char* buffer, i32 
   popupTargetSize = size;
   PopupCompleteSetup(callback);
   MWinButton* field = popupTextEdit;
+  // The pointer is put on the field, which then takes the hover as anything under it does.
   mouseX = field->absX + field->w / 2;
   mouseY = field->absY + field->h / 2;
-  desktop->HandleMouseMove();
+  pointerKnown = 1;
   if (g_EngMainWindow) g_EngMainWindow->SetCursorPosRatioed(mouseX, mouseY);
   field->TextEditStartEditing();
   return true;

@@ -120,6 +120,7 @@ MWinButton* MWinWindow::AddButton(const char* buttonId, i32 kind, const char* te
   MWinButton* b = new MWinButton(mw, buttonId, this, kind, texButId, text, x, y, w, h);
   MWinListAppend(first, last, b);
   last = b;
+  mw->LayoutChanged();
   return b;
 }
 
@@ -187,6 +188,7 @@ void MWinWindow::Move(f32 x, f32 y, f32 w, f32 h) {
   if (info.titleBar && y < t) y = t;
   if (h > kScreenH) h = kScreenH;
   if (w > kScreenW) w = kScreenW;
+  if (w != rect[2] || h != rect[3]) mw->LayoutChanged();
   rect[2] = w;
   rect[3] = h;
   SetPosition(x, y);
@@ -199,6 +201,7 @@ void MWinWindow::SetPosition(f32 x, f32 y) {
   if (y < 0) y = 0;
   if (x + rect[2] > kScreenW) x = kScreenW - rect[2];
   if (y + rect[3] > kScreenH) y = kScreenH - rect[3];
+  if (x != rect[0] || y != rect[1]) mw->LayoutChanged();
   rect[0] = x;
   rect[1] = y;
   for (MWinButton* b = first; b; b = b->next) b->UpdateAbsolutePos();

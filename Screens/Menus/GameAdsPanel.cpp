@@ -118,7 +118,7 @@ void GameAdsInScreenSetup(MWinWindow* window, const char* panelTexture, EngFont*
   for (const auto& b : kButtons) {
     if (MWinButton* button = window->GetButtonFromID(b.id, false)) {
       button->SetSimpleCallback(b.callback);
-      button->shown = 1;
+      button->Show();
     }
   }
 }

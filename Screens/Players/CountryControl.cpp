@@ -91,10 +91,7 @@ void CountryControlRenderFlags() {
   const bool entered = EngDevicePrepareFor2DIfNotPrepared(1);
   EngDeviceEnableBlendingType(0);
   // Clip to the list widened to the left, where the flags stand just outside its edge.
-  const f32 x = panel->x, w = panel->w;
-  panel->SetPos(x - 20, panel->y, w + 20, panel->h);
-  panel->EnableScissorRect();
-  panel->SetPos(x, panel->y, w, panel->h);
+  EngDeviceEnableScissorRect(panel->absX - 20, panel->absY, panel->w + 20, panel->h);
   for (i32 row = 0; row < panel->PanelGetNumVisible(); ++row) {
     const i32 entry = panel->PanelGetVisibleEntry(row);
     f32 r[4];

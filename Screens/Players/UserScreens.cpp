@@ -66,7 +66,7 @@ void StartSplash() {
 
 void ShowIf(MWinButton* b, bool show) {
   if (show)
-    b->shown = 1;
+    b->Show();
   else
     b->Hide();
 }
