@@ -29,8 +29,8 @@
 #include "Game/View/TessaronSound.h"
 #include "Game/View/TessaronTurnSound.h"
 #include "Multiplayer/Chat/MpMainChat.h"
-#include "Multiplayer/Lobby/MpSystem.h"
 #include "Multiplayer/LobbyPanel/MpSystemControl.h"
+#include "Multiplayer/Transport/MpSystemMain.h"
 #include "Platform/PlatCore.h"
 #include "Platform/PlatMsg.h"
 #include "Platform/PlatSettings.h"
@@ -46,12 +46,21 @@
 
 namespace {
 
-// With the display gone nothing more can be drawn or asked: the links are closed so that the
-// lobby and the opponent see the program go and its ports are free, and the saved game and
-// profile stay as last saved.
+// The network's end, however the program ends: the lobby gets its log-out, the opponent the
+// close of the link, both within the transport's own shutdown wait, so that a dead peer cannot
+// hold the end; the saved network game stays as last saved. Nothing is drawn and no screen
+// starts: the display may be gone.
+void EndNetwork() {
+  MpSystemMainCloseWithin(MPSM_SHUTDOWN_WAIT_MS);
+  MpSystemControlShutdownQuietly();
+}
+
+// With the display gone nothing more can be drawn or asked: the network ends as at any end, so
+// that the lobby and the opponent see the program go and its ports are free, and the profile
+// stays as last saved.
 void DisplayLost() {
   DebugError("Main", "The display was lost - closing down");
-  MpSystemCleanUp();
+  EndNetwork();
 }
 
 constexpr f32 kVersion = 1.6f;
@@ -279,6 +288,7 @@ void Program::DisplaySizeChanged() {
 
 void Program::PreDeviceDestroyCB() {
   UserSave();
+  EndNetwork();
   ResolutionUpdateSettingsFromCurrent();
   ResolutionSaveSettings();
 }

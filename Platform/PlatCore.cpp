@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 #include <dlfcn.h>
+#include <signal.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -47,6 +48,10 @@ void CatchDisplayLoss() {
 
 bool VideoInit() {
   if (g_ready) return true;
+  // A write to a connection whose other end has gone (the X server's above all) reports its
+  // failure where it is made: the signal it raises by default would end the program at once,
+  // before the handler of a lost display could log a line or close a link.
+  signal(SIGPIPE, SIG_IGN);
   SDL_SetHint(SDL_HINT_MOUSE_AUTO_CAPTURE, "0");
   SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
   SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");

@@ -5,7 +5,8 @@ namespace plat {
 
 // Starts SDL video once (later calls only answer); false when no video driver works.
 // Mouse auto-capture and minimise-on-focus-loss are switched off first: a drag out of the
-// window must end at the edge, and only the engine minimises.
+// window must end at the edge, and only the engine minimises. From then on a write to a
+// connection left by its other end fails with EPIPE instead of ending the program by a signal.
 bool VideoInit();
 bool VideoReady();
 void VideoShutdown();

@@ -110,6 +110,11 @@ bool MpSystemControlLoginUser(u8* tooOld);
 void MpSystemControlLogout();
 void MpSystemControlLogoutAfterJoin();
 void MpSystemControlShutdown();
+// The shut-down's network share alone: the log-out at the lobby (the requests cancelled), the
+// lobby client and the game's link down, the saved games' module left (its files as they are).
+// It draws nothing, plays no sound and calls none of the settings' callbacks, so it also serves
+// the program's end, when no screen may start and the display may be gone.
+void MpSystemControlShutdownQuietly();
 bool MpSystemControlIsLoggedIn();
 bool MpSystemControlTick();
 bool MpSystemControlInput(i32 eventType, i32 a, i32 b);

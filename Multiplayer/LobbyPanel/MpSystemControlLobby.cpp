@@ -188,6 +188,13 @@ void MpSystemControlLogoutAfterJoin() {
 void MpSystemControlShutdown() {
   MpSystemControlDestroyGraphics();
   MpSystemControlLogout();
+  MpSystemControlShutdownQuietly();
+}
+
+void MpSystemControlShutdownQuietly() {
+  MpscState& m = Mpsc();
+  if (m.settings && m.state != MPSC_OFFLINE)
+    MpSystemLogoutAtQuorvaneServer(m.tableId, m.settings->userId, true, true);
   MpSystemControlReset(true, true);
   MpSystemCleanUp();
   MpSaveGameExit();

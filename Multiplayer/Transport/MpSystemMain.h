@@ -90,6 +90,10 @@ struct MpSystemMainState {
   // time-out (0: the build's PEER_TIMEOUT_MS setting).
   u32 waitLimitMs = 0xFFFFFFFFu;
   u32 peerTimeoutMs = 0;
+  // The program's end (MpSystemMainCloseWithin): every close is over by closeByMs of ENet's
+  // clock, until the next shutdown is done.
+  bool closing = false;
+  u32 closeByMs = 0;
   // The address the hosts bind to (any address unless a test keeps them on the loopback; a
   // client host then takes a port of the system's choosing there).
   u32 bindHost = ENET_HOST_ANY;
@@ -138,7 +142,13 @@ void MpSystemMainOverwriteVarsForClient(ENetHost* host, ENetPeer* search, ENetPe
 bool MpSystemMainMessagesHostLoop(u32 waitMs, ENetHost* host);
 bool MpSystemMainRunHostLoop(u32 waitMs);
 bool MpSystemMainTick();
+// Every peer is closed gracefully, each close waiting up to MPSM_SHUTDOWN_WAIT_MS for an event.
 void MpSystemMainShutdown();
+constexpr u32 MPSM_SHUTDOWN_WAIT_MS = 2000;
+// For the program's end: from now until the next shutdown is done, every close (the lobby
+// client's among them) is over within withinMs of this call, so that a dead or slow peer cannot
+// hold the end; a peer still owed its close then is sent it at once, unacknowledged, and let go.
+void MpSystemMainCloseWithin(u32 withinMs);
 // After a shutdown the callbacks are called again (the link state's set-up).
 void MpSystemMainResumeDelivery();
 

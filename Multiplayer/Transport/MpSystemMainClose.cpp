@@ -11,6 +11,18 @@ namespace {
 
 u32 CappedWait(u32 waitMs) { return waitMs < g_state->waitLimitMs ? waitMs : g_state->waitLimitMs; }
 
+bool PastDeadline() {
+  return g_state->closing && !ENET_TIME_LESS(enet_time_get(), g_state->closeByMs);
+}
+
+// A wait of waitMs cut to what is left before the end's deadline.
+u32 WithinDeadline(u32 waitMs) {
+  if (!g_state->closing) return waitMs;
+  if (PastDeadline()) return 0;
+  const u32 left = ENET_TIME_DIFFERENCE(g_state->closeByMs, enet_time_get());
+  return left < waitMs ? left : waitMs;
+}
+
 // Whether a closing peer has been silent long enough to be let go: the link counts a peer that
 // has acknowledged nothing for its time-out as lost, and a close waits no longer than that.
 bool SilentTooLong(const ENetPeer* peer, u32 startMs) {
@@ -58,9 +70,10 @@ void MpSystemMainDisconnectPeer(ENetHost* host, ENetPeer* peer, u32 waitMs) {
   const u32 startMs = enet_time_get();
   const u32 slice = CappedWait(waitMs);
   CloseSent close;
-  while (!SilentTooLong(peer, startMs) && !CloseUnansweredTooLong(peer, &close, slice)) {
+  while (!PastDeadline() && !SilentTooLong(peer, startMs) &&
+         !CloseUnansweredTooLong(peer, &close, slice)) {
     ENetEvent event;
-    const int result = enet_host_service(host, &event, slice);
+    const int result = enet_host_service(host, &event, WithinDeadline(slice));
     if (result < 0) break;
     if (result == 0) continue;
     if (event.type == ENET_EVENT_TYPE_RECEIVE) {
@@ -72,6 +85,13 @@ void MpSystemMainDisconnectPeer(ENetHost* host, ENetPeer* peer, u32 waitMs) {
         DebugInfo("MPSM> Peer Disconnected");
       return;
     }
+  }
+  if (PastDeadline()) {
+    // What is still owed to the peer is dropped, but the close goes out at once: a peer that
+    // still listens hears of the leave now rather than from the silence.
+    DebugInfo("MPSM> Peer <%s> closed at the end's deadline", name ? name : "no data");
+    enet_peer_disconnect_now(peer, 0);
+    return;
   }
   if (name)
     DebugInfo("MPSM> Peer <%s> forced to reset", name);
@@ -146,11 +166,12 @@ void MpSystemMainShutdown() {
   ENetHost* host = g_state->serverHost ? g_state->serverHost : g_state->clientHost;
   // A search peer that is one of the opponent's connections goes after the link's own.
   if (g_state->searchPeer && host && AcceptedOpp(g_state->searchPeer) < 0) {
-    MpSystemMainDisconnectPeer(host, g_state->searchPeer, 2000);
+    MpSystemMainDisconnectPeer(host, g_state->searchPeer, MPSM_SHUTDOWN_WAIT_MS);
     g_state->searchPeer = nullptr;
   }
   if (g_state->serverHost || g_state->clientHost)
-    for (int k = 0; k < MPSM_MAX_OPPS; ++k) MpSystemMainDisconnectOpponent(k, 2000);
+    for (int k = 0; k < MPSM_MAX_OPPS; ++k)
+      MpSystemMainDisconnectOpponent(k, MPSM_SHUTDOWN_WAIT_MS);
   MpSystemMainDestroyClient();
   MpSystemMainDestroyServer();
   for (int k = 0; k < MPSM_MAX_OPPS; ++k) {
@@ -164,4 +185,10 @@ void MpSystemMainShutdown() {
   g_state->confirming = 0;
   g_state->searching = 0;
   g_state->initialised = 0;
+  g_state->closing = false;
+}
+
+void MpSystemMainCloseWithin(u32 withinMs) {
+  g_state->closing = true;
+  g_state->closeByMs = enet_time_get() + withinMs;
 }

@@ -22,7 +22,7 @@
 #include "Platform/PlatCore.h"
 #include "Screens/Screens.h"
 #include "Services/UserProfile.h"
-#include "Tests/Support/Lobby/LobbyServer.h"
+#include "Tests/Support/Lobby/LobbyForPrograms.h"
 #include "Tests/Support/Lobby/StunFixture.h"
 #include "Tests/Support/NeedsDisplay.h"
 #include "Tests/Support/ProgramPair.h"
@@ -35,6 +35,8 @@ constexpr i32 kSide = 0;
 constexpr i32 kFramesLimit = 60 * 60;
 // A killed display or a request to end must end the program within this.
 constexpr i32 kEndSeconds = 5;
+// The lobby hears of the log-out within the network's own bound on the end.
+constexpr f64 kLogoutSeconds = 2.0;
 const char* const kDisplayLostLine = "The display was lost - closing down";
 const char* const kInternetTestBox = "Preforming an internet test in order to enable network games.";
 
@@ -105,13 +107,9 @@ bool MountFullFolder(const char* path) {
 
 TEST(ProgramEndX11, ALostDisplayEndsTheProgramAtOnceAndClosesItsLinks) {
   if (!getenv("DISPLAY")) TESS_SKIP_WITHOUT_DISPLAY() << "no X display (run under xvfb-run -a)";
-  tess::test::StunServer stun;
-  ASSERT_TRUE(stun.Start(tess::test::FreePortPair()));
-  tess::test::LobbyServer lobby;
-  ASSERT_TRUE(lobby.Start());
-  const std::string lobbyPort = std::to_string(lobby.port());
-  tess::test::ScopedEnv lobbyAt("TESSARON_LOBBY_PORT", lobbyPort.c_str());
-  tess::test::ScopedEnv stunAt("TESSARON_STUN_SERVER", stun.name().c_str());
+  tess::test::LobbyForPrograms servers;
+  ASSERT_TRUE(servers.Start());
+  tess::test::LobbyServer& lobby = servers.lobby;
   tess::test::ProgramPair pair(sizeof(EndSide));
   g_record = pair.Record<EndSide>(kSide);
   if (!pair.StartDisplays()) TESS_SKIP_WITHOUT_DISPLAY() << "no Xvfb";
@@ -123,11 +121,20 @@ TEST(ProgramEndX11, ALostDisplayEndsTheProgramAtOnceAndClosesItsLinks) {
   const i64 start = NowMs();
   pair.KillDisplay(kSide);
   EXPECT_TRUE(pair.Wait(kEndSeconds + 5)) << "the program went on without its display";
-  EXPECT_LT(NowMs() - start, kEndSeconds * 1000);
-  // The lobby saw the link close (nobody logged in), and the program's port is free.
+  const i64 ended = NowMs();
+  EXPECT_LT(ended - start, kEndSeconds * 1000);
+  // The lobby was told of the log-out and saw the link close (nobody logged in), and the
+  // program's port is free.
   const i64 lobbyEnd = NowMs() + 3000;
   while (lobby.LoggedIn() > 0 && NowMs() < lobbyEnd) usleep(50 * 1000);
   EXPECT_EQ(lobby.LoggedIn(), 0);
+  f64 logoutAfter = -1;
+  for (const tess::test::LobbyReceived& m : lobby.Received())
+    if (!m.bytes.empty() && m.bytes[0] == MP_LOBBY_LOGOUT) logoutAfter = m.at - start / 1000.0;
+  printf("The display killed: LOGOUT %.3f s after, the program ended within %.3f s\n",
+         logoutAfter, static_cast<f64>(ended - start) / 1000.0);
+  EXPECT_GE(logoutAfter, 0.0) << "no LOGOUT";
+  EXPECT_LT(logoutAfter, kLogoutSeconds);
   const int socket = tess::test::UdpSocket(0x7F000001, port);
   EXPECT_GE(socket, 0) << "port " << port << " is still bound";
   if (socket >= 0) close(socket);

@@ -1,7 +1,11 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <cerrno>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -139,6 +143,31 @@ TEST(PlatClipboard, TextRoundTripsInTheCodePage) {
   char small[4];
   ASSERT_TRUE(plat::ClipboardGetText(small, sizeof small));
   EXPECT_STREQ(small, "192");
+}
+
+// Once the display is open, a write to a connection whose other end has gone (the X server's, a
+// pipe's) reports its failure where it is made: by default it raises a signal that ends the
+// program before the handler of a lost display can log a line or close a link. The write is
+// made in a child process, which such a signal ends in place of the tests.
+TEST(PlatCore, AWriteToAConnectionLeftByItsOtherEndFailsWithoutEndingTheProgram) {
+  if (!getenv("DISPLAY")) setenv("SDL_VIDEODRIVER", "offscreen", 0);
+  if (!plat::VideoInit()) TESS_SKIP_WITHOUT_DISPLAY() << "no SDL video driver";
+  int fds[2];
+  ASSERT_EQ(pipe(fds), 0);
+  close(fds[0]);
+  fflush(stdout);
+  fflush(stderr);
+  const pid_t child = fork();
+  if (child == 0) {
+    const char byte = 1;
+    _exit(write(fds[1], &byte, 1) < 0 && errno == EPIPE ? 0 : 1);
+  }
+  close(fds[1]);
+  ASSERT_GT(child, 0);
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status);
+  EXPECT_EQ(WEXITSTATUS(status), 0) << "the write did not report the broken pipe";
 }
 
 }  // namespace

@@ -254,6 +254,8 @@ void WindowScriptProgram::TypeKey(unsigned long keysym) {
   input->Key(keysym, false);
 }
 
+void WindowScriptProgram::RequestWindowClose() { input->RequestClose(); }
+
 void WindowScriptProgram::PointAndClick(const GameRect& r) {
   MoveToVirtual(r.x + r.w / 2.0f, r.y + r.h / 2.0f);
   pendingClick = true;

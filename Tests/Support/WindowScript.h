@@ -80,6 +80,8 @@ class WindowScriptProgram : public Program {
   void PressEscape();
   // An X keysym pressed and released.
   void TypeKey(unsigned long keysym);
+  // The window's close asked for, as its close button asks.
+  void RequestWindowClose();
   // The next action clicks where the pointer now is.
   void PointAndClick(const GameRect& r);
   // Points at the newest tile of the first filled pile of a stack and clicks next; false when

@@ -17,6 +17,8 @@ struct XTestInput {
   using SyncFn = int (*)(Display*, int);
   using OpenFn = Display* (*)(const char*);
   using CloseFn = int (*)(Display*);
+  using InternAtomFn = Atom (*)(Display*, const char*, int);
+  using SendEventFn = int (*)(Display*, Window, int, long, XEvent*);
   static constexpr unsigned long kEscape = 0xff1b;
   static constexpr unsigned long kReturn = 0xff0d;
   static constexpr unsigned long kControl = 0xffe3;
@@ -28,7 +30,10 @@ struct XTestInput {
   KeycodeFn keycode = nullptr;
   SyncFn sync = nullptr;
   CloseFn close = nullptr;
+  InternAtomFn internAtom = nullptr;
+  SendEventFn sendEvent = nullptr;
   Display* own = nullptr;
+  Window xWindow = 0;  // the SDL window's, when opened on one
 
   XTestInput() = default;
   XTestInput(const XTestInput&) = delete;
@@ -46,6 +51,7 @@ struct XTestInput {
     SDL_VERSION(&info.version);
     if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) return false;
     display = info.info.x11.display;
+    xWindow = info.info.x11.window;
     return Bind(ownConnection);
   }
   // A connection of the helper's own to the display SDL's X11 driver uses, for windows that
@@ -69,7 +75,9 @@ struct XTestInput {
     key = reinterpret_cast<KeyFn>(dlsym(xtst, "XTestFakeKeyEvent"));
     keycode = reinterpret_cast<KeycodeFn>(dlsym(x11, "XKeysymToKeycode"));
     sync = reinterpret_cast<SyncFn>(dlsym(x11, "XSync"));
-    return button && motion && key && keycode && sync;
+    internAtom = reinterpret_cast<InternAtomFn>(dlsym(x11, "XInternAtom"));
+    sendEvent = reinterpret_cast<SendEventFn>(dlsym(x11, "XSendEvent"));
+    return button && motion && key && keycode && sync && internAtom && sendEvent;
   }
 
  public:
@@ -86,6 +94,19 @@ struct XTestInput {
   void Left(bool down) { Button(1, down); }
   void Key(unsigned long keysym, bool down) {
     key(display, keycode(display, keysym), down ? 1 : 0, 0);
+    sync(display, 0);
+  }
+  // The window asked to close as a window manager asks for its close button: the delete
+  // message of the window's protocols sent to it.
+  void RequestClose() {
+    XEvent event{};
+    event.xclient.type = ClientMessage;
+    event.xclient.window = xWindow;
+    event.xclient.message_type = internAtom(display, "WM_PROTOCOLS", 0);
+    event.xclient.format = 32;
+    event.xclient.data.l[0] = static_cast<long>(internAtom(display, "WM_DELETE_WINDOW", 0));
+    event.xclient.data.l[1] = CurrentTime;
+    sendEvent(display, xWindow, 0, NoEventMask, &event);
     sync(display, 0);
   }
 };

@@ -175,6 +175,33 @@ TEST_F(LobbyPanel, ALostLinkLogsOutOfTheLobbyToo) {
   EXPECT_EQ(mpsystem_test::Host(), nullptr);
 }
 
+// At the program's end the panel logs out and takes the network down with no sound and no
+// call to the screens (none may start then); a lobby server that no longer answers holds it no
+// longer than the end's bound, not the time-out of a silent peer.
+TEST_F(LobbyPanel, TheProgramsEndLogsOutQuietlyWithinItsBound) {
+  for (bool answers : {true, false}) {
+    SCOPED_TRACE(answers ? "the server answers" : "the server is gone");
+    StartServer();
+    u8 tooOld = 0;
+    ASSERT_TRUE(MpSystemControlLoginUser(&tooOld));
+    g_sounds.clear();
+    g_loginStates.clear();
+    if (!answers) server_->Stop();
+    const auto start = std::chrono::steady_clock::now();
+    MpSystemMainCloseWithin(300);
+    MpSystemControlShutdownQuietly();
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(1500));
+    EXPECT_FALSE(MpSystemIsLoggedIn());
+    EXPECT_EQ(mpsystem_test::Host(), nullptr);
+    EXPECT_EQ(MpSystemControlGetState(), MPSC_OFFLINE);
+    EXPECT_TRUE(g_sounds.empty());
+    EXPECT_TRUE(g_loginStates.empty());
+    if (!answers) continue;
+    EXPECT_EQ(server_->Count(MP_LOBBY_LOGOUT), 1u);
+    EXPECT_EQ(server_->Departures().size(), 1u);
+  }
+}
+
 // Players joining and leaving make their lines and sounds, and the list follows.
 TEST_F(LobbyPanel, JoinedAndLeftLines) {
   StartServer();

@@ -190,6 +190,23 @@ TEST_F(LinkTest, AnUnansweredCloseIsWaitedForAsLongAsTheCloseAsks) {
   EXPECT_TRUE(log.Contains("MPSM> Peer <MPSM_SERVER> forced to reset"));
 }
 
+// At the program's end a close is over by the end's deadline: an opponent that acknowledges
+// nothing more (its messages still owed) is let go then, not after the link's time-out of
+// silence, and is told at once, so that it hears of the leave as soon as it listens again.
+TEST_F(LinkTest, AtTheEndASilentOpponentIsToldAndLetGoByTheDeadline) {
+  Connect();
+  client.transport.waitLimitMs = MpSystemMainState{}.waitLimitMs;
+  ASSERT_TRUE(Send(client, 0, 1, Bytes("never acknowledged")));  // the server is not serviced
+  client.Use();
+  const auto start = std::chrono::steady_clock::now();
+  MpSystemMainCloseWithin(300);
+  MpSystemMainShutdown();
+  const auto waited = std::chrono::steady_clock::now() - start;
+  EXPECT_LT(waited, std::chrono::milliseconds(1500)) << "the deadline, not the link's time-out";
+  EXPECT_GE(waited, std::chrono::milliseconds(250)) << "the message was given its time";
+  EXPECT_TRUE(Pump([this] { return server.connectionLost == 1; }, 50));
+}
+
 TEST_F(LinkTest, ALinkThatGoesSilentIsLostOnBothSides) {
   server.transport.peerTimeoutMs = client.transport.peerTimeoutMs = 300;
   Connect();

@@ -105,6 +105,11 @@ std::vector<LobbyReceived> LobbyServer::Received() const {
   return received_;
 }
 
+std::vector<LobbyDeparture> LobbyServer::Departures() const {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return departures_;
+}
+
 size_t LobbyServer::Count(u8 id) const {
   std::lock_guard<std::mutex> lock(mutex_);
   size_t n = 0;
@@ -186,6 +191,10 @@ void LobbyServer::Handle(const ENetEvent& event) {
     case ENET_EVENT_TYPE_DISCONNECT: {
       Client* c = static_cast<Client*>(event.peer->data);
       if (!c) break;
+      {
+        std::lock_guard<std::mutex> lock(mutex_);
+        departures_.push_back({c->index, Seconds()});
+      }
       if (c->loggedIn) {
         --loggedIn_;
         MpLobbyMessage left{};
@@ -207,7 +216,7 @@ void LobbyServer::Handle(const ENetEvent& event) {
 void LobbyServer::Receive(Client& c, const u8* data, u32 length) {
   {
     std::lock_guard<std::mutex> lock(mutex_);
-    received_.push_back({c.index, LobbyBytes(data, data + length)});
+    received_.push_back({c.index, LobbyBytes(data, data + length), Seconds()});
   }
   MpLobbyMessage m;
   if (!MpLobbyMessageRead(data, length, &m)) return;

@@ -2,7 +2,8 @@
 // network, in a thread of its own (or on the calling thread, for the standalone program).
 // Faithful, it logs players in, lists them, broadcasts their arrivals and departures, sends
 // keep-alives and relays requests, answers and the join; hostile, it sends whatever bytes a
-// test gives it, withholds answers and drops clients. Every message it receives is recorded.
+// test gives it, withholds answers and drops clients. Every message it receives and every
+// client's departure is recorded with its time.
 #pragma once
 #include <enet/enet.h>
 
@@ -48,6 +49,13 @@ struct LobbyServerOptions {
 struct LobbyReceived {
   int client;  // in connection order, from 0
   LobbyBytes bytes;
+  double at = 0;  // seconds of the steady clock (CLOCK_MONOTONIC, shared by every process)
+};
+
+// A client's connection gone, by its close or its silence.
+struct LobbyDeparture {
+  int client;
+  double at;  // as LobbyReceived's
 };
 
 class LobbyServer {
@@ -66,6 +74,7 @@ class LobbyServer {
   // Changes the options while the server runs; back once they are changed.
   void Configure(const std::function<void(LobbyServerOptions&)>& change);
   std::vector<LobbyReceived> Received() const;
+  std::vector<LobbyDeparture> Departures() const;
   size_t Count(u8 id) const;
   // Waits up to ms for count messages of the id in all.
   bool WaitFor(u8 id, size_t count, int ms) const;
@@ -107,6 +116,7 @@ class LobbyServer {
   std::atomic<bool> stop_{false};
   mutable std::mutex mutex_;
   std::vector<LobbyReceived> received_;
+  std::vector<LobbyDeparture> departures_;
   std::vector<std::function<void()>> commands_;
   std::thread thread_;
 };
