@@ -131,16 +131,26 @@ class PictureProgram : public tess::test::WindowScriptProgram {
            gvars.hands[Local()].count >= kHandBesideHeld;
   }
 
-  // The held tile beside its cell, above the empty board, as a player brings it there.
+  // The held tile half over its cell and half over a free cell beside it, as a player brings
+  // it there, so that it hangs over no laid tile.
   void Hold() {
-    i32 px = 0, py = 0;
     const GridCell& c = gridCells[plan.x][plan.y];
-    if (!tess::test::PixelOfBoardPoint(c.x, c.y, &px, &py)) {
+    f32 bx = c.x, by = c.y;
+    constexpr i32 kSides[4][2] = {{-1, 0}, {0, -1}, {1, 0}, {0, 1}};
+    for (const auto& side : kSides) {
+      const i32 nx = plan.x + side[0], ny = plan.y + side[1];
+      if (!TessaronIsOnGrid(nx, ny) || gvars.grid[nx][ny] >= 0) continue;
+      bx = (c.x + gridCells[nx][ny].x) / 2.0f;
+      by = (c.y + gridCells[nx][ny].y) / 2.0f;
+      break;
+    }
+    i32 px = 0, py = 0;
+    if (!tess::test::PixelOfBoardPoint(bx, by, &px, &py)) {
       DropAtBoardPoint(c.x, c.y);
       planTile = -1;
       return;
     }
-    MoveToPixel(px - 30, py - 16);
+    MoveToPixel(px, py);
     held = true;
   }
 
