@@ -2,8 +2,9 @@
 // itself: Tools/game-picture.sh runs this disabled test under xvfb-run with TESSARON_PICTURE
 // naming the PNG file. A scripted player goes from the Users screen to a game against the
 // computer, lays the tiles that earn the most, claims a group with a stone, and once the board
-// has grown it holds its next tile over the cell it will take; the window is saved then.
-// Disabled, so that no ordinary test run writes the picture.
+// has grown it holds its next tile beside the cell it will take; the window is saved then (a
+// game that ends sooner is followed by the next deal). Disabled, so that no ordinary test run
+// writes the picture.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -49,25 +50,37 @@ class PictureProgram : public tess::test::WindowScriptProgram {
     EngMiscSeedRandom(kSeed);
   }
   static constexpr u32 kSeed = 8;
-  static constexpr i32 kFrameLimit = 60 * 280;
-  // The board the picture shows: enough tiles to fill the middle of the view, and a stone
-  // laid once the board has a few.
+  static constexpr i32 kFrameLimit = 60 * 400;
+  // The board the picture shows: enough tiles to fill the middle of the view, or as many as
+  // there are when the main core, whose last tile ends the game, runs low; a stone laid once
+  // the board has a few.
   static constexpr i32 kPictureTiles = 18;
+  static constexpr i32 kLastMainCoreTiles = 6;
   static constexpr i32 kStoneTiles = 6;
   static constexpr i32 kHandBesideHeld = 3;
+  static constexpr i32 kGames = 5;
 
   static bool InGame() { return gvars.gameType == GAME_COMPUTER && !EngScreenIsStarted(); }
 
   void Act() override {
     if (!WalkToMainMenu("Ada", nullptr)) return;
     if (!gameChosen) {
+      if (ScreensGetCurrent() != g_ScreenMain || !EngScreenIsStarted()) return;
       PointAtMenuButton(kMainLayout, "SingleGame");
       gameChosen = true;
       return;
     }
     if (!InGame()) return;
+    // A game can end early (a player who cannot move loses): Escape leads back to the main
+    // menu, and the next deal is played.
     if (gvars.gameOver != 0) {
-      Fail("the game ended before its picture");
+      if (++games == kGames) {
+        Fail("every game ended before its picture");
+        return;
+      }
+      PressEscape();
+      gameChosen = false;
+      planTile = -1;
       return;
     }
     const i32 me = Local();
@@ -127,7 +140,9 @@ class PictureProgram : public tess::test::WindowScriptProgram {
   }
 
   bool Ready() const {
-    return tess::test::TilesOnBoard() >= kPictureTiles && gvars.stones[Local()].onBoard > 0 &&
+    const bool grown =
+        tess::test::TilesOnBoard() >= kPictureTiles || gvars.mainCore.total <= kLastMainCoreTiles;
+    return grown && gvars.stones[Local()].onBoard > 0 &&
            gvars.hands[Local()].count >= kHandBesideHeld;
   }
 
@@ -163,6 +178,7 @@ class PictureProgram : public tess::test::WindowScriptProgram {
   Placement plan{0, 0, 0, 0};
   i32 planTile = -1;
   f32 stoneX = 0.0f, stoneY = 0.0f;
+  i32 games = 0;
   bool gameChosen = false, held = false;
 };
 
@@ -175,7 +191,7 @@ TEST(GamePictureX11, DISABLED_AGameInProgressIsSaved) {
   ASSERT_TRUE(g_outcome.made);
   EXPECT_EQ(g_outcome.script.failure, "");
   EXPECT_TRUE(g_outcome.saved) << "the window was written to " << g_path;
-  EXPECT_GE(g_outcome.tiles, PictureProgram::kPictureTiles);
+  EXPECT_GE(g_outcome.tiles, PictureProgram::kStoneTiles);
 }
 
 }  // namespace
