@@ -23,19 +23,12 @@
 #include "Services/GameAds.h"
 #include "Services/UserProfile.h"
 #include "Tests/Support/NeedsDisplay.h"
+#include "Tests/Support/Placements.h"
 #include "Tests/Support/WindowScript.h"
 
 namespace {
 
 i32 Local() { return gvars.localPlayer == 1 ? 1 : 0; }
-
-i32 BoardTiles() {
-  i32 n = 0;
-  for (const auto& column : gvars.grid) {
-    for (i8 cell : column) n += cell >= 0 ? 1 : 0;
-  }
-  return n;
-}
 
 // What the scripted player saw, kept past the program object's life.
 struct Outcome {
@@ -113,7 +106,7 @@ class ScriptedProgram : public tess::test::WindowScriptProgram {
       tess::test::ScreenShot("game-start");
       shotStart = true;
     }
-    if (!shotMiddle && BoardTiles() >= 10) {
+    if (!shotMiddle && tess::test::TilesOnBoard() >= 10) {
       tess::test::ScreenShot("game-middle");
       shotMiddle = true;
       // Escape pauses the game on the Pause screen; Escape there resumes it.
@@ -132,7 +125,7 @@ class ScriptedProgram : public tess::test::WindowScriptProgram {
     }
     tess::test::ScreenShot("game-end");
     g_outcome.finalState = gvars;
-    g_outcome.finalTiles = BoardTiles();
+    g_outcome.finalTiles = tess::test::TilesOnBoard();
     g_outcome.result = g_TessaronResultText;
     PressEscape();
     finished = true;

@@ -30,6 +30,14 @@ void ForEachPlacement(i32 player, const PlacementFn& fn) {
   }
 }
 
+i32 TilesOnBoard() {
+  i32 n = 0;
+  for (const auto& column : gvars.grid) {
+    for (i8 cell : column) n += cell >= 0 ? 1 : 0;
+  }
+  return n;
+}
+
 i32 GroupSizeAt(f32 bx, f32 by) {
   if (!StonesFindNearestCorners(bx, by, true)) return 0;
   const StoneCornerHitRecord hit = StoneCornerHit[0];

@@ -16,6 +16,9 @@ struct Placement {
 using PlacementFn = std::function<void(const Placement&, i32 tiles, bool extra)>;
 void ForEachPlacement(i32 player, const PlacementFn& fn);
 
+// The tiles lying on the board.
+i32 TilesOnBoard();
+
 // The number of tessarons in the group of the corner nearest to a board point (0 when that
 // corner holds no tessaron).
 i32 GroupSizeAt(f32 bx, f32 by);

@@ -85,15 +85,9 @@ std::vector<unsigned char> Screenshot(SDL_Window* sdl, int width, int height) {
   return rgb;
 }
 
-bool SaveScreenPng(const std::string& path) {
-  Xlib x;
-  if (!x.Usable()) return false;
-  Display* display = x.open(nullptr);
-  if (!display) return false;
-  const int width = DisplayWidth(display, DefaultScreen(display));
-  const int height = DisplayHeight(display, DefaultScreen(display));
-  const std::vector<unsigned char> rgb = x.Grab(display, DefaultRootWindow(display), width, height);
-  x.close(display);
+namespace {
+bool WritePng(const std::vector<unsigned char>& rgb, int width, int height,
+              const std::string& path) {
   if (rgb.empty()) return false;
   TestImage image;
   image.width = static_cast<uint32_t>(width);
@@ -106,6 +100,25 @@ bool SaveScreenPng(const std::string& path) {
   if (!f) return false;
   const bool written = fwrite(png.data(), 1, png.size(), f) == png.size();
   return fclose(f) == 0 && written;
+}
+}  // namespace
+
+bool SaveScreenPng(const std::string& path) {
+  Xlib x;
+  if (!x.Usable()) return false;
+  Display* display = x.open(nullptr);
+  if (!display) return false;
+  const int width = DisplayWidth(display, DefaultScreen(display));
+  const int height = DisplayHeight(display, DefaultScreen(display));
+  const std::vector<unsigned char> rgb = x.Grab(display, DefaultRootWindow(display), width, height);
+  x.close(display);
+  return WritePng(rgb, width, height, path);
+}
+
+bool SaveWindowPng(SDL_Window* sdl, const std::string& path) {
+  int width = 0, height = 0;
+  SDL_GetWindowSize(sdl, &width, &height);
+  return WritePng(Screenshot(sdl, width, height), width, height, path);
 }
 
 void VideoDriverSwitch::Use(const char* driver) {

@@ -14,6 +14,9 @@ std::vector<unsigned char> Screenshot(SDL_Window* sdl, int width, int height);
 // The whole screen of the X display (DISPLAY) written to path as an RGB PNG picture; false
 // when there is no display or the file cannot be written.
 bool SaveScreenPng(const std::string& path);
+// The window's client area written to path as an RGB PNG picture; false when the window is
+// not on X11 or the file cannot be written.
+bool SaveWindowPng(SDL_Window* sdl, const std::string& path);
 
 // An SDL video driver for the life of the object, the driver before it restored afterwards.
 // The platform's video is brought down on both sides, so that the switch takes effect even
