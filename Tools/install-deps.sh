@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Installs the Debian packages the build, the tests and the game need, when any is missing.
+# Installs the Debian packages the build, the tests and the game need, when any is missing;
+# a tool that needs more names its own packages as arguments.
 set -euo pipefail
 packages=(
   cmake g++ make pkg-config
@@ -12,6 +13,7 @@ packages=(
   xdg-utils  # the rules document and web pages open in the desktop's own viewer
   xfonts-base  # the fonts the message boxes are drawn with on X11
   openssl  # the update tests' https server and its throwaway certificate
+  "$@"
 )
 missing=()
 for p in "${packages[@]}"; do

@@ -5,6 +5,8 @@
 #   Tools/media-sheets.sh [BUILD_DIR [OUT_DIR]]    (defaults: build, BUILD_DIR/media-sheets)
 set -euo pipefail
 cd "$(dirname "$0")/.."
+# ImageMagick lays out the sheets; poppler renders the rules' pages.
+Tools/install-deps.sh imagemagick poppler-utils
 build=${1:-build}
 out=${2:-$build/media-sheets}
 data=$build/Data
