@@ -55,14 +55,14 @@ i64 NowMs() {
 // that stays open for the server's life: the server writes the number and its newline apart
 // (and again whenever it resets), and ends when a write finds the pipe closed. Nor does it
 // reset when its last client leaves (the program's first probes of the display come and go).
-pid_t StartXServer(std::string* display, int* pipeEnd) {
+pid_t StartXServer(std::string* display, int* pipeEnd, const char* screen) {
   int fds[2];
   if (pipe(fds) != 0) return -1;
   const pid_t pid = fork();
   if (pid == 0) {
     close(fds[0]);
     const std::string fd = std::to_string(fds[1]);
-    execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1280x1024x24", "-noreset",
+    execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", screen, "-noreset",
            "-nolisten", "tcp", static_cast<char*>(nullptr));
     _exit(127);
   }
@@ -119,10 +119,10 @@ const SideOutcome& ProgramPair::Outcome(i32 side) const {
   return *reinterpret_cast<const SideOutcome*>(static_cast<const char*>(shared) + side * stride);
 }
 
-bool ProgramPair::StartDisplays() {
+bool ProgramPair::StartDisplays(const char* screen) {
   // One after the other, so that each picks a display the other has not taken.
   for (i32 k = 0; k < 2; ++k) {
-    servers[k] = StartXServer(&displays[k], &displayPipes[k]);
+    servers[k] = StartXServer(&displays[k], &displayPipes[k], screen);
     if (servers[k] < 0) return false;
   }
   return true;

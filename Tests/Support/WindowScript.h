@@ -76,6 +76,10 @@ class WindowScriptProgram : public Program {
   void PressEscape();
   // An X keysym pressed and released.
   void TypeKey(unsigned long keysym);
+  // An X keysym pressed and released while Alt is held.
+  void TypeKeyWithAlt(unsigned long keysym);
+  // The window manager's close of the program's window.
+  void AskToClose();
   // The next action clicks where the pointer now is.
   void PointAndClick(const GameRect& r);
   // Points at the newest tile of the first filled pile of a stack and clicks next; false when
