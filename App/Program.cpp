@@ -63,6 +63,11 @@ void DisplayLost() {
   EndNetwork();
 }
 
+void DisplayRefused(const plat::DisplayError& e) {
+  DebugError("Main", "The display refused a request (X error %d, request %d.%d)", e.error,
+             e.request, e.minor);
+}
+
 constexpr f32 kVersion = 1.6f;
 constexpr f32 kSettingsFileVersion = 1.5f;
 constexpr u32 kUpdaterProgramIndex = 8;
@@ -304,6 +309,7 @@ bool Program::IsInternetAvailable() { return true; }
 i32 ProgramRunMain(ProgramMakeFn make, const char* commandLine) {
   ProgramSetHooks();
   plat::SetDisplayLostHandler(DisplayLost);
+  plat::SetDisplayErrorHandler(DisplayRefused);
   Program* program = make ? make() : new (std::nothrow) Program();
   if (!program) return 1;
   s_program = program;

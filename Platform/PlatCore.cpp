@@ -8,17 +8,26 @@
 #include <cstdlib>
 #include <cstring>
 
+// Last: the X headers define short macro names.
+#include <X11/Xlib.h>
+
 namespace plat {
 namespace {
 bool g_ready = false;
 bool g_quitAtExit = false;
 DisplayLostFn g_displayLost = nullptr;
 pid_t g_displayOwner = 0;
+DisplayErrorFn g_displayError = nullptr;
+// The kinds of X error reported so far: a fault repeated every frame is told once (and
+// kinds past the first few dozen not at all).
+constexpr int kErrorKindsKept = 32;
+DisplayError g_errorsSeen[kErrorKindsKept];
+int g_errorKinds = 0;
 
 // Xlib's own handler for a lost connection calls exit(): the atexit clean-up then talks to the
 // dead display again and never returns. This one never returns to Xlib either, and runs no
 // exit handlers or static destructors.
-int OnDisplayLost(void*) {
+int OnDisplayLost(Display*) {
   // A process SDL forked to show a box shares the handler; the parent's links, threads and
   // files are not its own to touch.
   if (getpid() != g_displayOwner) _exit(1);
@@ -30,18 +39,37 @@ int OnDisplayLost(void*) {
   _exit(1);
 }
 
-// SDL loads Xlib itself; its handler is set through the library already loaded.
-void CatchDisplayLoss() {
+// An X error is the answer to one request, and the program can go on without it. Xlib's own
+// handler ends the program; SDL's first tries to give back the desktop's mode, which asks the
+// display again from inside Xlib's error callback and waits there forever. This one asks
+// nothing and reports each kind of error once.
+int OnDisplayError(Display*, XErrorEvent* e) {
+  const DisplayError kind{e->error_code, e->request_code, e->minor_code};
+  for (int i = 0; i < g_errorKinds; i++)
+    if (g_errorsSeen[i].error == kind.error && g_errorsSeen[i].request == kind.request &&
+        g_errorsSeen[i].minor == kind.minor)
+      return 0;
+  if (g_errorKinds < kErrorKindsKept) g_errorsSeen[g_errorKinds++] = kind;
+  if (g_displayError) g_displayError(kind);
+  return 0;
+}
+
+// SDL loads Xlib itself; the handlers are set through the library already loaded, after SDL
+// has set its own.
+void CatchDisplayFaults() {
   const char* driver = SDL_GetCurrentVideoDriver();
   if (!driver || strcmp(driver, "x11") != 0) return;
   void* xlib = dlopen("libX11.so.6", RTLD_NOW | RTLD_NOLOAD);
   if (!xlib) return;
-  using Handler = int (*)(void*);
-  auto set = reinterpret_cast<Handler (*)(Handler)>(dlsym(xlib, "XSetIOErrorHandler"));
-  if (set) {
+  auto setIo =
+      reinterpret_cast<XIOErrorHandler (*)(XIOErrorHandler)>(dlsym(xlib, "XSetIOErrorHandler"));
+  if (setIo) {
     g_displayOwner = getpid();
-    set(OnDisplayLost);
+    setIo(OnDisplayLost);
   }
+  auto setError =
+      reinterpret_cast<XErrorHandler (*)(XErrorHandler)>(dlsym(xlib, "XSetErrorHandler"));
+  if (setError) setError(OnDisplayError);
   dlclose(xlib);
 }
 }  // namespace
@@ -63,7 +91,7 @@ bool VideoInit() {
   // start-up for a few hundred pixels, and its driver keeps memory it never gives back.
   SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
-  CatchDisplayLoss();
+  CatchDisplayFaults();
   // SDL_Quit gives back the desktop's display mode and the session bus connection.
   if (!g_quitAtExit) {
     g_quitAtExit = true;
@@ -82,5 +110,7 @@ void VideoShutdown() {
 }
 
 void SetDisplayLostHandler(DisplayLostFn fn) { g_displayLost = fn; }
+
+void SetDisplayErrorHandler(DisplayErrorFn fn) { g_displayError = fn; }
 
 }  // namespace plat

@@ -17,4 +17,13 @@ void VideoShutdown();
 using DisplayLostFn = void (*)();
 void SetDisplayLostHandler(DisplayLostFn fn);
 
+// An X error: the display refused one request (X's error code, the request's major and minor
+// codes). The program goes on; the handler hears the first error of each kind, from inside
+// Xlib, and must not touch the display.
+struct DisplayError {
+  int error = 0, request = 0, minor = 0;
+};
+using DisplayErrorFn = void (*)(const DisplayError& e);
+void SetDisplayErrorHandler(DisplayErrorFn fn);
+
 }  // namespace plat

@@ -61,6 +61,35 @@ bool ReadBorders(SDL_Window* sdl, Borders* b) {
   return SDL_GetWindowBordersSize(sdl, &b->top, &b->left, &b->bottom, &b->right) == 0;
 }
 
+// The mode a full-screen window takes: the display's closest to the size asked, else (none
+// as large) the desktop's, as SDL itself would choose.
+bool FullScreenMode(int width, int height, SDL_DisplayMode* mode) {
+  const SDL_DisplayMode want{0, width, height, 0, nullptr};
+  return SDL_GetClosestDisplayMode(0, &want, mode) || SDL_GetDesktopDisplayMode(0, mode) == 0;
+}
+
+// A full-screen window over the whole mode, or none when the display cannot take the mode.
+// Where no window manager puts a full-screen window over the screen (a bare X server), it
+// keeps the place and size it was made with while SDL reports the mode's size, and a device
+// drawing that many pixels would ask the server for more than the window has: so it is made
+// at the display's corner with the mode's size.
+SDL_Window* CreateFullScreen(const char* title, int width, int height, Uint32 flags) {
+  SDL_DisplayMode mode{};
+  SDL_Rect bounds{};
+  if (!FullScreenMode(width, height, &mode) || SDL_GetDisplayBounds(0, &bounds) != 0)
+    return nullptr;
+  SDL_Window* sdl =
+      SDL_CreateWindow(title, bounds.x, bounds.y, mode.w, mode.h, flags | SDL_WINDOW_FULLSCREEN);
+  if (!sdl) return nullptr;
+  SDL_DisplayMode now{};
+  if (SDL_SetWindowDisplayMode(sdl, &mode) != 0 || SDL_GetCurrentDisplayMode(0, &now) != 0 ||
+      now.w != mode.w || now.h != mode.h) {
+    SDL_DestroyWindow(sdl);
+    return nullptr;
+  }
+  return sdl;
+}
+
 SDL_Window* CreateSdlWindow(const WindowDesc& d) {
   if (!VideoInit()) return nullptr;
   Uint32 flags = SDL_WINDOW_SHOWN;
@@ -68,29 +97,19 @@ SDL_Window* CreateSdlWindow(const WindowDesc& d) {
     SetGlAttributes(d.msaaSamples);
     flags |= SDL_WINDOW_OPENGL;
   }
-  int x = d.x + g.borders.left, y = d.y + g.borders.top;
-  if (d.fullscreen) {
-    flags |= SDL_WINDOW_FULLSCREEN;
-    x = y = SDL_WINDOWPOS_UNDEFINED;
-  } else {
-    flags |= SDL_WINDOW_RESIZABLE;
-  }
   // The program's texts are in the fonts' code page; the system shows UTF-8.
   std::string title = Cp1252ToUtf8(d.title);
-  SDL_Window* sdl = SDL_CreateWindow(title.c_str(), x, y, d.width, d.height, flags);
+  if (d.fullscreen) return CreateFullScreen(title.c_str(), d.width, d.height, flags);
+  SDL_Window* sdl = SDL_CreateWindow(title.c_str(), d.x + g.borders.left, d.y + g.borders.top,
+                                     d.width, d.height, flags | SDL_WINDOW_RESIZABLE);
   if (!sdl) return nullptr;
-  if (d.fullscreen) {
-    SDL_DisplayMode want{0, d.width, d.height, 0, nullptr}, got{};
-    if (SDL_GetClosestDisplayMode(0, &want, &got)) SDL_SetWindowDisplayMode(sdl, &got);
-  } else {
-    // Positions are given as the outer corner: once the frame is known, put the client
-    // area where that corner asks, so that a saved position comes back unchanged.
-    Borders real;
-    if (ReadBorders(sdl, &real) && (real.left != g.borders.left || real.top != g.borders.top)) {
-      SDL_SetWindowPosition(sdl, d.x + real.left, d.y + real.top);
-    }
-    if (ReadBorders(sdl, &real)) g.borders = real;
+  // Positions are given as the outer corner: once the frame is known, put the client area
+  // where that corner asks, so that a saved position comes back unchanged.
+  Borders real;
+  if (ReadBorders(sdl, &real) && (real.left != g.borders.left || real.top != g.borders.top)) {
+    SDL_SetWindowPosition(sdl, d.x + real.left, d.y + real.top);
   }
+  if (ReadBorders(sdl, &real)) g.borders = real;
   return sdl;
 }
 

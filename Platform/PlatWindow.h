@@ -26,7 +26,9 @@ struct WindowDesc {
   bool openGl = true;
 };
 
-// Messages the creation itself causes get default handling. 0 on failure.
+// Messages the creation itself causes get default handling. 0 on failure, also when the
+// display cannot take the full-screen mode (the closest it offers to the size asked). A
+// full-screen window covers the mode whether or not a window manager places it.
 WinId CreateWindow(const WindowDesc& desc, WndProc proc, void* user);
 // Sends WM_DESTROY inside the call, then destroys the window. A window kept by RetainWindow
 // (a GL context made on it) is only hidden until the last ReleaseWindow.

@@ -78,6 +78,26 @@ bool EngWindow::CreateSystemWindow(EngWindowSettings s) {
     EngMiscMessageBox(2, "CreateWindow", "More than one window not supported");
     return false;
   }
+  systemWindow = OpenSystemWindow(s);
+  if (!systemWindow && !s.windowed) {
+    // A display that cannot take the mode leaves the program usable in a window.
+    DebugError("CreateWindow", "Could not set the full screen mode %dx%d", s.width, s.height);
+    s.windowed = 1;
+    systemWindow = OpenSystemWindow(s);
+  }
+  if (!systemWindow) {
+    EngMiscMessageBox(2, "CreateWindow", "CreateWindow() Failed");
+    return false;
+  }
+  i32 width = s.width, height = s.height;
+  if (s.windowed) plat::GetClientSize(systemWindow, &width, &height);
+  EngWindowSetScreenGlobals(static_cast<i8>(s.windowed), width, height, s.bitsPerPixel,
+                            s.refreshRate);
+  systemWindowExists = 1;
+  return true;
+}
+
+plat::WinId EngWindow::OpenSystemWindow(const EngWindowSettings& s) {
   PrepareMode(static_cast<i8>(s.windowed), s.width, s.height, s.bitsPerPixel, s.refreshRate, true);
   plat::WindowDesc desc;
   desc.title = title;
@@ -104,17 +124,7 @@ bool EngWindow::CreateSystemWindow(EngWindowSettings s) {
     desc.width = outerW - frameW;
     desc.height = outerH - frameH;
   }
-  systemWindow = plat::CreateWindow(desc, ComDxWinWndProc, this);
-  if (!systemWindow) {
-    EngMiscMessageBox(2, "CreateWindow", "CreateWindow() Failed");
-    return false;
-  }
-  i32 width = s.width, height = s.height;
-  if (s.windowed) plat::GetClientSize(systemWindow, &width, &height);
-  EngWindowSetScreenGlobals(static_cast<i8>(s.windowed), width, height, s.bitsPerPixel,
-                            s.refreshRate);
-  systemWindowExists = 1;
-  return true;
+  return plat::CreateWindow(desc, ComDxWinWndProc, this);
 }
 
 bool EngWindow::CreateGraphicsDevice() {

@@ -134,6 +134,8 @@ class EngWindow {
 
  private:
   bool CreateSystemWindow(EngWindowSettings s);
+  // The system window for the settings, of their style; 0 when it cannot be made.
+  plat::WinId OpenSystemWindow(const EngWindowSettings& s);
   void ReleaseDevice();  // at most once per creation
   plat::WinId deviceWindow_ = 0;
 };

@@ -58,41 +58,6 @@ void TakeShot(plat::WinId win, const char* name) {
   g_walk.shots.push_back(s);
 }
 
-// The window manager's close: the WM_DELETE_WINDOW message a close box sends, through a
-// connection of the test's own (what Xlib keeps for it goes with it).
-void AskToClose(SDL_Window* window) {
-  SDL_SysWMinfo info;
-  SDL_VERSION(&info.version);
-  void* x11 = dlopen("libX11.so.6", RTLD_NOW | RTLD_NOLOAD);
-  if (!x11 || !SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) return;
-  using OpenFn = Display* (*)(const char*);
-  using CloseFn = int (*)(Display*);
-  using AtomFn = Atom (*)(Display*, const char*, Bool);
-  using SendFn = Status (*)(Display*, Window, Bool, long, XEvent*);
-  using SyncFn = int (*)(Display*, Bool);
-  auto open = reinterpret_cast<OpenFn>(dlsym(x11, "XOpenDisplay"));
-  auto close = reinterpret_cast<CloseFn>(dlsym(x11, "XCloseDisplay"));
-  auto atom = reinterpret_cast<AtomFn>(dlsym(x11, "XInternAtom"));
-  auto send = reinterpret_cast<SendFn>(dlsym(x11, "XSendEvent"));
-  auto sync = reinterpret_cast<SyncFn>(dlsym(x11, "XSync"));
-  Display* d = open ? open(nullptr) : nullptr;
-  if (!d) {
-    dlclose(x11);
-    return;
-  }
-  XEvent e{};
-  e.xclient.type = ClientMessage;
-  e.xclient.window = info.info.x11.window;
-  e.xclient.message_type = atom(d, "WM_PROTOCOLS", False);
-  e.xclient.format = 32;
-  e.xclient.data.l[0] = static_cast<long>(atom(d, "WM_DELETE_WINDOW", False));
-  e.xclient.data.l[1] = CurrentTime;
-  send(d, info.info.x11.window, False, NoEventMask, &e);
-  sync(d, False);
-  close(d);
-  dlclose(x11);
-}
-
 void ClickAt(plat::WinId win, plat::NwHandle control) {
   tess::test::XTestInput input;
   if (!input.Open(Sdl(win), true)) return;
@@ -129,7 +94,7 @@ void Hook(plat::WinId win) {
     if (w.closeCheckWindow != current) return;
     w.acted = true;
     TakeShot(win, current ? "check-current" : "check");
-    if (current) AskToClose(Sdl(win));
+    if (current) tess::test::AskToClose(Sdl(win));
     return;
   }
   // Give the server a moment to map and show what was painted.

@@ -119,10 +119,10 @@ const SideOutcome& ProgramPair::Outcome(i32 side) const {
   return *reinterpret_cast<const SideOutcome*>(static_cast<const char*>(shared) + side * stride);
 }
 
-bool ProgramPair::StartDisplays() {
+bool ProgramPair::StartDisplays(const char* screen) {
   // One after the other, so that each picks a display the other has not taken.
   for (i32 k = 0; k < 2; ++k) {
-    servers[k] = StartXServer(&displays[k], &displayPipes[k]);
+    servers[k] = StartXServer(&displays[k], &displayPipes[k], screen);
     if (servers[k] < 0) return false;
   }
   return true;

@@ -15,10 +15,13 @@
 
 namespace tess::test {
 
-// An X server (Xvfb) of its own, on a free display it names itself (":N" into display), its
-// screen as Xvfb's -screen gives it (its one display mode); the server ends when pipeEnd is
-// closed. -1 when there is no Xvfb or it does not answer.
-pid_t StartXServer(std::string* display, int* pipeEnd, const char* screen = "1280x1024x24");
+// The screen the tests' X servers have unless a test asks for another.
+inline constexpr const char* kXScreen = "1280x1024x24";
+
+// An X server (Xvfb) of its own, on a free display it names itself (":N" into display), with
+// one screen of the size given as Xvfb takes it; the server ends when pipeEnd is closed. -1
+// when there is no Xvfb or it does not answer.
+pid_t StartXServer(std::string* display, int* pipeEnd, const char* screen = kXScreen);
 
 // What the pair itself keeps of a side, beside the test's own record.
 struct SideOutcome {
@@ -62,9 +65,9 @@ class ProgramPair {
   T* Record(i32 side) {
     return static_cast<T*>(Record(side));
   }
-  // One X server for each side, each on a free display it names itself; false when there is no
-  // Xvfb (or it does not answer).
-  bool StartDisplays();
+  // One X server for each side, each on a free display it names itself, with a screen of that
+  // size; false when there is no Xvfb (or it does not answer).
+  bool StartDisplays(const char* screen = kXScreen);
   // Forks the side: on its own display, with the local and lobby addresses on loopback, prepare
   // runs in the new process (the script's globals, more of the environment), then the program
   // made by make runs through its real start-up until it quits.

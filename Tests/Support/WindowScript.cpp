@@ -254,7 +254,15 @@ void WindowScriptProgram::TypeKey(unsigned long keysym) {
   input->Key(keysym, false);
 }
 
-void WindowScriptProgram::RequestWindowClose() { input->RequestClose(); }
+void WindowScriptProgram::TypeKeyWithAlt(unsigned long keysym) {
+  input->Key(XTestInput::kAlt, true);
+  TypeKey(keysym);
+  input->Key(XTestInput::kAlt, false);
+}
+
+void WindowScriptProgram::RequestWindowClose() {
+  if (window) tess::test::AskToClose(plat::SdlWindowOf(window->systemWindow));
+}
 
 void WindowScriptProgram::PointAndClick(const GameRect& r) {
   MoveToVirtual(r.x + r.w / 2.0f, r.y + r.h / 2.0f);

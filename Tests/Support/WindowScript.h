@@ -80,7 +80,9 @@ class WindowScriptProgram : public Program {
   void PressEscape();
   // An X keysym pressed and released.
   void TypeKey(unsigned long keysym);
-  // The window's close asked for, as its close button asks.
+  // An X keysym pressed and released while Alt is held.
+  void TypeKeyWithAlt(unsigned long keysym);
+  // The window's close asked for, as the window manager asks for it from its close box.
   void RequestWindowClose();
   // The next action clicks where the pointer now is.
   void PointAndClick(const GameRect& r);

@@ -103,15 +103,20 @@ bool WritePng(const std::vector<unsigned char>& rgb, int width, int height,
 }
 }  // namespace
 
-bool SaveScreenPng(const std::string& path) {
+std::vector<unsigned char> ScreenRgb(int* width, int* height) {
   Xlib x;
-  if (!x.Usable()) return false;
-  Display* display = x.open(nullptr);
-  if (!display) return false;
-  const int width = DisplayWidth(display, DefaultScreen(display));
-  const int height = DisplayHeight(display, DefaultScreen(display));
-  const std::vector<unsigned char> rgb = x.Grab(display, DefaultRootWindow(display), width, height);
+  Display* display = x.Usable() ? x.open(nullptr) : nullptr;
+  if (!display) return {};
+  *width = DisplayWidth(display, DefaultScreen(display));
+  *height = DisplayHeight(display, DefaultScreen(display));
+  std::vector<unsigned char> rgb = x.Grab(display, DefaultRootWindow(display), *width, *height);
   x.close(display);
+  return rgb;
+}
+
+bool SaveScreenPng(const std::string& path) {
+  int width = 0, height = 0;
+  const std::vector<unsigned char> rgb = ScreenRgb(&width, &height);
   return WritePng(rgb, width, height, path);
 }
 

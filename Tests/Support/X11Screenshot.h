@@ -11,8 +11,12 @@ namespace tess::test {
 // on X11). Written as a PPM picture when TESSARON_SCREENSHOT names a file.
 std::vector<unsigned char> Screenshot(SDL_Window* sdl, int width, int height);
 
-// The whole screen of the X display (DISPLAY) written to path as an RGB PNG picture; false
-// when there is no display or the file cannot be written.
+// The whole screen of the X display (DISPLAY) as rows of RGB from the top, its size into
+// width and height; empty when there is no display.
+std::vector<unsigned char> ScreenRgb(int* width, int* height);
+
+// The whole screen written to path as an RGB PNG picture; false when there is no display or
+// the file cannot be written.
 bool SaveScreenPng(const std::string& path);
 // The window's client area written to path as an RGB PNG picture; false when the window is
 // not on X11 or the file cannot be written.

@@ -1,5 +1,6 @@
-// A user's pointer and keys on a real X server, driven through the server's test extension
-// (libXtst and Xlib looked up at run time, so the tests need no X development files).
+// A user's pointer and keys on a real X server, driven through the server's test extension,
+// and the window manager's close (libXtst and Xlib looked up at run time, so the tests need no
+// X development files).
 #pragma once
 #include <SDL.h>
 #include <dlfcn.h>
@@ -17,11 +18,10 @@ struct XTestInput {
   using SyncFn = int (*)(Display*, int);
   using OpenFn = Display* (*)(const char*);
   using CloseFn = int (*)(Display*);
-  using InternAtomFn = Atom (*)(Display*, const char*, int);
-  using SendEventFn = int (*)(Display*, Window, int, long, XEvent*);
   static constexpr unsigned long kEscape = 0xff1b;
   static constexpr unsigned long kReturn = 0xff0d;
   static constexpr unsigned long kControl = 0xffe3;
+  static constexpr unsigned long kAlt = 0xffe9;
 
   Display* display = nullptr;
   ButtonFn button = nullptr;
@@ -30,10 +30,7 @@ struct XTestInput {
   KeycodeFn keycode = nullptr;
   SyncFn sync = nullptr;
   CloseFn close = nullptr;
-  InternAtomFn internAtom = nullptr;
-  SendEventFn sendEvent = nullptr;
   Display* own = nullptr;
-  Window xWindow = 0;  // the SDL window's, when opened on one
 
   XTestInput() = default;
   XTestInput(const XTestInput&) = delete;
@@ -51,7 +48,6 @@ struct XTestInput {
     SDL_VERSION(&info.version);
     if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) return false;
     display = info.info.x11.display;
-    xWindow = info.info.x11.window;
     return Bind(ownConnection);
   }
   // A connection of the helper's own to the display SDL's X11 driver uses, for windows that
@@ -75,9 +71,7 @@ struct XTestInput {
     key = reinterpret_cast<KeyFn>(dlsym(xtst, "XTestFakeKeyEvent"));
     keycode = reinterpret_cast<KeycodeFn>(dlsym(x11, "XKeysymToKeycode"));
     sync = reinterpret_cast<SyncFn>(dlsym(x11, "XSync"));
-    internAtom = reinterpret_cast<InternAtomFn>(dlsym(x11, "XInternAtom"));
-    sendEvent = reinterpret_cast<SendEventFn>(dlsym(x11, "XSendEvent"));
-    return button && motion && key && keycode && sync && internAtom && sendEvent;
+    return button && motion && key && keycode && sync;
   }
 
  public:
@@ -96,19 +90,41 @@ struct XTestInput {
     key(display, keycode(display, keysym), down ? 1 : 0, 0);
     sync(display, 0);
   }
-  // The window asked to close as a window manager asks for its close button: the delete
-  // message of the window's protocols sent to it.
-  void RequestClose() {
-    XEvent event{};
-    event.xclient.type = ClientMessage;
-    event.xclient.window = xWindow;
-    event.xclient.message_type = internAtom(display, "WM_PROTOCOLS", 0);
-    event.xclient.format = 32;
-    event.xclient.data.l[0] = static_cast<long>(internAtom(display, "WM_DELETE_WINDOW", 0));
-    event.xclient.data.l[1] = CurrentTime;
-    sendEvent(display, xWindow, 0, NoEventMask, &event);
-    sync(display, 0);
-  }
 };
+
+// The window manager's close: the WM_DELETE_WINDOW message a close box sends, through a
+// connection of the test's own (what Xlib keeps for it goes with it).
+inline void AskToClose(SDL_Window* window) {
+  SDL_SysWMinfo info;
+  SDL_VERSION(&info.version);
+  void* x11 = dlopen("libX11.so.6", RTLD_NOW | RTLD_NOLOAD);
+  if (!x11 || !SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) return;
+  using OpenFn = Display* (*)(const char*);
+  using CloseFn = int (*)(Display*);
+  using AtomFn = Atom (*)(Display*, const char*, Bool);
+  using SendFn = Status (*)(Display*, Window, Bool, long, XEvent*);
+  using SyncFn = int (*)(Display*, Bool);
+  auto open = reinterpret_cast<OpenFn>(dlsym(x11, "XOpenDisplay"));
+  auto close = reinterpret_cast<CloseFn>(dlsym(x11, "XCloseDisplay"));
+  auto atom = reinterpret_cast<AtomFn>(dlsym(x11, "XInternAtom"));
+  auto send = reinterpret_cast<SendFn>(dlsym(x11, "XSendEvent"));
+  auto sync = reinterpret_cast<SyncFn>(dlsym(x11, "XSync"));
+  Display* d = open ? open(nullptr) : nullptr;
+  if (!d) {
+    dlclose(x11);
+    return;
+  }
+  XEvent e{};
+  e.xclient.type = ClientMessage;
+  e.xclient.window = info.info.x11.window;
+  e.xclient.message_type = atom(d, "WM_PROTOCOLS", False);
+  e.xclient.format = 32;
+  e.xclient.data.l[0] = static_cast<long>(atom(d, "WM_DELETE_WINDOW", False));
+  e.xclient.data.l[1] = CurrentTime;
+  send(d, info.info.x11.window, False, NoEventMask, &e);
+  sync(d, False);
+  close(d);
+  dlclose(x11);
+}
 
 }  // namespace tess::test

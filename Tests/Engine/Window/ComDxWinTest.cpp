@@ -123,6 +123,30 @@ TEST_F(EngWindowTest, AltEnterTogglesWithoutTheDeviceInitSlots) {
             (std::vector<std::string>{"device create 1024x768 windowed"}));
 }
 
+TEST_F(EngWindowTest, AFullScreenModeTheDisplayRefusesLeavesTheProgramInAWindow) {
+  RecordingProgram* p = StartWithDevice(true, 1000, 700);
+  plat::test::WindowLog().clear();
+  Calls().clear();
+  log_.Clear();
+  plat::test::FailNextCreateWindow();  // the display cannot take the mode
+  Send(plat::WM_SYSKEYDOWN, plat::VK_RETURN);
+  EXPECT_EQ(g_EngScreenWindowed, 1);
+  EXPECT_EQ(p->quit, 0);
+  EXPECT_EQ(plat::test::WindowLog(),
+            (std::vector<std::string>{"destroy", "create windowed 1024x768"}));
+  EXPECT_EQ(CallsStarting("device create"),
+            (std::vector<std::string>{"device create 1024x768 windowed"}));
+  EXPECT_TRUE(CallsStarting("box").empty());
+  std::vector<std::string> refused;
+  for (const std::string& line : log_.Lines())
+    if (line.find("full screen") != std::string::npos) refused.push_back(line);
+  EXPECT_EQ(refused, (std::vector<std::string>{
+                         " <ERROR>  ( CreateWindow )    Could not set the full screen mode 1024x768"}));
+  // The next Alt+Enter asks for full screen again.
+  Send(plat::WM_SYSKEYDOWN, plat::VK_RETURN);
+  EXPECT_EQ(g_EngScreenWindowed, 0);
+}
+
 TEST_F(EngWindowTest, FocusLossInFullScreenDestroysAndReturnRecreates) {
   struct Case {
     bool windowed;
