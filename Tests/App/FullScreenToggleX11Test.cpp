@@ -1,8 +1,8 @@
 // Alt+Enter on the real program, in a process of its own on an X server of its own with no
 // window manager: from the window to full screen and back, on screens of the usual sizes. In
-// full screen the program's picture covers the whole screen; after each toggle it goes on
-// drawing frames without the display refusing any of its requests, and the window manager's
-// close ends it. A program that hangs is killed at the bound and fails the test.
+// full screen the program's window is the whole screen and its menu is drawn on it; after each
+// toggle it goes on drawing frames without the display refusing any of its requests, and the
+// window manager's close ends it. A program that hangs is killed at the bound and fails the test.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -13,6 +13,7 @@
 #include "App/Program.h"
 #include "Engine/Core/EngScreenSize.h"
 #include "Engine/Window/EngWindow.h"
+#include "Platform/PlatWindow.h"
 #include "Tests/Support/NeedsDisplay.h"
 #include "Tests/Support/ProgramPair.h"
 #include "Tests/Support/WindowScript.h"
@@ -27,6 +28,9 @@ constexpr i32 kSide = 0;
 constexpr i32 kFramesAfterToggle = 30;
 // The walk to the main menu, both toggles and the close take a few seconds.
 constexpr i32 kRunSeconds = 45;
+// The main menu leaves about 590 per mille of the screen black; a failed present leaves
+// nearly all of it so.
+constexpr i32 kMenuBlackPerMille = 750;
 const char* const kRefusedLine = "The display refused a request";
 
 struct ToggleSide {
@@ -34,15 +38,16 @@ struct ToggleSide {
   i32 fullFrames;  // frames drawn in full screen
   i32 fullWidth, fullHeight;
   i32 screenWidth, screenHeight;
-  i32 unpaintedPerMille;  // of the screen, still black in full screen
+  i32 windowIsScreen;     // in full screen the screen shows the window's picture, whole
+  i32 unpaintedPerMille;  // of the screen, black in full screen
   i32 windowedFrames;     // frames drawn back in a window
   i32 closeAsked;
 };
 ToggleSide* g_record = nullptr;
 std::string g_screen;  // the X screen's size, naming the shots
 
-// Per mille of the screen's pixels that are black, as the bare screen is and the main menu
-// nowhere is.
+// Per mille of the screen's pixels that are black: the bare screen is all black, the main
+// menu over its black backdrop a little more than half.
 i32 UnpaintedPerMille(const std::vector<unsigned char>& rgb) {
   if (rgb.empty()) return 1000;
   size_t black = 0;
@@ -76,8 +81,16 @@ class Toggler : public tess::test::WindowScriptProgram {
         break;
       case 1:
         if (g_record->fullFrames < kFramesAfterToggle) return;
-        g_record->unpaintedPerMille = UnpaintedPerMille(
-            tess::test::ScreenRgb(&g_record->screenWidth, &g_record->screenHeight));
+        {
+          const std::vector<unsigned char> screen =
+              tess::test::ScreenRgb(&g_record->screenWidth, &g_record->screenHeight);
+          g_record->unpaintedPerMille = UnpaintedPerMille(screen);
+          // Empty when the window is smaller than the screen.
+          const std::vector<unsigned char> own =
+              tess::test::Screenshot(plat::SdlWindowOf(window->systemWindow),
+                                     g_record->screenWidth, g_record->screenHeight);
+          g_record->windowIsScreen = !own.empty() && own == screen;
+        }
         tess::test::ScreenShot((shot + "-fullscreen").c_str());
         TypeKeyWithAlt(tess::test::XTestInput::kReturn);
         step_ = 2;
@@ -114,7 +127,8 @@ TEST(FullScreenToggleX11, AltEnterBothWaysKeepsDrawingOverTheWholeScreenAndAClos
     EXPECT_GE(g_record->fullFrames, kFramesAfterToggle) << log;
     EXPECT_EQ(g_record->fullWidth, g_record->screenWidth);
     EXPECT_EQ(g_record->fullHeight, g_record->screenHeight);
-    EXPECT_LT(g_record->unpaintedPerMille, 10) << "the picture does not cover the screen";
+    EXPECT_TRUE(g_record->windowIsScreen) << "the window does not cover the screen";
+    EXPECT_LT(g_record->unpaintedPerMille, kMenuBlackPerMille) << "the menu is not drawn";
     EXPECT_GE(g_record->windowedFrames, kFramesAfterToggle);
     EXPECT_TRUE(g_record->closeAsked);
     EXPECT_EQ(pair.Outcome(kSide).exitCode, 0);
