@@ -194,8 +194,9 @@ bool MpInterfaceStartSavedGameCB(u8, u8 expectOwn, const u8* data, u32 size, boo
   return true;
 }
 
+// Drawn with the screen's buttons, so under a popup and its dimming as the rest of the screen.
 void MpInterfaceDrawPlayersCB() {
-  if (!g_EngDeviceCurrent || !MpPreGameGetButton(MPPREGAME_FLAG1) || PopupOpen()) return;
+  if (!g_EngDeviceCurrent || !MpPreGameGetButton(MPPREGAME_FLAG1)) return;
   const bool prepared = EngDevicePrepareFor2DIfNeeded(1);
   // The platform icons have transparent corners.
   u8 blending = 0;
@@ -205,8 +206,9 @@ void MpInterfaceDrawPlayersCB() {
   const MpPreGameButton flags[2] = {MPPREGAME_FLAG1, MPPREGAME_FLAG2};
   const MpPreGameButton icons[2] = {MPPREGAME_PLATFORM1, MPPREGAME_PLATFORM2};
   for (i32 k = 0; k < 2; ++k) {
+    // A record whose details have not come holds no country yet.
     const pl_vars* rec = MpPreGameGetPlayerVars(k);
-    if (!rec) continue;
+    if (!rec || !rec->detailsOk) continue;
     MWinButton* flag = MpPreGameGetButton(flags[k]);
     MWinButton* icon = MpPreGameGetButton(icons[k]);
     f32 rect[4];
@@ -252,7 +254,7 @@ void MpInterfaceUpdatePlayersBoxCB() {
   const GameDetails* d = MpPreGameGetGameDetails();
   for (i32 k = 0; k < 2 && s_names[k] && s_wins[k]; ++k) {
     const pl_vars* rec = MpPreGameGetPlayerVars(k);
-    if (k < d->players && rec) {
+    if (k < d->players && rec && rec->detailsOk) {
       s_names[k]->SetTextF("%s", rec->name);
       s_wins[k]->SetTextF("%d", rec->wins);
     } else {

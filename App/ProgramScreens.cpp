@@ -113,8 +113,8 @@ void ProgramScreensRender() {
   else if (!splash && screen == g_ScreenCountry)
     CountryControlRenderFlags();
   s_mw->Render();
-  // The MpPreGame screen draws the chat under its players panel; elsewhere it goes on top,
-  // over the lobby panel.
+  // The MpPreGame screen draws the chat under the lobby panel; elsewhere it goes on top, over
+  // the lobby panel.
   if (screen == g_ScreenMpPreGame) {
     MpPreGameRender();
     NetworkControlRender();

@@ -28,13 +28,13 @@ constexpr i32 kPrefixLength = 2;
 
 MpChatLine& InputLine() { return g_state->lines[g_state->count]; }
 
-f32 SlotY(i32 slot) { return MP_CHAT_TOP + g_state->lineHeight * static_cast<f32>(slot); }
+f32 SlotY(i32 slot) { return g_state->top + g_state->lineHeight * static_cast<f32>(slot); }
 
 // The table is full, or extraSlots more slots below the lines would reach the bottom of the
 // list's room.
 bool NoRoomFor(i32 extraSlots) {
   return g_state->count >= MP_CHAT_MAX_LINES ||
-         static_cast<f32>(g_state->count + extraSlots) * g_state->lineHeight + MP_CHAT_TOP >=
+         static_cast<f32>(g_state->count + extraSlots) * g_state->lineHeight + g_state->top >=
              MP_CHAT_BOTTOM;
 }
 
@@ -109,6 +109,12 @@ void MpMainResetChat(const char* name, bool keepIfNamed) {
 bool MpMainHasChatName() { return g_state->name[0] != 0; }
 void MpMainClearChatName() { g_state->name[0] = 0; }
 void MpMainResetChatLineHeight() { g_state->lineHeight = MP_CHAT_LINE_HEIGHT; }
+
+void MpMainSetChatTop(f32 top) {
+  g_state->top = top;
+  while (g_state->count > 0 && NoRoomFor(2)) MpMainDropOldestChatLine();
+  for (i32 i = 0; i <= g_state->count; ++i) g_state->lines[i].y = SlotY(i);
+}
 
 void MpMainOpenChatInput() {
   if (g_state->inputOpen) return;

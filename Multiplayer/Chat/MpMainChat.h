@@ -42,6 +42,7 @@ struct MpMainChatState {
   f32 inputWidth;   // x of the cursor
   f32 cursorPhase;
   f32 lineHeight;
+  f32 top = MP_CHAT_TOP;  // the first line's y: under the title of a menu screen that has one
 };
 
 // What the chat reaches above it: the game's text font it draws with (none: the chat keeps
@@ -65,6 +66,9 @@ void MpMainResetChat(const char* name, bool keepIfNamed);
 bool MpMainHasChatName();
 void MpMainClearChatName();
 void MpMainResetChatLineHeight();
+// The first line's slot at y top, as the screen's layout leaves room for it: the lines move
+// with it, and the oldest go until the list is as long as adding lines under that top leaves it.
+void MpMainSetChatTop(f32 top);
 void MpMainOpenChatInput();
 bool MpMainIsChatInputOpen();
 // Both answer false while the input is closed, else true (the key or character is the

@@ -8,6 +8,7 @@
 #include "Multiplayer/Chat/MpMainChat.h"
 #include "Multiplayer/Transport/MpMessages.h"
 #include "Multiplayer/PreGame/MpPreGameInternal.h"
+#include "Multiplayer/PreGame/MpPreGameResume.h"
 #include "Multiplayer/Transport/MpSystemMain.h"
 
 namespace {
@@ -95,8 +96,7 @@ void MpPreGameInit() {
   s.details.version = static_cast<i32>(s.version * 100000.0f);
   s.details.one = 1;
   s.hooks.resetChat(nullptr, true);
-  s.resumeState = MP_RESUME_UNDECIDED;
-  s.declined = 0;
+  MpPreGameDropResume();
   s.hooks.initSettings(s.isServer, MpMainGetOpponents(), &s.details.players, &s.details.starter);
   for (i32 k = 0; k < MP_MAX_PLAYERS; ++k) {
     pl_vars& rec = s.details.player[k];
@@ -136,8 +136,7 @@ void MpPreGameResetPlayerFlags() {
     g_state->details.player[k].startPressed = 0;
   }
   g_state->startUnseen = 0;
-  g_state->resumeState = MP_RESUME_UNDECIDED;
-  g_state->declined = 0;
+  MpPreGameDropResume();
 }
 
 i32 MpPreGameGetLocalPlayerNum() { return g_state->isServer ? 0 : g_state->localPlayer; }

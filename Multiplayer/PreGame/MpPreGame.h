@@ -155,6 +155,8 @@ void MpPreGameStartAsClient(bool skipInit);
 void MpPreGameInit();
 // The envelope's incoming-messages function during the pre-game and the game.
 bool MpPreGameIncomingMessage(int opp, i32 id, const u8* payload, u32 len);
+// No player in the menu nor at Start, and the resume exchange back at its start with its saved
+// game dropped: on every start of the exchange, after a game, and when a player ended it.
 void MpPreGameResetPlayerFlags();
 
 i32 MpPreGameGetLocalPlayerNum();

@@ -37,13 +37,20 @@ void MpPreGameFillResumeHooks(MpPreGameHooks* hooks) {
   hooks->forgetSavedGames = MpPreGameForgetSavedGames;
 }
 
-void MpPreGameForgetSavedGames() {
+void MpPreGameDropResume() {
+  MpPreGameState& s = MpPreGameS();
   MpPreGameClearResumeGameData();
+  s.resumeState = MP_RESUME_UNDECIDED;
+  s.declined = 0;
+}
+
+void MpPreGameForgetSavedGames() {
+  MpPreGameDropResume();
   MpSaveGameExit();
 }
 
 void MpPreGameLeaveNetworkGame() {
-  MpPreGameClearResumeGameData();
+  MpPreGameDropResume();
   // The whole network goes: the lobby panel and the lobby's log-in with the game's link (and
   // the saved game's state).
   MpSystemControlShutdown();

@@ -25,10 +25,14 @@ constexpr u8 MP_RESUME_ANSWER_FAILED_CHECK = 5;
 // search, the new game's file, the messages 85 to 87, the resends, the resumed start, the
 // quitting and the leaving.
 void MpPreGameFillResumeHooks(MpPreGameHooks* hooks);
-// Forgets the resume data and the saved games' set-up (when the network game is left).
+// The exchange back at its start: the checked saved game is dropped with the resumption state
+// and the declined flag, so a pre-game begun again, ended or left resumes nothing until both
+// players have agreed again.
+void MpPreGameDropResume();
+// Drops the resume as above and forgets the saved games' set-up (when the network game is left).
 void MpPreGameForgetSavedGames();
-// The table's leaving of the network game: the saved games forgotten, then the network shut
-// down as the pre-game's empty answer does it.
+// The table's leaving of the network game: the resume dropped and the saved games forgotten,
+// then the network shut down as the pre-game's empty answer does it.
 void MpPreGameLeaveNetworkGame();
 
 // Looks for a saved game against the player (-2: the one looked for before) and asks the user.

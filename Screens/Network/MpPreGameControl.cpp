@@ -32,6 +32,10 @@ bool PopupOpen() {
   return mw && mw->IsPopupOpen();
 }
 
+// The players panel's flags and icons go with the first of their boxes, so that a popup and
+// its dimming cover them as they cover the rest of the screen.
+void DrawPlayersBox(MWinButton*, f32*, i32) { MpPreGameDrawPlayersBox(); }
+
 bool ScreenCurrent() {
   MWin* mw = ScreensGetToolkit();
   return mw && mw->IsOn() && ScreensGetCurrent() == g_ScreenMpPreGame;
@@ -69,6 +73,7 @@ void MpPreGameStartingCB() {
   MWinButton* start = Start();
   start->SetSimpleCallback(MpPreGameStartCB);
   MpPreGameGetButton(MPPREGAME_QUIT)->SetSimpleCallback(MpPreGameQuitCB);
+  MpPreGameGetButton(MPPREGAME_FLAG1)->SetDrawCallback(DrawPlayersBox);
   MpPreGameSetStartShown(false);
   DisableStart(start);
   if (MpMainGetRole() == MP_ROLE_NONE) {
@@ -130,7 +135,4 @@ void MpPreGameAfterQuitMsg(i32 answer) {
   MpPreGameAfterQuit();
 }
 
-void MpPreGameRender() {
-  MpMainRenderChat(false);
-  MpPreGameDrawPlayersBox();
-}
+void MpPreGameRender() { MpMainRenderChat(false); }

@@ -12,6 +12,7 @@
 #include "Multiplayer/PreGame/MpPreGame.h"
 #include "Multiplayer/LobbyPanel/MpSystemControl.h"
 #include "Multiplayer/Transport/MpSystemMain.h"
+#include "Screens/MenuLayout.h"
 #include "Screens/Menus/GameMenus.h"
 #include "Screens/Network/NetworkScreens.h"
 #include "Screens/Network/OnlineControl.h"
@@ -29,6 +30,27 @@ f64 s_autoLoginTime = 0.0;
 
 void Fail(char* errorText, const char* text) {
   if (errorText) EngSafeStrcpy(errorText, text, NETWORK_ERROR_SIZE);
+}
+
+// The menu screens a network game's chat is drawn over: its lines start under their title, as
+// their layouts place it; over the board they start at the top.
+f32 ChatTop() {
+  const struct {
+    const i32* screen;
+    const MenuScreenLayout* layout;
+  } kUnderTitle[] = {{&g_ScreenMpPreGame, &kMpPreGameLayout},
+                     {&g_ScreenMpPaused, &kMpPausedLayout},
+                     {&g_ScreenGraphics, &kGraphicsLayout},
+                     {&g_ScreenControls, &kControlsLayout}};
+  MWin* mw = ScreensGetToolkit();
+  if (!mw || !mw->IsOn()) return MP_CHAT_TOP;
+  for (const auto& s : kUnderTitle) {
+    if (*s.screen != ScreensGetCurrent()) continue;
+    MWinButton* title = MenuLayoutGetButton(s.layout, "Title");
+    f32 rect[4];
+    return title && title->GetRect(rect, false) ? rect[1] + rect[3] : MP_CHAT_TOP;
+  }
+  return MP_CHAT_TOP;
 }
 
 // The panel's area ends at the bottom of the screen; on the Main screen it ends above the
@@ -142,6 +164,7 @@ void NetworkControlUpdateLayout() {
   s_settings.screenHeight = PanelAreaHeight();
   MpSystemControlLayout();
   MpMainResetChatLineHeight();
+  MpMainSetChatTop(ChatTop());
 }
 
 void NetworkControlScheduleAutoLogin() {

@@ -36,7 +36,9 @@ bool NetworkControlSetupMpSystemControlAndLogin(u8* tooOld, char* errorText);
 // Per frame from the menus' and the game's ticks.
 void NetworkControlTick();
 void NetworkControlRender();
-// After layout changes and screen switches: the panel laid out, the chat's line height reset.
+// After layout changes and screen switches: the panel laid out, the chat's line height reset
+// and its lines under the title of the network game's menu screens (MpPreGame, MpPaused and
+// the Graphics and Controls screens it leads to), else at the top.
 void NetworkControlUpdateLayout();
 // The automatic log-in one second from now (done then only when the profile asks for it).
 void NetworkControlScheduleAutoLogin();

@@ -1,7 +1,8 @@
 // The chat through the program's own start-up, input and frame on SDL's offscreen GL, over the
-// board of a network game and on the MpPreGame screen: Space opens the input, typed characters
-// and Enter send a line, a received line shows in the others' colour; each frame is saved as a
-// PNG (TESSARON_SCREENSHOT_DIR, else the working folder) for looking at.
+// board of a network game and under the titles of the MpPreGame and MpPaused screens: Space
+// opens the input, typed characters and Enter send a line, a received line shows in the others'
+// colour; each frame is saved as a PNG (TESSARON_SCREENSHOT_DIR, else the working folder) for
+// looking at.
 #include <GL/gl.h>
 #include <gtest/gtest.h>
 
@@ -31,6 +32,7 @@
 #include "Platform/NativeUi/PlatDialog.h"
 #include "Platform/PlatMsgBox.h"
 #include "Engine/MWin/MWinButton.h"
+#include "Screens/MenuLayout.h"
 #include "Screens/Network/MpPreGameControl.h"
 #include "Screens/Network/NetworkScreens.h"
 #include "Screens/Screens.h"
@@ -111,6 +113,20 @@ int CountTinted(const tess::test::TestImage& image, f32 y0, f32 y1, bool own) {
   return n;
 }
 
+// The own line and the received one below it in the first two slots under the title of the
+// screen's layout, and nothing of the own line over the title.
+void ExpectLinesUnderTheTitle(const tess::test::TestImage& shot, const MenuScreenLayout* layout) {
+  MWinButton* title = MenuLayoutGetButton(layout, "Title");
+  ASSERT_NE(title, nullptr);
+  f32 r[4];
+  ASSERT_TRUE(title->GetRect(r, false));
+  const f32 top = r[1] + r[3];
+  EXPECT_EQ(CountTinted(shot, 0.0f, top, true), 0) << "the own line over the title";
+  EXPECT_GT(CountTinted(shot, top, top + MP_CHAT_LINE_HEIGHT, true), 20) << "the own line";
+  EXPECT_GT(CountTinted(shot, top + MP_CHAT_LINE_HEIGHT, top + 2 * MP_CHAT_LINE_HEIGHT, false), 20)
+      << "the received line";
+}
+
 class ChatFrame : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -145,6 +161,16 @@ class ChatFrame : public ::testing::Test {
         !program->window->CreateGraphicsDevice())
       return nullptr;
     for (int i = 0; i < 5; ++i) Frame(program);
+    return program;
+  }
+  // The program on the board of a network game, the chat Alice's.
+  Program* StartInNetworkGame() {
+    Program* program = StartProgram();
+    if (!program) return nullptr;
+    SplashStop();
+    ScreensStop();
+    BoardInPlay();
+    MpMainResetChat("Alice", false);
     return program;
   }
   // As the player chats: Space opens the input (the Space's own character is not taken), the
@@ -186,12 +212,8 @@ class ChatFrame : public ::testing::Test {
 
 TEST_F(ChatFrame, TheChatStandsOverTheBoardOfANetworkGame) {
   if (!tess::test::LoadAndPinGlDrivers()) TESS_SKIP_WITHOUT_DISPLAY() << "no video or no GL";
-  Program* program = StartProgram();
+  Program* program = StartInNetworkGame();
   ASSERT_NE(program, nullptr);
-  SplashStop();
-  ScreensStop();
-  BoardInPlay();
-  MpMainResetChat("Alice", false);
 
   Chat(program, "Good luck, Bob!", "Thanks, you too.", "Your move");
   // The keys are the chat's while it is open: the game does not see them held.
@@ -271,9 +293,38 @@ TEST_F(ChatFrame, TheChatOnThePreGameScreen) {
   Chat(program, "Hi Bob, ready when you are", "Ready! Pressing Start now", "Same here");
 
   const tess::test::TestImage shot = Shot(program, "pregame-screen.png");
-  EXPECT_GT(CountTinted(shot, 30.0f, 48.0f, true), 20) << "the own line";
-  EXPECT_GT(CountTinted(shot, 48.0f, 66.0f, false), 20) << "the received line";
+  ExpectLinesUnderTheTitle(shot, &kMpPreGameLayout);
   EXPECT_STREQ(MpPreGameGetButton(MPPREGAME_START)->GetTextP(), "Start");
+
+  program->Close();
+  delete program;
+}
+
+// Chatting in a network game, then the MpPaused screen and the screens it leads to: the lines
+// move under each one's title, and back to the top of the board when the game goes on.
+TEST_F(ChatFrame, TheChatStandsUnderThePausedScreensTitles) {
+  if (!tess::test::LoadAndPinGlDrivers()) TESS_SKIP_WITHOUT_DISPLAY() << "no video or no GL";
+  Program* program = StartInNetworkGame();
+  ASSERT_NE(program, nullptr);
+  Chat(program, "One moment please", "Take your time.", "Back");
+
+  const struct {
+    i32 screen;
+    const MenuScreenLayout* layout;
+    const char* shot;
+  } screens[] = {{g_ScreenMpPaused, &kMpPausedLayout, "paused-screen.png"},
+                 {g_ScreenGraphics, &kGraphicsLayout, "paused-graphics.png"},
+                 {g_ScreenControls, &kControlsLayout, "paused-controls.png"}};
+  ScreensSetCurrentAndStart(g_ScreenMpPaused);
+  for (const auto& s : screens) {
+    SCOPED_TRACE(s.shot);
+    if (ScreensGetCurrent() != s.screen) ScreensGoto(s.screen);
+    ASSERT_EQ(ScreensGetCurrent(), s.screen);
+    ExpectLinesUnderTheTitle(Shot(program, s.shot), s.layout);
+  }
+  ScreensStop();
+  const tess::test::TestImage game = Shot(program, "paused-then-board.png");
+  EXPECT_GT(CountTinted(game, 30.0f, 48.0f, true), 20) << "the own line at the top";
 
   program->Close();
   delete program;

@@ -82,6 +82,10 @@ class ResumePlayer : public tess::test::WindowScriptProgram {
 
   void EveryFrame() override {
     Note(g_record->failure, sizeof g_record->failure, report_.failure);
+    // The pre-game as it stands a few frames after the link, before the details are through.
+    if (g_meeting == 2 && linkedFrames_ < kLinkedShotFrame && On(g_ScreenMpPreGame) &&
+        ++linkedFrames_ == kLinkedShotFrame)
+      tess::test::ScreenShot(Shot("2-linked").c_str());
     if (gvars.gameType != GAME_NETWORK) return;
     if (g_meeting == 1 && g_record->kill.paused) {
       g_record->kill.pausedTiles = BoardTiles(gvars);
@@ -207,9 +211,11 @@ class ResumePlayer : public tess::test::WindowScriptProgram {
     return false;
   }
 
+  static constexpr i32 kLinkedShotFrame = 3;
   tess::test::ScriptReport report_;
   i32 step_ = 0;
   i32 waited_ = 0;
+  i32 linkedFrames_ = 0;
 };
 
 void StartMeeting(ProgramPair* pair, i32 meeting, u16 port) {

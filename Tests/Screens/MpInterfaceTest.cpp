@@ -105,18 +105,40 @@ TEST_F(MpInterface, ALostLinkSaysWhetherTheGameMayBeResumed) {
   }
 }
 
+// A seat shows its player once the player's details are known: the host's record of a guest
+// that has linked but not yet sent them is still a waiting seat.
 TEST_F(MpInterface, ThePlayersBoxNamesTheWaitingSeats) {
-  pregame.details.players = 1;
-  pl_vars& host = pregame.details.player[0];
-  snprintf(host.name, sizeof host.name, "Alice");
-  gvars.wins[0] = 3;
-  ScreensGoto(g_ScreenMpPreGame);
-  ASSERT_TRUE(MpInterfaceStartingCB());
-  MpInterfaceUpdatePlayersBoxCB();
-  EXPECT_EQ(Text(MpPreGameGetButton(MPPREGAME_NAME1)), "Alice");
-  EXPECT_EQ(Text(MpPreGameGetButton(MPPREGAME_WINS1)), "3");
-  EXPECT_EQ(Text(MpPreGameGetButton(MPPREGAME_NAME2)), "Awaiting Player 2");
-  EXPECT_EQ(Text(MpPreGameGetButton(MPPREGAME_WINS2)), "");
+  const struct {
+    const char* what;
+    i8 players;
+    u8 guestKnown;
+    const char* name2;
+    const char* wins2;
+  } rows[] = {{"no guest", 1, 0, "Awaiting Player 2", ""},
+              {"the guest linked", 2, 0, "Awaiting Player 2", ""},
+              {"the guest's details in", 2, 1, "Bob", "1"}};
+  const i32 wins[2] = {gvars.wins[0], gvars.wins[1]};
+  for (const auto& r : rows) {
+    SCOPED_TRACE(r.what);
+    pregame.details.players = r.players;
+    pl_vars& host = pregame.details.player[0];
+    snprintf(host.name, sizeof host.name, "Alice");
+    host.detailsOk = 1;
+    pl_vars& guest = pregame.details.player[1];
+    snprintf(guest.name, sizeof guest.name, "%s", r.guestKnown ? "Bob" : "");
+    guest.detailsOk = r.guestKnown;
+    gvars.wins[0] = 3;
+    gvars.wins[1] = 1;
+    ScreensGoto(g_ScreenMpPreGame);
+    ASSERT_TRUE(MpInterfaceStartingCB());
+    MpInterfaceUpdatePlayersBoxCB();
+    EXPECT_EQ(Text(MpPreGameGetButton(MPPREGAME_NAME1)), "Alice");
+    EXPECT_EQ(Text(MpPreGameGetButton(MPPREGAME_WINS1)), "3");
+    EXPECT_EQ(Text(MpPreGameGetButton(MPPREGAME_NAME2)), r.name2);
+    EXPECT_EQ(Text(MpPreGameGetButton(MPPREGAME_WINS2)), r.wins2);
+  }
+  gvars.wins[0] = wins[0];
+  gvars.wins[1] = wins[1];
 }
 
 // The local player's record as the peer gets it: a country the table does not know stays

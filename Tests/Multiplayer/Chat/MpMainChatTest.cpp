@@ -158,6 +158,24 @@ TEST_F(ChatTest, TheTwentyFirstLineScrollsTheOldestOut) {
   EXPECT_FLOAT_EQ(s.lines[0].y, 30.0f);
 }
 
+// Under a screen's title the lines start lower: they move down with their top, the oldest
+// going as they would have scrolled out had the lines come there, and back up with it.
+TEST_F(ChatTest, TheLinesMoveWithTheirTopAndTheOldestMakeRoom) {
+  for (int i = 0; i < 20; ++i) MpMainAddChatLine(-2, "Alice", std::to_string(i).c_str(), 1);
+  const MpMainChatState& s = MpMainChatGetState();
+  MpMainSetChatTop(84.0f);
+  ASSERT_EQ(s.count, 17);
+  EXPECT_EQ(Line(0), "Alice: 3");
+  EXPECT_EQ(Line(16), "Alice: 19");
+  for (i32 i = 0; i <= s.count; ++i) EXPECT_FLOAT_EQ(s.lines[i].y, 84.0f + 18.0f * i);
+  MpMainAddChatLine(-2, "Alice", "20", 1);
+  EXPECT_EQ(s.count, 17);
+  EXPECT_EQ(Line(16), "Alice: 20");
+  MpMainSetChatTop(MP_CHAT_TOP);
+  EXPECT_EQ(s.count, 17);
+  for (i32 i = 0; i <= s.count; ++i) EXPECT_FLOAT_EQ(s.lines[i].y, 30.0f + 18.0f * i);
+}
+
 TEST_F(ChatTest, LinesFadeAfterFortySecondsOverOneSecond) {
   MpMainAddChatLine(0, "Bob", "first", 0);
   Advance(5.0);

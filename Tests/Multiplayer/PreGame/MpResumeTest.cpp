@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <deque>
 #include <filesystem>
+#include <functional>
 #include <set>
 
 #include "Engine/Core/EngBytes.h"
@@ -422,4 +423,43 @@ TEST_F(ResumeTest, TheSavedGameIsResentEveryEightSeconds) {
   EXPECT_GE(sent, static_cast<int>(seconds / 8.0));
   EXPECT_LE(sent, static_cast<int>(seconds / 8.0) + 1);
   EXPECT_EQ(State(server), 5);
+}
+
+// The saved game agreed on is held only while both stand at Resume in this pre-game: every way
+// out of it drops the game with the state, so a later Start resumes nothing nobody was asked
+// about again. The host, alone, is asked by the guest, agrees and gets the checked game first.
+TEST_F(ResumeTest, EveryEndOfAnAgreedResumeDropsTheSavedGame) {
+  std::vector<u8> wire = Data(1);
+  std::reverse(wire.begin(), wire.begin() + 4);  // the version travels big-endian
+  const struct {
+    const char* what;
+    std::function<void()> end;
+  } endings[] = {
+      {"the guest ends the pre-game", [] { Arrive(MP_PG_PLAYER_ENDED, {1}); }},
+      {"the guest asks again and the host declines",
+       [] {
+         Arrive(MP_PG_RESUME_REQUEST, {});
+         ASSERT_NE(X().question, nullptr);
+         X().question(0);
+       }},
+      {"the guest reports a failed check",
+       [] { Arrive(MP_PG_RESUME_ANSWER, {MP_RESUME_ANSWER_FAILED_CHECK}); }},
+      {"the link is lost", [] { MpPreGameConnectionLostCB(); }},
+      {"the host quits", [] { MpPreGameQuitNetworkGame(); }},
+  };
+  for (const auto& e : endings) {
+    SCOPED_TRACE(e.what);
+    Prepare(server, 1.6f);
+    server.screenShown = true;
+    MpPreGameStartAsServer(1, false);
+    Arrive(MP_PG_RESUME_REQUEST, {});
+    ASSERT_NE(X().question, nullptr);
+    X().question(1);
+    Arrive(MP_PG_RESUME_DATA, wire);
+    ASSERT_EQ(MpPreGameGetResumeState(), MP_RESUME_READY);
+    ASSERT_NE(MpPreGameGetResumeGameData(nullptr, nullptr), nullptr);
+    e.end();
+    EXPECT_EQ(MpPreGameGetResumeGameData(nullptr, nullptr), nullptr);
+    EXPECT_NE(MpPreGameGetResumeState(), MP_RESUME_READY);
+  }
 }

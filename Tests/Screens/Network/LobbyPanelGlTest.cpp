@@ -26,6 +26,7 @@
 #include "Services/UserProfile.h"
 #include "Multiplayer/Lobby/MpLobbyMessages.h"
 #include "Multiplayer/PreGame/MpPreGame.h"
+#include "Multiplayer/Transport/MpMain.h"
 #include "Multiplayer/Lobby/MpSystem.h"
 #include "Multiplayer/LobbyPanel/MpSystemControlInternal.h"
 #include "Screens/Menus/GameAdsPanel.h"
@@ -235,9 +236,27 @@ TEST_F(LobbyPanelGl, LoggingInOnTheMainScreenLeavesTheAdvertisementButtonsUncove
   UserProfile = UserProfileRecord{};
 }
 
+constexpr MpPreGameButton kPreGameBoxes[] = {MPPREGAME_FLAG1, MPPREGAME_PLATFORM1,
+                                             MPPREGAME_FLAG2, MPPREGAME_PLATFORM2};
+
+// Each of the pre-game's flag and icon boxes' pixels, row by row.
+std::vector<std::string> PreGameBoxes(const std::string& pixels) {
+  std::vector<std::string> out;
+  for (MpPreGameButton b : kPreGameBoxes) {
+    f32 r[4] = {};
+    MpPreGameGetButton(b)->GetRect(r, false);
+    std::string box;
+    for (i32 y = i32(r[1]); y < i32(r[1] + r[3]); ++y)
+      box += pixels.substr((size_t(y) * 640 + size_t(r[0])) * 4, size_t(r[2]) * 4);
+    out.push_back(box);
+  }
+  return out;
+}
+
 // The pre-game shows each player's flag and platform icon in its two boxes; a platform the
-// atlas has no icon for leaves its box as the screen draws it. The pre-game starts with the
-// panel offline and its atlas released, as the lobby's hand-over of the link leaves them.
+// atlas has no icon for leaves its box as the screen draws it, and so does a player whose
+// details have not come yet (its record holds no country). The pre-game starts with the panel
+// offline and its atlas released, as the lobby's hand-over of the link leaves them.
 TEST_F(LobbyPanelGl, ThePreGameShowsEachPlayersFlagAndPlatformIcon) {
   MpPreGameState pregame{};
   MpPreGameUseState(&pregame);
@@ -246,40 +265,65 @@ TEST_F(LobbyPanelGl, ThePreGameShowsEachPlayersFlagAndPlatformIcon) {
   MpSystemControlDestroyGraphics();
   MpInterfaceOnInitCB(0);
   ASSERT_TRUE(MpPreGameGetMainWinWindowButtons());
-  const MpPreGameButton boxes[] = {MPPREGAME_FLAG1, MPPREGAME_PLATFORM1, MPPREGAME_FLAG2,
-                                   MPPREGAME_PLATFORM2};
-  for (MpPreGameButton b : boxes) MpPreGameGetButton(b)->SetTexButNone();
-  // Each box's pixels, row by row.
-  auto inBoxes = [&boxes](const std::string& pixels) {
-    std::vector<std::string> out;
-    for (MpPreGameButton b : boxes) {
-      f32 r[4] = {};
-      MpPreGameGetButton(b)->GetRect(r, false);
-      std::string box;
-      for (i32 y = i32(r[1]); y < i32(r[1] + r[3]); ++y)
-        box += pixels.substr((size_t(y) * 640 + size_t(r[0])) * 4, size_t(r[2]) * 4);
-      out.push_back(box);
-    }
-    return out;
-  };
-  const std::vector<std::string> empty = inBoxes(Frame(MpInterfaceDrawPlayersCB));
+  for (MpPreGameButton b : kPreGameBoxes) MpPreGameGetButton(b)->SetTexButNone();
+  const std::vector<std::string> empty = PreGameBoxes(Frame(MpInterfaceDrawPlayersCB));
   const struct {
     char platform1, platform2;
+    bool known2;
     bool icon2;
-  } rows[] = {{'W', 'M', true}, {'I', 'W', true}, {'W', 'X', false}};
+  } rows[] = {{'W', 'M', true, true}, {'I', 'W', true, true}, {'W', 'X', true, false},
+              {'W', 0, false, false}};
   for (const auto& row : rows) {
     SCOPED_TRACE(std::string(1, row.platform1) + row.platform2);
     pregame.details.players = 2;
     pregame.details.player[0].country = static_cast<i16>(CountryGetPosFromName("Norway"));
     pregame.details.player[0].platform = row.platform1;
-    pregame.details.player[1].country = static_cast<i16>(CountryGetPosFromName("Italy"));
+    pregame.details.player[0].detailsOk = 1;
+    pregame.details.player[1].country =
+        static_cast<i16>(row.known2 ? CountryGetPosFromName("Italy") : 0);
     pregame.details.player[1].platform = row.platform2;
-    const std::vector<std::string> drawn = inBoxes(Frame(MpInterfaceDrawPlayersCB));
+    pregame.details.player[1].detailsOk = row.known2;
+    const std::vector<std::string> drawn = PreGameBoxes(Frame(MpInterfaceDrawPlayersCB));
     EXPECT_NE(drawn[0], empty[0]) << "the first flag";
     EXPECT_NE(drawn[1], empty[1]) << "the first platform icon";
-    EXPECT_NE(drawn[2], empty[2]) << "the second flag";
+    EXPECT_EQ(drawn[2] != empty[2], row.known2) << "the second flag";
     EXPECT_EQ(drawn[3] != empty[3], row.icon2) << "the second platform icon";
   }
+  MpPreGameUseState(nullptr);
+}
+
+// While a question is up the players' flags and icons stay, under the popup's dimming as the
+// rest of the screen: the screen as the program starts it, the frame the toolkit's alone.
+TEST_F(LobbyPanelGl, ThePreGameKeepsThePlayersPicturesUnderAQuestion) {
+  MpPreGameState pregame{};
+  MpMainState link{};
+  MpPreGameUseState(&pregame);
+  MpMainUseState(&link);
+  MpPreGameHooks hooks;
+  hooks.screenStarting = MpInterfaceStartingCB;
+  hooks.draw = MpInterfaceDrawPlayersCB;
+  MpPreGameSetHooks(&hooks);
+  MpMainSetConnection(1, 1);
+  ASSERT_TRUE(MpSystemControlCreateGraphics(true, settings_.textureFile));
+  pregame.details.players = 2;
+  const char* countries[2] = {"Norway", "Italy"};
+  for (i32 k = 0; k < 2; ++k) {
+    pl_vars& rec = pregame.details.player[k];
+    rec.country = static_cast<i16>(CountryGetPosFromName(countries[k]));
+    rec.platform = 'W';
+    rec.detailsOk = 1;
+  }
+  ScreensGoto(g_ScreenMpPreGame);
+  ASSERT_EQ(ScreensGetCurrent(), g_ScreenMpPreGame);
+  ASSERT_TRUE(mw_->PopupYesNo(nullptr, "Do you wish to resume a previously played game ?",
+                              [](i32) {}));
+  const std::vector<std::string> asked = PreGameBoxes(Frame([] {}));
+  pregame.details.players = 0;
+  const std::vector<std::string> empty = PreGameBoxes(Frame([] {}));
+  for (size_t k = 0; k < asked.size(); ++k) EXPECT_TRUE(asked[k] != empty[k]) << "box " << k;
+  mw_->PopupCloseIfOpen();
+  MpPreGameSetHooks(nullptr);
+  MpMainUseState(nullptr);
   MpPreGameUseState(nullptr);
 }
 }  // namespace
