@@ -41,9 +41,14 @@ struct WindowRun {
 // Called with each message box of a RunInWindow before the test answers it OK (nullptr: none).
 using BoxHook = void (*)(const char* title, const char* text);
 void SetBoxHook(BoxHook hook);
+// The shown start-up dialog's first click goes to the control id, not to Windowed (0: Windowed
+// again).
+void SetDialogFirstClick(int id);
 
+// With realBoxes the message boxes are shown on the display, as the program shows them, and
+// nobody answers them but the program's own script.
 WindowRun RunInWindow(ProgramMakeFn make, const char* keptFile = nullptr, bool realDialog = false,
-                       const char* home = nullptr);
+                       const char* home = nullptr, bool realBoxes = false);
 
 // What a script did, kept past the program object's life.
 struct ScriptReport {
