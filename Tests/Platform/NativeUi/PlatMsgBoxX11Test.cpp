@@ -39,6 +39,7 @@ struct Walk {
   const Case* c = nullptr;
   plat::WinId other = 0;
   int calls = 0;
+  bool again = false;  // the second box of the case
   std::string title;
 };
 Walk* g_walk = nullptr;
@@ -68,7 +69,12 @@ void Act(const plat::test::MsgBoxCall& call, plat::Dialog* box, int x, int y) {
   const int button = w.c->action == kClickNo ? plat::IDNO : w.c->yesNo ? plat::IDYES : plat::IDOK;
   ASSERT_TRUE(plat::test::ControlPixels(box, button, &bx, &by, &bw, &bh));
   w.input.MoveTo(x + bx + bw / 2, y + by + bh / 2);
-  Shot(w.c->icon == plat::kIconError ? "box-error" : w.c->yesNo ? "box-question" : "box-warning");
+  if (!w.again) {
+    Shot(w.c->icon == plat::kIconError         ? "box-error"
+         : w.c->icon == plat::kIconExclamation ? "box-exclamation"
+         : w.c->yesNo                          ? "box-question"
+                                               : "box-plain");
+  }
   SDL_Event e{};
   switch (w.c->action) {
     case kEnter:
@@ -145,6 +151,7 @@ TEST(PlatMsgBoxX11, TheBoxAnswersItsButtonsAndEndsOnARequestToEnd) {
     // Once the program is to end, a box waits for nobody: it is not shown, and answers as the
     // box above did; after an answer of the user's the next is shown.
     walk.calls = 0;
+    walk.again = true;
     EXPECT_EQ(plat::MessageBox(c.icon, "Again", "A second box", c.yesNo), c.answer);
     EXPECT_EQ(walk.calls == 0, c.endRequested);
     // The request stands for the program: its window is asked to close.
