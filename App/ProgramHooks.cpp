@@ -74,15 +74,20 @@ void LeaveGameScreen(GameLeaveTarget target) {
     GameLeaveGameScreen(target);
 }
 
-// The join's status texts: a message popup without title, drawn in two frames the join shows
-// while it goes on, then closed.
+// The join's status texts: a message popup without title, drawn in two frames at once and
+// standing while the join goes on (its waits draw the window again), until the next text or
+// the join's end takes it down.
 bool ShowJoinMessage(const char* text) {
+  static bool standing = false;
   MWin* mw = ProgramScreensToolkit();
+  if (standing && mw) mw->PopupCloseIfOpen();
+  standing = false;
+  if (!text) return true;
   if (!mw || !mw->IsOn() || mw->IsPopupOpen()) return false;
   mw->PopupMessage("", text);
+  standing = true;
   EngMiscDrawFrame(true, false);
   EngMiscDrawFrame(true, false);
-  mw->PopupCloseIfOpen();
   return true;
 }
 

@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <deque>
 
 #include "Platform/PlatCodePage.h"
@@ -19,6 +20,7 @@ struct State {
   bool systemChord = false;  // the last key went down with Alt: its text is no character
   uint32_t exposures = 0;
   bool quitPending = false;  // a request to end that no window has been asked to honour yet
+  bool endRequested = false;  // a request to end came from outside (see EndRequested)
   int dispatching = 0;       // messages being handled, one inside another
 };
 State g;
@@ -167,35 +169,11 @@ void TranslateWindowEvent(const SDL_WindowEvent& e, detail::WindowRec* rec, bool
 
 void Translate(const SDL_Event& e) {
   if (e.type == SDL_QUIT) {
-    g.quitPending = true;
+    detail::NoteQuitRequest();
     return;
   }
-  uint32_t sdlId = 0;
-  switch (e.type) {
-    case SDL_WINDOWEVENT:
-      sdlId = e.window.windowID;
-      break;
-    case SDL_KEYDOWN:
-    case SDL_KEYUP:
-      sdlId = e.key.windowID;
-      break;
-    case SDL_TEXTINPUT:
-      sdlId = e.text.windowID;
-      break;
-    case SDL_MOUSEMOTION:
-      sdlId = e.motion.windowID;
-      break;
-    case SDL_MOUSEBUTTONDOWN:
-    case SDL_MOUSEBUTTONUP:
-      sdlId = e.button.windowID;
-      break;
-    case SDL_MOUSEWHEEL:
-      sdlId = e.wheel.windowID;
-      break;
-    default:
-      return;
-  }
-  detail::WindowRec* rec = detail::FindBySdlId(sdlId);
+  const uint32_t sdlId = detail::EventWindowId(e);
+  detail::WindowRec* rec = sdlId ? detail::FindBySdlId(sdlId) : nullptr;
   if (!rec) return;
   switch (e.type) {
     case SDL_WINDOWEVENT:
@@ -258,7 +236,29 @@ void DeliverSentWindowEvents(WinId win) {
   }
 }
 
-void NoteQuitRequest() { g.quitPending = true; }
+void NoteQuitRequest() { g.quitPending = g.endRequested = true; }
+
+uint32_t EventWindowId(const SDL_Event& e) {
+  switch (e.type) {
+    case SDL_WINDOWEVENT: return e.window.windowID;
+    case SDL_KEYDOWN:
+    case SDL_KEYUP: return e.key.windowID;
+    case SDL_TEXTINPUT: return e.text.windowID;
+    case SDL_MOUSEMOTION: return e.motion.windowID;
+    case SDL_MOUSEBUTTONDOWN:
+    case SDL_MOUSEBUTTONUP: return e.button.windowID;
+    case SDL_MOUSEWHEEL: return e.wheel.windowID;
+    default: return 0;
+  }
+}
+
+bool QueueEvent(const SDL_Event& e) {
+  const bool close = e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_CLOSE &&
+                     FindBySdlId(e.window.windowID);
+  Translate(e);
+  if (close) g.endRequested = true;
+  return close;
+}
 
 void DropQueuedMessages(WinId win) {
   std::erase_if(g.queue, [win](const Msg& m) { return m.win == win && m.id != WM_QUIT; });
@@ -313,6 +313,18 @@ bool DiscardOne() {
   return true;
 }
 
+bool TakeClose(Msg* out) {
+  FetchSdlEvents();
+  auto close = std::find_if(g.queue.begin(), g.queue.end(),
+                            [](const Msg& m) { return m.id == WM_CLOSE; });
+  if (close == g.queue.end()) return false;
+  if (out) *out = *close;
+  g.queue.erase(close);
+  return true;
+}
+
+bool EndRequested() { return g.endRequested; }
+
 bool TrackMouseLeave(WinId win) {
   detail::WindowRec* rec = detail::FindWindow(win);
   if (!rec) return false;
@@ -331,7 +343,7 @@ namespace test {
 void InjectMsg(const Msg& msg) { Enqueue(msg); }
 void ClearQueue() {
   g.queue.clear();
-  g.quitPending = false;
+  g.quitPending = g.endRequested = false;
 }
 void SetWheelScrollLines(int lines) { g.wheelLines = lines; }
 }  // namespace test

@@ -130,6 +130,13 @@ void PostMsg(const Msg& msg);
 void PostQuit(int code);
 // Removes one waiting message without handling it; false when none was waiting.
 bool DiscardOne();
+// Removes the first waiting close message (a signal to end closes the first window); false
+// when none waits. The messages before it keep their places.
+bool TakeClose(Msg* out);
+// True once the program was asked from outside to end: by a signal (SIGINT, SIGTERM), or by
+// the close of one of its windows while a box or a dialog of its own had the screen. Nothing
+// waits for the user from then on: a box is not shown, a dialog ends as if cancelled.
+bool EndRequested();
 // Asks for one WM_MOUSELEAVE when the pointer next leaves the window's client area.
 bool TrackMouseLeave(WinId win);
 int WheelScrollLines();
@@ -137,6 +144,7 @@ int WheelScrollLines();
 namespace test {
 // Puts a message in the queue as if the system had posted it.
 void InjectMsg(const Msg& msg);
+// Empties the queue and forgets every request to end, as a new program finds them.
 void ClearQueue();
 void SetWheelScrollLines(int lines);
 }  // namespace test

@@ -5,6 +5,7 @@
 #include "Platform/PlatMsg.h"
 
 struct SDL_Window;
+union SDL_Event;
 
 namespace plat::detail {
 
@@ -35,5 +36,11 @@ void DropQueuedMessages(WinId win);
 // A request to end the program seen where no window's message could carry it (a dialog's own
 // loop): the first window is asked to close once one stands.
 void NoteQuitRequest();
+// The SDL id of the window an event is for; 0 for an event of no window.
+uint32_t EventWindowId(const SDL_Event& e);
+// An event that a dialog's own loop took from SDL for one of the queue's windows, queued as the
+// pump would have queued it (a request to end is kept as well); true when it was the window's
+// close, which also asks the program to end.
+bool QueueEvent(const SDL_Event& e);
 
 }  // namespace plat::detail

@@ -23,6 +23,10 @@ void ShowCursorFourTimes() {
   for (i32 i = 0; i < 4; i++) plat::ShowCursor(true);
 }
 
+// A wait shorter than this is not seen: the window is not drawn during it.
+constexpr f64 kWaitMomentSeconds = 0.1;
+f64 s_lastWaitFrame = 0.0;
+
 plat::MsgBoxIcon IconOf(i32 type) {
   if (type == 2) return plat::kIconError;
   if (type == 1) return plat::kIconExclamation;
@@ -47,6 +51,26 @@ void EngMiscHandleWaitingMessages() {
   if (plat::Dispatching()) return;
   for (size_t n = plat::QueuedMessages(); n > 0; --n)
     if (!g_EngMainWindow || g_EngMainWindow->PumpMessage() != 1) return;
+}
+
+bool EngMiscDuringWait(f64 waitStart) {
+  EngProgram* program = g_EngProgram;
+  if (program && program->quit) return false;
+  plat::Msg close;
+  if (plat::TakeClose(&close)) {
+    plat::Dispatch(close);
+    return false;
+  }
+  if (!program || !g_EngMainWindow) return true;
+  const f64 now = EngMiscUpdateTime();
+  const f64 frame = program->targetFramesPerSecond > 0 ? 1.0 / program->targetFramesPerSecond : 0.0;
+  // The clock starts again with each program object.
+  const bool frameDue = now - s_lastWaitFrame >= frame || now < s_lastWaitFrame;
+  if (now - waitStart > kWaitMomentSeconds && frameDue) {
+    s_lastWaitFrame = now;
+    EngMiscDrawFrame(true, false);
+  }
+  return true;
 }
 
 void EngMiscWait(f64 seconds) {
@@ -110,6 +134,8 @@ i32 EngMiscMessageBox(i32 type, const char* title, const char* text) {
 i32 EngMiscNoticeBox(i32 type, const char* title, const char* text) {
   return plat::MessageBox(IconOf(type), title, text, false);
 }
+
+bool EngMiscEndRequested() { return plat::EndRequested(); }
 
 void EngMiscExitWithError(const char* title, const char* text) {
   if (g_EngProgram) g_EngProgram->ExitWithError(title, text);

@@ -96,9 +96,11 @@ void MpSystemCleanUp();
 // and the saved network game's state.
 void MpSystemShutdownAfterFailedJoin();
 
-// What the join reaches above the lobby client. The empty answers: no toolkit shows a status
-// text (false), the log-out after a join is the lobby's own (LOGOUT without cancelling) and the
-// shut-down after a failed one the lobby's own (MpSystemShutdownAfterFailedJoin).
+// What the join reaches above the lobby client. showMessage shows a status text until the next
+// one, or with nullptr until the join has ended: the window is drawn again while the join
+// waits. The empty answers: no toolkit shows a status text (false), the log-out after a join
+// is the lobby's own (LOGOUT without cancelling) and the shut-down after a failed one the
+// lobby's own (MpSystemShutdownAfterFailedJoin).
 struct MpSystemHooks {
   bool (*showMessage)(const char* text) = [](const char*) { return false; };
   void (*logoutAfterJoin)() = [] { MpSystemLogoutAfterJoin(); };
@@ -181,6 +183,7 @@ int MpSystemHandleHostPeerJoinMsg(const u8* message, u32 length);
 bool MpSystemSetupMpMainAfterSuccesfullJoin();
 void MpSystemSetJoinType(const char* ip, i8 kind);
 i8 MpSystemGetJoinType();
+// The join's status text, shown until the next; nullptr takes it down at the join's end.
 void MpSystemJoinShowMessage(const char* text);
 const MpSystemJoinDescriptor* MpSystemGetJoinDescriptor();
 

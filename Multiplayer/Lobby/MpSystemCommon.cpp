@@ -6,6 +6,7 @@
 
 #include "Engine/Core/Debug.h"
 #include "Engine/Core/EngClock.h"
+#include "Engine/Core/EngWaits.h"
 #include "Multiplayer/Transport/MpAddressText.h"
 #include "Multiplayer/Lobby/MpSystemInternal.h"
 #include "Platform/PlatSettings.h"
@@ -37,6 +38,8 @@ void MpSystemClearRequests() {
 namespace {
 constexpr f64 kStrangerReportSeconds = 1.0;
 constexpr u32 kMostSettingMs = 600000;
+// A blocking wait services the host a frame of the program's loop at a time.
+constexpr u32 kFrameMs = 1000 / 60;
 }  // namespace
 
 void MpSystemSetError(char* errorText, const char* text) {
@@ -129,17 +132,33 @@ void MpSystemForgetPeer(const ENetPeer* peer) {
 
 u32 MpSystemStepDeadline(u32 waitMs, u32 waits) { return enet_time_get() + waitMs * waits; }
 
-int MpSystemWaitEvent(ENetEvent* event, u32 waitMs, u32 deadlineMs) {
-  while (g_mps.host) {
-    u32 now = enet_time_get();
-    if (!ENET_TIME_LESS(now, deadlineMs)) return 0;
-    u32 left = ENET_TIME_DIFFERENCE(deadlineMs, now);
-    int rc = enet_host_service(g_mps.host, event, waitMs < left ? waitMs : left);
+int MpSystemService(ENetEvent* event, u32 ms, f64 since) {
+  const u32 start = enet_time_get();
+  for (;;) {
+    if (!EngMiscDuringWait(since)) {
+      DebugInfo("MPSYSTEM> %s", MPSYSTEM_CLOSING_TEXT);
+      return MPSYSTEM_WAIT_ENDING;
+    }
+    if (!g_mps.host) return 0;
+    const u32 spent = ENET_TIME_DIFFERENCE(enet_time_get(), start);
+    const u32 left = spent < ms ? ms - spent : 0;
+    const int rc = enet_host_service(g_mps.host, event, left < kFrameMs ? left : kFrameMs);
     if (rc < 0) {
       DebugError("MpSystem", "enet_host_service() returned %d", rc);
       return 0;
     }
-    if (rc == 0) return 0;
+    if (rc > 0) return 1;
+    if (left <= kFrameMs) return 0;
+  }
+}
+
+int MpSystemWaitEvent(ENetEvent* event, u32 waitMs, u32 deadlineMs, f64 since) {
+  while (g_mps.host) {
+    u32 now = enet_time_get();
+    if (!ENET_TIME_LESS(now, deadlineMs)) return 0;
+    u32 left = ENET_TIME_DIFFERENCE(deadlineMs, now);
+    int rc = MpSystemService(event, waitMs < left ? waitMs : left, since);
+    if (rc <= 0) return rc;
     ENetPeer* peer = event->peer;
     bool ours = peer == g_mps.serverPeer || (!g_mps.serverPeer && peer == g_mps.connectPeer);
     if (ours) return 1;

@@ -83,10 +83,18 @@ const char* MpSystemPeerRole(const ENetPeer* peer);
 // Forgets a peer wherever the module holds it.
 void MpSystemForgetPeer(const ENetPeer* peer);
 
-// One wait of a blocking step: services the host for at most waitMs, never past deadlineMs
-// (ENet's clock). 1 with an event from the server (or its CONNECT), 0 when the time passed;
-// strangers' events are dealt with inside.
-int MpSystemWaitEvent(ENetEvent* event, u32 waitMs, u32 deadlineMs);
+// The lobby host serviced for at most ms from a blocking wait begun at since (the program's
+// clock), a frame at a time, the window looked after in between (EngMiscDuringWait). 1 with an
+// event, 0 when none came (or ENet failed), MPSYSTEM_WAIT_ENDING when the program is to end.
+constexpr int MPSYSTEM_WAIT_ENDING = -1;
+int MpSystemService(ENetEvent* event, u32 ms, f64 since);
+// The error text of a wait that the program's end cut short.
+constexpr const char* MPSYSTEM_CLOSING_TEXT = "The program is closing.";
+// One wait of a blocking step begun at since: services the host for at most waitMs, never past
+// deadlineMs (ENet's clock). 1 with an event from the server (or its CONNECT), 0 when the time
+// passed, MPSYSTEM_WAIT_ENDING when the program is to end; strangers' events are dealt with
+// inside.
+int MpSystemWaitEvent(ENetEvent* event, u32 waitMs, u32 deadlineMs, f64 since);
 // The absolute end of a blocking step whose waits are waitMs each.
 u32 MpSystemStepDeadline(u32 waitMs, u32 waits);
 void MpSystemReadPlayer(const MpLobbyPlayer& in, MpSystemPlayer* out);

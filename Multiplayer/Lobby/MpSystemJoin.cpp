@@ -190,7 +190,8 @@ bool MpSystemJoinAtQVServer() {
   for (int i = 0; i < MPSYSTEM_MAX_OPPONENTS; ++i)
     g_mps.lastJoinSent[i] = g_mps.lastJoinDoneSent[i] = -1e9;
   JoinFlags f{};
-  f64 deadline = MpSystemNow() + MpSystemSettingMs("LOBBY_JOIN_MS", 16000) / 1000.0;
+  const f64 since = MpSystemNow();
+  f64 deadline = since + MpSystemSettingMs("LOBBY_JOIN_MS", 16000) / 1000.0;
   for (;;) {
     f64 now = MpSystemNow();
     if (All(f.peerJoin) && AllConnected() && All(f.done) && f.gotComplete && f.finalDeadline <= now)
@@ -202,10 +203,11 @@ bool MpSystemJoinAtQVServer() {
     if (f.gotComplete && f.finalDeadline > now && (f.finalDeadline - now) * 1000.0 < wait)
       wait = static_cast<u32>((f.finalDeadline - now) * 1000.0);
     ENetEvent event;
-    int rc = enet_host_service(g_mps.host, &event, wait);
+    int rc = MpSystemService(&event, wait, since);
+    if (rc == MPSYSTEM_WAIT_ENDING) return Fail(MPSYSTEM_CLOSING_TEXT);
     if (rc <= 0) continue;
     if (JoinEvent(event, &f) == kLoggedOut) return Fail("User was logged out");
-    if (!EngMiscWaitAndProcessMessages(0.01)) return Fail("The program is closing.");
+    if (!EngMiscWaitAndProcessMessages(0.01)) return Fail(MPSYSTEM_CLOSING_TEXT);
   }
   if (!All(f.peerJoin)) {
     DebugError(kWhere, "Host did not join to all");
@@ -261,7 +263,9 @@ bool MpSystemConnectToOpponents(u8* role, char* errorText) {
   for (int i = 0; i < d.opponentCount; ++i)
     DebugInfo(" IDS_A -- cl:%d --  opp: %d > %u, %u [%d]", d.role, i,
               d.opponents[i].opponentTableId, d.opponents[i].opponentUserId, d.opponentCount);
-  if (MpSystemJoinAtQVServer()) {
+  const bool joined = MpSystemJoinAtQVServer();
+  MpSystemJoinShowMessage(nullptr);
+  if (joined) {
     if (role) *role = d.role;
     return true;
   }

@@ -284,7 +284,10 @@ bool MpSystemSetupMpMainAfterSuccesfullJoin() {
 }
 
 void MpSystemJoinShowMessage(const char* text) {
-  if (!text) return;
+  if (!text) {
+    g_mpsHooks.showMessage(nullptr);
+    return;
+  }
   DebugInfo("MPSYSTEM>");
   DebugInfo("MPSYSTEM> * %s *", text);
   DebugInfo("MPSYSTEM>");

@@ -6,9 +6,10 @@
 
 namespace {
 const char* const kWhere = "MpSystemGetListOfPlayersOnline";
-// The fetch ends at its first wait without event, with one more wait granted after each
-// LIST_RESPONSE; events from the server that add nothing restart the wait, so the whole fetch
-// gets this many waits at most.
+// The fetch ends when its wait has passed, and one more wait is granted when a LIST_RESPONSE
+// came during it; what else the server sends meanwhile (its keep-alives) shortens nothing and
+// lengthens nothing. A server that keeps the list coming without its end is given this many
+// waits at most.
 constexpr u32 kMostWaits = 3;
 
 bool Known(u16 tableId) {
@@ -50,14 +51,23 @@ bool MpSystemGetListOfPlayersOnline(const char* game, u16 userId, const char* ow
     return false;
   }
   DebugInfo("MPSYSTEM> Sending LIST request message to QVServer");
-  u32 wait = MpSystemSettingMs("LOBBY_LIST_WAIT_MS", 10000);
-  u32 deadline = MpSystemStepDeadline(wait, kMostWaits);
+  const u32 wait = MpSystemSettingMs("LOBBY_LIST_WAIT_MS", 10000);
+  u32 waitEnd = MpSystemStepDeadline(wait, 1);
+  u32 grants = 1;
+  const f64 since = MpSystemNow();
   bool anyResponse = false, responseSinceGrant = false;
   ENetEvent event;
   for (;;) {
-    if (!MpSystemWaitEvent(&event, wait, deadline)) {
-      if (!responseSinceGrant) break;
+    const int got = MpSystemWaitEvent(&event, wait, waitEnd, since);
+    if (got == MPSYSTEM_WAIT_ENDING) {
+      MpSystemSetError(errorText, MPSYSTEM_CLOSING_TEXT);
+      return false;
+    }
+    if (got == 0) {
+      if (!responseSinceGrant || grants == kMostWaits) break;
       responseSinceGrant = false;
+      ++grants;
+      waitEnd = MpSystemStepDeadline(wait, 1);
       continue;
     }
     if (event.type == ENET_EVENT_TYPE_DISCONNECT) {

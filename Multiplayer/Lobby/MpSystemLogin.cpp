@@ -66,16 +66,20 @@ bool StartConnection() {
   return true;
 }
 
+enum StepResult { kAnswered, kRefused, kDisconnected, kNoAnswer, kEnding };
+
 // The CONNECT of the connection started: its peer becomes the server's.
-bool AwaitConnect() {
+StepResult AwaitConnect() {
   u32 wait = StepWaitMs();
   u32 deadline = MpSystemStepDeadline(wait, kWaitsPerStep);
+  const f64 since = MpSystemNow();
   ENetEvent event;
-  while (MpSystemWaitEvent(&event, wait, deadline)) {
+  int got;
+  while ((got = MpSystemWaitEvent(&event, wait, deadline, since)) > 0) {
     if (event.type == ENET_EVENT_TYPE_CONNECT) {
       g_mps.serverPeer = event.peer;
       g_mps.serverPeer->data = const_cast<char*>(kTagServer);
-      return true;
+      return kAnswered;
     }
     if (event.type == ENET_EVENT_TYPE_RECEIVE)
       enet_packet_destroy(event.packet);
@@ -83,10 +87,10 @@ bool AwaitConnect() {
       DebugError(kWhere, "Got unexpected event type (C): %d", static_cast<int>(event.type));
     if (event.type == ENET_EVENT_TYPE_DISCONNECT) {
       MpSystemForgetPeer(event.peer);
-      return false;
+      return kDisconnected;
     }
   }
-  return false;
+  return got == MPSYSTEM_WAIT_ENDING ? kEnding : kNoAnswer;
 }
 
 // Asked of the web script once the server has not answered three connections: its address for
@@ -126,16 +130,16 @@ void AskWebForServerAddress(char* serverAddress, char* errorText) {
 }  // namespace
 
 namespace {
-enum StepResult { kAnswered, kRefused, kDisconnected, kNoAnswer };
-
 // Waits for the server's answer of one log-in step ("IR", "LI"); take() looks at each message
 // from the server and says whether it was the answer (the packet is destroyed here).
 template <class Take>
 StepResult AwaitAnswer(const char* step, Take take) {
   u32 wait = StepWaitMs();
   u32 deadline = MpSystemStepDeadline(wait, kWaitsPerStep);
+  const f64 since = MpSystemNow();
   ENetEvent event;
-  while (MpSystemWaitEvent(&event, wait, deadline)) {
+  int got;
+  while ((got = MpSystemWaitEvent(&event, wait, deadline, since)) > 0) {
     if (event.type == ENET_EVENT_TYPE_DISCONNECT) {
       MpSystemForgetPeer(event.peer);
       return kDisconnected;
@@ -155,7 +159,7 @@ StepResult AwaitAnswer(const char* step, Take take) {
     enet_packet_destroy(event.packet);
     if (result != kNoAnswer) return result;
   }
-  return kNoAnswer;
+  return got == MPSYSTEM_WAIT_ENDING ? kEnding : kNoAnswer;
 }
 
 // Fails the log-in: the error text, the clean-up, no table id.
@@ -238,6 +242,7 @@ u16 LogInOnConnection(const char* game, f32 version, const char* name, const cha
   if (!MpSystemSendLobbyMessage(m))
     return Fail(errorText, "Problem communicating with the Quorvane Server (IR).");
   StepResult init = AwaitAnswer("IR", TakeInitResponse);
+  if (init == kEnding) return Fail(errorText, MPSYSTEM_CLOSING_TEXT);
   if (init == kDisconnected)
     return Fail(errorText, "Disconnected from the Quorvane Server during communication (IR).");
   if (init != kAnswered) return Fail(errorText, "No reponse received from the server.");
@@ -257,6 +262,7 @@ u16 LogInOnConnection(const char* game, f32 version, const char* name, const cha
   StepResult answer = AwaitAnswer("LI", [&](const MpLobbyMessage& got) {
     return TakeLoginAnswer(got, &tableId, tooOld, errorText);
   });
+  if (answer == kEnding) return Fail(errorText, MPSYSTEM_CLOSING_TEXT);
   if (answer == kDisconnected)
     return Fail(errorText, "Disconnected from the Quorvane Server during communication (LI).");
   if (answer == kRefused) return Fail(nullptr, nullptr);
@@ -315,7 +321,9 @@ u16 MpSystemLoginAtQuorvaneServer(const char* game, f32 version, char* serverAdd
     DebugError(kWhere, "enet_host_connect() failed.");
     return Fail(errorText, "Could not start connection to the Quorvane Server.");
   }
-  if (!AwaitConnect()) {
+  const StepResult connected = AwaitConnect();
+  if (connected == kEnding) return Fail(errorText, MPSYSTEM_CLOSING_TEXT);
+  if (connected != kAnswered) {
     bool askWeb = g_mps.connectAttempts == kAttemptsBeforeWebAddress;
     Fail(errorText, "Could not connect to the Quorvane Server.");
     if (askWeb) AskWebForServerAddress(serverAddress, errorText);

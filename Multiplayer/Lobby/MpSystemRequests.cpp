@@ -146,13 +146,19 @@ bool MpSystemRequestConnections(u16 ownTableId, u16 ownUserId, int count,
   }
   u32 waitMs = MpSystemSettingMs("LOBBY_ACK_WAIT_MS", 5000);
   u32 deadline = enet_time_get() + waitMs;
+  const f64 since = MpSystemNow();
   int acked = 0;
   while (acked < count && g_mps.host) {
     u32 now = enet_time_get();
     if (!ENET_TIME_LESS(now, deadline)) break;
     u32 left = ENET_TIME_DIFFERENCE(deadline, now);
     ENetEvent event;
-    int rc = enet_host_service(g_mps.host, &event, left < 500 ? left : 500);
+    int rc = MpSystemService(&event, left < 500 ? left : 500, since);
+    if (rc == MPSYSTEM_WAIT_ENDING) {
+      MpSystemCancelConnectionRequests();
+      MpSystemSetError(errorText, MPSYSTEM_CLOSING_TEXT);
+      return false;
+    }
     if (rc <= 0) continue;
     if (AckEvent(event, ownUserId, count, opponents, &acked, errorText) == kFailed) return false;
   }

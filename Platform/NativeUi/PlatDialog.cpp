@@ -8,9 +8,11 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "Platform/NativeUi/PlatDialogModel.h"
+#include "Platform/PlatCodePage.h"
 #include "Platform/PlatCore.h"
 #include "Platform/PlatMsg.h"
 #include "Platform/PlatWindowTable.h"
@@ -244,6 +246,13 @@ uint32_t VkOf(SDL_Keycode key) {
 }
 
 void HandleEvent(Dialog* d, const SDL_Event& e, uint32_t windowId) {
+  // The program's other windows keep what happens to them for when the dialog has gone; the
+  // close of one ends the program, and the dialog with it.
+  const uint32_t of = detail::EventWindowId(e);
+  if (of && of != windowId) {
+    if (detail::QueueEvent(e)) Command(d, kDlgIdCancel);
+    return;
+  }
   switch (e.type) {
     case SDL_QUIT:
       // The request to end outlives the dialog: whoever goes on after it must still end.
@@ -251,25 +260,20 @@ void HandleEvent(Dialog* d, const SDL_Event& e, uint32_t windowId) {
       Command(d, kDlgIdCancel);
       break;
     case SDL_WINDOWEVENT:
-      if (e.window.windowID == windowId && e.window.event == SDL_WINDOWEVENT_CLOSE)
-        Command(d, kDlgIdCancel);
+      if (e.window.event == SDL_WINDOWEVENT_CLOSE) Command(d, kDlgIdCancel);
       break;
     case SDL_MOUSEMOTION:
-      if (e.motion.windowID == windowId) DlgMouseMove(d, e.motion.x, e.motion.y);
+      DlgMouseMove(d, e.motion.x, e.motion.y);
       break;
     case SDL_MOUSEBUTTONDOWN:
-      if (e.button.windowID == windowId && e.button.button == SDL_BUTTON_LEFT)
-        MouseDown(d, e.button.x, e.button.y);
+      if (e.button.button == SDL_BUTTON_LEFT) MouseDown(d, e.button.x, e.button.y);
       break;
     case SDL_MOUSEBUTTONUP:
-      if (e.button.windowID == windowId && e.button.button == SDL_BUTTON_LEFT)
-        MouseUp(d, e.button.x, e.button.y);
+      if (e.button.button == SDL_BUTTON_LEFT) MouseUp(d, e.button.x, e.button.y);
       break;
     case SDL_KEYDOWN:
-      if (e.key.windowID == windowId) {
-        KeyDown(d, VkOf(e.key.keysym.sym), (e.key.keysym.mod & KMOD_ALT) != 0,
-                (e.key.keysym.mod & KMOD_SHIFT) != 0);
-      }
+      KeyDown(d, VkOf(e.key.keysym.sym), (e.key.keysym.mod & KMOD_ALT) != 0,
+              (e.key.keysym.mod & KMOD_SHIFT) != 0);
       break;
     default:
       break;
@@ -283,42 +287,12 @@ void Show(SDL_Window* window, SDL_Surface* canvas) {
   SDL_UpdateWindowSurface(window);
 }
 
-// The modal loop of a shown dialog; false when no window could be made.
-bool RunShown(Dialog* d) {
-  if (Screenless() || !VideoInit()) return false;
-  DlgPainter painter;
-  if (!painter.Open()) return false;
-  SDL_Window* window = SDL_CreateWindow(d->title, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                                        d->width, d->height, SDL_WINDOW_SHOWN);
-  if (!window) return false;
-  std::vector<uint32_t> pixels(static_cast<size_t>(d->width) * d->height);
-  SDL_Surface* canvas = SDL_CreateRGBSurfaceWithFormatFrom(
-      pixels.data(), d->width, d->height, 32, d->width * 4, SDL_PIXELFORMAT_ARGB8888);
-  const uint32_t windowId = SDL_GetWindowID(window);
-  SDL_RaiseWindow(window);
-  while (!d->ended && canvas) {
-    painter.Paint(*d, pixels.data());
-    Show(window, canvas);
-    if (g_shownHook) {
-      int x = 0, y = 0;
-      SDL_GetWindowPosition(window, &x, &y);
-      g_shownHook(d, x, y);
-    }
-    SDL_Event e;
-    if (SDL_WaitEventTimeout(&e, 20)) {
-      do {
-        HandleEvent(d, e, windowId);
-      } while (!d->ended && SDL_PollEvent(&e));
-    }
-  }
-  if (canvas) SDL_FreeSurface(canvas);
-  SDL_DestroyWindow(window);
-  // What the closed window leaves in SDL's queue belongs to no window the program knows; a
-  // request to end that came while a box of the dialog was up is kept.
+// What SDL still holds when the dialog's window has gone: a request to end is kept, and so is
+// what came for the program's other windows; the rest was the dialog's.
+void HandleLeftEvents() {
   SDL_PumpEvents();
-  if (SDL_HasEvent(SDL_QUIT)) detail::NoteQuitRequest();
-  SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
-  return true;
+  SDL_Event e;
+  while (SDL_PollEvent(&e)) detail::QueueEvent(e);
 }
 
 void Build(Dialog* d, const DlgTemplate& tpl) {
@@ -344,6 +318,46 @@ void Build(Dialog* d, const DlgTemplate& tpl) {
   }
 }
 }  // namespace
+
+bool DlgRunShown(Dialog* d, test::DialogShownHook hook) {
+  if (Screenless() || !VideoInit()) return false;
+  DlgPainter painter;
+  if (!painter.Open()) return false;
+  const std::string title = Cp1252ToUtf8(d->title);
+  const Uint32 flags = SDL_WINDOW_SHOWN | (d->onTop ? SDL_WINDOW_ALWAYS_ON_TOP : 0);
+  SDL_Window* window = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED,
+                                        SDL_WINDOWPOS_CENTERED, d->width, d->height, flags);
+  if (!window) return false;
+  std::vector<uint32_t> pixels(static_cast<size_t>(d->width) * d->height);
+  SDL_Surface* canvas = SDL_CreateRGBSurfaceWithFormatFrom(
+      pixels.data(), d->width, d->height, 32, d->width * 4, SDL_PIXELFORMAT_ARGB8888);
+  const uint32_t windowId = SDL_GetWindowID(window);
+  SDL_RaiseWindow(window);
+  while (!d->ended && canvas) {
+    // A request to end that came before the dialog, or while a box of its own was up.
+    if (EndRequested()) {
+      Command(d, kDlgIdCancel);
+      if (d->ended) break;
+    }
+    painter.Paint(*d, pixels.data());
+    Show(window, canvas);
+    if (hook) {
+      int x = 0, y = 0;
+      SDL_GetWindowPosition(window, &x, &y);
+      hook(d, x, y);
+    }
+    SDL_Event e;
+    if (SDL_WaitEventTimeout(&e, 20)) {
+      do {
+        HandleEvent(d, e, windowId);
+      } while (!d->ended && SDL_PollEvent(&e));
+    }
+  }
+  if (canvas) SDL_FreeSurface(canvas);
+  SDL_DestroyWindow(window);
+  HandleLeftEvents();
+  return true;
+}
 
 DlgControl* DlgFind(Dialog* dialog, int id) {
   if (!dialog) return nullptr;
@@ -400,7 +414,7 @@ int DialogRun(const DlgTemplate& tpl, DlgProc proc, void* user) {
   if (d->ended) return d->result;
   if (g_responder) {
     g_responder(d.get());
-  } else if (!RunShown(d.get())) {
+  } else if (!DlgRunShown(d.get(), g_shownHook)) {
     KeyDown(d.get(), VK_RETURN, false, false);
   }
   if (!d->ended) Command(d.get(), kDlgIdCancel);

@@ -25,6 +25,9 @@ enum DlgKind : uint8_t {
   kDlgList,           // drop-down list; h is the height with the list dropped
   kDlgStatic,         // one line of static text centred vertically, aligned by its align
   kDlgEdit,           // read-only multi-line text with both scroll bars
+  kDlgMessage,        // a box's message: lines split at '\n', left aligned, from the top left
+  kDlgWarningSign,    // a box's signs, drawn in the rectangle
+  kDlgErrorSign,
 };
 
 struct DlgItem {

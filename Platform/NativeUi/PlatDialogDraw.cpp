@@ -2,6 +2,7 @@
 // etched group frames, white list fields with their drop arrow, the focus drawn as a dotted
 // frame, disabled controls greyed. Text is the UI font drawn through FreeType.
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -178,6 +179,63 @@ void Edit(Canvas* c, Text* t, const Dialog& d, DlgControl* ctl, int index) {
   if (d.focus == index) c->Dotted(x, y, w, h);
 }
 
+void Message(Canvas* c, Text* t, const DlgControl& ctl, uint32_t ink) {
+  c->Clip(ctl.x, ctl.y, ctl.w, ctl.h);
+  int top = ctl.y;
+  for (size_t at = 0; at <= ctl.body.size(); top += t->LineHeight()) {
+    size_t end = ctl.body.find('\n', at);
+    if (end == std::string::npos) end = ctl.body.size();
+    t->Line(c, ctl.x, top, ctl.body.substr(at, end - at).c_str(), ink, -1);
+    at = end + 1;
+  }
+  c->Unclip();
+}
+
+// Fills what inside() takes of the rectangle, each pixel by the share of its 4 x 4 samples
+// inside, so that the edges are smooth; inside() sees the rectangle as 0..1 both ways.
+template <class Inside>
+void Shape(Canvas* c, const DlgControl& ctl, uint32_t colour, Inside inside) {
+  for (int j = 0; j < ctl.h; j++) {
+    for (int i = 0; i < ctl.w; i++) {
+      int hits = 0;
+      for (int k = 0; k < 16; k++)
+        hits += inside((i + (k % 4 + 0.5) / 4) / ctl.w, (j + (k / 4 + 0.5) / 4) / ctl.h);
+      c->Blend(ctl.x + i, ctl.y + j, colour, hits * 255 / 16);
+    }
+  }
+}
+
+// A red disc with a white cross.
+void ErrorSign(Canvas* c, const DlgControl& ctl) {
+  auto disc = [](double r) {
+    return [r](double x, double y) {
+      return (x - 0.5) * (x - 0.5) + (y - 0.5) * (y - 0.5) < r * r;
+    };
+  };
+  Shape(c, ctl, 0xFFC42B1C, disc(0.48));
+  Shape(c, ctl, 0xFFE81123, disc(0.44));
+  Shape(c, ctl, kLight, [](double x, double y) {
+    const double dx = x - 0.5, dy = y - 0.5;
+    const bool near = dx * dx + dy * dy < 0.24 * 0.24;
+    return near && (std::abs(dx - dy) < 0.1 || std::abs(dx + dy) < 0.1);
+  });
+}
+
+// A yellow triangle with a black rim and a black exclamation mark.
+void WarningSign(Canvas* c, const DlgControl& ctl) {
+  auto triangle = [](double grow) {
+    return [grow](double x, double y) {
+      return y < 0.95 + grow * 0.5 && std::abs(x - 0.5) < (y - 0.04 + grow) * 0.55;
+    };
+  };
+  Shape(c, ctl, kText, triangle(0.06));
+  Shape(c, ctl, 0xFFFFC83D, triangle(0.0));
+  Shape(c, ctl, kText, [](double x, double y) {
+    const double dx = x - 0.5, dot = y - 0.8;
+    return (std::abs(dx) < 0.055 && y > 0.33 && y < 0.68) || dx * dx + dot * dot < 0.065 * 0.065;
+  });
+}
+
 void Dropped(Canvas* c, Text* t, const Dialog& d) {
   const DlgControl& ctl = d.controls[d.openList];
   int x, y, w, h;
@@ -249,6 +307,15 @@ void DlgPainter::Paint(Dialog& d, uint32_t* pixels) {
         break;
       case kDlgEdit:
         Edit(&c, &t, d, &ctl, i);
+        break;
+      case kDlgMessage:
+        Message(&c, &t, ctl, ink);
+        break;
+      case kDlgWarningSign:
+        WarningSign(&c, ctl);
+        break;
+      case kDlgErrorSign:
+        ErrorSign(&c, ctl);
         break;
     }
   }

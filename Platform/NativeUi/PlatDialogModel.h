@@ -27,8 +27,9 @@ struct DlgControl {
   int selection = -1;
   int align = 0;  // static text: 0 left, 1 centred, 2 right
   int group = 0;  // radios check and uncheck only those of their own group
-  // A multi-line text: its lines, the first line shown, how far it is scrolled sideways
-  // (pixels), and what the last painting found (lines that fit, widest line, text width).
+  // A multi-line text or a message: its lines; a multi-line text's first line shown, how far
+  // it is scrolled sideways (pixels), and what the last painting found (lines that fit, widest
+  // line, text width).
   std::string body;
   int scrollLine = 0, scrollX = 0;
   int lines = 0, visibleLines = 0, widest = 0, viewWidth = 0;
@@ -49,6 +50,7 @@ struct Dialog {
   int hoverRow = -1;  // its row under the pointer (or moved to with the keys)
   uint32_t background = paint::kFace;
   bool framed = true;  // a dialog has a raised frame; a native window has the system's own
+  bool onTop = false;  // a box stands above every other window, a full-screen one too
   // The background of a static control, 0xFFRRGGBB (a native window asks its procedure).
   uint32_t (*staticColour)(const Dialog& d, const DlgControl& c) = nullptr;
 };
@@ -58,6 +60,9 @@ constexpr int DlgUnitsX(int units) { return units * 3 / 2; }
 constexpr int DlgUnitsY(int units) { return units * 13 / 8; }
 constexpr int kDlgListRowHeight = 17;
 
+// The modal loop of a shown dialog, its window made and destroyed here; the hook (none when
+// null) hears each time it is drawn and every 20 ms. False when no window could be shown.
+bool DlgRunShown(Dialog* d, test::DialogShownHook hook);
 DlgControl* DlgFind(Dialog* dialog, int id);
 // The dropped rows' rectangle below a list (clipped to the dialog).
 void DlgDropRect(const Dialog& d, const DlgControl& c, int* x, int* y, int* w, int* h);

@@ -28,6 +28,9 @@ void ResolutionInternetTest() {
   EngMiscMessageBox(0, kTitle, "Preforming an internet test in order to enable network games.");
   EngMiscMessageBox(0, kTitle,
                     "If your firewall system pops up a message, be sure to choose   ALLOW  ");
+  // Asked to end under its boxes, the program does not wait for the test's network steps; the
+  // test is still due at the next start.
+  if (EngMiscEndRequested()) return;
   char result[64];
   UpdaterInternetTest(result, sizeof result);
   DebugInfo("Internet test: %s", result);

@@ -1,12 +1,16 @@
 // A click on the main menu while the lobby's automatic log-in waits for a server that does not
-// answer: the window cannot take it then (the wait blocks, as the lobby's waits do), but the
+// answer: the menu cannot take it then (the wait blocks, as the lobby's waits do), but the
 // click is not lost: once the wait has ended, Network Game opens its question. The click comes
 // through the real window, from a thread of the script while the program's own thread waits;
-// so does a request to end (SIGTERM), which ends the program once the wait is over.
+// so does a request to end (SIGTERM), which ends the wait at once and the program with it,
+// whichever of the lobby's waits it comes in. Meanwhile the window is drawn.
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <time.h>
 
+#include <atomic>
+#include <cstdio>
+#include <functional>
 #include <new>
 #include <string>
 #include <thread>
@@ -17,6 +21,7 @@
 #include "Engine/MWin/MWinButton.h"
 #include "Engine/Window/EngProgram.h"
 #include "Engine/Window/EngScreen.h"
+#include "Multiplayer/Lobby/MpSystem.h"
 #include "Multiplayer/LobbyPanel/MpSystemControl.h"
 #include "Screens/MenuLayout.h"
 #include "Screens/Network/NetworkControl.h"
@@ -33,8 +38,15 @@ namespace {
 // The log-in's first step waits twice this for the withheld answer.
 constexpr const char* kStepWaitMs = "1500";
 constexpr i32 kClickAfterMs = 700;
+// A request to end comes this long into the wait for the withheld message.
+constexpr i32 kQuitIntoWaitMs = 400;
 
-bool g_quitInstead = false;  // the thread asks the program to end instead of clicking
+// The thread asks the program to end, once the lobby has had this message (the wait's
+// request), instead of clicking; 0 for the click. Before, it takes the shot g_waitShot of the
+// window the wait draws.
+u8 g_quitAfter = 0;
+const char* g_waitShot = "";
+const tess::test::LobbyServer* g_lobby = nullptr;
 
 struct Outcome {
   tess::test::ScriptReport script;
@@ -42,6 +54,8 @@ struct Outcome {
   bool answered = false;     // Network Game's question came after the wait
   i32 framesAfterClick = 0;
   bool scriptEnded = false;  // the script ended the program itself
+  i64 quitAt = 0;            // when the request to end was sent
+  i32 drawnInWait = 0;       // frames drawn in the wait before it
 };
 Outcome g_outcome;
 
@@ -80,16 +94,21 @@ class LoginClicker : public tess::test::WindowScriptProgram {
       }
       clickStart_ = NowMs();
       clicker_ = std::thread([this, r] {
-        usleep(kClickAfterMs * 1000);
-        if (g_quitInstead) {
-          kill(getpid(), SIGTERM);
+        if (g_quitAfter) {
+          QuitInTheWait();
           return;
         }
+        usleep(kClickAfterMs * 1000);
         MoveToVirtual(r[0] + r[2] / 2, r[1] + r[3] / 2);
         usleep(100 * 1000);
         Click();
       });
     }
+  }
+
+  void Render() override {
+    WindowScriptProgram::Render();
+    ++drawn_;
   }
 
   void Act() override {
@@ -118,46 +137,101 @@ class LoginClicker : public tess::test::WindowScriptProgram {
     g_EngProgram->RequestQuit();
   }
 
+  // Once the lobby has the wait's request, the wait goes on a while, then the program is asked
+  // to end; the frames drawn meanwhile are counted.
+  void QuitInTheWait() {
+    const i64 end = NowMs() + 20000;
+    while (g_lobby->Count(g_quitAfter) == 0 && NowMs() < end) usleep(10 * 1000);
+    const i32 before = drawn_;
+    usleep(kQuitIntoWaitMs * 1000);
+    g_outcome.drawnInWait = drawn_ - before;
+    tess::test::ScreenShot(g_waitShot);
+    g_outcome.quitAt = NowMs();
+    kill(getpid(), SIGTERM);
+  }
+
   bool atMenu_ = false;
   i64 clickStart_ = 0;
   i64 lastFrame_ = 0;
+  std::atomic<i32> drawn_{0};
   std::thread clicker_;
 };
 
-// The lobby withholds its answer to the log-in's first step, which then fails; its STUN server
-// is the tests'.
-tess::test::WindowRun RunWithLobbyWaiting() {
+// The lobby withholds what options say (by default its answer to the log-in's first step,
+// which then fails); its STUN server is the tests'. The log-in's steps wait stepWaitMs, or
+// their own length when it is null. ended is when the program's run returned.
+tess::test::WindowRun RunWithLobbyWaiting(
+    const std::function<void(tess::test::LobbyServerOptions&)>& change, const char* stepWaitMs,
+    i64* ended = nullptr) {
   tess::test::StunServer stun;
   if (!stun.Start(tess::test::FreePortPair())) ADD_FAILURE() << "no STUN server";
   tess::test::LobbyServerOptions options;
   options.answerInit = false;
+  if (change) change(options);
   tess::test::LobbyServer lobby(options);
   if (!lobby.Start()) ADD_FAILURE() << "no lobby server";
+  g_lobby = &lobby;
   const std::string port = std::to_string(lobby.port());
   tess::test::ScopedEnv lobbyAt("TESSARON_LOBBY_PORT", port.c_str());
   tess::test::ScopedEnv lobbyHost("TESSARON_LOBBY_FALLBACK_ADDRESS", "127.0.0.1");
   tess::test::ScopedEnv local("TESSARON_LOCAL_ADDRESS", "127.0.0.1");
   tess::test::ScopedEnv stunAt("TESSARON_STUN_SERVER", stun.name().c_str());
-  tess::test::ScopedEnv wait("TESSARON_LOBBY_STEP_WAIT_MS", kStepWaitMs);
-  return tess::test::RunInWindow(LoginClicker::Make);
+  tess::test::ScopedEnv wait("TESSARON_LOBBY_STEP_WAIT_MS", stepWaitMs);
+  tess::test::WindowRun run = tess::test::RunInWindow(LoginClicker::Make);
+  if (ended) *ended = NowMs();
+  // A program ended while logged in may leave its lobby link in this process: the next run's
+  // log-in needs the player's port.
+  MpSystemCleanUp();
+  g_lobby = nullptr;
+  return run;
 }
 
 TEST(MenuDuringLoginX11, AClickOnNetworkGameDuringTheLobbysWaitIsHandledWhenTheWaitEnds) {
-  g_quitInstead = false;
-  const tess::test::WindowRun run = RunWithLobbyWaiting();
+  g_quitAfter = 0;
+  const tess::test::WindowRun run = RunWithLobbyWaiting(nullptr, kStepWaitMs);
   if (!run.skipped.empty()) TESS_SKIP_WITHOUT_DISPLAY() << run.skipped;
   EXPECT_EQ(g_outcome.script.failure, "");
   EXPECT_TRUE(g_outcome.loginWaited);
   EXPECT_TRUE(g_outcome.answered) << "the click on Network Game was lost";
 }
 
-TEST(MenuDuringLoginX11, AQuitDuringTheLobbysWaitEndsTheProgramWhenTheWaitEnds) {
-  g_quitInstead = true;
-  const tess::test::WindowRun run = RunWithLobbyWaiting();
-  if (!run.skipped.empty()) TESS_SKIP_WITHOUT_DISPLAY() << run.skipped;
-  EXPECT_EQ(g_outcome.script.failure, "");
-  EXPECT_FALSE(g_outcome.scriptEnded) << "the request to end was lost";
-  EXPECT_EQ(run.exitCode, 0);
+// The waits are their own lengths here: 6 s for each step of the log-in, 10 s for the list.
+TEST(MenuDuringLoginX11, AQuitDuringALobbyWaitEndsTheProgramAtOnce) {
+  struct Case {
+    const char* what;
+    u8 request;  // what the lobby is asked before the wait
+    const char* shot;
+    std::function<void(tess::test::LobbyServerOptions&)> change;
+  };
+  const tess::test::LobbyBytes bob = tess::test::LobbyServer::Player(
+      MP_LOBBY_LIST_RESPONSE, 5, 50, "Bob", "Norway");
+  const Case cases[] = {
+      {"the log-in's first answer withheld", MP_LOBBY_INIT_REQUEST, "wait-login", nullptr},
+      // A list without its end, and keep-alives in its wait.
+      {"the players list's end withheld", MP_LOBBY_LIST, "wait-list",
+       [bob](tess::test::LobbyServerOptions& o) {
+         o.answerInit = true;
+         o.listScript = {bob};
+         o.keepAliveSeconds = 0.5;
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    g_quitAfter = c.request;
+    g_waitShot = c.shot;
+    i64 ended = 0;
+    const tess::test::WindowRun run = RunWithLobbyWaiting(c.change, nullptr, &ended);
+    if (!run.skipped.empty()) TESS_SKIP_WITHOUT_DISPLAY() << run.skipped;
+    EXPECT_EQ(g_outcome.script.failure, "");
+    EXPECT_FALSE(g_outcome.scriptEnded) << "the request to end was lost";
+    EXPECT_EQ(run.exitCode, 0);
+    ASSERT_NE(g_outcome.quitAt, 0) << "the wait did not come";
+    EXPECT_LT(ended - g_outcome.quitAt, 2000) << "the wait held the request to end";
+    EXPECT_GE(g_outcome.drawnInWait, 5) << "the window was not drawn in the wait";
+    printf("%s: the program ended %lld ms after the signal, %d frames drawn in %d ms of the wait\n",
+           c.what, static_cast<long long>(ended - g_outcome.quitAt), g_outcome.drawnInWait,
+           kQuitIntoWaitMs);
+  }
 }
 
 }  // namespace

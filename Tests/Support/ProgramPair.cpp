@@ -150,7 +150,8 @@ void ProgramPair::Start(i32 side, const std::function<void()>& prepare, ProgramM
   setenv("TESSARON_LOCAL_ADDRESS", "127.0.0.1", 1);
   setenv("TESSARON_LOBBY_FALLBACK_ADDRESS", "127.0.0.1", 1);
   if (prepare) prepare();
-  const WindowRun run = RunInWindow(MakeNoted, nullptr, realDialogs[side], homes[side].c_str());
+  const WindowRun run =
+      RunInWindow(MakeNoted, nullptr, realDialogs[side], homes[side].c_str(), realBoxes[side]);
   snprintf(out->skipped, sizeof out->skipped, "%s", run.skipped.c_str());
   out->exitCode = run.exitCode;
   // The per-user folder is gone with the run: its log is kept in the pair's own folder.
@@ -162,6 +163,10 @@ void ProgramPair::Start(i32 side, const std::function<void()>& prepare, ProgramM
 void ProgramPair::SetHome(i32 side, const std::string& home) { homes[side] = home; }
 
 void ProgramPair::Kill(i32 side) { Stop(&sides[side], SIGKILL); }
+
+void ProgramPair::Signal(i32 side, int signal) {
+  if (sides[side] > 0) kill(sides[side], signal);
+}
 
 void ProgramPair::KillDisplay(i32 side) { Stop(&servers[side], SIGKILL); }
 

@@ -78,6 +78,12 @@ class ProgramPair {
   void SetHome(i32 side, const std::string& home);
   // The side's start-up dialog is shown on its display and clicked through, not answered.
   void ShowRealDialog(i32 side) { realDialogs[side] = true; }
+  // The side's message boxes are shown on its display, not answered by the test.
+  void ShowRealBoxes(i32 side) { realBoxes[side] = true; }
+  // The side's X display (":N"), once StartDisplays has made it.
+  const std::string& DisplayName(i32 side) const { return displays[side]; }
+  // Sends the signal to the side's process while it runs.
+  void Signal(i32 side, int signal);
   // Kills the side's X server outright, as a display that goes away under the program.
   void KillDisplay(i32 side);
   // Kills the side's process outright (SIGKILL), as a crash or a power cut ends a program, and
@@ -112,6 +118,7 @@ class ProgramPair {
   std::string displays[2];
   std::string homes[2];
   bool realDialogs[2] = {false, false};
+  bool realBoxes[2] = {false, false};
   TempDir logs;  // the logs of the sides that ended
 };
 

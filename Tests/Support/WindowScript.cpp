@@ -17,6 +17,7 @@
 #include "Game/Rules/TessaronPlacement.h"
 #include "Game/View/GameView.h"
 #include "Platform/NativeUi/PlatDialog.h"
+#include "Platform/PlatMsg.h"
 #include "Platform/PlatMsgBox.h"
 #include "Platform/PlatWindow.h"
 #include "Screens/Menus/GameMenus.h"
@@ -59,6 +60,7 @@ struct DialogWalk {
 DialogWalk* g_dialogWalk = nullptr;
 BoxHook g_boxHook = nullptr;
 plat::test::DialogResponder g_dialogAnswer = nullptr;
+int g_firstClick = 0;
 constexpr i32 kDialogCallsPerStep = 10;  // the hook comes every 20 ms at the most
 constexpr i32 kDialogCallLimit = 1500;
 
@@ -86,7 +88,7 @@ void WalkDialog(plat::Dialog* d, int windowX, int windowY) {
         return;
       }
       ScreenShot("00-startup-dialog");
-      ClickControl(d, kWindowed, windowX, windowY);
+      ClickControl(d, g_firstClick ? g_firstClick : kWindowed, windowX, windowY);
       break;
     case 1:
       walk.run->dialogWindowed = plat::DialogIsChecked(d, kWindowed) &&
@@ -103,9 +105,10 @@ void WalkDialog(plat::Dialog* d, int windowX, int windowY) {
 
 void SetBoxHook(BoxHook hook) { g_boxHook = hook; }
 void SetDialogAnswer(plat::test::DialogResponder answer) { g_dialogAnswer = answer; }
+void SetDialogFirstClick(int id) { g_firstClick = id; }
 
 WindowRun RunInWindow(ProgramMakeFn make, const char* keptFile, bool realDialog,
-                       const char* home) {
+                       const char* home, bool realBoxes) {
   WindowRun run;
   // SDL's x11 driver even where an earlier test of the process left the platform's video up on
   // another driver (the program never brings it down itself).
@@ -121,6 +124,8 @@ WindowRun RunInWindow(ProgramMakeFn make, const char* keptFile, bool realDialog,
   // an earlier run stands half-answered, whatever ran before.
   main_control_test::Reset();
   mp_screens_test::Reset();
+  // Nor does an earlier run's request to end (a signal the test sent) stand for this one.
+  plat::test::ClearQueue();
   if (chdir(TESS_PROGRAM_DIR) != 0) {
     ADD_FAILURE() << "no program folder " << TESS_PROGRAM_DIR;
     run.skipped = "no program folder";
@@ -136,11 +141,13 @@ WindowRun RunInWindow(ProgramMakeFn make, const char* keptFile, bool realDialog,
   ScopedEnv scriptsServer("TESSARON_WEB_SCRIPTS_SERVER", web.url("").c_str());
   static WindowRun* boxesOf = nullptr;
   boxesOf = &run;
-  plat::test::SetMsgBoxResponder([](const plat::test::MsgBoxCall& call) -> int {
-    boxesOf->boxes.push_back(call.text);
-    if (g_boxHook) g_boxHook(call.title.c_str(), call.text.c_str());
-    return plat::IDOK;
-  });
+  if (!realBoxes) {
+    plat::test::SetMsgBoxResponder([](const plat::test::MsgBoxCall& call) -> int {
+      boxesOf->boxes.push_back(call.text);
+      if (g_boxHook) g_boxHook(call.title.c_str(), call.text.c_str());
+      return plat::IDOK;
+    });
+  }
   std::string noGl;
   if (LoadAndPinGlDrivers(&noGl)) {
     DialogWalk walk;

@@ -45,9 +45,14 @@ void SetBoxHook(BoxHook hook);
 // Answers the start-up dialog of the following RunInWindow calls that do not show it
 // (nullptr: Windowed and PLAY).
 void SetDialogAnswer(plat::test::DialogResponder answer);
+// The shown start-up dialog's first click goes to the control id, not to Windowed (0: Windowed
+// again).
+void SetDialogFirstClick(int id);
 
+// With realBoxes the message boxes are shown on the display, as the program shows them, and
+// nobody answers them but the program's own script.
 WindowRun RunInWindow(ProgramMakeFn make, const char* keptFile = nullptr, bool realDialog = false,
-                       const char* home = nullptr);
+                       const char* home = nullptr, bool realBoxes = false);
 
 // What a script did, kept past the program object's life.
 struct ScriptReport {

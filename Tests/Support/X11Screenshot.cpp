@@ -17,8 +17,8 @@ namespace tess::test {
 
 namespace {
 
-// The few Xlib calls the screenshots make, looked up at run time so that the tests need no
-// link to libX11 (SDL's x11 driver loads it).
+// The few Xlib calls the screenshots make and the windows are looked at with, looked up at run
+// time so that the tests need no link to libX11 (SDL's x11 driver loads it).
 struct Xlib {
   using GetImageFn = XImage* (*)(Display*, Drawable, int, int, unsigned, unsigned, unsigned long,
                                  int);
@@ -31,6 +31,11 @@ struct Xlib {
   SyncFn sync = reinterpret_cast<SyncFn>(Find("XSync"));
   OpenFn open = reinterpret_cast<OpenFn>(Find("XOpenDisplay"));
   CloseFn close = reinterpret_cast<CloseFn>(Find("XCloseDisplay"));
+  decltype(&XQueryTree) tree = reinterpret_cast<decltype(&XQueryTree)>(Find("XQueryTree"));
+  decltype(&XGetWindowAttributes) attributes =
+      reinterpret_cast<decltype(&XGetWindowAttributes)>(Find("XGetWindowAttributes"));
+  decltype(&XGetWMName) name = reinterpret_cast<decltype(&XGetWMName)>(Find("XGetWMName"));
+  decltype(&XFree) free = reinterpret_cast<decltype(&XFree)>(Find("XFree"));
 
   Xlib() = default;
   Xlib(const Xlib&) = delete;
@@ -124,6 +129,32 @@ bool SaveWindowPng(SDL_Window* sdl, const std::string& path) {
   int width = 0, height = 0;
   SDL_GetWindowSize(sdl, &width, &height);
   return WritePng(Screenshot(sdl, width, height), width, height, path);
+}
+
+std::vector<ShownWindow> ShownWindows(const std::string& display) {
+  std::vector<ShownWindow> shown;
+  Xlib x;
+  if (!x.Usable() || !x.tree || !x.attributes || !x.name || !x.free) return shown;
+  Display* d = x.open(display.c_str());
+  if (!d) return shown;
+  Window root = DefaultRootWindow(d), parent = 0, *children = nullptr;
+  unsigned count = 0;
+  if (x.tree(d, root, &root, &parent, &children, &count)) {
+    for (unsigned i = 0; i < count; ++i) {
+      XWindowAttributes a;
+      if (!x.attributes(d, children[i], &a) || a.map_state != IsViewable) continue;
+      XTextProperty text{};
+      std::string title;
+      if (x.name(d, children[i], &text) && text.value) {
+        title.assign(reinterpret_cast<const char*>(text.value), text.nitems);
+        x.free(text.value);
+      }
+      shown.push_back(ShownWindow{title, a.x, a.y, a.width, a.height});
+    }
+    if (children) x.free(children);
+  }
+  x.close(d);
+  return shown;
 }
 
 void VideoDriverSwitch::Use(const char* driver) {

@@ -1,4 +1,5 @@
-// What the X server shows of a window's client area, for the real-window tests.
+// What the X server shows, for the real-window tests: a window's client area, the screen, and
+// the windows on a display, asked from outside the program that shows them.
 #pragma once
 #include <string>
 #include <vector>
@@ -21,6 +22,14 @@ bool SaveScreenPng(const std::string& path);
 // The window's client area written to path as an RGB PNG picture; false when the window is
 // not on X11 or the file cannot be written.
 bool SaveWindowPng(SDL_Window* sdl, const std::string& path);
+
+struct ShownWindow {
+  std::string title;
+  int x, y, width, height;  // on the screen
+};
+// The windows shown on the display (":N"): the root window's mapped children, which with no
+// window manager are every client's top-level windows. Empty when the display cannot be opened.
+std::vector<ShownWindow> ShownWindows(const std::string& display);
 
 // An SDL video driver for the life of the object, the driver before it restored afterwards.
 // The platform's video is brought down on both sides, so that the switch takes effect even

@@ -50,19 +50,19 @@ struct XTestInput {
     display = info.info.x11.display;
     return Bind(ownConnection);
   }
-  // A connection of the helper's own to the display SDL's X11 driver uses, for windows that
-  // are not SDL's to describe (no window needed).
-  bool OpenDisplay() { return Bind(true); }
+  // A connection of the helper's own to the display SDL's X11 driver uses, or to the named
+  // one (":N"), for windows that are not SDL's to describe (no window needed).
+  bool OpenDisplay(const char* name = nullptr) { return Bind(true, name); }
 
  private:
-  bool Bind(bool ownConnection) {
+  bool Bind(bool ownConnection, const char* name = nullptr) {
     void* xtst = dlopen("libXtst.so.6", RTLD_NOW);
     void* x11 = dlopen("libX11.so.6", RTLD_NOW | RTLD_NOLOAD);
     if (!xtst || !x11) return false;
     close = reinterpret_cast<CloseFn>(dlsym(x11, "XCloseDisplay"));
     if (ownConnection) {
       auto open = reinterpret_cast<OpenFn>(dlsym(x11, "XOpenDisplay"));
-      own = open && close ? open(nullptr) : nullptr;
+      own = open && close ? open(name) : nullptr;
       if (!own) return false;
       display = own;
     }

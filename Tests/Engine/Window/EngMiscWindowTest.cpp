@@ -2,6 +2,8 @@
 
 #include "Engine/Core/Debug.h"
 #include "Engine/Core/EngBoxes.h"
+#include "Engine/Core/EngClock.h"
+#include "Engine/Core/EngWaits.h"
 #include "Platform/PlatShell.h"
 #include "Tests/Support/EngWindowFixture.h"
 
@@ -36,6 +38,34 @@ TEST_F(EngWindowTest, AMessageBoxTakesTheDeviceDownFirst) {
   EXPECT_TRUE(p->inputs.empty());                   // waiting messages were thrown away
   EXPECT_EQ(g_EngProgram, nullptr);
   EXPECT_TRUE(log_.Contains("EngMiscExitDeviceIfCreated - Destroying the device"));
+}
+
+// A blocking wait's look at the window between its steps: nothing drawn in its first moment,
+// then a frame at a time; a close waiting behind other messages ends the wait at once and
+// closes the window, as the frame loop would have, without handing them the window first.
+TEST_F(EngWindowTest, AWaitDrawsAfterAMomentAndEndsAtAClose) {
+  RecordingProgram* p = StartWithDevice(true);
+  Calls().clear();
+  const f64 start = EngMiscUpdateTime();
+  EXPECT_TRUE(EngMiscDuringWait(start));
+  EXPECT_EQ(CallsStarting("Render").size(), 0u);
+  clock_.seconds += 0.5;
+  EXPECT_TRUE(EngMiscDuringWait(start));
+  EXPECT_TRUE(EngMiscDuringWait(start));
+  EXPECT_EQ(CallsStarting("Render").size(), 1u) << "a frame drawn twice at one moment";
+  clock_.seconds += 0.02;  // a frame later
+  EXPECT_TRUE(EngMiscDuringWait(start));
+  EXPECT_EQ(CallsStarting("Render").size(), 2u);
+
+  const plat::WinId win = p->window->systemWindow;
+  plat::test::InjectMsg(plat::Msg{win, plat::WM_KEYDOWN, 'A', 0});
+  plat::test::InjectMsg(plat::Msg{win, plat::WM_CLOSE, 0, 0});
+  EXPECT_FALSE(EngMiscDuringWait(start));
+  EXPECT_EQ(p->quit, 1);
+  EXPECT_FALSE(p->window->HasSystemWindow());
+  EXPECT_TRUE(p->inputs.empty());
+  EXPECT_EQ(plat::PumpOne(nullptr), 0) << "no quit message for the frame loop";
+  EXPECT_FALSE(EngMiscDuringWait(start)) << "the program to end let a wait go on";
 }
 
 int SayYes(const plat::test::MsgBoxCall& call) {

@@ -13,6 +13,7 @@
 
 #include "Multiplayer/Lobby/MpLobbyMessages.h"
 #include "Multiplayer/Transport/MpSystemMain.h"
+#include "Platform/PlatMsg.h"
 #include "Tests/Multiplayer/Lobby/MpSystemFixture.h"
 
 namespace tess::test {
@@ -206,6 +207,7 @@ TEST_F(MpSystemJoin, AJoinWithoutTheOpponentsHalfFailsWithItsReason) {
     bool serverGoes;
     bool ownAddress;  // Bob's local address is this side's own
     const char* reason;
+    bool closing = false;  // the program's window is to close when the join starts
   } cases[] = {
       {"no PEER_JOIN", {}, false, false, "Host did not join to all"},
       {"nobody answers", {MP_LOBBY_PEER_JOIN}, false, false,
@@ -216,6 +218,7 @@ TEST_F(MpSystemJoin, AJoinWithoutTheOpponentsHalfFailsWithItsReason) {
       {"this side's own address", {MP_LOBBY_PEER_JOIN}, false, true,
        "Final part of join did not complete."},
       {"the server goes", {}, true, false, "User was logged out"},
+      {"the program is to end", {}, false, false, "The program is closing.", true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -229,7 +232,9 @@ TEST_F(MpSystemJoin, AJoinWithoutTheOpponentsHalfFailsWithItsReason) {
       if (c.serverGoes) server_->Disconnect(0);
     });
     u8 role = 255;
+    if (c.closing) plat::test::InjectMsg(plat::Msg{0, plat::WM_CLOSE, 0, 0});
     const bool joined = MpSystemConnectToOpponents(&role, error_);
+    plat::test::ClearQueue();
     bob.join();
     EXPECT_FALSE(joined);
     EXPECT_STREQ(error_, c.reason);

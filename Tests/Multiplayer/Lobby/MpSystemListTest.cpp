@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <string>
 
 #include "Multiplayer/Lobby/MpLobbyMessages.h"
@@ -143,6 +144,44 @@ TEST_F(MpSystemList, KeepAlivesAreEchoedForTheOwnIdOnly) {
   server_->Configure([own](LobbyServerOptions& o) { o.listScript = {own, kEnd}; });
   EXPECT_TRUE(MpSystemGetListOfPlayersOnline(kGame, kUser, kName, error_));
   EXPECT_TRUE(server_->WaitFor(MP_LOBBY_KEEP_ALIVE, 2, 1000));
+}
+
+// The server's keep-alives come far more often than the list's wait lasts: each is echoed,
+// and none lengthens the wait, which runs its own length, with one more granted after an entry.
+TEST_F(MpSystemList, KeepAlivesDuringTheListsWaitDoNotLengthenIt) {
+  struct Case {
+    const char* what;
+    bool answer;
+    std::vector<LobbyBytes> script;
+    int waits;
+  };
+  const Case cases[] = {
+      {"no answer", false, {}, 1},
+      {"an entry and no end", true, {Entry(5, 50, "Bob")}, 2},
+  };
+  constexpr int kWaitMs = 1000;
+  set("TESSARON_LOBBY_LIST_WAIT_MS", std::to_string(kWaitMs).c_str());
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    StartServer([&c](LobbyServerOptions& o) {
+      o.answerList = c.answer;
+      o.listScript = c.script;
+      o.keepAliveSeconds = 0.2;
+    });
+    ASSERT_EQ(LogIn(), 1);
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_FALSE(MpSystemGetListOfPlayersOnline(kGame, kUser, kName, error_));
+    const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(
+                        std::chrono::steady_clock::now() - start)
+                        .count();
+    EXPECT_STREQ(error_, "Problem getting list from the server.");
+    // ENet's millisecond clock and this one differ by a tick.
+    EXPECT_GT(ms, c.waits * kWaitMs - 20);
+    EXPECT_LT(ms, c.waits * kWaitMs + 700);
+    EXPECT_GE(server_->Count(MP_LOBBY_KEEP_ALIVE), 3u);
+    MpSystemCleanUp();
+    server_->Stop();
+  }
 }
 
 TEST_F(MpSystemList, ThirtyFiveSecondsWithoutKeepAliveLogOut) {

@@ -3,9 +3,11 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <functional>
 #include <string>
 
 #include "Multiplayer/Lobby/MpLobbyMessages.h"
+#include "Platform/PlatMsg.h"
 #include "Tests/Multiplayer/Lobby/MpSystemFixture.h"
 
 namespace tess::test {
@@ -154,6 +156,38 @@ TEST_F(MpSystemRequest, RequestsThatFailBeforeOrDuringTheirWait) {
   });
   EXPECT_FALSE(Request(1));
   EXPECT_STREQ(error_, "Problem Connecting.");
+}
+
+// A close waiting for the program's window (the window's close, or a signal's) ends each of
+// the lobby's blocking waits at its first look, though the server would answer: the program
+// is to end, and nothing may hold it.
+TEST_F(MpSystemRequest, AWaitingCloseEndsEveryLobbyWaitAtOnce) {
+  LogInWithOthers();
+  struct Case {
+    const char* what;
+    std::function<bool()> wait;
+  };
+  const Case cases[] = {
+      {"the players list",
+       [this] { return MpSystemGetListOfPlayersOnline(kGame, kUser, kName, error_); }},
+      {"the requests' acknowledgements", [this] { return Request(2); }},
+      {"the log-in", [this] {
+         MpSystemCleanUp();
+         return LogIn() != 0;
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    plat::test::InjectMsg(plat::Msg{0, plat::WM_CLOSE, 0, 0});
+    error_[0] = 0;
+    EXPECT_FALSE(c.wait());
+    EXPECT_STREQ(error_, "The program is closing.");
+    plat::test::ClearQueue();
+  }
+  // Nothing was left waiting: the requests ended cancelled, the log-in never went past its
+  // connection.
+  EXPECT_EQ(MpSystemGetRequestCount(), 0);
+  EXPECT_EQ(server_->Count(MP_LOBBY_INIT_REQUEST), 1u);
 }
 
 // A player who has just logged in may ask before this side's list names them: the request
