@@ -16,7 +16,6 @@ namespace {
 bool g_ready = false;
 bool g_quitAtExit = false;
 DisplayLostFn g_displayLost = nullptr;
-pid_t g_displayOwner = 0;
 DisplayErrorFn g_displayError = nullptr;
 // The kinds of X error reported so far: a fault repeated every frame is told once (and
 // kinds past the first few dozen not at all).
@@ -28,9 +27,6 @@ int g_errorKinds = 0;
 // dead display again and never returns. This one never returns to Xlib either, and runs no
 // exit handlers or static destructors.
 int OnDisplayLost(Display*) {
-  // A process SDL forked to show a box shares the handler; the parent's links, threads and
-  // files are not its own to touch.
-  if (getpid() != g_displayOwner) _exit(1);
   static bool ending = false;
   if (!ending) {
     ending = true;
@@ -63,10 +59,7 @@ void CatchDisplayFaults() {
   if (!xlib) return;
   auto setIo =
       reinterpret_cast<XIOErrorHandler (*)(XIOErrorHandler)>(dlsym(xlib, "XSetIOErrorHandler"));
-  if (setIo) {
-    g_displayOwner = getpid();
-    setIo(OnDisplayLost);
-  }
+  if (setIo) setIo(OnDisplayLost);
   auto setError =
       reinterpret_cast<XErrorHandler (*)(XErrorHandler)>(dlsym(xlib, "XSetErrorHandler"));
   if (setError) setError(OnDisplayError);

@@ -21,7 +21,6 @@
 #include "Engine/MWin/MWinButton.h"
 #include "Engine/Window/EngProgram.h"
 #include "Engine/Window/EngScreen.h"
-#include "Multiplayer/Lobby/MpSystem.h"
 #include "Multiplayer/LobbyPanel/MpSystemControl.h"
 #include "Screens/MenuLayout.h"
 #include "Screens/Network/NetworkControl.h"
@@ -179,9 +178,6 @@ tess::test::WindowRun RunWithLobbyWaiting(
   tess::test::ScopedEnv wait("TESSARON_LOBBY_STEP_WAIT_MS", stepWaitMs);
   tess::test::WindowRun run = tess::test::RunInWindow(LoginClicker::Make);
   if (ended) *ended = NowMs();
-  // A program ended while logged in may leave its lobby link in this process: the next run's
-  // log-in needs the player's port.
-  MpSystemCleanUp();
   g_lobby = nullptr;
   return run;
 }

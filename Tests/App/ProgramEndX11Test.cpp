@@ -4,7 +4,6 @@
 // and no window of it stays on the screen however it ends. Each program runs in a process of
 // its own on an X server of its own (the pair's first side), played by a script that only
 // watches.
-#include <SDL2/SDL.h>
 #include <gtest/gtest.h>
 #include <sched.h>
 #include <signal.h>
@@ -196,10 +195,8 @@ TEST(ProgramEndX11, ALostDisplayEndsTheProgramAtOnceAndClosesItsLinks) {
   EXPECT_NE(log.find(kDisplayLostLine), std::string::npos) << log;
 }
 
-// SDL shows a box from a process it forks, which shares the program's memory as it was: its
-// threads' records, its exit work, its handler for a lost display. When the display goes under
-// the box, that process must end without any of the program's exit work, and the program
-// itself ends through its own handler.
+// A box waits in a loop of its own for its answer. When the display goes under it, the program
+// ends at once through its handler for a lost display, once, and without its exit work.
 std::string g_exitWorkFile;
 void NoteExitWork() {
   FILE* f = fopen(g_exitWorkFile.c_str(), "a");
@@ -214,7 +211,7 @@ void NoteDisplayLost() {
   fclose(f);
 }
 
-TEST(ProgramEndX11, ABoxLeftByItsDisplayEndsWithoutTheProgramsExitWork) {
+TEST(ProgramEndX11, ABoxLeftByItsDisplayEndsTheProgramThroughItsHandler) {
   if (!getenv("DISPLAY")) TESS_SKIP_WITHOUT_DISPLAY() << "no X display (run under xvfb-run -a)";
   std::string display;
   int serverPipe = -1;
@@ -222,17 +219,13 @@ TEST(ProgramEndX11, ABoxLeftByItsDisplayEndsWithoutTheProgramsExitWork) {
   if (server < 0) TESS_SKIP_WITHOUT_DISPLAY() << "no Xvfb";
   tess::test::TempDir dir;
   g_exitWorkFile = dir.file("notes.txt");
-  // The program tells when its box is about to show; the test, not a thread of the program's,
-  // then takes the display away: a thread started just before SDL forks the box's process
-  // could leave that process a lock it never gets back.
+  // The program tells when its box is about to show; the test then takes the display away.
   int ready[2];
   ASSERT_EQ(pipe(ready), 0);
   fflush(stdout);
   fflush(stderr);
   const pid_t program = fork();
   if (program == 0) {
-    // A group of its own, so that the box's process goes with it whatever happens.
-    setpgid(0, 0);
     close(ready[0]);
     setenv("DISPLAY", display.c_str(), 1);
     setenv("SDL_VIDEODRIVER", "x11", 1);
@@ -242,8 +235,7 @@ TEST(ProgramEndX11, ABoxLeftByItsDisplayEndsWithoutTheProgramsExitWork) {
     const char up = 1;
     if (write(ready[1], &up, 1) != 1) _exit(5);
     close(ready[1]);
-    SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_INFORMATION, "Box", "The display goes.", nullptr);
-    SDL_PumpEvents();  // the program's next look at its display
+    plat::MessageBox(plat::kIconNone, "Box", "The display goes.", false);
     _exit(4);
   }
   ASSERT_GT(program, 0);
@@ -261,10 +253,8 @@ TEST(ProgramEndX11, ABoxLeftByItsDisplayEndsWithoutTheProgramsExitWork) {
     kill(program, SIGKILL);
     waitpid(program, &status, 0);
   }
-  kill(-program, SIGKILL);
   waitpid(server, nullptr, 0);
   close(serverPipe);
-  usleep(300 * 1000);  // the box's process ends beside the program
   const std::string notes = tess::test::ReadFile(g_exitWorkFile);
   EXPECT_TRUE(told) << "the program ended before its box";
   EXPECT_EQ(ended, program) << "the program went on without its display";
