@@ -3,11 +3,17 @@
 #include <enet/time.h>
 
 #include "Engine/Core/Debug.h"
+#include "Engine/Core/EngClock.h"
+#include "Engine/Core/EngWaits.h"
 #include "Multiplayer/Transport/MpSystemMainInternal.h"
 
 using namespace mpsm;
 
 namespace {
+
+// A close outside the program's end is a wait like the lobby's: serviced a frame at a time, so
+// that the window is drawn and a request to end is taken.
+constexpr u32 kFrameMs = 1000 / 60;
 
 u32 CappedWait(u32 waitMs) { return waitMs < g_state->waitLimitMs ? waitMs : g_state->waitLimitMs; }
 
@@ -68,12 +74,18 @@ void MpSystemMainDisconnectPeer(ENetHost* host, ENetPeer* peer, u32 waitMs) {
   // last), one that has acknowledged nothing for the link's time-out is let go. The close
   // itself, once sent, is waited for as long as one event.
   const u32 startMs = enet_time_get();
+  const f64 waitStart = EngMiscUpdateTime();
   const u32 slice = CappedWait(waitMs);
   CloseSent close;
   while (!PastDeadline() && !SilentTooLong(peer, startMs) &&
          !CloseUnansweredTooLong(peer, &close, slice)) {
+    // A request to end puts this close and the rest under the end's own deadline.
+    if (!g_state->closing && !EngMiscDuringWait(waitStart))
+      MpSystemMainCloseWithin(MPSM_SHUTDOWN_WAIT_MS);
     ENetEvent event;
-    const int result = enet_host_service(host, &event, WithinDeadline(slice));
+    const u32 wait = WithinDeadline(slice);
+    const u32 step = g_state->closing || wait < kFrameMs ? wait : kFrameMs;
+    const int result = enet_host_service(host, &event, step);
     if (result < 0) break;
     if (result == 0) continue;
     if (event.type == ENET_EVENT_TYPE_RECEIVE) {

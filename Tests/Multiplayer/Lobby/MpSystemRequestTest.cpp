@@ -165,19 +165,18 @@ TEST_F(MpSystemRequest, AWaitingCloseEndsEveryLobbyWaitAtOnce) {
   LogInWithOthers();
   struct Case {
     const char* what;
+    std::function<void()> before;  // before the close comes: its own closes would take it
     std::function<bool()> wait;
   };
   const Case cases[] = {
-      {"the players list",
+      {"the players list", [] {},
        [this] { return MpSystemGetListOfPlayersOnline(kGame, kUser, kName, error_); }},
-      {"the requests' acknowledgements", [this] { return Request(2); }},
-      {"the log-in", [this] {
-         MpSystemCleanUp();
-         return LogIn() != 0;
-       }},
+      {"the requests' acknowledgements", [] {}, [this] { return Request(2); }},
+      {"the log-in", [] { MpSystemCleanUp(); }, [this] { return LogIn() != 0; }},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
+    c.before();
     plat::test::InjectMsg(plat::Msg{0, plat::WM_CLOSE, 0, 0});
     error_[0] = 0;
     EXPECT_FALSE(c.wait());

@@ -7,6 +7,7 @@
 #include <memory>
 #include <tuple>
 
+#include "Platform/PlatMsg.h"
 #include "Tests/Support/LossRelay.h"
 #include "Tests/Support/MpLinkFixture.h"
 
@@ -204,6 +205,24 @@ TEST_F(LinkTest, AtTheEndASilentOpponentIsToldAndLetGoByTheDeadline) {
   const auto waited = std::chrono::steady_clock::now() - start;
   EXPECT_LT(waited, std::chrono::milliseconds(1500)) << "the deadline, not the link's time-out";
   EXPECT_GE(waited, std::chrono::milliseconds(250)) << "the message was given its time";
+  EXPECT_TRUE(Pump([this] { return server.connectionLost == 1; }, 50));
+}
+
+// Before the end, a close waits for the opponent like any blocking wait; a request to end (the
+// window's close here) puts it under the end's deadline: the opponent is told at once, not
+// after the link's time-out of silence.
+TEST_F(LinkTest, ARequestToEndDuringACloseToASilentOpponentCutsItShort) {
+  Connect();
+  client.transport.waitLimitMs = MpSystemMainState{}.waitLimitMs;
+  ASSERT_TRUE(Send(client, 0, 1, Bytes("never acknowledged")));  // the server is not serviced
+  client.Use();
+  plat::test::InjectMsg(plat::Msg{1, plat::WM_CLOSE, 0, 0});
+  const auto start = std::chrono::steady_clock::now();
+  MpSystemMainShutdown();
+  const auto waited = std::chrono::steady_clock::now() - start;
+  plat::test::ClearQueue();
+  EXPECT_LT(waited, std::chrono::milliseconds(MPSM_SHUTDOWN_WAIT_MS + 500))
+      << "the end's deadline, not the link's time-out";
   EXPECT_TRUE(Pump([this] { return server.connectionLost == 1; }, 50));
 }
 
