@@ -3,6 +3,7 @@
 #include <SDL2/SDL.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/prctl.h>
 #include <sys/mman.h>
 #include <sys/wait.h>
 #include <time.h>
@@ -49,6 +50,12 @@ i64 NowMs() {
   return static_cast<i64>(t.tv_sec) * 1000 + t.tv_nsec / 1000000;
 }
 
+// A test's process that ends without its clean-up (a crash, an X error's exit) takes its X
+// servers and sides with it: left over, they would hold the test run's output open.
+void EndWithParent(pid_t parent) {
+  prctl(PR_SET_PDEATHSIG, SIGKILL);
+  if (getppid() != parent) _exit(1);
+}
 }  // namespace
 
 // An X server of its own; its display number is read from the server itself, through a pipe
@@ -58,8 +65,10 @@ i64 NowMs() {
 pid_t StartXServer(std::string* display, int* pipeEnd, const char* screen) {
   int fds[2];
   if (pipe(fds) != 0) return -1;
+  const pid_t parent = getpid();
   const pid_t pid = fork();
   if (pid == 0) {
+    EndWithParent(parent);
     close(fds[0]);
     const std::string fd = std::to_string(fds[1]);
     execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", screen, "-noreset",
@@ -137,11 +146,13 @@ void ProgramPair::Start(i32 side, const std::function<void()>& prepare, ProgramM
   SDL_Quit();
   fflush(stdout);
   fflush(stderr);
+  const pid_t parent = getpid();
   const pid_t pid = fork();
   if (pid != 0) {
     sides[side] = pid;
     return;
   }
+  EndWithParent(parent);
   auto* out = reinterpret_cast<SideOutcome*>(static_cast<char*>(shared) + side * stride);
   *out = SideOutcome{};
   g_outcome = out;

@@ -36,6 +36,8 @@ struct Xlib {
       reinterpret_cast<decltype(&XGetWindowAttributes)>(Find("XGetWindowAttributes"));
   decltype(&XGetWMName) name = reinterpret_cast<decltype(&XGetWMName)>(Find("XGetWMName"));
   decltype(&XFree) free = reinterpret_cast<decltype(&XFree)>(Find("XFree"));
+  decltype(&XSetErrorHandler) setErrorHandler =
+      reinterpret_cast<decltype(&XSetErrorHandler)>(Find("XSetErrorHandler"));
 
   Xlib() = default;
   Xlib(const Xlib&) = delete;
@@ -131,12 +133,20 @@ bool SaveWindowPng(SDL_Window* sdl, const std::string& path) {
   return WritePng(Screenshot(sdl, width, height), width, height, path);
 }
 
+namespace {
+// A window of another program may go between the listing and the look at it: the error is
+// only that window's, and Xlib's own handler would end the test's process for it.
+int IgnoreXError(Display*, XErrorEvent*) { return 0; }
+}  // namespace
+
 std::vector<ShownWindow> ShownWindows(const std::string& display) {
   std::vector<ShownWindow> shown;
   Xlib x;
-  if (!x.Usable() || !x.tree || !x.attributes || !x.name || !x.free) return shown;
+  if (!x.Usable() || !x.tree || !x.attributes || !x.name || !x.free || !x.setErrorHandler)
+    return shown;
   Display* d = x.open(display.c_str());
   if (!d) return shown;
+  const XErrorHandler previous = x.setErrorHandler(IgnoreXError);
   Window root = DefaultRootWindow(d), parent = 0, *children = nullptr;
   unsigned count = 0;
   if (x.tree(d, root, &root, &parent, &children, &count)) {
@@ -153,6 +163,8 @@ std::vector<ShownWindow> ShownWindows(const std::string& display) {
     }
     if (children) x.free(children);
   }
+  x.sync(d, 0);
+  x.setErrorHandler(previous);
   x.close(d);
   return shown;
 }
