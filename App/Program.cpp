@@ -157,7 +157,8 @@ i8 Program::Init(const char*) {
     return 0;
   }
   SetLoopMode(ELM_CONSTANT_FRAME_RATE);
-  EngResModesGetList(false);
+  // Listed and marked available, so that a later Alt+Enter finds the modes it picks from.
+  EngResModesGetModesAvailable();
   WriteBanner();
   const i8 result = ResolutionDoDialog();
   if (result <= 0) ProgramPrefetchPicturesEnd();

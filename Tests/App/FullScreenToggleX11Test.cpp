@@ -1,12 +1,14 @@
 // Alt+Enter on the real program, in a process of its own on an X server of its own with no
 // window manager: from the window to full screen and back, on screens of the usual sizes. In
 // full screen the program's window is the whole screen and its menu is drawn on it; after each
-// toggle it goes on drawing frames without the display refusing any of its requests, and the
-// window manager's close ends it. A program that hangs is killed at the bound and fails the test.
+// toggle it goes on drawing frames without the display refusing any of its requests or a
+// failure in the log, and the window manager's close ends it. A program that hangs is killed at
+// the bound and fails the test.
 #include <gtest/gtest.h>
 
 #include <cstdio>
 #include <new>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -32,6 +34,21 @@ constexpr i32 kRunSeconds = 45;
 // nearly all of it so.
 constexpr i32 kMenuBlackPerMille = 750;
 const char* const kRefusedLine = "The display refused a request";
+// Every failure the log records carries it; a toggle has none to record. The sound device may
+// be missing where the tests run, and the program then goes on silent.
+const char* const kFailureMark = "<ERROR>";
+
+// The log's failure lines other than the sound's.
+std::string FailuresBesideSound(const std::string& log) {
+  std::istringstream lines(log);
+  std::string failures;
+  for (std::string line; std::getline(lines, line);) {
+    if (line.find(kFailureMark) == std::string::npos) continue;
+    if (line.find("Sound") == std::string::npos && line.find("sound") == std::string::npos)
+      failures += line + "\n";
+  }
+  return failures;
+}
 
 struct ToggleSide {
   char failure[128];
@@ -133,6 +150,7 @@ TEST(FullScreenToggleX11, AltEnterBothWaysKeepsDrawingOverTheWholeScreenAndAClos
     EXPECT_TRUE(g_record->closeAsked);
     EXPECT_EQ(pair.Outcome(kSide).exitCode, 0);
     EXPECT_EQ(log.find(kRefusedLine), std::string::npos) << log;
+    EXPECT_EQ(FailuresBesideSound(log), "");
   }
 }
 
