@@ -19,3 +19,6 @@ void EngMiscHandleWaitingMessages();
 // frame loop (a closed window's go with it). False when the program is to end: the wait ends
 // with it.
 bool EngMiscDuringWait(f64 waitStart);
+// The longest step of such a wait between two looks at the window: a frame of the program's
+// loop.
+constexpr u32 ENG_WAIT_STEP_MS = 1000 / 60;

@@ -1,5 +1,6 @@
 #include <enet/time.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -38,8 +39,6 @@ void MpSystemClearRequests() {
 namespace {
 constexpr f64 kStrangerReportSeconds = 1.0;
 constexpr u32 kMostSettingMs = 600000;
-// A blocking wait services the host a frame of the program's loop at a time.
-constexpr u32 kFrameMs = 1000 / 60;
 }  // namespace
 
 void MpSystemSetError(char* errorText, const char* text) {
@@ -142,13 +141,13 @@ int MpSystemService(ENetEvent* event, u32 ms, f64 since) {
     if (!g_mps.host) return 0;
     const u32 spent = ENET_TIME_DIFFERENCE(enet_time_get(), start);
     const u32 left = spent < ms ? ms - spent : 0;
-    const int rc = enet_host_service(g_mps.host, event, left < kFrameMs ? left : kFrameMs);
+    const int rc = enet_host_service(g_mps.host, event, std::min(left, ENG_WAIT_STEP_MS));
     if (rc < 0) {
       DebugError("MpSystem", "enet_host_service() returned %d", rc);
       return 0;
     }
     if (rc > 0) return 1;
-    if (left <= kFrameMs) return 0;
+    if (left <= ENG_WAIT_STEP_MS) return 0;
   }
 }
 

@@ -11,10 +11,6 @@ using namespace mpsm;
 
 namespace {
 
-// A close outside the program's end is a wait like the lobby's: serviced a frame at a time, so
-// that the window is drawn and a request to end is taken.
-constexpr u32 kFrameMs = 1000 / 60;
-
 u32 CappedWait(u32 waitMs) { return waitMs < g_state->waitLimitMs ? waitMs : g_state->waitLimitMs; }
 
 bool PastDeadline() {
@@ -84,7 +80,9 @@ void MpSystemMainDisconnectPeer(ENetHost* host, ENetPeer* peer, u32 waitMs) {
       MpSystemMainCloseWithin(MPSM_SHUTDOWN_WAIT_MS);
     ENetEvent event;
     const u32 wait = WithinDeadline(slice);
-    const u32 step = g_state->closing || wait < kFrameMs ? wait : kFrameMs;
+    // Outside the end a close is a wait like the lobby's: a frame at a time, so that the window
+    // is drawn and a request to end is taken.
+    const u32 step = g_state->closing || wait < ENG_WAIT_STEP_MS ? wait : ENG_WAIT_STEP_MS;
     const int result = enet_host_service(host, &event, step);
     if (result < 0) break;
     if (result == 0) continue;
