@@ -227,6 +227,9 @@ TEST(ProgramEndX11, ABoxLeftByItsDisplayEndsTheProgramThroughItsHandler) {
   const pid_t program = fork();
   if (program == 0) {
     close(ready[0]);
+    // A program of its own: an earlier run's request to end in the test's process would keep
+    // the box from showing.
+    tess::test::FreshProgramRun();
     setenv("DISPLAY", display.c_str(), 1);
     setenv("SDL_VIDEODRIVER", "x11", 1);
     if (!plat::VideoInit()) _exit(3);

@@ -29,6 +29,7 @@
 #include "Tests/Support/LoopbackHttpServer.h"
 #include "Tests/Support/NeedsDisplay.h"
 #include "Tests/Support/TestSupport.h"
+#include "Tests/Support/WindowScript.h"
 
 namespace {
 
@@ -54,6 +55,7 @@ class ProgramStart : public ::testing::Test {
     setenv("XDG_DATA_HOME", home_.path().c_str(), 1);
     // A run before this one in the process may have left lines queued for a log to come.
     debug_test::ResetToProgramStart();
+    tess::test::FreshProgramRun();
     g_boxes.clear();
     g_boxTexts.clear();
     plat::test::SetMsgBoxResponder(RecordBox);

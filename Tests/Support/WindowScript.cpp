@@ -107,6 +107,12 @@ void SetBoxHook(BoxHook hook) { g_boxHook = hook; }
 void SetDialogAnswer(plat::test::DialogResponder answer) { g_dialogAnswer = answer; }
 void SetDialogFirstClick(int id) { g_firstClick = id; }
 
+void FreshProgramRun() {
+  main_control_test::Reset();
+  mp_screens_test::Reset();
+  plat::test::ClearQueue();
+}
+
 WindowRun RunInWindow(ProgramMakeFn make, const char* keptFile, bool realDialog,
                        const char* home, bool realBoxes) {
   WindowRun run;
@@ -120,12 +126,7 @@ WindowRun RunInWindow(ProgramMakeFn make, const char* keptFile, bool realDialog,
   std::optional<TempDir> fresh;
   if (!home || !home[0]) home = fresh.emplace().path().c_str();
   setenv("XDG_DATA_HOME", home, 1);
-  // A run of its own: the main menu's once-a-run steps are due again, and no network entry of
-  // an earlier run stands half-answered, whatever ran before.
-  main_control_test::Reset();
-  mp_screens_test::Reset();
-  // Nor does an earlier run's request to end (a signal the test sent) stand for this one.
-  plat::test::ClearQueue();
+  FreshProgramRun();
   if (chdir(TESS_PROGRAM_DIR) != 0) {
     ADD_FAILURE() << "no program folder " << TESS_PROGRAM_DIR;
     run.skipped = "no program folder";

@@ -49,6 +49,11 @@ void SetDialogAnswer(plat::test::DialogResponder answer);
 // again).
 void SetDialogFirstClick(int id);
 
+// What a program run in the test's process finds, as a new process would: the main menu's
+// once-a-run steps due again, no network entry of an earlier run half-answered, and no earlier
+// run's request to end (a signal, or SDL's quit when its last window closed) standing.
+void FreshProgramRun();
+
 // With realBoxes the message boxes are shown on the display, as the program shows them, and
 // nobody answers them but the program's own script.
 WindowRun RunInWindow(ProgramMakeFn make, const char* keptFile = nullptr, bool realDialog = false,
